@@ -1,0 +1,38 @@
+#pragma once
+// Number text independent of the process locale: results files and tables
+// always use "." whatever LC_NUMERIC says. Values that cannot be computed
+// (NaN, infinity) are written as "n/a".
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qen {
+
+inline constexpr std::string_view NotAvailableText = "n/a";
+
+// Reads a whole decimal number with "." as separator (blanks around it,
+// a leading "+" and an exponent allowed). Nothing else is accepted.
+std::optional<double> TryParseNumber(std::string_view s);
+// The same for a whole integer.
+std::optional<int64_t> TryParseInteger(std::string_view s);
+
+// Nearest integer, a value exactly halfway going to the even neighbour.
+int64_t RoundHalfEven(double v);
+
+// Fixed-point text with the given decimals, "." as separator, e.g.
+// FormatFixed(2.5, 3) = "2.500". Non-finite values give "n/a".
+std::string FormatFixed(double v, int decimals);
+// The same right-aligned in a field of at least width characters (never cut),
+// as "%14.3f" does.
+std::string FormatFixed(double v, int width, int decimals);
+
+// General format: shortest text up to 15 significant digits, no trailing
+// zeros, exponent form only for very large or small magnitudes; decimalSep
+// is the user's decimal separator.
+std::string FormatGeneral(double v, char decimalSep = '.');
+
+// Right-aligns text in a field of width characters (never cuts).
+std::string PadLeft(std::string_view text, int width);
+
+} // namespace qen

@@ -1,0 +1,247 @@
+#include "app/Variable.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "app/NumText.h"
+
+namespace qen {
+
+TBeatSeries BeatSeries;
+TResampledSeries Resampled;
+TTimeRange TimeRange;
+TSeriesStatistics SeriesStatistics;
+TSegmentStatistics SegmentStatistics;
+TBandLimits BandLimits;
+TEventMarkerList EventMarkers;
+
+int32_t SegmentLength = 0;
+bool SegmentsAvail = false;
+
+double RRIScaleMin = 0, RRIScaleMax = 0, BPScaleMin = 0, BPScaleMax = 0;
+double RRIDataMin = 0, RRIDataMax = 0, BPDataMin = 0, BPDataMax = 0;
+
+TImportSettings CsvSettings, NexfinSettings, FinometerSettings, ChartSettings, TextSettings;
+std::string FinometerExt, TextFormatExt;
+
+SettingsRecord CommonSettings{};
+Array1<SettingsRecord, ProfileCount> DesktopSettings{};
+uint8_t CurrentDesktop = 0;
+int32_t PreferencesPage = 0;
+uint8_t SelectedBP = 0;
+int32_t DecimalsBasic = 0, DecimalsExtended = 0;
+int32_t SaveSettingsMode = 0;
+int32_t ReportFormat = 0;
+uint8_t DefaultFormat = 0;
+std::vector<std::string> SystemCfgLines;
+int32_t SystemCfgLineCount = 0;
+
+char BuildFlavour = 'c';
+uint8_t Edition = 0;
+std::string ProgramTitle, ProgramName, ProgramVersion, ProductVersion;
+
+std::string ProgramDir, DataDir, ResultsDir, SiblingDir;
+std::string DataFileName, DisplayFileName, PatientFileName;
+Array1<std::string, PatientRecordLines> PatientRecord;
+std::string SampleCountText, FileDateText, FileTimeText;
+
+bool ShowSegments = false, ShowGrid = false;
+int32_t TimePenWidth = 0;
+uint32_t SegmentPenColor = 0, CursorPenColor = 0;
+int32_t CursorPixelX = -1, CursorPixelY = -1;
+bool PagingOn = false, Zoomed = false;
+int32_t MainFormWidth = 0, MainFormHeight = 0, ToolbarHeight = 0, ToolButtonWidth = 0;
+
+bool HistPreviewBusy = false, ScatPreviewBusy = false, TrendPreviewBusy = false,
+     TrendStatPreviewBusy = false;
+
+const std::array<const char*, 2> EditionTitles = {
+    "QEN Beat-to-Beat Cardiovascular Variability Analysis",
+    "QZ-QEN Beat-to-Beat Cardiovascular Variability Analysis (0.1 s Grid)",
+};
+const std::array<const char*, 2> ProgramNames = {"QEN", "QZ-QEN"};
+const std::array<const char*, 2> EditionNames = {"QEN", "QZ-QEN"};
+const std::array<const char*, 2> SystemFileNames = {"QENsystem.cfg", "qzQENsys.cfg"};
+const std::array<const char*, 2> CustomFileNames = {"QENcustom.cfg", "qzQENcus.cfg"};
+const std::array<const char*, 2> StandardFileNames = {"QENstandard.cfg", "qzQENsta.cfg"};
+const std::array<const char*, 2> PresentationFileNames = {"QENpresenta.cfg", "qzQENpre.cfg"};
+const std::array<const char*, 2> CommonFileNames = {"QENcommon.cfg", "qzQENcom.cfg"};
+const std::array<const char*, 2> HelpProgramNames = {"VORariv_Erez.exe", "QZ-VORariv_Erez.exe"};
+const std::array<const char*, 2> SiblingKeys = {"TAL", "QZ-TAL"};
+const std::array<const char*, 2> SiblingExeNames = {"TAL.EXE", "QZTAL.EXE"};
+const std::array<const char*, 2> ExampleFileNames = {"QEN-Quilmeria_example.VOR",
+                                                     "QZ QEN-Quilmeria_example.VOR"};
+
+const Array1<const char*, SeriesCount> SeriesUnits = {"", "ms", "mmHg", "mmHg", "mmHg", "mmHg"};
+const Array1<const char*, SeriesCount> SeriesTitles = {
+    "", "RRI (ms)", "SBP (mmHg)", "MBP (mmHg)", "DBP (mmHg)", "PP (mmHg)"};
+const Array1<const char*, BPSeriesCount> BPNames = {"", "SBP", "MBP", "DBP", "PP"};
+const std::array<const char*, BandCount> BandNames = {"ULF", "VLF", " LF", " HF", "VHF"};
+const std::array<const char*, 4> SpectrumKinds = {"Amplitude", "RMS", "Power", "Autoregressive"};
+const std::array<const char*, 12> WindowNames = {
+    "Rectangular", "Hanning",  "Hamming",         "FlatTop",   "Bartlet",         "Blackman",
+    "Exponent",    "Blackman Exact", "Blackman Harris", "Chebyshev", "Cosine Tappered", "Kaiser"};
+const Array1<const char*, 15> StatLabels = {
+    "",
+    "Maximum:",
+    "Minimum:",
+    "Max./Min.:",
+    "Range:",
+    "Mean of NN:",
+    "Mean of dNN (MSD):",
+    "Median:",
+    "95 % Conf. Int.:",
+    "99 % Conf. Int.:",
+    "Coef. of Variance:",
+    "Variance:",
+    "Std. Dev. (SDNN):",
+    "Std. Error (SENN):",
+    "SDSD:",
+    "RMSSD:"};
+
+const char* SpectrumUnit(SignalUnit unit, int spectrumType)
+{
+    static const char* const table[3][3] = {
+        {"s/sqrt(Hz)", "s/sqrt(Hz)", "s*s/Hz"},
+        {"ms/sqrt(Hz)", "ms/sqrt(Hz)", "ms*ms/Hz"},
+        {"mmHg/sqrt(Hz)", "mmHg/sqrt(Hz)", "mmHg*mmHg/Hz"},
+    };
+    const int row = static_cast<int>(unit);
+    if (row < 0 || row > 2 || spectrumType < 1 || spectrumType > 3)
+        return "";
+    return table[row][spectrumType - 1];
+}
+
+const std::array<float, MaxBeats>& TBeatSeries::Series(int k) const
+{
+    switch (k) {
+    case 1: return BeatRRI;
+    case 2: return BeatSBP;
+    case 3: return BeatMBP;
+    case 4: return BeatDBP;
+    default: return BeatPP;
+    }
+}
+
+std::array<float, MaxBeats>& TBeatSeries::Series(int k)
+{
+    return const_cast<std::array<float, MaxBeats>&>(std::as_const(*this).Series(k));
+}
+
+const std::array<float, MaxResampled>& TResampledSeries::Series(int k) const
+{
+    switch (k) {
+    case 1: return ResRRI;
+    case 2: return ResSBP;
+    case 3: return ResMBP;
+    case 4: return ResDBP;
+    default: return ResPP;
+    }
+}
+
+std::array<float, MaxResampled>& TResampledSeries::Series(int k)
+{
+    return const_cast<std::array<float, MaxResampled>&>(std::as_const(*this).Series(k));
+}
+
+void ResetGlobals()
+{
+    BeatSeries = TBeatSeries{};
+    const double step = Resampled.SampleStep;
+    Resampled = TResampledSeries{};
+    Resampled.SampleStep = step;
+    TimeRange = TTimeRange{};
+    SeriesStatistics = TSeriesStatistics{};
+    SegmentStatistics = TSegmentStatistics{};
+    BandLimits = TBandLimits{};
+    EventMarkers = TEventMarkerList{};
+    SegmentLength = 0;
+    SegmentsAvail = false;
+    RRIScaleMin = RRIScaleMax = BPScaleMin = BPScaleMax = 0;
+    RRIDataMin = RRIDataMax = BPDataMin = BPDataMax = 0;
+    CsvSettings = NexfinSettings = FinometerSettings = ChartSettings = TextSettings = TImportSettings{};
+    FinometerExt.clear();
+    TextFormatExt.clear();
+    CommonSettings = SettingsRecord{};
+    DesktopSettings = Array1<SettingsRecord, ProfileCount>{};
+    CurrentDesktop = 0;
+    PreferencesPage = 0;
+    SelectedBP = 0;
+    DecimalsBasic = DecimalsExtended = 0;
+    SaveSettingsMode = 0;
+    ReportFormat = 0;
+    DefaultFormat = 0;
+    SystemCfgLines.clear();
+    SystemCfgLineCount = 0;
+    ProgramDir.clear();
+    DataDir.clear();
+    ResultsDir.clear();
+    SiblingDir.clear();
+    DataFileName.clear();
+    DisplayFileName.clear();
+    PatientFileName.clear();
+    PatientRecord = Array1<std::string, PatientRecordLines>{};
+    SampleCountText.clear();
+    FileDateText.clear();
+    FileTimeText.clear();
+    ShowSegments = ShowGrid = false;
+    TimePenWidth = 0;
+    SegmentPenColor = CursorPenColor = 0;
+    CursorPixelX = CursorPixelY = -1;
+    PagingOn = Zoomed = false;
+    MainFormWidth = MainFormHeight = ToolbarHeight = ToolButtonWidth = 0;
+    HistPreviewBusy = ScatPreviewBusy = TrendPreviewBusy = TrendStatPreviewBusy = false;
+    ApplyBuildFlavour(BuildFlavour);
+}
+
+void ApplyBuildFlavour(char flavour)
+{
+    BuildFlavour = flavour;
+    Edition = (flavour == 'h') ? 1 : 0;
+    Resampled.SampleStep = (Edition == 1) ? 0.1 : 0.5;
+    ProgramTitle = EditionTitles[Edition];
+    ProgramName = ProgramNames[Edition];
+}
+
+bool FileReadable(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    std::error_code ec;
+    if (std::filesystem::is_directory(name, ec))
+        return false;
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+double ParseFloat(const std::string& s)
+{
+    if (auto v = TryParseNumber(s))
+        return *v;
+    if (s.find(',') != std::string::npos) {
+        std::string t = s;
+        for (char& c : t)
+            if (c == ',')
+                c = '.';
+        if (auto v = TryParseNumber(t))
+            return *v;
+    }
+    return 0.0;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& fileName)
+{
+    if (dir.empty())
+        return fileName;
+    if (dir.back() == '/')
+        return dir + fileName;
+    return dir + "/" + fileName;
+}
+
+std::string ProgramFile(const std::string& fileName) { return JoinPath(ProgramDir, fileName); }
+
+} // namespace qen

@@ -1,0 +1,224 @@
+#pragma once
+// Shared state of the whole program: the loaded recording, its resampled
+// series, the analysed range, statistics results, markers, settings records,
+// identity, folders and the vocabulary tables every window prints.
+//
+// Arrays keep the index bases the rest of the program uses: beat and
+// resampled arrays from 0, statistics/settings/vocabulary arrays from 1
+// (element 0 unused). Readers stay within BeatLast and ResCount.
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace qen {
+
+constexpr int MaxBeats = 175001;          // indexes 0..175000
+constexpr int MaxResampled = 175001;      // indexes 0..175000
+constexpr int ClearedOnLoad = 10001;      // entries 0..10000 are zeroed before each load
+constexpr int SeriesCount = 5;            // 1 RRI, 2 SBP, 3 MBP, 4 DBP, 5 PP
+constexpr int BPSeriesCount = 4;          // 1 SBP, 2 MBP, 3 DBP, 4 PP
+constexpr int SettingsSlots = 250;
+constexpr int ProfileCount = 3;           // 1 Standard, 2 Presentation, 3 Custom
+constexpr int BandCount = 5;              // ULF, VLF, LF, HF, VHF
+constexpr int MaxEventMarkers = 255;
+constexpr int MaxSegmentsHeld = 200;      // segments the segmented-statistics window works with
+constexpr int PatientRecordLines = 12;
+
+// A statistic that cannot be computed (too few values, zero divisor) holds
+// NotComputable(); every writer of numbers turns it into "n/a".
+inline double NotComputable() { return std::numeric_limits<double>::quiet_NaN(); }
+inline bool IsComputable(double v) { return v == v && v - v == 0.0; }
+
+template <typename T, int N>
+using Array1 = std::array<T, N + 1>; // 1-based: element 0 unused
+
+struct TBeatSeries {
+    std::array<float, MaxBeats> BeatTime{}; // s from the first kept beat
+    std::array<float, MaxBeats> BeatRRI{};  // ms
+    std::array<float, MaxBeats> BeatSBP{};  // mmHg
+    std::array<float, MaxBeats> BeatMBP{};
+    std::array<float, MaxBeats> BeatDBP{};
+    std::array<float, MaxBeats> BeatPP{};   // SBP - DBP
+    int32_t BeatLast = 0;                   // index of the last beat
+
+    // Series 1..5 (RRI, SBP, MBP, DBP, PP).
+    const std::array<float, MaxBeats>& Series(int k) const;
+    std::array<float, MaxBeats>& Series(int k);
+};
+
+struct TResampledSeries {
+    std::array<float, MaxResampled> ResRRI{};
+    std::array<float, MaxResampled> ResSBP{};
+    std::array<float, MaxResampled> ResMBP{};
+    std::array<float, MaxResampled> ResDBP{};
+    std::array<float, MaxResampled> ResPP{};
+    int32_t ResCount = 0;
+    double SampleStep = 0.5; // s; 0.1 in the QZ edition
+
+    const std::array<float, MaxResampled>& Series(int k) const;
+    std::array<float, MaxResampled>& Series(int k);
+};
+
+struct TTimeRange {
+    double RecordDuration = 0; // s
+    double SelStart = 0, SelEnd = 0;
+    double RangeStart = 0, RangeEnd = 0;
+    double RangeEndClipped = 0;
+    int32_t SelFirst = 0, SelLast = 0;
+    int32_t SelFirstDrawn = 0;
+    int32_t SelLastClipped = 0;
+    int32_t SelCount = 0;
+    int32_t RangeFirstBeat = 0, RangeLastBeat = 0, RangeBeatCount = 0;
+    int32_t SegmentBeatCount = 0;
+};
+
+struct TSeriesStatistics {
+    Array1<double, SeriesCount> StatCount{}, StatMax{}, StatMin{}, StatMean{}, StatMSD{},
+        StatMaxMin{}, StatRange{}, StatVariance{}, StatSD{}, StatSE{}, StatCI95{}, StatCI99{},
+        StatCV{}, StatRMSSD{}, StatSDSD{}, StatSegCount{}, StatSDASD{}, StatSDANN{},
+        StatSDNNIndex{}, StatMedian{};
+};
+
+// Per time segment; each vector holds one entry per segment of the last
+// computation (index 0 = first segment of the range).
+struct TSegmentStatistics {
+    Array1<std::vector<double>, SeriesCount> SegMean, SegSD, SegSE, SegCI95, SegCI99;
+    int32_t LastSegBeatCount = 0;
+    // Two-segment t-test of the segmented-statistics window.
+    int32_t TestIndex1 = -1, TestIndex2 = -1;
+    int32_t TestSegNo1 = 0, TestSegNo2 = 0;
+    double TestTValueRRI = 0, TestTValueBP = 0;
+    uint8_t TestBP = 0;
+    bool TestDone = false;
+};
+
+struct TBandLimits {
+    std::array<bool, BandCount> BandEnabled{};
+    std::array<double, BandCount> BandMin{}; // Hz
+    std::array<double, BandCount> BandMax{}; // Hz
+};
+
+struct TEventMarkerList {
+    Array1<double, 256> EventMarkerTime{}; // s (ms when collected by the Finometer converter)
+    Array1<std::string, 256> EventMarkerText{};
+    uint8_t EventMarkerCount = 0;
+    bool EventMarkersShown = false;
+    bool EventMarkerFileExists = false;
+    std::string EventMarkerFileName;
+};
+
+struct TImportSettings {
+    double Gain = 0;
+    uint8_t ColRRI = 0, ColSBP = 0, ColMBP = 0, ColDBP = 0;
+    uint8_t ColMarkers = 0;
+    int16_t EcgFormat = 0; // 0 RR in ms, 1 heart rate in bpm, 2 running time in ms
+    int32_t Offset = 0;    // head lines to skip
+    bool MBPRecorded = false;
+    bool ShowMarkers = false;
+};
+
+// Slot values are 64-bit so that scaled settings never overflow.
+using SettingsRecord = Array1<int64_t, SettingsSlots>;
+
+enum class EditionKind : uint8_t { Standard = 0, QZ = 1 };
+
+// ---- The globals -------------------------------------------------------
+
+extern TBeatSeries BeatSeries;
+extern TResampledSeries Resampled;
+extern TTimeRange TimeRange;
+extern TSeriesStatistics SeriesStatistics;
+extern TSegmentStatistics SegmentStatistics;
+extern TBandLimits BandLimits;
+extern TEventMarkerList EventMarkers;
+
+extern int32_t SegmentLength; // s, 1..10000 (common slot 5)
+extern bool SegmentsAvail;
+
+extern double RRIScaleMin, RRIScaleMax, BPScaleMin, BPScaleMax;
+extern double RRIDataMin, RRIDataMax, BPDataMin, BPDataMax;
+
+extern TImportSettings CsvSettings, NexfinSettings, FinometerSettings, ChartSettings, TextSettings;
+extern std::string FinometerExt, TextFormatExt; // at most 4 characters, no dot
+
+extern SettingsRecord CommonSettings;
+extern Array1<SettingsRecord, ProfileCount> DesktopSettings;
+extern uint8_t CurrentDesktop;   // 1..3
+extern int32_t PreferencesPage;  // 1..9
+extern uint8_t SelectedBP;       // 1..4
+extern int32_t DecimalsBasic, DecimalsExtended;
+extern int32_t SaveSettingsMode; // 0 save, 1 keep, 2 ask
+extern int32_t ReportFormat;     // 0 A4, else Letter
+extern uint8_t DefaultFormat;    // 1..6, the open dialog's filter index
+extern std::vector<std::string> SystemCfgLines; // every line of the system settings file as read
+extern int32_t SystemCfgLineCount;
+
+extern char BuildFlavour; // 'c' standard, 'h' QZ
+extern uint8_t Edition;   // 0 standard, 1 QZ
+extern std::string ProgramTitle, ProgramName, ProgramVersion, ProductVersion;
+
+extern std::string ProgramDir, DataDir, ResultsDir, SiblingDir;
+extern std::string DataFileName, DisplayFileName, PatientFileName;
+extern Array1<std::string, PatientRecordLines> PatientRecord;
+extern std::string SampleCountText, FileDateText, FileTimeText;
+
+// Display state shared between the windows that draw.
+extern bool ShowSegments, ShowGrid;
+extern int32_t TimePenWidth;
+extern uint32_t SegmentPenColor, CursorPenColor;
+extern int32_t CursorPixelX, CursorPixelY; // -1: no cross-hair drawn
+extern bool PagingOn, Zoomed;
+extern int32_t MainFormWidth, MainFormHeight, ToolbarHeight, ToolButtonWidth;
+
+// Preview busy flags of the analysis windows' reports.
+extern bool HistPreviewBusy, ScatPreviewBusy, TrendPreviewBusy, TrendStatPreviewBusy;
+
+// ---- Vocabulary --------------------------------------------------------
+
+extern const std::array<const char*, 2> EditionTitles;
+extern const std::array<const char*, 2> ProgramNames;
+extern const std::array<const char*, 2> EditionNames;
+extern const std::array<const char*, 2> SystemFileNames;
+extern const std::array<const char*, 2> CustomFileNames;
+extern const std::array<const char*, 2> StandardFileNames;
+extern const std::array<const char*, 2> PresentationFileNames;
+extern const std::array<const char*, 2> CommonFileNames;
+extern const std::array<const char*, 2> HelpProgramNames;
+extern const std::array<const char*, 2> SiblingKeys;
+extern const std::array<const char*, 2> SiblingExeNames;
+extern const std::array<const char*, 2> ExampleFileNames;
+
+extern const Array1<const char*, SeriesCount> SeriesUnits;
+extern const Array1<const char*, SeriesCount> SeriesTitles;
+extern const Array1<const char*, BPSeriesCount> BPNames;
+extern const std::array<const char*, BandCount> BandNames;
+extern const std::array<const char*, 4> SpectrumKinds;
+extern const std::array<const char*, 12> WindowNames;
+extern const Array1<const char*, 15> StatLabels;
+
+// Unit of a spectrum: signal unit 0 s, 1 ms, 2 mmHg; type 1 amplitude, 2 RMS, 3 power.
+enum class SignalUnit { Seconds = 0, Milliseconds = 1, MmHg = 2 };
+const char* SpectrumUnit(SignalUnit unit, int spectrumType);
+
+// Resets every global to its start-of-program value (tests use it between cases).
+void ResetGlobals();
+
+// Edition-derived values: Edition from BuildFlavour, SampleStep, identity.
+void ApplyBuildFlavour(char flavour);
+
+// ---- Small file and number services -------------------------------------
+
+// True when name is not empty and the file can be opened for reading.
+bool FileReadable(const std::string& name);
+
+// A number written with "." or "," as decimal separator; 0 for text that is
+// a number in neither form.
+double ParseFloat(const std::string& s);
+
+// Joins the program folder and a file name with exactly one separator.
+std::string ProgramFile(const std::string& fileName);
+std::string JoinPath(const std::string& dir, const std::string& fileName);
+
+} // namespace qen

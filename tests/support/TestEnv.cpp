@@ -1,0 +1,62 @@
+#include "support/TestEnv.h"
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace qen::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir()
+{
+    static std::atomic<int> counter{0};
+    path_ = RunTempRoot() / ("t" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::string TempDir::write(const std::string& name, const std::string& content) const
+{
+    fs::path p = path_ / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out << content;
+    if (!out)
+        throw std::runtime_error("cannot write " + p.string());
+    return p.string();
+}
+
+std::string ReadWholeFile(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + name);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+fs::path SourceProgramDir() { return QEN_SOURCE_PROGRAMDIR; }
+fs::path TestDataDir() { return QEN_TEST_DATA_DIR; }
+
+fs::path RunTempRoot()
+{
+    static const fs::path root = [] {
+        fs::path base = fs::temp_directory_path() / ("qen-test-" + std::to_string(::getpid()));
+        fs::create_directories(base);
+        return base;
+    }();
+    return root;
+}
+
+} // namespace qen::test

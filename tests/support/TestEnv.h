@@ -1,0 +1,35 @@
+#pragma once
+// Helpers shared by the tests: a private temporary folder per test and the
+// paths of the shipped program folder and the fixtures.
+#include <filesystem>
+#include <string>
+
+namespace qen::test {
+
+// A fresh folder below the run's temporary root, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+    // Writes a file below the folder and returns its full name.
+    std::string write(const std::string& name, const std::string& content) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string ReadWholeFile(const std::string& name);
+
+// The program folder as shipped in the repository (templates, examples).
+std::filesystem::path SourceProgramDir();
+// tests/data
+std::filesystem::path TestDataDir();
+// The temporary root that HOME and the XDG folders point into.
+std::filesystem::path RunTempRoot();
+
+} // namespace qen::test
