@@ -1,0 +1,28 @@
+#pragma once
+// Numbering of whole time segments. Segments lie on the grid of multiples
+// of the segment length L from the start of the recording: segment i of a
+// range is the absolute segment k0 + i, k0 being the smallest k >= 0 with
+// k*L >= range start. The statistics engine, the segmented-statistics window
+// and the trend window all number segments through this one helper.
+#include <cstdint>
+
+namespace qen {
+
+struct SegmentGrid {
+    int64_t k0 = 0;    // absolute number of the first segment of the range
+    int64_t count = 0; // whole segments of the range
+    double length = 0; // L in s
+
+    // Absolute segment k0 + i spans [Start(i), End(i)] s from the recording start.
+    double Start(int64_t i) const { return double(k0 + i) * length; }
+    double End(int64_t i) const { return double(k0 + i + 1) * length; }
+    // Where the segment is drawn and printed.
+    double Centre(int64_t i) const { return double(k0 + i) * length + length / 2.0; }
+};
+
+// The whole segments of length L in [rangeStart, rangeEnd]. A range shorter
+// than two segment lengths, or L <= 0, has none (count 0).
+// count = round(rangeEnd - k0*L) div L, halves rounding to even.
+SegmentGrid WholeSegments(double rangeStart, double rangeEnd, int64_t L);
+
+} // namespace qen
