@@ -1,0 +1,94 @@
+// ctest-labels: profiles
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "app/Colours.h"
+#include "app/ProfileSlots.h"
+
+using namespace qen;
+
+TEST(ProfileSlots, EveryPageOwnsDistinctSlots)
+{
+    std::set<int> seen;
+    const std::set<int> neverWritten = {6, 26, 38, 63, 91, 170, 206};
+    for (int page = 1; page <= ProfilePageCount; ++page) {
+        SCOPED_TRACE(page);
+        if (page == SystemPage) {
+            EXPECT_TRUE(ProfilePageSlots(page).empty());
+            continue;
+        }
+        EXPECT_FALSE(ProfilePageSlots(page).empty());
+        for (const SlotBinding& b : ProfilePageSlots(page)) {
+            EXPECT_GE(b.slot, 1);
+            EXPECT_LE(b.slot, SettingsSlots);
+            EXPECT_TRUE(seen.insert(b.slot).second) << "slot " << b.slot << " on two pages";
+            EXPECT_FALSE(neverWritten.count(b.slot)) << "slot " << b.slot;
+            EXPECT_EQ(b.kind == SlotKind::Colour, b.button != nullptr);
+            EXPECT_EQ(b.kind == SlotKind::Index, b.list != ChoiceList::None);
+        }
+    }
+    EXPECT_EQ(ProfilePageSlots(1).size(), 19u);
+    EXPECT_EQ(ProfilePageSlots(6).size(), 26u);
+    EXPECT_EQ(ProfilePageSlots(8).size(), 22u);
+}
+
+TEST(ProfileSlots, ReadAndStoreNormaliseFlagsAndIndexes)
+{
+    SettingsRecord profile{};
+    profile[1] = clMenu;   // system colour kept raw
+    profile[10] = 5;       // flag other than 0/1: unchecked
+    profile[11] = 1;       // checked
+    profile[46] = 99;      // index beyond the direction list: no item
+    profile[47] = -1;      // flag
+    profile[6] = 12345;    // no page writes it
+    const auto values = ReadProfilePage(profile, 1);
+    const auto& rows = ProfilePageSlots(1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].slot);
+        switch (rows[i].slot) {
+        case 1: EXPECT_EQ(values[i], clMenu); break;
+        case 10: EXPECT_EQ(values[i], 0); break;
+        case 11: EXPECT_EQ(values[i], 1); break;
+        case 46: EXPECT_EQ(values[i], -1); break;
+        case 47: EXPECT_EQ(values[i], 0); break;
+        default: break;
+        }
+    }
+    SettingsRecord stored = profile;
+    StoreProfilePage(stored, 1, values);
+    EXPECT_EQ(stored[10], 0);
+    EXPECT_EQ(stored[46], -1);
+    EXPECT_EQ(stored[1], clMenu);
+    EXPECT_EQ(stored[6], 12345);
+    EXPECT_EQ(stored[102], profile[102]); // another page's slot
+}
+
+TEST(ProfileSlots, ValidDesktopAndExtensions)
+{
+    EXPECT_EQ(ValidDesktop(3), 3);
+    EXPECT_EQ(ValidDesktop(0), 1);
+    EXPECT_EQ(ValidDesktop(7), 1);
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case c : {Case{"out", "OUT"}, Case{"txt", "TXT"}, Case{"dat12", "DAT1"},
+                         Case{"*.x)", "X"}, Case{"", ""}, Case{"a_b", "A_B"}}) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(SanitizeExtension(c.in), c.out);
+    }
+}
+
+TEST(Colours, RgbAndSystemColours)
+{
+    EXPECT_EQ(ColourToRgb(0x0000FF), (Rgb{255, 0, 0})); // red in the lowest byte
+    EXPECT_EQ(ColourToRgb(0xFF0000), (Rgb{0, 0, 255}));
+    EXPECT_EQ(RgbToColour(Rgb{1, 2, 3}), 0x030201);
+    EXPECT_TRUE(IsSystemColour(clMenu));
+    EXPECT_FALSE(IsSystemColour(0x00FFFFFF));
+    EXPECT_EQ(ColourToRgb(clWindow), (Rgb{255, 255, 255}));
+    EXPECT_EQ(ColourToRgb(clWindowText), (Rgb{0, 0, 0}));
+    // Stored as a signed 32-bit value in the settings files.
+    EXPECT_EQ(ColourToRgb(int64_t(int32_t(0xFF000005u))), (Rgb{255, 255, 255}));
+}
