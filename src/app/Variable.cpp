@@ -218,20 +218,21 @@ bool FileReadable(const std::string& name)
     return true;
 }
 
-double ParseFloat(const std::string& s)
+std::optional<double> TryParseFloat(const std::string& s)
 {
     if (auto v = TryParseNumber(s))
-        return *v;
+        return v;
     if (s.find(',') != std::string::npos) {
         std::string t = s;
         for (char& c : t)
             if (c == ',')
                 c = '.';
-        if (auto v = TryParseNumber(t))
-            return *v;
+        return TryParseNumber(t);
     }
-    return 0.0;
+    return std::nullopt;
 }
+
+double ParseFloat(const std::string& s) { return TryParseFloat(s).value_or(0.0); }
 
 std::string JoinPath(const std::string& dir, const std::string& fileName)
 {

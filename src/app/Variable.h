@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,8 @@ bool FileReadable(const std::string& name);
 // A number written with "." or "," as decimal separator; 0 for text that is
 // a number in neither form.
 double ParseFloat(const std::string& s);
+// The same, telling apart text that is no number.
+std::optional<double> TryParseFloat(const std::string& s);
 
 // Joins the program folder and a file name with exactly one separator.
 std::string ProgramFile(const std::string& fileName);
