@@ -11,14 +11,19 @@
 #include <QPainter>
 #include <QTransform>
 
-namespace qen::platform {
+namespace qen::platform
+{
 
-namespace {
+namespace
+{
 
 constexpr double kFormDpi = 96.0;
 constexpr double kMmPerInch = 25.4;
 
-double MmToPx(double mm) { return mm * kFormDpi / kMmPerInch; }
+double MmToPx(double mm)
+{
+    return mm * kFormDpi / kMmPerInch;
+}
 
 // A font whose em is `f.pixels` units of the painter's world coordinates on
 // a device of the given resolution (Qt resolves point sizes per device).
@@ -55,7 +60,10 @@ QFontMetricsF Metrics(const ReportFont& f)
     return QFontMetricsF(ResolveFont(f, dev.logicalDpiY()), &dev);
 }
 
-double LineHeight(const ReportFont& f) { return Metrics(f).lineSpacing(); }
+double LineHeight(const ReportFont& f)
+{
+    return Metrics(f).lineSpacing();
+}
 
 // The box a label's text occupies: a zero width grows from the edge the
 // alignment names, a zero height is one line.
@@ -74,7 +82,10 @@ QRectF LabelRect(const QString& text, QRectF box, const ReportFont& f, Qt::Align
     return box;
 }
 
-QRectF Scaled(const QRectF& r, double k) { return {r.x() * k, r.y() * k, r.width() * k, r.height() * k}; }
+QRectF Scaled(const QRectF& r, double k)
+{
+    return {r.x() * k, r.y() * k, r.width() * k, r.height() * k};
+}
 
 struct PainterState {
     explicit PainterState(QPainter& p) : p_(p) { p_.save(); }
@@ -82,7 +93,10 @@ struct PainterState {
     QPainter& p_;
 };
 
-bool OnPage(ReportBand band, int page) { return band != ReportBand::FirstPage || page == 0; }
+bool OnPage(ReportBand band, int page)
+{
+    return band != ReportBand::FirstPage || page == 0;
+}
 
 } // namespace
 
@@ -273,9 +287,8 @@ void ReportRenderer::PaintTable(QPainter& p, const ReportTable& t, const TablePl
     }
 
     const std::size_t first = plan.firstRowOfPage[page];
-    const std::size_t last = page + 1 < int(plan.firstRowOfPage.size())
-                                 ? plan.firstRowOfPage[page + 1]
-                                 : t.rows.size();
+    const std::size_t last =
+        page + 1 < int(plan.firstRowOfPage.size()) ? plan.firstRowOfPage[page + 1] : t.rows.size();
     p.setFont(ResolveFont(t.font, p.device()->logicalDpiY()));
     p.setPen(t.font.colour);
     for (std::size_t r = first; r < last; ++r, y += plan.rowHeight) {
@@ -328,10 +341,12 @@ void ReportRenderer::PaintPage(QPainter& painter, int page) const
                 painter.drawRect(r);
                 break;
             case ReportShapeKind::HorizontalLine:
-                painter.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+                painter.drawLine(QPointF(r.left(), r.center().y()),
+                                 QPointF(r.right(), r.center().y()));
                 break;
             case ReportShapeKind::VerticalLine:
-                painter.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
+                painter.drawLine(QPointF(r.center().x(), r.top()),
+                                 QPointF(r.center().x(), r.bottom()));
                 break;
             }
         } else if (const auto* c = std::get_if<ReportChart>(&e.item)) {

@@ -21,12 +21,14 @@ class QPainter;
 class QPaintDevice;
 class QFont;
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 // Raised when a report cannot be laid out, drawn or written; what() says what
 // failed in words fit for a message box.
-class ReportError : public std::runtime_error {
-public:
+class ReportError : public std::runtime_error
+{
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -40,7 +42,7 @@ QSizeF PaperSizeMm(ReportPaper paper);
 
 // Units of the positions in a form.
 enum class ReportUnit {
-    FormPixel,  // a screen pixel of the form designer, 1/96 inch
+    FormPixel, // a screen pixel of the form designer, 1/96 inch
     Millimetre,
 };
 
@@ -125,7 +127,7 @@ struct ReportChart {
 };
 
 struct ReportTableColumn {
-    double left = 0;  // page position, form units
+    double left = 0; // page position, form units
     double width = 0;
     Qt::Alignment align = Qt::AlignLeft;
 };
@@ -137,13 +139,13 @@ struct ReportTable {
     QRectF box;
     double continuedTop = -1.0;
     std::vector<ReportTableColumn> columns;
-    QStringList head;                         // one text per column; empty: no head row
-    std::vector<QStringList> rows;            // one text per column
+    QStringList head;              // one text per column; empty: no head row
+    std::vector<QStringList> rows; // one text per column
     ReportFont headFont;
     ReportFont font;
-    double rowHeight = 0;                     // form units; 0: the font's line spacing
-    QColor headBackground = Qt::transparent;  // a bar behind the head row
-    double headRuleWidth = 0;                 // a rule under the head row; 0: none
+    double rowHeight = 0;                    // form units; 0: the font's line spacing
+    QColor headBackground = Qt::transparent; // a bar behind the head row
+    double headRuleWidth = 0;                // a rule under the head row; 0: none
 };
 
 using ReportItem = std::variant<ReportLabel, ReportDateTime, ReportShape, ReportChart, ReportTable>;
@@ -174,11 +176,11 @@ double FormPixelsPerUnit(ReportUnit unit);
 // page corner; content that would reach outside the margins is scaled down
 // evenly (and centred across) so that all of it lies inside them.
 struct ReportPageLayout {
-    QSizeF pageSize;       // form pixels
-    QRectF printable;      // page less the margins, form pixels
-    QRectF content;        // what the elements cover on any page, form pixels
-    double scale = 1.0;    // form pixels -> page form pixels
-    QPointF offset;        // page position of form pixel (0, 0) after scaling
+    QSizeF pageSize;    // form pixels
+    QRectF printable;   // page less the margins, form pixels
+    QRectF content;     // what the elements cover on any page, form pixels
+    double scale = 1.0; // form pixels -> page form pixels
+    QPointF offset;     // page position of form pixel (0, 0) after scaling
     int pageCount = 1;
 
     QPointF Map(const QPointF& formPixel) const { return offset + formPixel * scale; }
@@ -195,8 +197,9 @@ QString ReportDateTimeText(const QDateTime& t);
 // Lays out and paints a form. Throws ReportError on a form that cannot be
 // laid out (a table whose box holds no row) and lets an exception of a chart's
 // draw function pass.
-class ReportRenderer {
-public:
+class ReportRenderer
+{
+  public:
     explicit ReportRenderer(const ReportForm& form, ReportRenderOptions options = {});
     ReportRenderer(ReportForm&&, ReportRenderOptions = {}) = delete; // keeps a reference
 
@@ -207,7 +210,7 @@ public:
     // shows the whole paper with its origin at the page's top left corner.
     void PaintPage(QPainter& painter, int page) const;
 
-private:
+  private:
     struct TablePlan {
         std::size_t element;
         std::vector<std::size_t> firstRowOfPage; // index of the first row on each page

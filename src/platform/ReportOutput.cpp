@@ -17,9 +17,11 @@
 
 #include "platform/Services.h"
 
-namespace qen::platform {
+namespace qen::platform
+{
 
-namespace {
+namespace
+{
 
 constexpr int kReportDpi = 96;
 
@@ -37,9 +39,15 @@ void SetPaper(QPagedPaintDevice& device, ReportPaper paper)
     device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-[[noreturn]] void Fail(const QString& text) { throw ReportError(text.toStdString()); }
+[[noreturn]] void Fail(const QString& text)
+{
+    throw ReportError(text.toStdString());
+}
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString What(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
 
 } // namespace
 
@@ -73,7 +81,8 @@ void WriteReportPdf(const ReportForm& form, const QString& fileName,
     const ReportRenderer renderer(form, options);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        Fail(QStringLiteral("The file %1 cannot be written:\r\n%2").arg(fileName, file.errorString()));
+        Fail(QStringLiteral("The file %1 cannot be written:\r\n%2")
+                 .arg(fileName, file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setResolution(kReportDpi);
@@ -95,7 +104,8 @@ void WriteReportPdf(const ReportForm& form, const QString& fileName,
         painter.end();
     }
     if (!file.commit())
-        Fail(QStringLiteral("The file %1 cannot be written:\r\n%2").arg(fileName, file.errorString()));
+        Fail(QStringLiteral("The file %1 cannot be written:\r\n%2")
+                 .arg(fileName, file.errorString()));
 }
 
 void PrintReport(const ReportForm& form, QPrinter& printer, const ReportRenderOptions& options)
@@ -136,31 +146,30 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
     dialog.setWindowTitle(form.caption);
     dialog.setWindowModality(Qt::ApplicationModal);
     QString failure;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&](QPrinter* target) {
-                         if (!failure.isEmpty())
-                             return;
-                         // The preview's own print button may have changed the paper.
-                         PrepareReportDevice(form, *target);
-                         QPainter painter;
-                         if (!painter.begin(target)) {
-                             failure = QStringLiteral("The printer %1 could not be started.")
-                                           .arg(target->printerName());
-                         } else {
-                             try {
-                                 PaintReport(renderer, *target, painter);
-                             } catch (const std::exception& e) {
-                                 failure = What(e);
-                             } catch (...) {
-                                 failure = QStringLiteral("A page could not be drawn.");
-                             }
-                             if (!failure.isEmpty())
-                                 target->abort();
-                             painter.end();
-                         }
-                         if (!failure.isEmpty())
-                             QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
-                     });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
+        if (!failure.isEmpty())
+            return;
+        // The preview's own print button may have changed the paper.
+        PrepareReportDevice(form, *target);
+        QPainter painter;
+        if (!painter.begin(target)) {
+            failure =
+                QStringLiteral("The printer %1 could not be started.").arg(target->printerName());
+        } else {
+            try {
+                PaintReport(renderer, *target, painter);
+            } catch (const std::exception& e) {
+                failure = What(e);
+            } catch (...) {
+                failure = QStringLiteral("A page could not be drawn.");
+            }
+            if (!failure.isEmpty())
+                target->abort();
+            painter.end();
+        }
+        if (!failure.isEmpty())
+            QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+    });
     dialogRunner().Run(dialog);
     if (!failure.isEmpty())
         Fail(failure);
@@ -174,7 +183,8 @@ bool PrinterSetup(QWidget* parent)
     return dialogRunner().Run(dialog) == QDialog::Accepted;
 }
 
-namespace {
+namespace
+{
 
 // Builds the form; a failure is shown and gives nothing.
 std::optional<ReportForm> Build(const ReportBuilder& build)

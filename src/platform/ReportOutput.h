@@ -10,7 +10,8 @@ class QPainter;
 class QPrinter;
 class QWidget;
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 // The printer every report goes to; the printer set-up changes it.
 QPrinter& ReportPrinter();
@@ -44,8 +45,9 @@ bool PrinterSetup(QWidget* parent = nullptr);
 
 // Holds a report's busy flag while it lives, and clears it again however the
 // command ends. A flag already set is left alone and the guard is false.
-class ReportBusyGuard {
-public:
+class ReportBusyGuard
+{
+  public:
     explicit ReportBusyGuard(bool& flag) : flag_(flag), acquired_(!flag) { flag_ = true; }
     ~ReportBusyGuard()
     {
@@ -56,7 +58,7 @@ public:
     ReportBusyGuard& operator=(const ReportBusyGuard&) = delete;
     explicit operator bool() const { return acquired_; }
 
-private:
+  private:
     bool& flag_;
     bool acquired_;
 };

@@ -11,7 +11,8 @@
 
 #include "platform/ReportForm.h"
 
-namespace qen::test {
+namespace qen::test
+{
 
 // Layout figures the tests check against (form pixels).
 struct SampleFigures {
@@ -23,7 +24,10 @@ struct SampleFigures {
     static constexpr int rowCount = 100;
 };
 
-inline QString SampleRowName(int i) { return QStringLiteral("row%1").arg(i, 3, 10, QLatin1Char('0')); }
+inline QString SampleRowName(int i)
+{
+    return QStringLiteral("row%1").arg(i, 3, 10, QLatin1Char('0'));
+}
 
 // The sample's chart: axes box and a damped sine.
 inline void SampleChart(QPainter& p, const QRectF& r)
@@ -34,9 +38,8 @@ inline void SampleChart(QPainter& p, const QRectF& r)
     const QRectF plot = r.adjusted(40, 10, -10, -30);
     for (int i = 0; i <= 200; ++i) {
         const double x = plot.left() + plot.width() * i / 200.0;
-        const double y = plot.center().y() -
-                         plot.height() * 0.4 * std::sin(i / 12.0) *
-                             std::exp(-i / 300.0);
+        const double y =
+            plot.center().y() - plot.height() * 0.4 * std::sin(i / 12.0) * std::exp(-i / 300.0);
         i == 0 ? curve.moveTo(x, y) : curve.lineTo(x, y);
     }
     p.setPen(QPen(Qt::red, 1.5));
@@ -102,15 +105,20 @@ inline platform::ReportForm SampleReport(platform::ReportPaper paper,
         dotted.penStyle = Qt::DotLine;
         form.Add(dotted);
     }
-    form.Add(ReportLabel{QStringLiteral("Duration"), QRectF(90, 506, 0, 0), ReportFont::Pixels("Arial", 13)});
+    form.Add(ReportLabel{QStringLiteral("Duration"), QRectF(90, 506, 0, 0),
+                         ReportFont::Pixels("Arial", 13)});
     {
-        ReportLabel value{QStringLiteral("1234.500"), QRectF(190, 506, 120, 0), ReportFont::Pixels("Arial", 13)};
+        ReportLabel value{QStringLiteral("1234.500"), QRectF(190, 506, 120, 0),
+                          ReportFont::Pixels("Arial", 13)};
         value.align = Qt::AlignRight | Qt::AlignTop;
         form.Add(value);
     }
-    form.Add(ReportLabel{QStringLiteral("s"), QRectF(314, 506, 0, 0), ReportFont::Pixels("Arial", 13)});
-    form.Add(ReportLabel{QStringLiteral("Page"), QRectF(416, 506, 0, 0), ReportFont::Pixels("Arial", 13)});
-    form.Add(ReportLabel{QStringLiteral("3 / 12"), QRectF(516, 506, 0, 0), ReportFont::Pixels("Arial", 13)});
+    form.Add(
+        ReportLabel{QStringLiteral("s"), QRectF(314, 506, 0, 0), ReportFont::Pixels("Arial", 13)});
+    form.Add(ReportLabel{QStringLiteral("Page"), QRectF(416, 506, 0, 0),
+                         ReportFont::Pixels("Arial", 13)});
+    form.Add(ReportLabel{QStringLiteral("3 / 12"), QRectF(516, 506, 0, 0),
+                         ReportFont::Pixels("Arial", 13)});
 
     // A table that runs on over three pages.
     ReportTable table;

@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ReportSample.h"
 #include "platform/ReportOutput.h"
 #include "support/TestEnv.h"
-#include "ReportSample.h"
 
 using namespace qen::platform;
 using qen::test::SampleFigures;
@@ -24,7 +24,8 @@ using qen::test::SampleReport;
 using qen::test::SampleRowName;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 QString Run(const QString& program, const QStringList& args)
 {
@@ -75,13 +76,17 @@ std::vector<Word> PageWords(const std::string& pdf, int page)
 {
     const QString p = QString::number(page);
     const std::string html =
-        Run("pdftotext", {"-bbox", "-f", p, "-l", p, QString::fromStdString(pdf), "-"}).toStdString();
+        Run("pdftotext", {"-bbox", "-f", p, "-l", p, QString::fromStdString(pdf), "-"})
+            .toStdString();
     static const std::regex word(
         R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
     std::vector<Word> words;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
+         it != std::sregex_iterator(); ++it) {
         const auto& m = *it;
-        const double x0 = std::stod(m[1]), y0 = std::stod(m[2]), x1 = std::stod(m[3]), y1 = std::stod(m[4]);
+        // QString reads numbers with a point whatever the process locale.
+        auto num = [&](int i) { return QString::fromStdString(m[i]).toDouble(); };
+        const double x0 = num(1), y0 = num(2), x1 = num(3), y1 = num(4);
         words.push_back({QString::fromStdString(m[5]), QRectF(QPointF(x0, y0), QPointF(x1, y1))});
     }
     return words;
@@ -139,7 +144,8 @@ TEST(ReportPdf, SampleFormOnA4AndLetter)
     const char* keep = std::getenv("QEN_REPORT_SAMPLE_DIR");
     for (const PaperCase& c : kPapers) {
         SCOPED_TRACE(c.name);
-        const std::string pdf = (keep ? fs::path(keep) : dir.path()) / (std::string("sample-") + c.name + ".pdf");
+        const std::string pdf =
+            (keep ? fs::path(keep) : dir.path()) / (std::string("sample-") + c.name + ".pdf");
         std::vector<QRectF> chartRects;
         ReportRenderOptions options;
         options.printTime = kPrintTime;
@@ -147,7 +153,7 @@ TEST(ReportPdf, SampleFormOnA4AndLetter)
             chartRects.push_back(r);
             qen::test::SampleChart(p, r);
             p.setPen(Qt::darkGreen);
-                        p.drawText(QPointF(r.left() + 20, r.top() + 40), QStringLiteral("chartmark"));
+            p.drawText(QPointF(r.left() + 20, r.top() + 40), QStringLiteral("chartmark"));
         });
         WriteReportPdf(form, QString::fromStdString(pdf), options);
 
@@ -229,9 +235,10 @@ TEST(ReportPdf, FormPixelsLandWhereTheLayoutPutsThem)
         const QRectF content = QRectF(QPointF(F::frameLeft - 0.5, F::frameTop - 0.5),
                                       QPointF(F::frameRight + 0.5, F::frameBottom + 0.5))
                                    .united(printable);
-        const double s = std::min({1.0, printable.width() / content.width(),
-                                   printable.height() / content.height()});
-        const double x0 = printable.left() - content.left() * s + (printable.width() - content.width() * s) / 2;
+        const double s = std::min(
+            {1.0, printable.width() / content.width(), printable.height() / content.height()});
+        const double x0 =
+            printable.left() - content.left() * s + (printable.width() - content.width() * s) / 2;
         const double y0 = printable.top() - content.top() * s;
 
         const std::string pdf = dir.str() + "/place.pdf";
@@ -268,8 +275,10 @@ TEST(ReportPdf, MillimetreFormsMapOntoThePage)
     ReportForm form;
     form.unit = ReportUnit::Millimetre;
     form.margins = {18.0, 15.0, 20.0, 21.5};
-    form.Add(ReportLabel{"Segmented", QRectF(22.0, 35.3, 0, 0), ReportFont::Points("Arial", 14, true, true)});
-    form.Add(ReportShape{ReportShapeKind::HorizontalLine, QRectF(21.7, 273.8, 160.0, 0), 4, Qt::red});
+    form.Add(ReportLabel{"Segmented", QRectF(22.0, 35.3, 0, 0),
+                         ReportFont::Points("Arial", 14, true, true)});
+    form.Add(
+        ReportShape{ReportShapeKind::HorizontalLine, QRectF(21.7, 273.8, 160.0, 0), 4, Qt::red});
     const ReportRenderer renderer(form);
     EXPECT_EQ(renderer.Layout().scale, 1.0);
 
@@ -286,9 +295,11 @@ TEST(ReportPdf, MillimetreFormsMapOntoThePage)
 
 TEST(ReportPdf, PaperFollowsTheReportFormat)
 {
-    const std::pair<int32_t, ReportPaper> cases[] = {
-        {0, ReportPaper::A4}, {1, ReportPaper::Letter}, {2, ReportPaper::Letter},
-        {-1, ReportPaper::Letter}, {255, ReportPaper::Letter}};
+    const std::pair<int32_t, ReportPaper> cases[] = {{0, ReportPaper::A4},
+                                                     {1, ReportPaper::Letter},
+                                                     {2, ReportPaper::Letter},
+                                                     {-1, ReportPaper::Letter},
+                                                     {255, ReportPaper::Letter}};
     for (const auto& [format, paper] : cases) {
         SCOPED_TRACE(format);
         EXPECT_EQ(PaperForReportFormat(format), paper);
