@@ -1,0 +1,237 @@
+#include "platform/ReportOutput.h"
+
+#include <optional>
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QMarginsF>
+#include <QMetaObject>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include "platform/Services.h"
+
+namespace qen::platform
+{
+
+namespace
+{
+
+constexpr int kReportDpi = 96;
+
+QPageSize PageSizeOf(ReportPaper paper)
+{
+    return QPageSize(paper == ReportPaper::A4 ? QPageSize::A4 : QPageSize::Letter);
+}
+
+void SetPaper(QPagedPaintDevice& device, ReportPaper paper)
+{
+    device.setPageSize(PageSizeOf(paper));
+    device.setPageOrientation(QPageLayout::Portrait);
+    // The form keeps its own margins; a printer that needs wider ones still
+    // paints from the paper's corner (full page).
+    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+[[noreturn]] void Fail(const QString& text)
+{
+    throw ReportError(text.toStdString());
+}
+
+QString What(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+QPrinter& ReportPrinter()
+{
+    // Lives to the end of the run, like the program's printer settings.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
+void PrepareReportDevice(const ReportForm& form, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    printer.setResolution(kReportDpi);
+    SetPaper(printer, form.paper);
+    printer.setDocName(form.caption);
+}
+
+void PaintReport(const ReportRenderer& renderer, QPagedPaintDevice& device, QPainter& painter)
+{
+    for (int page = 0; page < renderer.PageCount(); ++page) {
+        if (page > 0 && !device.newPage())
+            Fail(QStringLiteral("A new page could not be started."));
+        renderer.PaintPage(painter, page);
+    }
+}
+
+void WriteReportPdf(const ReportForm& form, const QString& fileName,
+                    const ReportRenderOptions& options)
+{
+    const ReportRenderer renderer(form, options);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        Fail(QStringLiteral("The file %1 cannot be written:\r\n%2")
+                 .arg(fileName, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kReportDpi);
+        writer.setTitle(form.caption);
+        writer.setCreator(QStringLiteral("QEN Analysis"));
+        SetPaper(writer, form.paper);
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            Fail(QStringLiteral("The file %1 cannot be written.").arg(fileName));
+        }
+        try {
+            PaintReport(renderer, writer, painter);
+        } catch (...) {
+            painter.end();
+            file.cancelWriting();
+            throw;
+        }
+        painter.end();
+    }
+    if (!file.commit())
+        Fail(QStringLiteral("The file %1 cannot be written:\r\n%2")
+                 .arg(fileName, file.errorString()));
+}
+
+void PrintReport(const ReportForm& form, QPrinter& printer, const ReportRenderOptions& options)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        // Printing to a file: never leave half a file behind.
+        if (printer.outputFileName().isEmpty())
+            Fail(QStringLiteral("No printer is available. Choose a printer or a file in the "
+                                "printer set-up."));
+        WriteReportPdf(form, printer.outputFileName(), options);
+        return;
+    }
+    const ReportRenderer renderer(form, options);
+    PrepareReportDevice(form, printer);
+    if (!printer.isValid())
+        Fail(QStringLiteral("The printer %1 is not available.").arg(printer.printerName()));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        Fail(QStringLiteral("The printer %1 could not be started.").arg(printer.printerName()));
+    try {
+        PaintReport(renderer, printer, painter);
+    } catch (...) {
+        printer.abort();
+        painter.end();
+        throw;
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        Fail(QStringLiteral("The printer %1 reported an error.").arg(printer.printerName()));
+}
+
+void PreviewReport(const ReportForm& form, QWidget* parent)
+{
+    const ReportRenderer renderer(form);
+    QPrinter& printer = ReportPrinter();
+    PrepareReportDevice(form, printer);
+
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(form.caption);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    QString failure;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
+        if (!failure.isEmpty())
+            return;
+        // The preview's own print button may have changed the paper.
+        PrepareReportDevice(form, *target);
+        QPainter painter;
+        if (!painter.begin(target)) {
+            failure =
+                QStringLiteral("The printer %1 could not be started.").arg(target->printerName());
+        } else {
+            try {
+                PaintReport(renderer, *target, painter);
+            } catch (const std::exception& e) {
+                failure = What(e);
+            } catch (...) {
+                failure = QStringLiteral("A page could not be drawn.");
+            }
+            if (!failure.isEmpty())
+                target->abort();
+            painter.end();
+        }
+        if (!failure.isEmpty())
+            QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+    });
+    dialogRunner().Run(dialog);
+    if (!failure.isEmpty())
+        Fail(failure);
+}
+
+bool PrinterSetup(QWidget* parent)
+{
+    QPrintDialog dialog(&ReportPrinter(), parent);
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    return dialogRunner().Run(dialog) == QDialog::Accepted;
+}
+
+namespace
+{
+
+// Builds the form; a failure is shown and gives nothing.
+std::optional<ReportForm> Build(const ReportBuilder& build)
+{
+    try {
+        BusyCursor cursor;
+        return build();
+    } catch (const std::exception& e) {
+        prompts().Error(QStringLiteral("The report could not be made:\r\n") + What(e));
+    } catch (...) {
+        prompts().Error(QStringLiteral("The report could not be made."));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool PrintReportCommand(const ReportBuilder& build)
+{
+    const std::optional<ReportForm> form = Build(build);
+    if (!form)
+        return false;
+    try {
+        BusyCursor cursor;
+        PrintReport(*form, ReportPrinter());
+        return true;
+    } catch (const std::exception& e) {
+        prompts().Error(QStringLiteral("The report could not be printed:\r\n") + What(e));
+    }
+    return false;
+}
+
+bool PreviewReportCommand(bool& busy, const ReportBuilder& build, QWidget* parent)
+{
+    ReportBusyGuard guard(busy);
+    if (!guard)
+        return false;
+    const std::optional<ReportForm> form = Build(build);
+    if (!form)
+        return false;
+    try {
+        PreviewReport(*form, parent);
+        return true;
+    } catch (const std::exception& e) {
+        prompts().Error(QStringLiteral("The report could not be shown:\r\n") + What(e));
+    }
+    return false;
+}
+
+} // namespace qen::platform

@@ -1,0 +1,79 @@
+#pragma once
+// Sending a report form to paper, to a PDF file or to the print preview, the
+// printer set-up, and the print and preview commands as the windows run them.
+#include <functional>
+
+#include "platform/ReportForm.h"
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace qen::platform
+{
+
+// The printer every report goes to; the printer set-up changes it.
+QPrinter& ReportPrinter();
+
+// Sets the device to the form's paper (portrait, no device margins) at 96 dots
+// per inch. Call before painting begins.
+void PrepareReportDevice(const ReportForm& form, QPrinter& printer);
+
+// Paints every page of the form on a begun painter, starting new pages on the
+// device as needed.
+void PaintReport(const ReportRenderer& renderer, QPagedPaintDevice& device, QPainter& painter);
+
+// Writes the form as a PDF file. The file is written beside the target under
+// a temporary name and renamed over it when complete; on failure the target
+// is left as it was and ReportError says what failed.
+void WriteReportPdf(const ReportForm& form, const QString& fileName,
+                    const ReportRenderOptions& options = {});
+
+// Prints the form on the printer. Throws ReportError when the printer cannot
+// be used; a failure while drawing cancels the print job.
+void PrintReport(const ReportForm& form, QPrinter& printer,
+                 const ReportRenderOptions& options = {});
+
+// Shows the form in the modal print preview (through dialogRunner()). Its
+// print button prints on ReportPrinter(). Throws ReportError when a page
+// could not be drawn.
+void PreviewReport(const ReportForm& form, QWidget* parent = nullptr);
+
+// The printer set-up dialog for ReportPrinter(); true when confirmed.
+bool PrinterSetup(QWidget* parent = nullptr);
+
+// Holds a report's busy flag while it lives, and clears it again however the
+// command ends. A flag already set is left alone and the guard is false.
+class ReportBusyGuard
+{
+  public:
+    explicit ReportBusyGuard(bool& flag) : flag_(flag), acquired_(!flag) { flag_ = true; }
+    ~ReportBusyGuard()
+    {
+        if (acquired_)
+            flag_ = false;
+    }
+    ReportBusyGuard(const ReportBusyGuard&) = delete;
+    ReportBusyGuard& operator=(const ReportBusyGuard&) = delete;
+    explicit operator bool() const { return acquired_; }
+
+  private:
+    bool& flag_;
+    bool acquired_;
+};
+
+using ReportBuilder = std::function<ReportForm()>;
+
+// The print command of a window: builds the form and prints it on
+// ReportPrinter(). A failure is shown as an error message saying what failed.
+// True when the report was printed.
+bool PrintReportCommand(const ReportBuilder& build);
+
+// The preview command of a window: does nothing while `busy` is set;
+// otherwise sets it, shows the busy cursor while the form is built, previews
+// it and clears the flag. A failure is shown as an error message saying what
+// failed. True when the preview was shown.
+bool PreviewReportCommand(bool& busy, const ReportBuilder& build, QWidget* parent = nullptr);
+
+} // namespace qen::platform
