@@ -1,0 +1,242 @@
+// ctest-labels: commands range
+#include <filesystem>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "app/MainCommands.h"
+#include "app/RangeSelection.h"
+#include "app/Variable.h"
+#include "app/forms/MainDialogs.h"
+#include "platform/TestDoubles.h"
+#include "support/TestEnv.h"
+
+using namespace qen;
+using platform::MsgResult;
+
+namespace {
+
+int PressOk(QDialog& d)
+{
+    d.findChild<QPushButton*>("OKBtn")->click();
+    return d.result();
+}
+
+class MainDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        RRIScaleMin = 500;
+        RRIScaleMax = 1200;
+        BPScaleMin = 40;
+        BPScaleMax = 180;
+        CommonSettings[8] = 0;
+        CommonSettings[102] = 0;
+    }
+    platform::TestPlatform tp;
+};
+
+} // namespace
+
+TEST_F(MainDialogsTest, YScaleRefusesInvertedLimitsAndRetries)
+{
+    TYscDlgForm d;
+    std::vector<QString> shownMax;
+    tp.dialogs.Then([&](QDialog& dlg) {
+        shownMax.push_back(d.maxEdit->text());
+        d.maxEdit->setText("400"); // below the minimum
+        return PressOk(dlg);
+    });
+    tp.dialogs.Then([&](QDialog&) {
+        shownMax.push_back(d.maxEdit->text()); // refilled from the stored limits
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(RunYScaleDialog(d));
+    ASSERT_EQ(tp.prompts.shown.size(), 1u);
+    EXPECT_EQ(tp.prompts.shown[0].request.text, "Invalid Y SCALE entry!   (max<min)");
+    EXPECT_EQ(tp.prompts.shown[0].request.buttons, unsigned(platform::BtnRetry));
+    EXPECT_EQ(tp.prompts.beeps, 1);
+    EXPECT_EQ(shownMax, (std::vector<QString>{"1200", "1200"}));
+    EXPECT_DOUBLE_EQ(RRIScaleMax, 1200); // Cancel after the refusal: unchanged
+    EXPECT_DOUBLE_EQ(RRIScaleMin, 500);
+}
+
+TEST_F(MainDialogsTest, YScaleStoresRRIBeforeCheckingPressure)
+{
+    TYscDlgForm d;
+    tp.dialogs.Then([&](QDialog& dlg) {
+        d.CheckYAuto->setChecked(true);
+        d.BPminEdit->setText("150");
+        d.BPmaxEdit->setText("100");
+        return PressOk(dlg);
+    });
+    bool autoShownAfterRetry = false;
+    tp.dialogs.Then([&](QDialog& dlg) {
+        autoShownAfterRetry = d.CheckYAuto->isChecked() && !d.maxEdit->isEnabled();
+        d.BPminEdit->setText("50");
+        d.BPmaxEdit->setText("160");
+        return PressOk(dlg);
+    });
+    EXPECT_TRUE(RunYScaleDialog(d));
+    EXPECT_TRUE(autoShownAfterRetry);
+    EXPECT_EQ(CommonSettings[8], 1);
+    EXPECT_EQ(CommonSettings[102], 0);
+    EXPECT_EQ(CommonSettings[100], 50);
+    EXPECT_EQ(CommonSettings[101], 160);
+    EXPECT_DOUBLE_EQ(BPScaleMax, 160);
+}
+
+TEST_F(MainDialogsTest, NumericEditsReportOutOfRangeEntries)
+{
+    TYscDlgForm d;
+    tp.dialogs.Then([&](QDialog& dlg) {
+        d.maxEdit->setText("20000");
+        d.minEdit->setText("5");
+        const int r = PressOk(dlg); // refused: the dialog stays open
+        EXPECT_EQ(r, 0);
+        d.maxEdit->setText("900");
+        return PressOk(dlg);
+    });
+    EXPECT_TRUE(RunYScaleDialog(d));
+    EXPECT_DOUBLE_EQ(RRIScaleMax, 900);
+    ASSERT_GE(tp.prompts.shown.size(), 1u);
+    EXPECT_EQ(tp.prompts.shown[0].request.text, "Invalid MAXIMUM entry!");
+    EXPECT_EQ(tp.prompts.shown[0].request.buttons, unsigned(platform::BtnOk));
+
+    platform::TFnpNumericEdit e;
+    e.MinValue = 0;
+    e.MaxValue = 10;
+    for (const char* t : {"5", "5,5", "10"}) {
+        e.setText(t);
+        EXPECT_TRUE(e.InRange()) << t;
+    }
+    for (const char* t : {"-1", "10.5", "abc", ""}) {
+        e.setText(t);
+        EXPECT_FALSE(e.InRange()) << t;
+    }
+    e.MaxValue = 0; // bounds equal: no check
+    e.setText("abc");
+    EXPECT_TRUE(e.InRange());
+}
+
+TEST_F(MainDialogsTest, SetZoomRefusesBadSpansAndShowsAgain)
+{
+    TimeRange.RecordDuration = 600;
+    TimeRange.SelEnd = 600;
+    TEdZoomDlgForm d;
+    auto enter = [&](const char* from, const char* to) {
+        tp.dialogs.Then([&, from, to](QDialog& dlg) {
+            d.MinEditS->setText(from);
+            d.MaxEditS->setText(to);
+            return PressOk(dlg);
+        });
+    };
+    enter("100", "100");
+    enter("100", "700");
+    enter("100", "200");
+    const auto span = RunSetZoomDialog(d);
+    ASSERT_TRUE(span.has_value());
+    EXPECT_EQ(*span, std::make_pair(100.0, 200.0));
+    ASSERT_EQ(tp.prompts.shown.size(), 2u);
+    EXPECT_EQ(tp.prompts.shown[0].request.text, "Invalid ZOOM entry!   (Tmax < Tmin)");
+    EXPECT_EQ(tp.prompts.shown[1].request.text, "Invalid ZOOM entry!   (entry<Tmin or entry>Tmax)");
+
+    // Auto Scale takes the whole record.
+    tp.dialogs.Then([&](QDialog& dlg) {
+        d.CheckBox1->click();
+        EXPECT_EQ(d.MaxEditS->text(), "600");
+        return PressOk(dlg);
+    });
+    EXPECT_EQ(RunSetZoomDialog(d), std::make_pair(0.0, 600.0));
+    tp.dialogs.Then([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(RunSetZoomDialog(d).has_value());
+}
+
+TEST_F(MainDialogsTest, TimeSegment)
+{
+    SegmentLength = 60;
+    TtSegDlgForm d;
+    tp.dialogs.Then([&](QDialog& dlg) {
+        EXPECT_EQ(d.tsegEdit->text(), "60");
+        d.tsegEdit->setText("300");
+        return PressOk(dlg);
+    });
+    EXPECT_TRUE(RunTimeSegmentDialog(d));
+    EXPECT_EQ(SegmentLength, 300);
+    EXPECT_EQ(CommonSettings[5], 300);
+    EXPECT_FALSE(ValidSegmentLength(0));
+    EXPECT_FALSE(ValidSegmentLength(10001));
+    EXPECT_FALSE(ValidSegmentLength(2.5));
+}
+
+TEST_F(MainDialogsTest, EventMarkerList)
+{
+    TMarkerDlgForm d;
+    QString text;
+    tp.dialogs.Then([&](QDialog&) {
+        text = d.Memo1->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    ShowEventMarkerList(d);
+    EXPECT_EQ(d.Label1->text(), "Time (s)  -  Text");
+    EXPECT_TRUE(text.isEmpty());
+
+    EventMarkers.EventMarkerCount = 2;
+    EventMarkers.EventMarkerTime[1] = 12.5;
+    EventMarkers.EventMarkerText[1] = "Start of tilt";
+    EventMarkers.EventMarkerTime[2] = 300.04;
+    EventMarkers.EventMarkerText[2] = "End";
+    tp.dialogs.Then([&](QDialog&) {
+        text = d.Memo1->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    ShowEventMarkerList(d);
+    EXPECT_EQ(text, "  12.5\t - Start of tilt\n  300.0\t - End");
+}
+
+TEST_F(MainDialogsTest, PatientRecordWritesTwelveLines)
+{
+    test::TempDir dir;
+    PatientFileName = dir.str() + "/rec.rec";
+    PatientRecord[1] = "Doe, Jane";
+    TPatientDlgForm d;
+    tp.dialogs.Then([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(RunPatientDialog(d, {}));
+    EXPECT_FALSE(std::filesystem::exists(PatientFileName)); // cancelled: untouched
+
+    tp.dialogs.Then([&](QDialog& dlg) {
+        EXPECT_EQ(d.Edits[0]->text(), "Doe, Jane");
+        d.Edits[1]->setText("ID-42");
+        d.Edits[11]->setText("last line");
+        return PressOk(dlg);
+    });
+    const std::string redirected = dir.str() + "/results/rec.rec";
+    std::filesystem::create_directories(dir.path() / "results");
+    EXPECT_TRUE(RunPatientDialog(d, [&](const std::string&) { return redirected; }));
+    EXPECT_EQ(PatientFileName, redirected);
+    EXPECT_EQ(test::ReadWholeFile(redirected), "Doe, Jane\r\nID-42\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nlast line\r\n");
+    EXPECT_EQ(PatientRecord[2], "ID-42");
+
+    // A folder that cannot be written: a message, nothing half-written.
+    PatientFileName = dir.str() + "/missing/rec.rec";
+    tp.dialogs.Then(PressOk);
+    EXPECT_FALSE(RunPatientDialog(d, {}));
+    EXPECT_EQ(tp.prompts.shown.back().request.kind, platform::MsgKind::Error);
+}
+
+TEST_F(MainDialogsTest, SiblingProgram)
+{
+    SiblingDir = "/opt/tal/";
+    EXPECT_EQ(SiblingProgramPath(), "/opt/tal/TAL.EXE");
+    EXPECT_EQ(SiblingMissingMessage(), "Quilmeria TAL is NOT installed on this computer!");
+    ApplyBuildFlavour('h');
+    EXPECT_EQ(SiblingProgramPath(), "/opt/tal/QZTAL.EXE");
+    EXPECT_EQ(SiblingMissingMessage(), "Quilmeria QZ-TAL is NOT installed on this computer!");
+    ApplyBuildFlavour('c');
+}
