@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <numbers>
@@ -474,13 +475,9 @@ double LinePhase(double re, double im, double correctionDeg)
         const double q = im / re;
         // An overflowing or undefined quotient leaves the angle 0.
         if (std::isfinite(q)) {
-            const double t = std::atan(q) * radToDeg;
-            if (re > 0 && im > 0)
-                theta = t;
-            else if (re < 0)
-                theta = t + 180;
-            else
-                theta = t + 360;
+            // Quadrant offsets without branches: the signs are random.
+            const double offset = re < 0 ? 180.0 : (im < 0 ? 360.0 : 0.0);
+            theta = std::atan(q) * radToDeg + offset;
         }
     } else if (re == 0) {
         theta = im > 0 ? 90 : (im < 0 ? 270 : 0);
@@ -490,8 +487,11 @@ double LinePhase(double re, double im, double correctionDeg)
     double phi = 450 - theta + correctionDeg;
     if (!std::isfinite(phi))
         return 0;
-    const int64_t r = NearestEven(phi);
-    const int64_t q = (r < 0 ? -r : r) / 360;
+    // q = |nearest(phi)| div 360 with halves to even; as 360 k is even,
+    // nearest(phi) reaches 360 k exactly when |phi| + 0.5 does.
+    const double magnitude = std::fabs(phi);
+    const int64_t q = magnitude < 1e15 ? static_cast<int64_t>((magnitude + 0.5) / 360.0)
+                                       : (std::llabs(NearestEven(phi))) / 360;
     phi -= 360.0 * static_cast<double>(q);
     if (phi < 0)
         phi += 360;
