@@ -15,31 +15,56 @@ void SortByX(std::vector<PlotPoint>& v)
     std::stable_sort(v.begin(), v.end(), [](const PlotPoint& a, const PlotPoint& b) { return a.x < b.x; });
 }
 
-void Indices(const float* X, int32_t n, ScatSeries& s)
+// Pair i is (a, b) = (X[i], X[i+1]). Its rotated coordinates are
+// x1 = (b - a)/sqrt2 and x2 = (a + b)/sqrt2, so SD1 and SD2 are the SDs of
+// the differences and of the sums, divided by sqrt2.
+void Indices(const float* X, int32_t n, ScatSeries& s, float& lowest, float& highest)
 {
     s.Pairs = n;
     if (n < 1)
         return;
-    double sumC = 0, sum1 = 0, sum2 = 0;
-    for (int32_t i = 0; i < n; ++i) {
+    const int32_t n4 = n - n % 4;
+    double sa[4] = {0, 0, 0, 0}, sd[4] = {0, 0, 0, 0};
+    float lo = X[1], hi = X[1];
+    auto first = [&](int32_t i, int j) {
         const double a = X[i], b = X[i + 1];
-        sumC += a;
-        sum1 += (b - a) / Sqrt2;
-        sum2 += (a + b) / Sqrt2;
-    }
-    s.Centroid = sumC / n;
+        sa[j] += a;
+        sd[j] += b - a;
+        lo = std::min(lo, X[i + 1]);
+        hi = std::max(hi, X[i + 1]);
+    };
+    for (int32_t i = 0; i < n4; i += 4)
+        for (int j = 0; j < 4; ++j)
+            first(i + j, j);
+    for (int32_t i = n4; i < n; ++i)
+        first(i, 0);
+    lowest = lo;
+    highest = hi;
+    const double sumA = (sa[0] + sa[1]) + (sa[2] + sa[3]);
+    const double sumD = (sd[0] + sd[1]) + (sd[2] + sd[3]);
+    s.Centroid = sumA / n;
+    // Sum of a + b over the pairs: twice the first members plus the differences.
+    const double meanD = sumD / n;
+    const double meanS = (2 * sumA + sumD) / n;
+
     if (n >= 2) {
-        const double m1 = sum1 / n, m2 = sum2 / n;
-        double q1 = 0, q2 = 0;
-        for (int32_t i = 0; i < n; ++i) {
+        double qd[4] = {0, 0, 0, 0}, qs[4] = {0, 0, 0, 0};
+        auto second = [&](int32_t i, int j) {
             const double a = X[i], b = X[i + 1];
-            const double d1 = (b - a) / Sqrt2 - m1;
-            const double d2 = (a + b) / Sqrt2 - m2;
-            q1 += d1 * d1;
-            q2 += d2 * d2;
-        }
-        s.SD1 = std::sqrt(q1 / (n - 1));
-        s.SD2 = std::sqrt(q2 / (n - 1));
+            const double dd = (b - a) - meanD;
+            const double ds = (a + b) - meanS;
+            qd[j] += dd * dd;
+            qs[j] += ds * ds;
+        };
+        for (int32_t i = 0; i < n4; i += 4)
+            for (int j = 0; j < 4; ++j)
+                second(i + j, j);
+        for (int32_t i = n4; i < n; ++i)
+            second(i, 0);
+        const double QD = (qd[0] + qd[1]) + (qd[2] + qd[3]);
+        const double QS = (qs[0] + qs[1]) + (qs[2] + qs[3]);
+        s.SD1 = std::sqrt(QD / (2.0 * (n - 1)));
+        s.SD2 = std::sqrt(QS / (2.0 * (n - 1)));
     }
     if (std::isfinite(s.SD1) && s.Centroid != 0) {
         s.SD1Nu = 100 * s.SD1 / std::fabs(s.Centroid);
@@ -56,17 +81,14 @@ void Indices(const float* X, int32_t n, ScatSeries& s)
     s.Regression = FitLine(X, X + 1, n);
 }
 
-ScatAxis Axis(const float* X, int32_t n, bool autoScale, double manualMin, double manualMax)
+// Auto scale takes the second members' extremes, the upper margin taken from
+// the lowered minimum; without points, or by choice, the manual limits hold.
+ScatAxis Axis(int32_t n, float lowest, float highest, bool autoScale, double manualMin,
+              double manualMax)
 {
     if (!autoScale || n < 1)
         return {manualMin, manualMax, (manualMax - manualMin) / 5};
-    // From the second members of the pairs, the upper margin taken from the lowered minimum.
-    float lo = X[1], hi = X[1];
-    for (int32_t i = 2; i <= n; ++i) {
-        lo = std::min(lo, X[i]);
-        hi = std::max(hi, X[i]);
-    }
-    double a = lo, b = hi;
+    double a = lowest, b = highest;
     if (!(b > a)) { // one value only: give the plot some extent
         a -= 1;
         b += 1;
@@ -131,9 +153,10 @@ ScatResult ComputePoincare(const TBeatSeries& beats, const ScatParams& p)
     for (int k = 1; k <= SeriesCount; ++k) {
         ScatSeries& s = r.Series[size_t(k)];
         const float* X = n > 0 ? beats.Series(k).data() + first : nullptr;
-        Indices(X, n, s);
+        float lowest = 0, highest = 0;
+        Indices(X, n, s, lowest, highest);
         const bool rri = k == 1;
-        s.Axis = Axis(X, n, p.AutoScale, rri ? p.RRIScaleMin : p.BPScaleMin,
+        s.Axis = Axis(n, lowest, highest, p.AutoScale, rri ? p.RRIScaleMin : p.BPScaleMin,
                       rri ? p.RRIScaleMax : p.BPScaleMax);
         s.Geometry = PoincareGeometry(s.Centroid, s.SD1, s.SD2, rri ? 3000.0 : 500.0);
     }

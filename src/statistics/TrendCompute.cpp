@@ -33,22 +33,46 @@ TrendFits FitAll(const TBeatSeries& beats, const std::vector<float>& pp, int32_t
     return fits;
 }
 
+// First beat from `from` on whose time satisfies pred (pred false, then
+// true, over ascending times), or last + 1: steps of growing size from the
+// start, then halving, so nearby answers are found in a few steps.
+template <class Pred>
+int32_t FirstBeatWhere(const float* t, int32_t from, int32_t last, Pred pred)
+{
+    int32_t lo = from; // every beat before lo fails pred
+    int32_t step = 1;
+    int32_t hi = from;
+    while (hi <= last && !pred(t[hi])) {
+        lo = hi + 1;
+        hi = lo + step - 1;
+        step *= 2;
+    }
+    hi = std::min(hi, last + 1); // pred holds at hi, or hi is past the end
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (pred(t[mid]))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 } // namespace
 
-BeatSpan SegmentBeats(const TBeatSeries& beats, double lo, double hi)
+BeatSpan SegmentBeats(const TBeatSeries& beats, double lo, double hi, int32_t from)
 {
     const int32_t last = LastIndex(beats);
     if (last < 0)
         return {};
-    const auto* begin = beats.BeatTime.data();
-    const auto* end = begin + last + 1;
-    const auto* a = std::upper_bound(begin, end, lo, [](double v, float t) { return v < t; });
-    if (a == end)
-        return {int32_t(last + 1), 0};
-    const auto* b = std::lower_bound(begin, end, hi, [](float t, double v) { return t < v; });
-    if (b == end)
-        b = end - 1; // the walk stops at the last beat
-    return {int32_t(a - begin), int32_t(b - a + 1)};
+    const float* t = beats.BeatTime.data();
+    const int32_t a = FirstBeatWhere(t, std::clamp(from, int32_t(0), last + 1), last,
+                                     [lo](float v) { return v > lo; });
+    if (a > last)
+        return {last + 1, 0};
+    // The walk stops at the first beat at or after hi, or at the last beat.
+    const int32_t b = std::min(FirstBeatWhere(t, a, last, [hi](float v) { return v >= hi; }), last);
+    return {a, b - a + 1};
 }
 
 TrendResult ComputeTrend(const TBeatSeries& beats, const TrendParams& params)
@@ -63,12 +87,17 @@ TrendResult ComputeTrend(const TBeatSeries& beats, const TrendParams& params)
 
     const int32_t first = std::max(params.FirstBeat, int32_t(0));
     const int32_t rangeLast = std::min(params.LastBeat, last);
-    r.Range = FitAll(beats, pp, first, rangeLast >= first ? rangeLast - first + 1 : 0);
+    if (first == 0 && rangeLast == last)
+        r.Range = r.Whole;
+    else
+        r.Range = FitAll(beats, pp, first, rangeLast >= first ? rangeLast - first + 1 : 0);
 
     r.Segments = WholeSegments(params.RangeStart, params.RangeEnd, params.SegmentLength);
     r.Segment.reserve(size_t(std::max<int64_t>(r.Segments.count, 0)));
+    int32_t from = 0;
     for (int64_t i = 0; i < r.Segments.count; ++i) {
-        const BeatSpan s = SegmentBeats(beats, r.Segments.Start(i), r.Segments.End(i));
+        const BeatSpan s = SegmentBeats(beats, r.Segments.Start(i), r.Segments.End(i), from);
+        from = s.first;
         r.Segment.push_back(FitAll(beats, pp, s.first, s.count));
         r.LastSegmentBeatCount = s.count;
     }

@@ -40,11 +40,13 @@ struct TrendResult {
 // A segment k spanning lo = k*L to hi = (k+1)*L holds every beat after lo up
 // to and including the first beat at or after hi (or the last beat): a beat
 // lying exactly on k*L belongs to segment k - 1 only. Beat times ascend.
+// The search starts at beat `from` (a beat known to lie at or before the
+// segment, such as the first beat of the segment before it).
 struct BeatSpan {
     int32_t first = 0;
     int32_t count = 0;
 };
-BeatSpan SegmentBeats(const TBeatSeries& beats, double lo, double hi);
+BeatSpan SegmentBeats(const TBeatSeries& beats, double lo, double hi, int32_t from = 0);
 
 TrendResult ComputeTrend(const TBeatSeries& beats, const TrendParams& params);
 
