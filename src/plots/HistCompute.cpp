@@ -235,8 +235,20 @@ HistResult ComputeHistogram(const TBeatSeries& beats, const HistParams& p)
     const int32_t n = last >= first ? last - first + 1 : 0;
     const double S = p.SampleTotal;
 
-    const Classes rri = MakeClasses(p.RRIClassWidth, DefaultRRIClassWidth, p.RRIAxisMin, p.RRIAxisMax);
-    const Classes bp = MakeClasses(p.BPClassWidth, DefaultBPClassWidth, p.BPAxisMin, p.BPAxisMax);
+    double rriMin = p.RRIAxisMin, rriMax = p.RRIAxisMax;
+    double bpMin = p.BPAxisMin, bpMax = p.BPAxisMax;
+    for (int k = 1; k <= SeriesCount && n > 0; ++k) {
+        if (k == 1 ? !p.RRIAutoRange : !p.BPAutoRange)
+            continue;
+        const auto [lo, hi] = std::minmax_element(beats.Series(k).data() + first,
+                                                  beats.Series(k).data() + first + n);
+        double& mn = k == 1 ? rriMin : bpMin;
+        double& mx = k == 1 ? rriMax : bpMax;
+        mn = std::min(mn, double(*lo));
+        mx = std::max(mx, double(*hi));
+    }
+    const Classes rri = MakeClasses(p.RRIClassWidth, DefaultRRIClassWidth, rriMin, rriMax);
+    const Classes bp = MakeClasses(p.BPClassWidth, DefaultBPClassWidth, bpMin, bpMax);
 
     for (int k = 1; k <= SeriesCount; ++k) {
         HistSeries& s = r.Series[size_t(k)];

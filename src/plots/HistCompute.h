@@ -26,6 +26,11 @@ struct HistParams {
     double BPClassWidth = DefaultBPClassWidth;   // mmHg, one width for all four BP series
     double RRIAxisMin = 0, RRIAxisMax = 0;       // value range of the RRI classes
     double BPAxisMin = 0, BPAxisMax = 0;         // one value range for the four BP series
+    // Automatic value ranges (the data's extremes, not the manual limits) are
+    // widened to the analysed beats, so that every beat falls in a class even
+    // where the resampled extremes miss a beat's peak. Manual limits are kept
+    // as they are and beats outside them are counted in no class.
+    bool RRIAutoRange = false, BPAutoRange = false;
     Array1<double, SeriesCount> Median{};        // medians of the range, shown unchanged
 };
 

@@ -353,9 +353,35 @@ TEST(Histogram, ValuesThatCannotBeComputed)
     EXPECT_TRUE(s0.Marks.empty());
 
     // Manual limits that exclude every beat: no mode, nothing counted.
+    // (Automatic ranges are widened to the beats, see AutomaticRangeCoversEveryBeat.)
     auto out = Beats({500, 510, 520});
     const HistSeries so = ComputeHistogram(*out, Params(*out, 20, 700, 900)).Series[1];
     EXPECT_EQ(so.Counted, 0);
     EXPECT_FALSE(IsComputable(so.Mode));
     EXPECT_TRUE(IsComputable(so.FxUpper));
+}
+
+TEST(Histogram, AutomaticRangeCoversEveryBeat)
+{
+    // Resampled extremes (the automatic value range) can miss a beat's
+    // peak; every analysed beat is still counted, in every series.
+    auto b = Beats({640, 700, 1230, 580, 905}, {55, 70, 171, 90, 100});
+    HistParams p = Params(*b, 20, 612.4, 1187.6);
+    p.BPAxisMin = 60;
+    p.BPAxisMax = 160;
+    p.RRIAutoRange = true;
+    p.BPAutoRange = true;
+    const HistResult r = ComputeHistogram(*b, p);
+    EXPECT_DOUBLE_EQ(r.Series[1].LowerBound, 580);
+    EXPECT_DOUBLE_EQ(r.Series[1].UpperBound, 1240);
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Sum(r.Series[size_t(k)].BinCount), 5);
+        EXPECT_EQ(r.Series[size_t(k)].BinCenter, r.Series[k == 1 ? 1 : 2].BinCenter);
+    }
+    // With manual limits the same beats outside them are left out.
+    p.RRIAutoRange = p.BPAutoRange = false;
+    const HistResult m = ComputeHistogram(*b, p);
+    EXPECT_EQ(m.Series[1].Counted, 3);
+    EXPECT_EQ(m.Series[2].Counted, 3);
 }

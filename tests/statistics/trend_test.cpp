@@ -312,3 +312,19 @@ TEST(Trend, EmptyRangeAndOneBeatRecording)
     EXPECT_EQ(empty.Range[1].N, 0);
     EXPECT_FALSE(IsComputable(empty.Range[3].A));
 }
+
+TEST(Trend, PointsOnALineFarIntoTheRecording)
+{
+    // Exact points on a line at 50,000 s: rounding may not make SEE a
+    // number other than (nearly) 0, nor R2 leave [0, 1].
+    std::vector<float> x, y;
+    for (int i = 0; i < 75; ++i) {
+        x.push_back(50000.0f + 0.75f * float(i));
+        y.push_back(0.5f * x.back() - 24000.0f);
+    }
+    const LineFit f = FitLine(x.data(), y.data(), int64_t(x.size()));
+    EXPECT_NEAR(f.B, 0.5, 1e-12);
+    EXPECT_NEAR(f.A, -24000, 1e-7);
+    EXPECT_DOUBLE_EQ(f.R2, 1);
+    EXPECT_NEAR(f.SEE, 0, 1e-9);
+}
