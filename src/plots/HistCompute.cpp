@@ -9,7 +9,7 @@ namespace qen {
 
 namespace {
 
-// The constants the normal curve has always been drawn with.
+// The normal curve's constants; its heights depend on these rounded values.
 constexpr double CurvePi = 3.14159265359;
 constexpr double CurveE = 2.7182;
 constexpr int CurvePoints = 200;
@@ -29,10 +29,11 @@ struct Classes {
     int32_t n = 0;
 };
 
+// The steps run from 0 up to the maximum; the classes never start below -w.
 bool WidthUsable(double w, double mn, double mx)
 {
-    return std::isfinite(w) && w > 0 && std::max(std::fabs(mn), std::fabs(mx)) / w < MaxClassSteps &&
-           (mx - mn) / w < MaxBars;
+    return std::isfinite(w) && w > 0 && std::max(mx, 0.0) / w < MaxClassSteps &&
+           (mx - std::max(mn, -w)) / w < MaxBars;
 }
 
 Classes MakeClasses(double w, double defaultWidth, double mn, double mx)

@@ -290,6 +290,14 @@ TEST(Histogram, DamagedClassWidthFallsBackToTheDefault)
         EXPECT_EQ(r.Series[2].ClassWidth, DefaultBPClassWidth);
         EXPECT_EQ(r.Series[1].Counted, 3);
     }
+    // A far negative minimum leaves the classes starting one class below 0.
+    HistParams p = Params(*b, 20, 650, 950);
+    p.BPAxisMin = -1e9;
+    p.BPAxisMax = 120;
+    const HistSeries s = ComputeHistogram(*b, p).Series[2];
+    EXPECT_FALSE(s.WidthReplaced);
+    EXPECT_DOUBLE_EQ(s.LowerBound, -2);
+    EXPECT_EQ(s.Counted, 3);
 }
 
 TEST(Histogram, ThousandsOfClassesAreSizedToTheData)

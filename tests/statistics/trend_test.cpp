@@ -171,8 +171,8 @@ TEST(Trend, SegmentNumbering)
 
 TEST(Trend, FarIntoALongRecordingMatchesLongDouble)
 {
-    // 0.8-s beats up to 50,100 s: the single-precision raw sums of old gave a
-    // wrong slope here and R2 outside [0, 1].
+    // 0.8-s beats up to 50,100 s: raw sums of squares in single precision
+    // give a wrong slope here and R2 outside [0, 1].
     std::mt19937 gen(13);
     std::normal_distribution<double> noise(0, 25);
     std::vector<float> t, rri;
@@ -221,7 +221,7 @@ TEST(Trend, FarIntoALongRecordingMatchesLongDouble)
 
 TEST(Trend, ManyShortSegmentsAreAllKept)
 {
-    // 1-s segments over 400 s: far more than the 198 segment rows of old.
+    // 1-s segments over 400 s: hundreds of segments, every one kept.
     std::vector<float> t, rri;
     for (int i = 0; i <= 500; ++i) {
         t.push_back(0.8f * float(i));
