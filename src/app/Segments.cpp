@@ -8,9 +8,19 @@ namespace qen {
 
 SegmentGrid WholeSegments(double rangeStart, double rangeEnd, int64_t L)
 {
+    if (L <= 0 || 2.0 * double(L) > rangeEnd - rangeStart) {
+        SegmentGrid g;
+        g.length = double(L);
+        return g;
+    }
+    return SegmentsOfRange(rangeStart, rangeEnd, L);
+}
+
+SegmentGrid SegmentsOfRange(double rangeStart, double rangeEnd, int64_t L)
+{
     SegmentGrid g;
     g.length = double(L);
-    if (L <= 0 || 2.0 * double(L) > rangeEnd - rangeStart)
+    if (L <= 0)
         return g;
     int64_t k0 = rangeStart <= 0 ? 0 : int64_t(std::ceil(rangeStart / double(L)));
     // ceil of a quotient can land one off through rounding; settle on the rule.

@@ -20,9 +20,13 @@ struct SegmentGrid {
     double Centre(int64_t i) const { return double(k0 + i) * length + length / 2.0; }
 };
 
-// The whole segments of length L in [rangeStart, rangeEnd]. A range shorter
-// than two segment lengths, or L <= 0, has none (count 0).
-// count = round(rangeEnd - k0*L) div L, halves rounding to even.
+// The whole segments of length L from the first multiple of L at or after
+// rangeStart: count = round(rangeEnd - k0*L) div L, halves rounding to even
+// (0 when L <= 0).
+SegmentGrid SegmentsOfRange(double rangeStart, double rangeEnd, int64_t L);
+
+// The same for the segment statistics: a range shorter than two segment
+// lengths has none.
 SegmentGrid WholeSegments(double rangeStart, double rangeEnd, int64_t L);
 
 } // namespace qen

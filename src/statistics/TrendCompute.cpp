@@ -92,7 +92,7 @@ TrendResult ComputeTrend(const TBeatSeries& beats, const TrendParams& params)
     else
         r.Range = FitAll(beats, pp, first, rangeLast >= first ? rangeLast - first + 1 : 0);
 
-    r.Segments = WholeSegments(params.RangeStart, params.RangeEnd, params.SegmentLength);
+    r.Segments = SegmentsOfRange(params.RangeStart, params.RangeEnd, params.SegmentLength);
     r.Segment.reserve(size_t(std::max<int64_t>(r.Segments.count, 0)));
     int32_t from = 0;
     for (int64_t i = 0; i < r.Segments.count; ++i) {

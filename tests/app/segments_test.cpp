@@ -32,6 +32,17 @@ TEST(Segments, WholeSegmentsOfARange)
     }
 }
 
+TEST(Segments, TrendSegmentsHaveNoTwoLengthGate)
+{
+    // 0..100 s at 60 s: one whole segment for the trend fits, none for the
+    // segment statistics (shorter than two lengths).
+    EXPECT_EQ(SegmentsOfRange(0, 100, 60).count, 1);
+    EXPECT_EQ(WholeSegments(0, 100, 60).count, 0);
+    EXPECT_EQ(SegmentsOfRange(0, 59, 60).count, 0);
+    EXPECT_EQ(SegmentsOfRange(0, 178.5, 60).count, 2);
+    EXPECT_EQ(SegmentsOfRange(0, 179.5, 60).count, 3);
+}
+
 TEST(Segments, SpanAndCentre)
 {
     const SegmentGrid g = WholeSegments(30, 300, 60);

@@ -163,8 +163,11 @@ TEST(Trend, SegmentNumbering)
         EXPECT_EQ(r.Segments.count, c.count);
         EXPECT_EQ(int64_t(r.Segment.size()), c.count);
     }
+    // A range of one whole segment still gets its segment fit.
+    const TrendResult one = ComputeTrend(*b, {0, 4, 0, 100, 60});
+    EXPECT_EQ(one.Segment.size(), 1u);
     // No whole segment: nothing fitted, the beat counter left alone.
-    const TrendResult none = ComputeTrend(*b, {0, 4, 0, 100, 60});
+    const TrendResult none = ComputeTrend(*b, {0, 4, 0, 59, 60});
     EXPECT_TRUE(none.Segment.empty());
     EXPECT_FALSE(none.LastSegmentBeatCount.has_value());
 }
