@@ -83,7 +83,10 @@ bool LoadSlots(const std::string& fileName, SettingsRecord& record,
                 if (problems)
                     problems->Add(SettingsProblem::Kind::Installed, path);
             } else if (problems) {
-                problems->Add(SettingsProblem::Kind::Missing, path);
+                // A template that could not be installed still gives the values.
+                problems->Add(haveTemplate ? SettingsProblem::Kind::Unreadable
+                                           : SettingsProblem::Kind::Missing,
+                              path);
             }
         } else if (problems) {
             problems->Add(haveTemplate ? SettingsProblem::Kind::Unreadable

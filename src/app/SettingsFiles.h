@@ -19,7 +19,7 @@ struct SettingsProblem {
     enum class Kind {
         Installed,   // was missing; a copy of its template was installed and read
         Missing,     // is missing and has no template either; built-in values used
-        Unreadable,  // exists but cannot be read; the template's values used
+        Unreadable,  // cannot be read (or not installed); the template's values used
         BadValues,   // some lines or values could not be used; defaults used for them
     };
     Kind kind = Kind::BadValues;

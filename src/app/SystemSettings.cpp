@@ -415,8 +415,8 @@ bool ReadSystemSettings(SettingsProblems* problems)
             if (problems)
                 problems->Add(SettingsProblem::Kind::Installed, name);
         } else if (problems) {
-            problems->Add(exists && haveTemplate ? SettingsProblem::Kind::Unreadable
-                                                 : SettingsProblem::Kind::Missing,
+            problems->Add(haveTemplate ? SettingsProblem::Kind::Unreadable
+                                       : SettingsProblem::Kind::Missing,
                           name);
         }
     }

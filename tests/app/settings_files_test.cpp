@@ -418,3 +418,16 @@ TEST_F(SettingsFiles, GetFileInfo)
     EXPECT_FALSE(GetFileInfo(File("missing.VOR"), count, date, time));
     EXPECT_EQ(count + date + time, "cdt");
 }
+
+TEST_F(SettingsFiles, UnreadableFileUsesTheTemplatesValues)
+{
+    CopyTemplates();
+    // The name is taken by a folder: it can be neither read nor replaced.
+    fs::create_directories(dir.path() / "QENpresenta.cfg" / "x");
+    SettingsProblems problems;
+    EXPECT_FALSE(LoadDesktop("QENpresenta.cfg", 2, &problems));
+    ASSERT_EQ(problems.Items().size(), 1u);
+    EXPECT_EQ(problems.Items()[0].kind, SettingsProblem::Kind::Unreadable);
+    EXPECT_EQ(DesktopSettings[2], ReadTemplate("QENpresenta.qwd"));
+    EXPECT_TRUE(fs::is_directory(File("QENpresenta.cfg")));
+}
