@@ -1,0 +1,101 @@
+// ctest-labels: settings
+// Start-up reads of the settings: whatever is wrong with the files, the
+// program gets usable values and the user gets one message.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/SettingsFiles.h"
+#include "app/SystemSettings.h"
+#include "app/Variable.h"
+#include "platform/SettingsMessage.h"
+#include "platform/TestDoubles.h"
+#include "support/TestEnv.h"
+
+using namespace qen;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsStartup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ApplyBuildFlavour('c');
+        ResetGlobals();
+        ProgramDir = dir.str();
+        for (const auto& e : fs::directory_iterator(test::SourceProgramDir())) {
+            const auto ext = e.path().extension();
+            if (ext == ".qwd" || ext == ".cfg")
+                fs::copy_file(e.path(), dir.path() / e.path().filename());
+        }
+    }
+    void TearDown() override { ResetGlobals(); }
+
+    // The start-up order: profiles, common settings, the system settings file.
+    void StartUp(SettingsProblems& problems)
+    {
+        LoadAllSettings(problems);
+        ReadSystemSettings(&problems);
+        platform::ShowSettingsProblems(problems);
+    }
+    std::string File(const std::string& name) const { return (dir.path() / name).string(); }
+
+    test::TempDir dir;
+    platform::TestPlatform tp;
+};
+
+} // namespace
+
+TEST_F(SettingsStartup, ShippedFilesStartWithoutAMessage)
+{
+    SettingsProblems problems;
+    StartUp(problems);
+    EXPECT_TRUE(tp.prompts.shown.empty());
+    EXPECT_EQ(CommonSettings[5], 60);
+    EXPECT_EQ(CurrentDesktop, 1);
+    EXPECT_NE(DesktopSettings[1][1], DesktopSettings[1][3]);
+}
+
+TEST_F(SettingsStartup, DamagedFilesGiveOneMessageNamingThem)
+{
+    fs::remove(File("QENcommon.cfg"));             // missing
+    dir.write("QENstandard.cfg", "");              // empty
+    std::string truncated = test::ReadWholeFile(File("QENcustom.cfg"));
+    truncated.resize(truncated.size() / 2);        // truncated
+    dir.write("QENcustom.cfg", truncated);
+    fs::remove(File("QENsystem.cfg"));             // missing
+
+    SettingsProblems problems;
+    StartUp(problems);
+
+    ASSERT_EQ(tp.prompts.shown.size(), 1u);
+    const auto& shown = tp.prompts.shown[0].request;
+    EXPECT_EQ(shown.kind, platform::MsgKind::Warning);
+    for (const char* name : {"QENcommon.cfg", "QENstandard.cfg", "QENcustom.cfg", "QENsystem.cfg"})
+        EXPECT_TRUE(shown.text.contains(QString::fromStdString(File(name)))) << name;
+    EXPECT_FALSE(shown.text.contains(QStringLiteral("QENpresenta.cfg")));
+
+    // The values are the templates' wherever the files failed.
+    SlotFile standard, custom, common;
+    ASSERT_TRUE(ReadSlotFile(File("QENstandard.qwd"), standard));
+    ASSERT_TRUE(ReadSlotFile(File("QENcustom.qwd"), custom));
+    ASSERT_TRUE(ReadSlotFile(File("QENcommon.qwd"), common));
+    EXPECT_EQ(DesktopSettings[1], standard.values);
+    EXPECT_EQ(DesktopSettings[3], custom.values);
+    common.values[47] = 0;
+    EXPECT_EQ(CommonSettings, common.values);
+    EXPECT_EQ(CurrentDesktop, 1);
+    EXPECT_EQ(TextFormatExt, "TXT");
+    // Missing files were put back.
+    EXPECT_TRUE(fs::exists(File("QENcommon.cfg")));
+    EXPECT_TRUE(fs::exists(File("QENsystem.cfg")));
+
+    // Once mended, the next start is quiet.
+    tp.prompts.shown.clear();
+    ASSERT_TRUE(SaveAllSettings());
+    SettingsProblems again;
+    StartUp(again);
+    EXPECT_TRUE(tp.prompts.shown.empty()) << again.MessageText();
+}
