@@ -263,19 +263,3 @@ uint8_t ValidDesktop(int64_t desktop)
 }
 
 } // namespace qen
-
-namespace qen {
-std::string SanitizeExtension(std::string_view ext)
-{
-    std::string out;
-    for (char c : ext) {
-        if (out.size() == 4)
-            break;
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
-            out.push_back(c);
-    }
-    return out;
-}
-} // namespace qen

@@ -52,10 +52,3 @@ void StoreProfilePage(SettingsRecord& profile, int page, std::span<const int64_t
 uint8_t ValidDesktop(int64_t desktop);
 
 } // namespace qen
-
-namespace qen {
-// A file extension as the system settings keep it: upper-cased, at most 4
-// characters of letters, digits and "_" (a hand-edited value cannot break
-// the open dialog's filter).
-std::string SanitizeExtension(std::string_view ext);
-} // namespace qen

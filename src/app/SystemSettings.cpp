@@ -193,21 +193,10 @@ IniDocument& SystemIni()
 
 bool TryParseDecimal(std::string_view text, double& value)
 {
-    if (auto v = TryParseNumber(text)) {
+    const auto v = TryParseFloat(std::string(text));
+    if (v)
         value = *v;
-        return true;
-    }
-    if (text.find(',') == std::string_view::npos)
-        return false;
-    std::string t(text);
-    for (char& c : t)
-        if (c == ',')
-            c = '.';
-    if (auto v = TryParseNumber(t)) {
-        value = *v;
-        return true;
-    }
-    return false;
+    return v.has_value();
 }
 
 std::string CleanExtension(std::string_view text, std::string_view fallback)

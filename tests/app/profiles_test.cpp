@@ -64,20 +64,11 @@ TEST(ProfileSlots, ReadAndStoreNormaliseFlagsAndIndexes)
     EXPECT_EQ(stored[102], profile[102]); // another page's slot
 }
 
-TEST(ProfileSlots, ValidDesktopAndExtensions)
+TEST(ProfileSlots, ValidDesktop)
 {
     EXPECT_EQ(ValidDesktop(3), 3);
     EXPECT_EQ(ValidDesktop(0), 1);
     EXPECT_EQ(ValidDesktop(7), 1);
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    for (const Case c : {Case{"out", "OUT"}, Case{"txt", "TXT"}, Case{"dat12", "DAT1"},
-                         Case{"*.x)", "X"}, Case{"", ""}, Case{"a_b", "A_B"}}) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(SanitizeExtension(c.in), c.out);
-    }
 }
 
 TEST(Colours, RgbAndSystemColours)

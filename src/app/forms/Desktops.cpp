@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include "app/Colours.h"
+#include "app/StrCon.h"
+#include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "platform/Services.h"
 
@@ -412,8 +414,9 @@ bool RunSystemPage()
     ResultsDir = v.resultsDir;
     SaveSettingsMode = v.saveSettingsMode;
     ReportFormat = v.reportFormat;
-    TextFormatExt = SanitizeExtension(v.textExt);
-    FinometerExt = SanitizeExtension(v.finometerExt);
+    // Upper-cased, at most 4 safe characters; nothing usable keeps the old one.
+    TextFormatExt = StrUpper(CleanExtension(v.textExt, TextFormatExt));
+    FinometerExt = StrUpper(CleanExtension(v.finometerExt, FinometerExt));
     return true;
 }
 
