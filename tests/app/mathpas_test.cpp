@@ -480,3 +480,260 @@ TEST_F(Engine, CountSegmentsOfTheRange)
             EXPECT_EQ(SegmentStatistics.SegMean[size_t(k)].size(), size_t(c.count));
     }
 }
+
+// ---- Segment statistics ---------------------------------------------------
+
+namespace {
+
+// The beats of segment a..b as the rule reads: scanning from the first beat
+// of the recording, every beat later than a, up to and including the first
+// beat at or after b.
+std::vector<int> ScannedSegmentBeats(double a, double b)
+{
+    std::vector<int> beats;
+    for (int i = 0; i <= BeatSeries.BeatLast; ++i) {
+        const double t = BeatSeries.BeatTime[size_t(i)];
+        if (t > a)
+            beats.push_back(i);
+        if (t >= b)
+            break;
+    }
+    return beats;
+}
+
+struct SegmentReference {
+    std::vector<std::vector<int>> beats; // per segment
+    SegmentGrid grid;
+};
+
+SegmentReference ScanAllSegments(double start, double end, int64_t L, int64_t every = 1)
+{
+    SegmentReference ref;
+    ref.grid = WholeSegments(start, end, L);
+    ref.beats.resize(size_t(ref.grid.count));
+    for (int64_t j = 0; j < ref.grid.count; j += every)
+        ref.beats[size_t(j)] = ScannedSegmentBeats(ref.grid.Start(j), ref.grid.End(j));
+    if (ref.grid.count > 0)
+        ref.beats.back() = ScannedSegmentBeats(ref.grid.Start(ref.grid.count - 1), ref.grid.End(ref.grid.count - 1));
+    return ref;
+}
+
+// Compares the global per-segment values of segment j with the scanned beats.
+void ExpectSegment(int64_t j, const std::vector<int>& beats)
+{
+    SCOPED_TRACE(testing::Message() << "segment " << j << " (" << beats.size() << " beats)");
+    const size_t m = beats.size();
+    for (int k = 1; k <= SeriesCount; ++k) {
+        SCOPED_TRACE(k);
+        const TSegmentStatistics& s = SegmentStatistics;
+        const size_t jj = size_t(j);
+        std::vector<double> v;
+        for (int i : beats)
+            v.push_back(BeatSeries.Series(k)[size_t(i)]);
+        if (m == 0) {
+            EXPECT_FALSE(IsComputable(s.SegMean[size_t(k)][jj]));
+        } else {
+            const Moments mo = MomentsOf(v);
+            EXPECT_NEAR(s.SegMean[size_t(k)][jj], double(mo.mean), 1e-9);
+            if (m >= 2) {
+                const StudentTValues t = StudentT(int64_t(m));
+                EXPECT_NEAR(s.SegSD[size_t(k)][jj], double(mo.sd), 1e-8);
+                EXPECT_NEAR(s.SegSE[size_t(k)][jj], double(mo.sd / std::sqrt((long double)m)), 1e-8);
+                EXPECT_NEAR(s.SegCI95[size_t(k)][jj], double(mo.sd / std::sqrt((long double)m)) * t.t95, 1e-7);
+                EXPECT_NEAR(s.SegCI99[size_t(k)][jj], double(mo.sd / std::sqrt((long double)m)) * t.t99, 1e-7);
+                continue;
+            }
+        }
+        for (const auto* values : {&s.SegSD, &s.SegSE, &s.SegCI95, &s.SegCI99})
+            EXPECT_FALSE(IsComputable((*values)[size_t(k)][jj]));
+    }
+}
+
+// SDANN over the segments with beats, SDNN index and SDASD over those with
+// two or more, computed in long double from the scanned beats.
+void ExpectIndices(const SegmentReference& ref)
+{
+    for (int k = 1; k <= SeriesCount; ++k) {
+        SCOPED_TRACE(k);
+        std::vector<double> means, sds;
+        for (const auto& beats : ref.beats) {
+            std::vector<double> v;
+            for (int i : beats)
+                v.push_back(BeatSeries.Series(k)[size_t(i)]);
+            if (!v.empty())
+                means.push_back(double(MomentsOf(v).mean));
+            if (v.size() >= 2)
+                sds.push_back(double(MomentsOf(v).sd));
+        }
+        const TSeriesStatistics& st = SeriesStatistics;
+        if (means.size() >= 2) {
+            EXPECT_NEAR(st.StatSDANN[size_t(k)], double(MomentsOf(means).sd), 1e-8);
+        } else {
+            EXPECT_FALSE(IsComputable(st.StatSDANN[size_t(k)]));
+        }
+        if (!sds.empty()) {
+            EXPECT_NEAR(st.StatSDNNIndex[size_t(k)], double(MomentsOf(sds).mean), 1e-8);
+        } else {
+            EXPECT_FALSE(IsComputable(st.StatSDNNIndex[size_t(k)]));
+        }
+        if (sds.size() >= 2) {
+            EXPECT_NEAR(st.StatSDASD[size_t(k)], double(MomentsOf(sds).sd), 1e-8);
+        } else {
+            EXPECT_FALSE(IsComputable(st.StatSDASD[size_t(k)]));
+        }
+    }
+}
+
+// RR intervals in quarter seconds, so that many beats fall exactly on the
+// boundaries of whole-second segments; an occasional long pause.
+std::vector<Beat> QuarterSecondBeats(int count, uint32_t seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> quarters(2, 5);
+    std::uniform_int_distribution<int> pause(0, 60);
+    std::uniform_real_distribution<double> bp(-8, 8);
+    std::vector<Beat> beats;
+    double t = 0;
+    for (int i = 0; i < count; ++i) {
+        double rr = quarters(gen) * 250.0;
+        if (pause(gen) == 0)
+            rr = 4500; // longer than a short segment
+        if (i > 0)
+            t += rr / 1000;
+        beats.push_back({t, rr, 120 + bp(gen), 92 + bp(gen), 75 + bp(gen)});
+    }
+    return beats;
+}
+
+} // namespace
+
+TEST_F(Engine, SegmentsHoldTheBeatsOfTheScanRule)
+{
+    struct Case {
+        const char* name;
+        uint32_t seed;
+        int L;
+        double start, extraEnd; // range from start to the record end plus extraEnd
+        bool shuffle;           // beat times that run backwards here and there
+    };
+    const Case cases[] = {
+        {"1-s segments, boundaries on beats", 1, 1, 0, 0, false},
+        {"2-s segments from 3 s", 2, 2, 3, 0, false},
+        {"3-s segments", 3, 3, 0.5, 0, false},
+        {"5-s segments", 4, 5, 0, 0, false},
+        {"range past the record end: empty segments", 5, 2, 0, 12, false},
+        {"times running backwards", 6, 1, 0, 0, true},
+        {"times running backwards, 4-s segments", 7, 4, 7, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Beat> beats = QuarterSecondBeats(600, c.seed);
+        if (c.shuffle)
+            for (size_t i = 5; i + 1 < beats.size(); i += 17)
+                std::swap(beats[i].t, beats[i + 1].t);
+        Load(beats);
+        TimeRange.RangeStart = c.start;
+        TimeRange.RangeEnd = TimeRange.RecordDuration + c.extraEnd;
+        TimeRange.SelLastClipped = Resampled.ResCount - 1;
+        SegmentLength = c.L;
+        ComputeStatistics();
+
+        const SegmentReference ref = ScanAllSegments(TimeRange.RangeStart, TimeRange.RangeEnd, c.L);
+        ASSERT_GE(ref.grid.count, 2);
+        ASSERT_EQ(SegmentStatistics.SegMean[1].size(), size_t(ref.grid.count));
+        EXPECT_DOUBLE_EQ(SeriesStatistics.StatSegCount[1], double(ref.grid.count));
+        for (int64_t j = 0; j < ref.grid.count; ++j)
+            ExpectSegment(j, ref.beats[size_t(j)]);
+        ExpectIndices(ref);
+        EXPECT_EQ(SegmentStatistics.LastSegBeatCount, int32_t(ref.beats.back().size()));
+        EXPECT_EQ(TimeRange.SegmentBeatCount, int32_t(ref.beats.back().size()));
+        if (c.extraEnd > 0) {
+            EXPECT_TRUE(ref.beats.back().empty());
+        }
+    }
+}
+
+TEST_F(Engine, SegmentsWithTooFewBeats)
+{
+    // 10-s segments over 0..40 s: a pause from 10 s to 25 s leaves segment 1
+    // with the single beat at 25 s, which it shares with segment 2.
+    std::vector<Beat> beats;
+    for (int t = 0; t <= 10; ++t)
+        beats.push_back({double(t), 1000, 120.0 + t, 90, 70.0 + t % 3});
+    for (int t = 25; t <= 40; ++t)
+        beats.push_back({double(t), t == 25 ? 15000.0 : 1000.0, 110.0 + t % 7, 90, 70});
+    Load(beats);
+    Select(0, 40);
+    SegmentLength = 10;
+    ComputeStatistics();
+
+    const SegmentReference ref = ScanAllSegments(0, 40, 10);
+    ASSERT_EQ(ref.grid.count, 4);
+    EXPECT_EQ(ref.beats[1], std::vector<int>{11}); // the beat at 25 s
+    EXPECT_EQ(ref.beats[2].front(), 11);
+    for (int64_t j = 0; j < 4; ++j)
+        ExpectSegment(j, ref.beats[size_t(j)]);
+    EXPECT_DOUBLE_EQ(SegmentStatistics.SegMean[1][1], 15000);
+    EXPECT_FALSE(IsComputable(SegmentStatistics.SegSD[1][1]));
+    ExpectIndices(ref); // the 1-beat segment is left out of SDNN index and SDASD
+    EXPECT_TRUE(SegmentsAvail);
+
+    // Only one segment with two beats left: no segmented results.
+    Load({{0, 800, 120, 90, 70}, {5, 5000, 121, 91, 71}, {9, 4000, 122, 92, 72},
+          {30, 21000, 123, 93, 73}, {55, 25000, 124, 94, 74}});
+    Select(0, 60);
+    TimeRange.RangeEnd = TimeRange.RecordDuration;
+    TimeRange.SelLastClipped = Resampled.ResCount - 1;
+    SegmentLength = 10;
+    ComputeStatistics();
+    const SegmentReference sparse = ScanAllSegments(TimeRange.RangeStart, TimeRange.RangeEnd, 10);
+    ASSERT_GE(sparse.grid.count, 5);
+    for (int64_t j = 0; j < sparse.grid.count; ++j)
+        ExpectSegment(j, sparse.beats[size_t(j)]);
+    ExpectIndices(sparse);
+    EXPECT_FALSE(SegmentsAvail);
+    EXPECT_FALSE(IsComputable(SeriesStatistics.StatSDASD[1]));
+}
+
+TEST_F(Engine, FourHoursOfMinuteSegments)
+{
+    Load(Rhythm(18500, 800, 21)); // a little over 4 h
+    Select(0, 14400);
+    SegmentLength = 60;
+    ComputeStatistics();
+    const SegmentReference ref = ScanAllSegments(0, 14400, 60);
+    ASSERT_EQ(ref.grid.count, 240);
+    EXPECT_TRUE(SegmentsAvail);
+    EXPECT_DOUBLE_EQ(SeriesStatistics.StatSegCount[1], 240);
+    for (int k = 1; k <= SeriesCount; ++k)
+        ASSERT_EQ(SegmentStatistics.SegSD[size_t(k)].size(), 240u);
+    for (int64_t j = 0; j < 240; ++j)
+        ExpectSegment(j, ref.beats[size_t(j)]);
+    ExpectIndices(ref);
+}
+
+TEST_F(Engine, FullRecordOfOneSecondSegments)
+{
+    Load(Rhythm(MaxBeats, 800, 22));
+    SelectAll();
+    SegmentLength = 1;
+    ComputeStatistics();
+    EXPECT_EQ(TimeRange.RangeBeatCount, MaxBeats);
+
+    // Scanning every segment from the first beat would take too long here;
+    // check a spread of them, the first and the last.
+    const SegmentReference ref = ScanAllSegments(0, TimeRange.RangeEnd, 1, 997);
+    ASSERT_GT(ref.grid.count, 100000);
+    EXPECT_DOUBLE_EQ(SeriesStatistics.StatSegCount[1], double(ref.grid.count));
+    for (int k = 1; k <= SeriesCount; ++k)
+        ASSERT_EQ(SegmentStatistics.SegCI99[size_t(k)].size(), size_t(ref.grid.count));
+    for (int64_t j = 0; j < ref.grid.count; j += 997)
+        ExpectSegment(j, ref.beats[size_t(j)]);
+    ExpectSegment(ref.grid.count - 1, ref.beats.back());
+    EXPECT_TRUE(SegmentsAvail);
+    for (int k = 1; k <= SeriesCount; ++k) {
+        EXPECT_TRUE(IsComputable(SeriesStatistics.StatSDANN[size_t(k)]));
+        EXPECT_TRUE(IsComputable(SeriesStatistics.StatSDNNIndex[size_t(k)]));
+        EXPECT_TRUE(IsComputable(SeriesStatistics.StatSDASD[size_t(k)]));
+    }
+}
