@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -57,43 +58,64 @@ void ForEachBeat(const SegmentBeats& seg, std::span<const float> time, F&& f)
     }
 }
 
-// Walks the beats once for all segments. For segment j (a..b) the beats are
-// those later than a, up to the first beat at or after b. With p the first
-// beat whose running maximum of the times exceeds a (no earlier beat is later
-// than a) and s the first beat at or after b, the segment's beats all lie in
-// p..s; both only move forward as a and b grow.
-std::vector<SegmentBeats> FindSegmentBeats(std::span<const float> time, const SegmentGrid& grid)
-{
-    std::vector<SegmentBeats> segs(size_t(std::max<int64_t>(grid.count, 0)));
-    const int32_t lastBeat = int32_t(time.size()) - 1;
-    constexpr double lowest = -std::numeric_limits<double>::infinity();
-    int32_t p = 0, s = 0;
-    double maxBeforeP = lowest, maxBeforeS = lowest;
-    for (size_t j = 0; j < segs.size(); ++j) {
-        const double a = grid.Start(int64_t(j));
-        const double b = grid.End(int64_t(j));
-        while (p <= lastBeat && !(std::max(maxBeforeP, double(time[size_t(p)])) > a)) {
-            maxBeforeP = std::max(maxBeforeP, double(time[size_t(p)]));
-            ++p;
+// Walks the beats once for all segments, in segment order. For segment a..b
+// the beats are those later than a, up to the first beat at or after b. With
+// p the first beat whose running maximum of the times exceeds a (no earlier
+// beat is later than a) and s the first beat at or after b, the segment's
+// beats all lie in p..s; both only move forward as a and b grow.
+class SegmentWalker {
+public:
+    explicit SegmentWalker(std::span<const float> time) : time_(time), lastBeat_(int32_t(time.size()) - 1) {}
+
+    SegmentBeats Next(double a, double b)
+    {
+        while (p_ <= lastBeat_ && !(std::max(maxBeforeP_, At(p_)) > a)) {
+            maxBeforeP_ = std::max(maxBeforeP_, At(p_));
+            ++p_;
         }
-        while (s <= lastBeat && !(std::max(maxBeforeS, double(time[size_t(s)])) >= b)) {
-            maxBeforeS = std::max(maxBeforeS, double(time[size_t(s)]));
-            ++s;
+        while (s_ <= lastBeat_ && !(std::max(maxBeforeS_, At(s_)) >= b)) {
+            maxBeforeS_ = std::max(maxBeforeS_, At(s_));
+            ++s_;
         }
-        SegmentBeats& seg = segs[j];
+        SegmentBeats seg;
         seg.start = a;
-        if (p > lastBeat)
-            continue; // no beat after a: empty
-        seg.first = p;
-        seg.last = std::min(s, lastBeat); // the scan ends at the last beat
+        if (p_ > lastBeat_)
+            return seg; // no beat after a
+        seg.first = p_;
+        seg.last = std::min(s_, lastBeat_); // the scan ends at the last beat
         int32_t count = 0;
         for (int32_t i = seg.first; i <= seg.last; ++i)
-            if (double(time[size_t(i)]) > a)
+            if (At(i) > a)
                 ++count;
         seg.count = count;
         seg.filtered = count != seg.last - seg.first + 1;
+        return seg;
     }
-    return segs;
+
+private:
+    double At(int32_t i) const { return time_[size_t(i)]; }
+
+    std::span<const float> time_;
+    int32_t lastBeat_;
+    int32_t p_ = 0, s_ = 0;
+    double maxBeforeP_ = -std::numeric_limits<double>::infinity();
+    double maxBeforeS_ = -std::numeric_limits<double>::infinity();
+};
+
+// Sortable integer key of a float: ascending keys for ascending values.
+uint32_t OrderKey(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+}
+
+float FromOrderKey(uint32_t key)
+{
+    const uint32_t bits = (key & 0x80000000u) ? (key & 0x7fffffffu) : ~key;
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
 }
 
 } // namespace
@@ -185,39 +207,53 @@ SeriesSummary SummaryOf(std::span<const float> values)
         return s;
 
     // Extremes compare the single-precision values, starting from the first.
+    // Sums run in two interleaved lanes, which also halves their rounding.
     float mx = values[0], mn = values[0];
-    double sum = 0;
-    for (const float v : values) {
-        if (v > mx)
-            mx = v;
-        if (v < mn)
-            mn = v;
-        sum += v;
+    double sum[2] = {0, 0};
+    size_t i = 0;
+    for (; i + 1 < n; i += 2) {
+        const float a = values[i], b = values[i + 1];
+        mx = std::max(mx, std::max(a, b));
+        mn = std::min(mn, std::min(a, b));
+        sum[0] += a;
+        sum[1] += b;
+    }
+    if (i < n) {
+        mx = std::max(mx, values[i]);
+        mn = std::min(mn, values[i]);
+        sum[0] += values[i];
     }
     s.max = mx;
     s.min = mn;
     s.maxMin = mn == 0.0f ? NoMinimumRatio : double(mx) / double(mn);
     s.range = double(mx) - double(mn);
-    s.mean = sum / double(n);
+    s.mean = (sum[0] + sum[1]) / double(n);
     if (n < 2)
         return s;
 
-    // Successive differences telescope, so their mean is known before the pass.
+    // Successive differences d telescope, so their mean is known before the pass.
     const double pairs = double(n - 1);
     const double diffMean = (double(values[n - 1]) - double(values[0])) / pairs;
-    double squares = 0, absDiffs = 0, diffSquares = 0, diffDevSquares = 0;
-    double prev = values[0];
-    squares = (prev - s.mean) * (prev - s.mean);
-    for (size_t i = 1; i < n; ++i) {
-        const double v = values[i];
-        const double dev = v - s.mean;
-        squares += dev * dev;
-        const double d = v - prev;
-        absDiffs += std::fabs(d);
-        diffSquares += d * d;
-        diffDevSquares += (d - diffMean) * (d - diffMean);
-        prev = v;
+    const double mean = s.mean;
+    double sq[2] = {0, 0}, ad[2] = {0, 0}, dd[2] = {0, 0}, dv[2] = {0, 0};
+    auto add = [&](int lane, size_t k) {
+        const double v = values[k];
+        const double d = v - double(values[k - 1]);
+        sq[lane] += (v - mean) * (v - mean);
+        ad[lane] += std::fabs(d);
+        dd[lane] += d * d;
+        dv[lane] += (d - diffMean) * (d - diffMean);
+    };
+    sq[0] = (double(values[0]) - mean) * (double(values[0]) - mean);
+    i = 1;
+    for (; i + 1 < n; i += 2) {
+        add(0, i);
+        add(1, i + 1);
     }
+    if (i < n)
+        add(0, i);
+    const double squares = sq[0] + sq[1], absDiffs = ad[0] + ad[1];
+    const double diffSquares = dd[0] + dd[1], diffDevSquares = dv[0] + dv[1];
     s.msd = absDiffs / pairs;
     s.variance = squares / pairs;
     s.sd = std::sqrt(s.variance);
@@ -233,77 +269,134 @@ SeriesSummary SummaryOf(std::span<const float> values)
     return s;
 }
 
-double MedianOf(std::span<const float> values, std::vector<float>& work)
+double MedianOf(std::span<const float> values, std::vector<uint32_t>& work)
 {
-    if (values.empty())
+    const size_t n = values.size();
+    if (n == 0)
         return NotComputable();
-    work.assign(values.begin(), values.end());
-    const auto mid = work.begin() + std::ptrdiff_t(work.size() / 2);
-    std::nth_element(work.begin(), mid, work.end());
-    return *mid;
+    // Radix selection on the sortable keys: the high 16 bits of the wanted
+    // key from a histogram of all keys, then the low 16 bits from a histogram
+    // of the few keys that share them. Two passes instead of a sort.
+    // work holds the keys, then a histogram of 65536 counts.
+    work.resize(n + 65536);
+    const std::span<uint32_t> histogram(work.data() + n, 65536);
+    std::fill(histogram.begin(), histogram.end(), 0u);
+    for (size_t i = 0; i < n; ++i) {
+        work[i] = OrderKey(values[i]);
+        ++histogram[work[i] >> 16];
+    }
+    size_t rank = n / 2; // zero-based position in ascending order
+    uint32_t high = 0;
+    while (rank >= histogram[high]) {
+        rank -= histogram[high];
+        ++high;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        work[kept] = work[i];
+        kept += (work[i] >> 16) == high; // no branch to mispredict
+    }
+    std::fill(histogram.begin(), histogram.end(), 0u);
+    for (size_t i = 0; i < kept; ++i)
+        ++histogram[work[i] & 0xffffu];
+    uint32_t low = 0;
+    while (rank >= histogram[low]) {
+        rank -= histogram[low];
+        ++low;
+    }
+    return FromOrderKey(high << 16 | low);
 }
 
 // ---- Segment statistics ----------------------------------------------------
 
-SegmentStatisticsResult SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid)
+void SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid,
+                         SegmentStatisticsResult& r)
 {
-    SegmentStatisticsResult r;
     r.grid = grid;
-    const std::vector<SegmentBeats> segs = FindSegmentBeats(beats.time, grid);
-    const size_t N = segs.size();
-
+    const size_t N = size_t(std::max<int64_t>(grid.count, 0));
+    // resize keeps the storage of an earlier computation: no fresh pages to fault in.
     r.beatCount.resize(N);
-    std::vector<StudentTValues> t(N);
+    for (SegmentSeries& out : r.series)
+        for (std::vector<double>* v : {&out.mean, &out.sd, &out.se, &out.ci95, &out.ci99})
+            v->resize(N);
+    r.usableSegments = 0;
+
+    // The beats of every segment, found in one walk; kept between calls.
+    static thread_local std::vector<SegmentBeats> segs;
+    segs.resize(N);
+    SegmentWalker walker(beats.time);
+    int32_t mostBeats = 0;
     for (size_t j = 0; j < N; ++j) {
+        segs[j] = walker.Next(grid.Start(int64_t(j)), grid.End(int64_t(j)));
         r.beatCount[j] = segs[j].count;
-        t[j] = StudentT(segs[j].count);
+        mostBeats = std::max(mostBeats, segs[j].count);
         if (segs[j].count >= 2)
             ++r.usableSegments;
     }
-    r.available = r.usableSegments >= 2;
+
+    // Factors that depend only on a segment's beat count m, by m.
+    struct PerCount {
+        double perBeat = 0;      // 1 / m
+        double perDf = 0;        // 1 / (m - 1)
+        double perRootBeats = 0; // 1 / sqrt(m)
+        StudentTValues t;
+    };
+    static thread_local std::vector<PerCount> factors;
+    factors.assign(size_t(mostBeats) + 1, PerCount{});
+    for (int32_t m = 1; m <= mostBeats; ++m) {
+        PerCount& f = factors[size_t(m)];
+        f.perBeat = 1.0 / double(m);
+        if (m >= 2) {
+            f.perDf = 1.0 / double(m - 1);
+            f.perRootBeats = 1.0 / std::sqrt(double(m));
+            f.t = StudentT(m);
+        }
+    }
 
     for (size_t k = 0; k < size_t(SeriesCount); ++k) {
         const std::span<const float> v = beats.values[k];
         SegmentSeries& out = r.series[k];
-        out.mean.assign(N, NotComputable());
-        out.sd.assign(N, NotComputable());
-        out.se.assign(N, NotComputable());
-        out.ci95.assign(N, NotComputable());
-        out.ci99.assign(N, NotComputable());
-
         for (size_t j = 0; j < N; ++j) {
             const SegmentBeats& seg = segs[j];
-            if (seg.count == 0)
-                continue;
-            double sum = 0;
-            ForEachBeat(seg, beats.time, [&](int32_t i) { sum += v[size_t(i)]; });
-            const double mean = sum / double(seg.count);
+            const PerCount& f = factors[size_t(seg.count)];
+            double mean = NotComputable(), sd = NotComputable(), se = NotComputable();
+            if (seg.count >= 1) {
+                double sum = 0;
+                ForEachBeat(seg, beats.time, [&](int32_t i) { sum += v[size_t(i)]; });
+                mean = sum * f.perBeat;
+            }
+            if (seg.count >= 2) {
+                double squares = 0;
+                ForEachBeat(seg, beats.time, [&](int32_t i) {
+                    const double dev = double(v[size_t(i)]) - mean;
+                    squares += dev * dev;
+                });
+                sd = std::sqrt(squares * f.perDf);
+                se = sd * f.perRootBeats;
+            }
             out.mean[j] = mean;
-            if (seg.count < 2)
-                continue;
-            double squares = 0;
-            ForEachBeat(seg, beats.time, [&](int32_t i) {
-                const double dev = double(v[size_t(i)]) - mean;
-                squares += dev * dev;
-            });
-            const double sd = std::sqrt(squares / double(seg.count - 1));
             out.sd[j] = sd;
-            out.se[j] = sd / std::sqrt(double(seg.count));
-            out.ci95[j] = out.se[j] * t[j].t95;
-            out.ci99[j] = out.se[j] * t[j].t99;
+            out.se[j] = se;
+            out.ci95[j] = se * f.t.t95;
+            out.ci99[j] = se * f.t.t99;
         }
+    }
+    r.available = r.usableSegments >= 2;
 
-        // SDANN over the segments that have a mean; SDNN index and SDASD over
-        // those with an SD (at least two beats).
+    // SDANN over the segments that have a mean; SDNN index and SDASD over
+    // those with an SD (at least two beats). Two-pass sums throughout.
+    for (size_t k = 0; k < size_t(SeriesCount); ++k) {
+        const SegmentSeries& out = r.series[k];
         SegmentIndices& idx = r.indices[k];
+        idx = SegmentIndices{};
         double meanSum = 0, sdSum = 0;
         int64_t withMean = 0, withSD = 0;
         for (size_t j = 0; j < N; ++j) {
-            if (segs[j].count >= 1) {
+            if (r.beatCount[j] >= 1) {
                 meanSum += out.mean[j];
                 ++withMean;
             }
-            if (segs[j].count >= 2) {
+            if (r.beatCount[j] >= 2) {
                 sdSum += out.sd[j];
                 ++withSD;
             }
@@ -312,7 +405,7 @@ SegmentStatisticsResult SegmentStatisticsOf(const BeatSpans& beats, const Segmen
             const double m = meanSum / double(withMean);
             double squares = 0;
             for (size_t j = 0; j < N; ++j)
-                if (segs[j].count >= 1)
+                if (r.beatCount[j] >= 1)
                     squares += (out.mean[j] - m) * (out.mean[j] - m);
             idx.sdann = std::sqrt(squares / double(withMean - 1));
         }
@@ -321,11 +414,17 @@ SegmentStatisticsResult SegmentStatisticsOf(const BeatSpans& beats, const Segmen
         if (withSD >= 2) {
             double squares = 0;
             for (size_t j = 0; j < N; ++j)
-                if (segs[j].count >= 2)
+                if (r.beatCount[j] >= 2)
                     squares += (out.sd[j] - idx.sdnnIndex) * (out.sd[j] - idx.sdnnIndex);
             idx.sdasd = std::sqrt(squares / double(withSD - 1));
         }
     }
+}
+
+SegmentStatisticsResult SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid)
+{
+    SegmentStatisticsResult r;
+    SegmentStatisticsOf(beats, grid, r);
     return r;
 }
 
@@ -340,23 +439,28 @@ std::array<double, SeriesCount> MediansOf(const BeatSpans& beats, const RangeBea
     const int64_t last = std::min<int64_t>(range.last, int64_t(beats.time.size()) - 1);
     if (last < first)
         return medians;
-    std::vector<float> work;
-    work.reserve(size_t(last - first + 1));
+    static thread_local std::vector<uint32_t> work; // kept between calls
     for (size_t k = 0; k < size_t(SeriesCount); ++k)
         medians[k] = MedianOf(beats.values[k].subspan(size_t(first), size_t(last - first + 1)), work);
     return medians;
+}
+
+void RangeStatistics(const BeatSpans& beats, const RangeInput& range, int32_t segmentLength,
+                     StatisticsResult& r)
+{
+    r.beats = BeatsInRange(beats.time, range);
+    for (size_t k = 0; k < size_t(SeriesCount); ++k)
+        r.summary[k] = SummaryOf(beats.values[k].subspan(size_t(r.beats.first), size_t(r.beats.count)));
+    SegmentStatisticsOf(beats, WholeSegments(range.rangeStart, range.rangeEnd, segmentLength),
+                        r.segments);
+    r.median = MediansOf(beats, r.beats);
 }
 
 StatisticsResult RangeStatistics(const BeatSpans& beats, const RangeInput& range,
                                  int32_t segmentLength)
 {
     StatisticsResult r;
-    r.beats = BeatsInRange(beats.time, range);
-    for (size_t k = 0; k < size_t(SeriesCount); ++k)
-        r.summary[k] = SummaryOf(beats.values[k].subspan(size_t(r.beats.first), size_t(r.beats.count)));
-    r.segments = SegmentStatisticsOf(
-        beats, WholeSegments(range.rangeStart, range.rangeEnd, segmentLength));
-    r.median = MediansOf(beats, r.beats);
+    RangeStatistics(beats, range, segmentLength, r);
     return r;
 }
 
@@ -369,6 +473,19 @@ void StoreRangeBeats(const RangeBeats& b)
     TimeRange.RangeFirstBeat = b.first;
     TimeRange.RangeLastBeat = b.last;
     TimeRange.RangeBeatCount = b.count;
+}
+
+void SwapSegmentVectors(SegmentStatisticsResult& r)
+{
+    TSegmentStatistics& g = SegmentStatistics;
+    for (int k = 1; k <= SeriesCount; ++k) {
+        SegmentSeries& out = r.series[size_t(k - 1)];
+        out.mean.swap(g.SegMean[size_t(k)]);
+        out.sd.swap(g.SegSD[size_t(k)]);
+        out.se.swap(g.SegSE[size_t(k)]);
+        out.ci95.swap(g.SegCI95[size_t(k)]);
+        out.ci99.swap(g.SegCI99[size_t(k)]);
+    }
 }
 
 void StoreMedians(const std::array<double, SeriesCount>& medians)
@@ -394,13 +511,19 @@ int32_t CountSegments(int32_t length)
 
 void ComputeStatistics()
 {
-    StatisticsResult r = RangeStatistics(BeatSpansOf(BeatSeries),
-                                         RangeInputOf(TimeRange, Resampled.SampleStep), SegmentLength);
+    // The per-segment vectors of the last computation lend their storage, and
+    // the rest of the result is kept between calls.
+    static thread_local StatisticsResult r;
+    SwapSegmentVectors(r.segments);
+    RangeStatistics(BeatSpansOf(BeatSeries), RangeInputOf(TimeRange, Resampled.SampleStep),
+                    SegmentLength, r);
+    SwapSegmentVectors(r.segments);
+
     StoreRangeBeats(r.beats);
     SampleCountText = FormatFixed(double(r.beats.count), 0);
 
     TSeriesStatistics& st = SeriesStatistics;
-    SegmentStatisticsResult& seg = r.segments;
+    const SegmentStatisticsResult& seg = r.segments;
     for (int k = 1; k <= SeriesCount; ++k) {
         const size_t s = size_t(k), i = size_t(k - 1);
         const SeriesSummary& m = r.summary[i];
@@ -422,12 +545,6 @@ void ComputeStatistics()
         st.StatSDANN[s] = seg.indices[i].sdann;
         st.StatSDNNIndex[s] = seg.indices[i].sdnnIndex;
         st.StatSDASD[s] = seg.indices[i].sdasd;
-
-        SegmentStatistics.SegMean[s] = std::move(seg.series[i].mean);
-        SegmentStatistics.SegSD[s] = std::move(seg.series[i].sd);
-        SegmentStatistics.SegSE[s] = std::move(seg.series[i].se);
-        SegmentStatistics.SegCI95[s] = std::move(seg.series[i].ci95);
-        SegmentStatistics.SegCI99[s] = std::move(seg.series[i].ci99);
     }
     // Elements 1 and 2 (RRI and the blood-pressure side) carry the count.
     st.StatSegCount[1] = st.StatSegCount[2] = double(seg.grid.count);

@@ -100,7 +100,7 @@ SeriesSummary SummaryOf(std::span<const float> values);
 // The value at zero-based position n/2 of the ascending order (the upper
 // middle one for an even count); not computable for no values. work is
 // scratch space, reused between calls.
-double MedianOf(std::span<const float> values, std::vector<float>& work);
+double MedianOf(std::span<const float> values, std::vector<uint32_t>& work);
 
 // ---- Segment statistics ----------------------------------------------------
 
@@ -130,6 +130,9 @@ struct SegmentStatisticsResult {
 // after b (or the last beat), so a beat on or just after a boundary belongs
 // to both neighbours. The beats are walked once for all segments.
 SegmentStatisticsResult SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid);
+// The same into r, reusing the storage it holds.
+void SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid,
+                         SegmentStatisticsResult& r);
 
 // ---- The whole computation -------------------------------------------------
 
@@ -144,6 +147,9 @@ std::array<double, SeriesCount> MediansOf(const BeatSpans& beats, const RangeBea
 
 StatisticsResult RangeStatistics(const BeatSpans& beats, const RangeInput& range,
                                  int32_t segmentLength);
+// The same into r, reusing the storage it holds.
+void RangeStatistics(const BeatSpans& beats, const RangeInput& range, int32_t segmentLength,
+                     StatisticsResult& r);
 
 // ---- Steps over the globals ------------------------------------------------
 

@@ -258,7 +258,7 @@ TEST(Summary, TooFewValuesAreNotComputable)
 
 TEST(Median, UpperMiddleOfTheSortedValues)
 {
-    std::vector<float> work;
+    std::vector<uint32_t> work;
     EXPECT_FALSE(IsComputable(MedianOf(std::vector<float>{}, work)));
     EXPECT_EQ(MedianOf(std::vector<float>{7}, work), 7);
     EXPECT_EQ(MedianOf(std::vector<float>{900, 800}, work), 900); // two beats: the larger
