@@ -389,33 +389,33 @@ void SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid,
         const SegmentSeries& out = r.series[k];
         SegmentIndices& idx = r.indices[k];
         idx = SegmentIndices{};
+        // Selections rather than branches: one and two beats alternate at random.
         double meanSum = 0, sdSum = 0;
         int64_t withMean = 0, withSD = 0;
         for (size_t j = 0; j < N; ++j) {
-            if (r.beatCount[j] >= 1) {
-                meanSum += out.mean[j];
-                ++withMean;
-            }
-            if (r.beatCount[j] >= 2) {
-                sdSum += out.sd[j];
-                ++withSD;
-            }
+            const bool hasMean = r.beatCount[j] >= 1, hasSD = r.beatCount[j] >= 2;
+            meanSum += hasMean ? out.mean[j] : 0.0;
+            withMean += hasMean;
+            sdSum += hasSD ? out.sd[j] : 0.0;
+            withSD += hasSD;
         }
         if (withMean >= 2) {
             const double m = meanSum / double(withMean);
             double squares = 0;
-            for (size_t j = 0; j < N; ++j)
-                if (r.beatCount[j] >= 1)
-                    squares += (out.mean[j] - m) * (out.mean[j] - m);
+            for (size_t j = 0; j < N; ++j) {
+                const double dev = r.beatCount[j] >= 1 ? out.mean[j] - m : 0.0;
+                squares += dev * dev;
+            }
             idx.sdann = std::sqrt(squares / double(withMean - 1));
         }
         if (withSD >= 1)
             idx.sdnnIndex = sdSum / double(withSD);
         if (withSD >= 2) {
             double squares = 0;
-            for (size_t j = 0; j < N; ++j)
-                if (r.beatCount[j] >= 2)
-                    squares += (out.sd[j] - idx.sdnnIndex) * (out.sd[j] - idx.sdnnIndex);
+            for (size_t j = 0; j < N; ++j) {
+                const double dev = r.beatCount[j] >= 2 ? out.sd[j] - idx.sdnnIndex : 0.0;
+                squares += dev * dev;
+            }
             idx.sdasd = std::sqrt(squares / double(withSD - 1));
         }
     }

@@ -737,3 +737,45 @@ TEST_F(Engine, FullRecordOfOneSecondSegments)
         EXPECT_TRUE(IsComputable(SeriesStatistics.StatSDASD[size_t(k)]));
     }
 }
+
+TEST_F(Engine, OneAndTwoBeatRangesPrintNoNumbersTheyCannotHave)
+{
+    Load(Rhythm(50, 800));
+    struct Case {
+        const char* name;
+        double start, end;
+        int beats;
+    };
+    // Beats lie 0.76 to 0.84 s apart, so the first sample after a beat comes
+    // before the next beat.
+    auto sampleAfter = [](double t) { return std::floor(t / 0.5) * 0.5 + 0.5; };
+    const double t5 = BeatSeries.BeatTime[5], t6 = BeatSeries.BeatTime[6];
+    const Case cases[] = {
+        {"one beat", t5, sampleAfter(t5), 1},
+        {"two beats", t5, sampleAfter(t6), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(c.start, c.end);
+        SegmentLength = 1;
+        ComputeStatistics();
+        ASSERT_EQ(TimeRange.RangeBeatCount, c.beats);
+        const TSeriesStatistics& s = SeriesStatistics;
+        for (int k = 1; k <= SeriesCount; ++k) {
+            const size_t i = size_t(k);
+            EXPECT_TRUE(IsComputable(s.StatMean[i]));
+            EXPECT_EQ(IsComputable(s.StatSD[i]), c.beats >= 2);
+            EXPECT_EQ(IsComputable(s.StatCI95[i]), c.beats >= 2);
+            EXPECT_FALSE(IsComputable(s.StatSDSD[i]));
+            EXPECT_EQ(s.StatMedian[i], std::max(Value(k, 5), Value(k, 4 + c.beats)));
+            for (const auto* a : {&s.StatMax, &s.StatMin, &s.StatMaxMin, &s.StatRange, &s.StatMean,
+                                  &s.StatMSD, &s.StatVariance, &s.StatSD, &s.StatSE, &s.StatCI95,
+                                  &s.StatCI99, &s.StatCV, &s.StatRMSSD, &s.StatSDSD, &s.StatSDANN,
+                                  &s.StatSDNNIndex, &s.StatSDASD, &s.StatMedian}) {
+                const std::string text = FormatFixed((*a)[i], 3);
+                EXPECT_TRUE(text == "n/a" || text.find_first_not_of("-0123456789.") == std::string::npos)
+                    << text;
+            }
+        }
+    }
+}
