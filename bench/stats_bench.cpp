@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "app/Variable.h"
 #include "app/mathpas.h"
 
-namespace {
+namespace
+{
 
 // A full recording: 175,001 beats around 800 ms, about 39 hours.
 void LoadFullRecording()
@@ -30,7 +32,8 @@ void LoadFullRecording()
         BeatSeries.BeatSBP[size_t(i)] = float(120 + bp(gen));
         BeatSeries.BeatMBP[size_t(i)] = float(92 + bp(gen));
         BeatSeries.BeatDBP[size_t(i)] = float(75 + bp(gen));
-        BeatSeries.BeatPP[size_t(i)] = BeatSeries.BeatSBP[size_t(i)] - BeatSeries.BeatDBP[size_t(i)];
+        BeatSeries.BeatPP[size_t(i)] =
+            BeatSeries.BeatSBP[size_t(i)] - BeatSeries.BeatDBP[size_t(i)];
     }
     BeatSeries.BeatLast = MaxBeats - 1;
     Resampled.SampleStep = 0.5;
@@ -52,6 +55,26 @@ void BM_ComputeStatistics(benchmark::State& state)
     state.counters["segments"] = qen::SeriesStatistics.StatSegCount[1];
 }
 BENCHMARK(BM_ComputeStatistics)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The first computation after another range: the per-segment storage of the
+// last one does not fit and is allocated afresh.
+void BM_ComputeStatisticsFreshStorage(benchmark::State& state)
+{
+    LoadFullRecording();
+    qen::SegmentLength = int32_t(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int k = 1; k <= qen::SeriesCount; ++k)
+            for (auto* v : {&qen::SegmentStatistics.SegMean, &qen::SegmentStatistics.SegSD,
+                            &qen::SegmentStatistics.SegSE, &qen::SegmentStatistics.SegCI95,
+                            &qen::SegmentStatistics.SegCI99})
+                std::vector<double>().swap((*v)[size_t(k)]);
+        state.ResumeTiming();
+        qen::ComputeStatistics();
+        benchmark::DoNotOptimize(qen::SeriesStatistics.StatSDANN[1]);
+    }
+}
+BENCHMARK(BM_ComputeStatisticsFreshStorage)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ComputeMedians(benchmark::State& state)
 {

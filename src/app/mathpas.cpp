@@ -8,29 +8,31 @@
 
 #include "app/NumText.h"
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 constexpr double NoMinimumRatio = 99999999.0; // Max./Min. shown when the minimum is 0
 
 // Two-sided critical values of Student's t, as printed in the standard tables.
 constexpr std::array<StudentTRow, 68> TTable{{
-    {1, 12.706, 63.657}, {2, 4.303, 9.925},  {3, 3.182, 5.841},  {4, 2.776, 4.604},
-    {5, 2.571, 4.032},   {6, 2.447, 3.707},  {7, 2.365, 3.499},  {8, 2.306, 3.355},
-    {9, 2.262, 3.250},   {10, 2.228, 3.169}, {11, 2.201, 3.106}, {12, 2.179, 3.055},
-    {13, 2.160, 3.012},  {14, 2.145, 2.977}, {15, 2.131, 2.947}, {16, 2.120, 2.921},
-    {17, 2.110, 2.898},  {18, 2.101, 2.878}, {19, 2.093, 2.861}, {20, 2.086, 2.845},
-    {21, 2.080, 2.831},  {22, 2.074, 2.819}, {23, 2.069, 2.807}, {24, 2.064, 2.797},
-    {25, 2.060, 2.787},  {26, 2.056, 2.779}, {27, 2.052, 2.771}, {28, 2.048, 2.763},
-    {29, 2.045, 2.756},  {30, 2.042, 2.750}, {31, 2.040, 2.744}, {32, 2.037, 2.738},
-    {33, 2.035, 2.733},  {34, 2.032, 2.728}, {35, 2.030, 2.724}, {36, 2.028, 2.719},
-    {37, 2.026, 2.715},  {38, 2.024, 2.712}, {39, 2.023, 2.708}, {40, 2.021, 2.704},
-    {42, 2.018, 2.698},  {44, 2.015, 2.692}, {46, 2.013, 2.687}, {48, 2.011, 2.682},
-    {50, 2.009, 2.678},  {52, 2.007, 2.674}, {54, 2.005, 2.670}, {56, 2.003, 2.667},
-    {58, 2.002, 2.663},  {60, 2.000, 2.660}, {62, 1.999, 2.657}, {64, 1.998, 2.655},
-    {66, 1.997, 2.652},  {68, 1.995, 2.650}, {70, 1.994, 2.648}, {72, 1.993, 2.646},
-    {74, 1.993, 2.644},  {76, 1.992, 2.642}, {78, 1.991, 2.640}, {80, 1.990, 2.639},
+    {1, 12.706, 63.657}, {2, 4.303, 9.925},   {3, 3.182, 5.841},   {4, 2.776, 4.604},
+    {5, 2.571, 4.032},   {6, 2.447, 3.707},   {7, 2.365, 3.499},   {8, 2.306, 3.355},
+    {9, 2.262, 3.250},   {10, 2.228, 3.169},  {11, 2.201, 3.106},  {12, 2.179, 3.055},
+    {13, 2.160, 3.012},  {14, 2.145, 2.977},  {15, 2.131, 2.947},  {16, 2.120, 2.921},
+    {17, 2.110, 2.898},  {18, 2.101, 2.878},  {19, 2.093, 2.861},  {20, 2.086, 2.845},
+    {21, 2.080, 2.831},  {22, 2.074, 2.819},  {23, 2.069, 2.807},  {24, 2.064, 2.797},
+    {25, 2.060, 2.787},  {26, 2.056, 2.779},  {27, 2.052, 2.771},  {28, 2.048, 2.763},
+    {29, 2.045, 2.756},  {30, 2.042, 2.750},  {31, 2.040, 2.744},  {32, 2.037, 2.738},
+    {33, 2.035, 2.733},  {34, 2.032, 2.728},  {35, 2.030, 2.724},  {36, 2.028, 2.719},
+    {37, 2.026, 2.715},  {38, 2.024, 2.712},  {39, 2.023, 2.708},  {40, 2.021, 2.704},
+    {42, 2.018, 2.698},  {44, 2.015, 2.692},  {46, 2.013, 2.687},  {48, 2.011, 2.682},
+    {50, 2.009, 2.678},  {52, 2.007, 2.674},  {54, 2.005, 2.670},  {56, 2.003, 2.667},
+    {58, 2.002, 2.663},  {60, 2.000, 2.660},  {62, 1.999, 2.657},  {64, 1.998, 2.655},
+    {66, 1.997, 2.652},  {68, 1.995, 2.650},  {70, 1.994, 2.648},  {72, 1.993, 2.646},
+    {74, 1.993, 2.644},  {76, 1.992, 2.642},  {78, 1.991, 2.640},  {80, 1.990, 2.639},
     {90, 1.987, 2.632},  {100, 1.984, 2.626}, {120, 1.980, 2.617}, {140, 1.977, 2.611},
     {160, 1.975, 2.607}, {180, 1.973, 2.603}, {200, 1.972, 2.601}, {0, 1.96, 2.5758},
 }};
@@ -42,18 +44,17 @@ struct SegmentBeats {
     int32_t last = -1;
     int32_t count = 0;
     bool filtered = false;
-    double start = 0;
 };
 
 template <typename F>
-void ForEachBeat(const SegmentBeats& seg, std::span<const float> time, F&& f)
+void ForEachBeat(const SegmentBeats& seg, double start, std::span<const float> time, F&& f)
 {
     if (!seg.filtered) {
         for (int32_t i = seg.first; i <= seg.last; ++i)
             f(i);
     } else {
         for (int32_t i = seg.first; i <= seg.last; ++i)
-            if (double(time[size_t(i)]) > seg.start)
+            if (double(time[size_t(i)]) > start)
                 f(i);
     }
 }
@@ -63,9 +64,13 @@ void ForEachBeat(const SegmentBeats& seg, std::span<const float> time, F&& f)
 // p the first beat whose running maximum of the times exceeds a (no earlier
 // beat is later than a) and s the first beat at or after b, the segment's
 // beats all lie in p..s; both only move forward as a and b grow.
-class SegmentWalker {
-public:
-    explicit SegmentWalker(std::span<const float> time) : time_(time), lastBeat_(int32_t(time.size()) - 1) {}
+class SegmentWalker
+{
+  public:
+    explicit SegmentWalker(std::span<const float> time)
+        : time_(time), lastBeat_(int32_t(time.size()) - 1)
+    {
+    }
 
     SegmentBeats Next(double a, double b)
     {
@@ -78,7 +83,6 @@ public:
             ++s_;
         }
         SegmentBeats seg;
-        seg.start = a;
         if (p_ > lastBeat_)
             return seg; // no beat after a
         seg.first = p_;
@@ -92,7 +96,7 @@ public:
         return seg;
     }
 
-private:
+  private:
     double At(int32_t i) const { return time_[size_t(i)]; }
 
     std::span<const float> time_;
@@ -145,7 +149,10 @@ RangeInput RangeInputOf(const TTimeRange& range, double sampleStep)
 
 // ---- Student t -------------------------------------------------------------
 
-const std::array<StudentTRow, 68>& StudentTTable() { return TTable; }
+const std::array<StudentTRow, 68>& StudentTTable()
+{
+    return TTable;
+}
 
 StudentTValues StudentT(int64_t n)
 {
@@ -362,12 +369,13 @@ void SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid,
             double mean = NotComputable(), sd = NotComputable(), se = NotComputable();
             if (seg.count >= 1) {
                 double sum = 0;
-                ForEachBeat(seg, beats.time, [&](int32_t i) { sum += v[size_t(i)]; });
+                ForEachBeat(seg, grid.Start(int64_t(j)), beats.time,
+                            [&](int32_t i) { sum += v[size_t(i)]; });
                 mean = sum * f.perBeat;
             }
             if (seg.count >= 2) {
                 double squares = 0;
-                ForEachBeat(seg, beats.time, [&](int32_t i) {
+                ForEachBeat(seg, grid.Start(int64_t(j)), beats.time, [&](int32_t i) {
                     const double dev = double(v[size_t(i)]) - mean;
                     squares += dev * dev;
                 });
@@ -441,7 +449,8 @@ std::array<double, SeriesCount> MediansOf(const BeatSpans& beats, const RangeBea
         return medians;
     static thread_local std::vector<uint32_t> work; // kept between calls
     for (size_t k = 0; k < size_t(SeriesCount); ++k)
-        medians[k] = MedianOf(beats.values[k].subspan(size_t(first), size_t(last - first + 1)), work);
+        medians[k] =
+            MedianOf(beats.values[k].subspan(size_t(first), size_t(last - first + 1)), work);
     return medians;
 }
 
@@ -450,7 +459,8 @@ void RangeStatistics(const BeatSpans& beats, const RangeInput& range, int32_t se
 {
     r.beats = BeatsInRange(beats.time, range);
     for (size_t k = 0; k < size_t(SeriesCount); ++k)
-        r.summary[k] = SummaryOf(beats.values[k].subspan(size_t(r.beats.first), size_t(r.beats.count)));
+        r.summary[k] =
+            SummaryOf(beats.values[k].subspan(size_t(r.beats.first), size_t(r.beats.count)));
     SegmentStatisticsOf(beats, WholeSegments(range.rangeStart, range.rangeEnd, segmentLength),
                         r.segments);
     r.median = MediansOf(beats, r.beats);
@@ -466,7 +476,8 @@ StatisticsResult RangeStatistics(const BeatSpans& beats, const RangeInput& range
 
 // ---- Steps over the globals ------------------------------------------------
 
-namespace {
+namespace
+{
 
 void StoreRangeBeats(const RangeBeats& b)
 {
@@ -498,8 +509,8 @@ void StoreMedians(const std::array<double, SeriesCount>& medians)
 
 void FindRangeBeats()
 {
-    StoreRangeBeats(BeatsInRange(BeatSpansOf(BeatSeries).time,
-                                 RangeInputOf(TimeRange, Resampled.SampleStep)));
+    StoreRangeBeats(
+        BeatsInRange(BeatSpansOf(BeatSeries).time, RangeInputOf(TimeRange, Resampled.SampleStep)));
 }
 
 int32_t CountSegments(int32_t length)

@@ -20,7 +20,8 @@
 #include "app/Segments.h"
 #include "app/Variable.h"
 
-namespace qen {
+namespace qen
+{
 
 // ---- Inputs ----------------------------------------------------------------
 
@@ -39,7 +40,7 @@ struct RangeInput {
     double rangeEnd = 0;       // s
     double recordDuration = 0; // s
     int32_t selLastClipped = 0;
-    double sampleStep = 0.5;   // s
+    double sampleStep = 0.5; // s
 };
 
 RangeInput RangeInputOf(const TTimeRange& range, double sampleStep);
@@ -87,10 +88,10 @@ struct SeriesSummary {
     double maxMin = NotComputable(); // max / min; 99999999 when min is 0
     double range = NotComputable();  // max - min
     double mean = NotComputable();
-    double msd = NotComputable();    // mean absolute successive difference
+    double msd = NotComputable(); // mean absolute successive difference
     double variance = NotComputable(), sd = NotComputable(), se = NotComputable();
     double ci95 = NotComputable(), ci99 = NotComputable(); // half-widths
-    double cv = NotComputable();     // %
+    double cv = NotComputable();                           // %
     double rmssd = NotComputable(), sdsd = NotComputable();
 };
 
@@ -116,11 +117,11 @@ struct SegmentIndices {
 };
 
 struct SegmentStatisticsResult {
-    SegmentGrid grid;                  // k0 and the number of whole segments
-    std::vector<int32_t> beatCount;    // beats of each segment
+    SegmentGrid grid;               // k0 and the number of whole segments
+    std::vector<int32_t> beatCount; // beats of each segment
     std::array<SegmentSeries, SeriesCount> series;
     std::array<SegmentIndices, SeriesCount> indices;
-    int64_t usableSegments = 0;        // segments with at least two beats
+    int64_t usableSegments = 0; // segments with at least two beats
     // At least two whole segments with two or more beats each.
     bool available = false;
 };

@@ -12,15 +12,17 @@
 
 using namespace qen;
 
-namespace {
+namespace
+{
 
 struct Beat {
     double t, rri, sbp, mbp, dbp;
 };
 
 // Loads beats into the global recording and publishes a range over it.
-class Engine : public ::testing::Test {
-protected:
+class Engine : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ResetGlobals();
@@ -105,7 +107,8 @@ Moments MomentsOf(const std::vector<double>& v)
 double StudentQuantile(int df, double quantile)
 {
     const double nu = df;
-    const double c = std::exp(std::lgamma((nu + 1) / 2) - std::lgamma(nu / 2)) / std::sqrt(nu * M_PI);
+    const double c =
+        std::exp(std::lgamma((nu + 1) / 2) - std::lgamma(nu / 2)) / std::sqrt(nu * M_PI);
     auto f = [&](double x) { return c * std::pow(1 + x * x / nu, -(nu + 1) / 2); };
     const double target = quantile - 0.5;
     const double h = 1e-3;
@@ -381,7 +384,8 @@ TEST_F(Engine, RangeEndingOnABeatDividesByTheBeatsSummed)
             for (size_t i = 1; i < v.size(); ++i)
                 abs += std::fabs(v[i] - v[i - 1]);
             if (v.size() >= 2) {
-                EXPECT_NEAR(SeriesStatistics.StatMSD[size_t(k)], double(abs / (v.size() - 1)), 1e-9);
+                EXPECT_NEAR(SeriesStatistics.StatMSD[size_t(k)], double(abs / (v.size() - 1)),
+                            1e-9);
             }
             std::vector<double> sorted = v;
             std::sort(sorted.begin(), sorted.end());
@@ -483,7 +487,8 @@ TEST_F(Engine, CountSegmentsOfTheRange)
 
 // ---- Segment statistics ---------------------------------------------------
 
-namespace {
+namespace
+{
 
 // The beats of segment a..b as the rule reads: scanning from the first beat
 // of the recording, every beat later than a, up to and including the first
@@ -514,7 +519,8 @@ SegmentReference ScanAllSegments(double start, double end, int64_t L, int64_t ev
     for (int64_t j = 0; j < ref.grid.count; j += every)
         ref.beats[size_t(j)] = ScannedSegmentBeats(ref.grid.Start(j), ref.grid.End(j));
     if (ref.grid.count > 0)
-        ref.beats.back() = ScannedSegmentBeats(ref.grid.Start(ref.grid.count - 1), ref.grid.End(ref.grid.count - 1));
+        ref.beats.back() = ScannedSegmentBeats(ref.grid.Start(ref.grid.count - 1),
+                                               ref.grid.End(ref.grid.count - 1));
     return ref;
 }
 
@@ -538,9 +544,12 @@ void ExpectSegment(int64_t j, const std::vector<int>& beats)
             if (m >= 2) {
                 const StudentTValues t = StudentT(int64_t(m));
                 EXPECT_NEAR(s.SegSD[size_t(k)][jj], double(mo.sd), 1e-8);
-                EXPECT_NEAR(s.SegSE[size_t(k)][jj], double(mo.sd / std::sqrt((long double)m)), 1e-8);
-                EXPECT_NEAR(s.SegCI95[size_t(k)][jj], double(mo.sd / std::sqrt((long double)m)) * t.t95, 1e-7);
-                EXPECT_NEAR(s.SegCI99[size_t(k)][jj], double(mo.sd / std::sqrt((long double)m)) * t.t99, 1e-7);
+                EXPECT_NEAR(s.SegSE[size_t(k)][jj], double(mo.sd / std::sqrt((long double)m)),
+                            1e-8);
+                EXPECT_NEAR(s.SegCI95[size_t(k)][jj],
+                            double(mo.sd / std::sqrt((long double)m)) * t.t95, 1e-7);
+                EXPECT_NEAR(s.SegCI99[size_t(k)][jj],
+                            double(mo.sd / std::sqrt((long double)m)) * t.t99, 1e-7);
                 continue;
             }
         }
@@ -679,8 +688,11 @@ TEST_F(Engine, SegmentsWithTooFewBeats)
     EXPECT_TRUE(SegmentsAvail);
 
     // Only one segment with two beats left: no segmented results.
-    Load({{0, 800, 120, 90, 70}, {5, 5000, 121, 91, 71}, {9, 4000, 122, 92, 72},
-          {30, 21000, 123, 93, 73}, {55, 25000, 124, 94, 74}});
+    Load({{0, 800, 120, 90, 70},
+          {5, 5000, 121, 91, 71},
+          {9, 4000, 122, 92, 72},
+          {30, 21000, 123, 93, 73},
+          {55, 25000, 124, 94, 74}});
     Select(0, 60);
     TimeRange.RangeEnd = TimeRange.RecordDuration;
     TimeRange.SelLastClipped = Resampled.ResCount - 1;
@@ -773,7 +785,8 @@ TEST_F(Engine, OneAndTwoBeatRangesPrintNoNumbersTheyCannotHave)
                                   &s.StatCI99, &s.StatCV, &s.StatRMSSD, &s.StatSDSD, &s.StatSDANN,
                                   &s.StatSDNNIndex, &s.StatSDASD, &s.StatMedian}) {
                 const std::string text = FormatFixed((*a)[i], 3);
-                EXPECT_TRUE(text == "n/a" || text.find_first_not_of("-0123456789.") == std::string::npos)
+                EXPECT_TRUE(text == "n/a" ||
+                            text.find_first_not_of("-0123456789.") == std::string::npos)
                     << text;
             }
         }
