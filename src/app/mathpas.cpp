@@ -366,6 +366,23 @@ void SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid,
         for (size_t j = 0; j < N; ++j) {
             const SegmentBeats& seg = segs[j];
             const PerCount& f = factors[size_t(seg.count)];
+            if (!seg.filtered && (seg.count == 1 || seg.count == 2)) {
+                // Short segments (one or two beats, at random with 1-s
+                // segments) without a branch on the count: a single beat is
+                // taken twice, which leaves its mean exact and its SD unused.
+                const double x0 = v[size_t(seg.first)], x1 = v[size_t(seg.last)];
+                const double mean = (x0 + x1) * 0.5;
+                const double d0 = x0 - mean, d1 = x1 - mean;
+                const double root = std::sqrt(d0 * d0 + d1 * d1);
+                const double sd = seg.count == 2 ? root : NotComputable();
+                const double se = sd * f.perRootBeats;
+                out.mean[j] = mean;
+                out.sd[j] = sd;
+                out.se[j] = se;
+                out.ci95[j] = se * f.t.t95;
+                out.ci99[j] = se * f.t.t99;
+                continue;
+            }
             double mean = NotComputable(), sd = NotComputable(), se = NotComputable();
             if (seg.count >= 1) {
                 double sum = 0;
@@ -397,35 +414,48 @@ void SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid,
         const SegmentSeries& out = r.series[k];
         SegmentIndices& idx = r.indices[k];
         idx = SegmentIndices{};
-        // Selections rather than branches: one and two beats alternate at random.
-        double meanSum = 0, sdSum = 0;
+        // Selections rather than branches (one and two beats alternate at
+        // random), and two lanes per sum so that the additions overlap.
+        const double* mean = out.mean.data();
+        const double* sd = out.sd.data();
+        const int32_t* beatCount = r.beatCount.data();
+        double meanSum0 = 0, meanSum1 = 0, sdSum0 = 0, sdSum1 = 0;
         int64_t withMean = 0, withSD = 0;
-        for (size_t j = 0; j < N; ++j) {
-            const bool hasMean = r.beatCount[j] >= 1, hasSD = r.beatCount[j] >= 2;
-            meanSum += hasMean ? out.mean[j] : 0.0;
+        auto take = [&](size_t j, double& meanSum, double& sdSum) {
+            const bool hasMean = beatCount[j] >= 1, hasSD = beatCount[j] >= 2;
+            meanSum += hasMean ? mean[j] : 0.0;
+            sdSum += hasSD ? sd[j] : 0.0;
             withMean += hasMean;
-            sdSum += hasSD ? out.sd[j] : 0.0;
             withSD += hasSD;
+        };
+        size_t j = 0;
+        for (; j + 1 < N; j += 2) {
+            take(j, meanSum0, sdSum0);
+            take(j + 1, meanSum1, sdSum1);
         }
-        if (withMean >= 2) {
-            const double m = meanSum / double(withMean);
-            double squares = 0;
-            for (size_t j = 0; j < N; ++j) {
-                const double dev = r.beatCount[j] >= 1 ? out.mean[j] - m : 0.0;
-                squares += dev * dev;
-            }
-            idx.sdann = std::sqrt(squares / double(withMean - 1));
+        if (j < N)
+            take(j, meanSum0, sdSum0);
+        const double meanOfMeans = withMean > 0 ? (meanSum0 + meanSum1) / double(withMean) : 0.0;
+        const double meanOfSDs = withSD > 0 ? (sdSum0 + sdSum1) / double(withSD) : 0.0;
+        double meanSquares0 = 0, meanSquares1 = 0, sdSquares0 = 0, sdSquares1 = 0;
+        auto square = [&](size_t j, double& meanSquares, double& sdSquares) {
+            const double dm = beatCount[j] >= 1 ? mean[j] - meanOfMeans : 0.0;
+            const double ds = beatCount[j] >= 2 ? sd[j] - meanOfSDs : 0.0;
+            meanSquares += dm * dm;
+            sdSquares += ds * ds;
+        };
+        for (j = 0; j + 1 < N; j += 2) {
+            square(j, meanSquares0, sdSquares0);
+            square(j + 1, meanSquares1, sdSquares1);
         }
+        if (j < N)
+            square(j, meanSquares0, sdSquares0);
+        if (withMean >= 2)
+            idx.sdann = std::sqrt((meanSquares0 + meanSquares1) / double(withMean - 1));
         if (withSD >= 1)
-            idx.sdnnIndex = sdSum / double(withSD);
-        if (withSD >= 2) {
-            double squares = 0;
-            for (size_t j = 0; j < N; ++j) {
-                const double dev = r.beatCount[j] >= 2 ? out.sd[j] - idx.sdnnIndex : 0.0;
-                squares += dev * dev;
-            }
-            idx.sdasd = std::sqrt(squares / double(withSD - 1));
-        }
+            idx.sdnnIndex = meanOfSDs;
+        if (withSD >= 2)
+            idx.sdasd = std::sqrt((sdSquares0 + sdSquares1) / double(withSD - 1));
     }
 }
 
