@@ -1,0 +1,90 @@
+// The Statistics and Segmented statistics windows compute everything when
+// they open; a full recording must not make them wait (goal: under 10 ms).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "app/Variable.h"
+#include "app/mathpas.h"
+
+namespace
+{
+
+// A full recording: 175,001 beats around 800 ms, about 39 hours.
+void LoadFullRecording()
+{
+    using namespace qen;
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    std::mt19937 gen(1);
+    std::normal_distribution<double> rr(800, 50), bp(0, 6);
+    double t = 0;
+    for (int i = 0; i < MaxBeats; ++i) {
+        const double r = rr(gen);
+        if (i > 0)
+            t += r / 1000;
+        BeatSeries.BeatTime[size_t(i)] = float(t);
+        BeatSeries.BeatRRI[size_t(i)] = float(r);
+        BeatSeries.BeatSBP[size_t(i)] = float(120 + bp(gen));
+        BeatSeries.BeatMBP[size_t(i)] = float(92 + bp(gen));
+        BeatSeries.BeatDBP[size_t(i)] = float(75 + bp(gen));
+        BeatSeries.BeatPP[size_t(i)] =
+            BeatSeries.BeatSBP[size_t(i)] - BeatSeries.BeatDBP[size_t(i)];
+    }
+    BeatSeries.BeatLast = MaxBeats - 1;
+    Resampled.SampleStep = 0.5;
+    Resampled.ResCount = int32_t(std::ceil(t / Resampled.SampleStep));
+    TimeRange.RecordDuration = Resampled.ResCount * Resampled.SampleStep;
+    TimeRange.RangeStart = 0;
+    TimeRange.RangeEnd = TimeRange.RecordDuration;
+    TimeRange.SelLastClipped = Resampled.ResCount - 1;
+}
+
+void BM_ComputeStatistics(benchmark::State& state)
+{
+    LoadFullRecording();
+    qen::SegmentLength = int32_t(state.range(0));
+    for (auto _ : state) {
+        qen::ComputeStatistics();
+        benchmark::DoNotOptimize(qen::SeriesStatistics.StatSDANN[1]);
+    }
+    state.counters["segments"] = qen::SeriesStatistics.StatSegCount[1];
+}
+BENCHMARK(BM_ComputeStatistics)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The first computation after another range: the per-segment storage of the
+// last one does not fit and is allocated afresh.
+void BM_ComputeStatisticsFreshStorage(benchmark::State& state)
+{
+    LoadFullRecording();
+    qen::SegmentLength = int32_t(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int k = 1; k <= qen::SeriesCount; ++k)
+            for (auto* v : {&qen::SegmentStatistics.SegMean, &qen::SegmentStatistics.SegSD,
+                            &qen::SegmentStatistics.SegSE, &qen::SegmentStatistics.SegCI95,
+                            &qen::SegmentStatistics.SegCI99})
+                std::vector<double>().swap((*v)[size_t(k)]);
+        state.ResumeTiming();
+        qen::ComputeStatistics();
+        benchmark::DoNotOptimize(qen::SeriesStatistics.StatSDANN[1]);
+    }
+}
+BENCHMARK(BM_ComputeStatisticsFreshStorage)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeMedians(benchmark::State& state)
+{
+    LoadFullRecording();
+    qen::FindRangeBeats();
+    for (auto _ : state) {
+        qen::ComputeMedians();
+        benchmark::DoNotOptimize(qen::SeriesStatistics.StatMedian[1]);
+    }
+}
+BENCHMARK(BM_ComputeMedians)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,171 @@
+#pragma once
+// Statistics engine shared by the analysis windows: the beats of the analysed
+// range, whole time segments, summary statistics of the five beat series,
+// per-segment statistics with SDANN, SDNN index and SDASD, and the medians.
+//
+// The computation works on explicit inputs and returns result structs; the
+// steps at the end (FindRangeBeats, CountSegments, ComputeStatistics,
+// ComputeMedians) read the loaded recording and the published range from the
+// globals and write the results back into them.
+//
+// A value that needs more data than it has (mean of no beats, SD of one,
+// SDSD of two, CV of a zero mean, a segment with fewer than two beats) is
+// NotComputable(); the number formatters print it as "n/a".
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/Segments.h"
+#include "app/Variable.h"
+
+namespace qen
+{
+
+// ---- Inputs ----------------------------------------------------------------
+
+// The beat series of a recording over beats 0..BeatLast.
+struct BeatSpans {
+    std::span<const float> time;                            // s
+    std::array<std::span<const float>, SeriesCount> values; // [0] RRI, SBP, MBP, DBP, [4] PP
+};
+
+// Views of the loaded recording, clipped to the arrays' capacity.
+BeatSpans BeatSpansOf(const TBeatSeries& beats);
+
+// The published range as the engine reads it.
+struct RangeInput {
+    double rangeStart = 0;     // s
+    double rangeEnd = 0;       // s
+    double recordDuration = 0; // s
+    int32_t selLastClipped = 0;
+    double sampleStep = 0.5; // s
+};
+
+RangeInput RangeInputOf(const TTimeRange& range, double sampleStep);
+
+// ---- Student t -------------------------------------------------------------
+
+struct StudentTValues {
+    double t95 = NotComputable(); // two-sided 95 % (quantile 0.975)
+    double t99 = NotComputable(); // two-sided 99 % (quantile 0.995)
+};
+
+struct StudentTRow {
+    int32_t df; // 0 stands for infinity
+    double t95, t99;
+};
+
+// The 68 tabulated rows: df 1..40, even df 42..80, 90, 100, 120, ..., 200, infinity.
+const std::array<StudentTRow, 68>& StudentTTable();
+
+// Critical values for a sample of n values (df = n - 1), taken from the row of
+// the largest tabulated df not above it; not computable for n < 2.
+StudentTValues StudentT(int64_t n);
+
+// ---- Beats of the range ----------------------------------------------------
+
+// The beats summed over the range: first..last, count = last - first + 1.
+// An empty range has first 0, last -1 and count 0, so a loop from first to
+// last takes nothing.
+struct RangeBeats {
+    int32_t first = 0;
+    int32_t last = -1;
+    int32_t count = 0;
+};
+
+// Beats from the first one at or after the range start up to the last one
+// before the end limit: the last resampled sample of the selection, or the
+// record's last beat (included) when the range reaches the record end.
+RangeBeats BeatsInRange(std::span<const float> beatTime, const RangeInput& range);
+
+// ---- Summary statistics ----------------------------------------------------
+
+struct SeriesSummary {
+    double count = 0;
+    double max = NotComputable(), min = NotComputable();
+    double maxMin = NotComputable(); // max / min; 99999999 when min is 0
+    double range = NotComputable();  // max - min
+    double mean = NotComputable();
+    double msd = NotComputable(); // mean absolute successive difference
+    double variance = NotComputable(), sd = NotComputable(), se = NotComputable();
+    double ci95 = NotComputable(), ci99 = NotComputable(); // half-widths
+    double cv = NotComputable();                           // %
+    double rmssd = NotComputable(), sdsd = NotComputable();
+};
+
+// Statistics of consecutive beat values (the values of one series over a range).
+SeriesSummary SummaryOf(std::span<const float> values);
+
+// The value at zero-based position n/2 of the ascending order (the upper
+// middle one for an even count); not computable for no values. work is
+// scratch space, reused between calls.
+double MedianOf(std::span<const float> values, std::vector<uint32_t>& work);
+
+// ---- Segment statistics ----------------------------------------------------
+
+// Per-segment values of one series, one entry per segment of the range.
+struct SegmentSeries {
+    std::vector<double> mean, sd, se, ci95, ci99;
+};
+
+struct SegmentIndices {
+    double sdann = NotComputable();     // SD of the segment means
+    double sdnnIndex = NotComputable(); // mean of the segment SDs
+    double sdasd = NotComputable();     // SD of the segment SDs
+};
+
+struct SegmentStatisticsResult {
+    SegmentGrid grid;               // k0 and the number of whole segments
+    std::vector<int32_t> beatCount; // beats of each segment
+    std::array<SegmentSeries, SeriesCount> series;
+    std::array<SegmentIndices, SeriesCount> indices;
+    int64_t usableSegments = 0; // segments with at least two beats
+    // At least two whole segments with two or more beats each.
+    bool available = false;
+};
+
+// Statistics of every whole segment of the grid. Segment j (from a to b s)
+// holds every beat later than a up to and including the first beat at or
+// after b (or the last beat), so a beat on or just after a boundary belongs
+// to both neighbours. The beats are walked once for all segments.
+SegmentStatisticsResult SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid);
+// The same into r, reusing the storage it holds.
+void SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid,
+                         SegmentStatisticsResult& r);
+
+// ---- The whole computation -------------------------------------------------
+
+struct StatisticsResult {
+    RangeBeats beats;
+    std::array<SeriesSummary, SeriesCount> summary; // [0] RRI .. [4] PP
+    std::array<double, SeriesCount> median{};
+    SegmentStatisticsResult segments;
+};
+
+std::array<double, SeriesCount> MediansOf(const BeatSpans& beats, const RangeBeats& range);
+
+StatisticsResult RangeStatistics(const BeatSpans& beats, const RangeInput& range,
+                                 int32_t segmentLength);
+// The same into r, reusing the storage it holds.
+void RangeStatistics(const BeatSpans& beats, const RangeInput& range, int32_t segmentLength,
+                     StatisticsResult& r);
+
+// ---- Steps over the globals ------------------------------------------------
+
+// Sets RangeFirstBeat, RangeLastBeat and RangeBeatCount from the published range.
+void FindRangeBeats();
+
+// Whole segments of length s in the published range (runs FindRangeBeats first).
+int32_t CountSegments(int32_t length);
+
+// Fills the summary statistics, StatCount, SampleCountText, the segment
+// statistics (sized to the segment count), StatSegCount, SegmentsAvail and
+// the medians for the published range and SegmentLength.
+void ComputeStatistics();
+
+// Fills StatMedian over the beats the last FindRangeBeats left.
+void ComputeMedians();
+
+} // namespace qen
