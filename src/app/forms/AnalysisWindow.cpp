@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "app/RangeSelection.h"
-#include "app/Segments.h"
+#include "app/mathpas.h"
 #include "app/Variable.h"
 #include "app/forms/About.h"
 #include "platform/Services.h"
@@ -27,10 +27,7 @@ std::map<AnalysisKind, AnalysisWindowFactory>& Factories()
     return factories;
 }
 
-int64_t SegmentCount()
-{
-    return WholeSegments(TimeRange.RangeStart, TimeRange.RangeEnd, SegmentLength).count;
-}
+int64_t SegmentCount() { return CountSegments(SegmentLength); }
 
 void Refuse(platform::MsgKind kind, const std::string& text)
 {
