@@ -132,15 +132,14 @@ TEST(SettingsTemplates, CommonSettingsAreUsableDefaults)
     }
 }
 
-TEST(SettingsTemplates, ShippedFilesEqualTheirTemplates)
+TEST(SettingsTemplates, EverySettingsFileHasATemplate)
 {
     for (const char* cfg : {"QENstandard.cfg", "QENpresenta.cfg", "QENcustom.cfg", "QENcommon.cfg",
                             "QENsystem.cfg", "qzQENsta.cfg", "qzQENpre.cfg", "qzQENcus.cfg",
                             "qzQENcom.cfg", "qzQENsys.cfg"}) {
         SCOPED_TRACE(cfg);
         const auto dirPath = test::SourceProgramDir();
-        EXPECT_EQ(test::ReadWholeFile((dirPath / cfg).string()),
-                  test::ReadWholeFile((dirPath / TemplateName(cfg)).string()));
+        EXPECT_TRUE(fs::exists(dirPath / TemplateName(cfg)));
     }
     EXPECT_EQ(TemplateName("QENcustom.cfg"), "QENcustom.qwd");
     EXPECT_EQ(TemplateName("qzQENsys.cfg"), "qzQENsys.qwd");

@@ -25,10 +25,13 @@ protected:
         ApplyBuildFlavour('c');
         ResetGlobals();
         ProgramDir = dir.str();
+        // As the build lays out the program folder: templates, and settings
+        // files made from them.
         for (const auto& e : fs::directory_iterator(test::SourceProgramDir())) {
-            const auto ext = e.path().extension();
-            if (ext == ".qwd" || ext == ".cfg")
-                fs::copy_file(e.path(), dir.path() / e.path().filename());
+            if (e.path().extension() != ".qwd")
+                continue;
+            fs::copy_file(e.path(), dir.path() / e.path().filename());
+            fs::copy_file(e.path(), dir.path() / e.path().stem().concat(".cfg"));
         }
     }
     void TearDown() override { ResetGlobals(); }
