@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Colours.h"
+#include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/Desktops.h"
 #include "platform/TestDoubles.h"
@@ -213,6 +214,12 @@ TEST_F(DesktopsTest, SystemPageStoresSettingsAndMakesCustomCurrent)
     EXPECT_EQ(FinometerExt, "BSOU");
     EXPECT_EQ(CurrentDesktop, 3);
     EXPECT_EQ(DesktopSettings, before);
+    IniDocument& ini = SystemIni();
+    EXPECT_EQ(ini.ReadString("settings", "savesett.", ""), "1");
+    EXPECT_EQ(ini.ReadString("System", "Results directory", ""), "/data/new");
+    EXPECT_EQ(ini.ReadString("System", "Report format", ""), "1");
+    EXPECT_EQ(ini.ReadString("Text Format", "file exstension", ""), "DATX");
+    EXPECT_EQ(ini.ReadString("Finometer Format", "file extension", ""), "BSOU");
 
     tp.dialogs.Then(PressCancel);
     EXPECT_FALSE(RunSystemPage());

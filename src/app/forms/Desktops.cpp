@@ -417,6 +417,15 @@ bool RunSystemPage()
     // Upper-cased, at most 4 safe characters; nothing usable keeps the old one.
     TextFormatExt = StrUpper(CleanExtension(v.textExt, TextFormatExt));
     FinometerExt = StrUpper(CleanExtension(v.finometerExt, FinometerExt));
+
+    // Into the system settings, written at exit as the save mode says.
+    using namespace syskey;
+    IniDocument& ini = SystemIni();
+    ini.WriteInteger(SettingsSection, SaveSettings, SaveSettingsMode);
+    ini.WriteString(SystemSection, ResultsDirectory, ResultsDir);
+    ini.WriteInteger(SystemSection, syskey::ReportFormat, qen::ReportFormat);
+    ini.WriteString(TextSection, TextExtension, TextFormatExt);
+    ini.WriteString(FinometerSection, FinometerExtension, FinometerExt);
     return true;
 }
 
