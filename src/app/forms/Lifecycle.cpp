@@ -1,0 +1,88 @@
+#include "app/forms/Lifecycle.h"
+
+#include <filesystem>
+
+#include "app/RangeSelection.h"
+#include "app/SettingsFiles.h"
+#include "app/Startup.h"
+#include "app/SystemSettings.h"
+#include "app/Variable.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "platform/SettingsMessage.h"
+
+namespace qen {
+
+void StartUpData(char flavour, const std::string& exeDir)
+{
+    ApplyBuildFlavour(flavour);
+    platform::EnsureWindowState();
+
+    std::string folder;
+    const bool haveKey = platform::ReadProgramKey(folder);
+    ProgramDir = (haveKey && !folder.empty()) ? folder : exeDir;
+    platform::ReadSiblingDir(SiblingDir);
+
+    std::string version = "Ver. " + VersionText(QEN_VERSION_TEXT, Edition, ProductVersion);
+    if (version.size() > 20)
+        version.resize(20);
+    ProgramVersion = version;
+
+    SettingsProblems problems;
+    LoadAllSettings(problems);
+    ReadSystemSettings(&problems);
+    platform::ShowSettingsProblems(problems);
+
+    DecimalsBasic = int32_t(CommonSettings[6]);
+    DecimalsExtended = int32_t(CommonSettings[7]);
+    CursorPixelX = -1;
+    ResetMarkers();
+    PagingOn = false;
+}
+
+namespace {
+
+void Report(bool ok, const std::string& error)
+{
+    if (!ok)
+        platform::prompts().Error(QStringLiteral("The settings could not be saved:\r\n") +
+                                  QString::fromStdString(error));
+}
+
+void SaveEverything()
+{
+    std::string error;
+    Report(SaveAllSettings(&error), error);
+    error.clear();
+    Report(SaveSystemIni(&error), error);
+}
+
+void KeepSettings()
+{
+    std::string error;
+    Report(WriteSystemCfg(&error), error);
+}
+
+} // namespace
+
+void ShutDownData()
+{
+    StoreShutdownSettings();
+    switch (SaveSettingsMode) {
+    case 0: SaveEverything(); break;
+    case 1: KeepSettings(); break;
+    case 2: {
+        const auto answer = platform::prompts().Confirm(QStringLiteral("Save Setting Changes?"));
+        if (answer == platform::MsgResult::Yes)
+            SaveEverything();
+        else if (answer == platform::MsgResult::No)
+            KeepSettings();
+        break;
+    }
+    default: break;
+    }
+    std::error_code ec;
+    std::filesystem::remove(ProgramFile(MergedTempFileName), ec);
+}
+
+} // namespace qen

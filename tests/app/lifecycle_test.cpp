@@ -1,0 +1,134 @@
+// ctest-labels: startup
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/SystemSettings.h"
+#include "app/Variable.h"
+#include "app/forms/Lifecycle.h"
+#include "platform/Registry.h"
+#include "platform/TestDoubles.h"
+#include "support/TestEnv.h"
+
+using namespace qen;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::RegistryDeleteKey("Software");
+        ResetGlobals();
+        // A program folder as the build lays it out.
+        for (const auto& e : fs::directory_iterator(test::SourceProgramDir()))
+            if (e.path().extension() == ".qwd") {
+                fs::copy_file(e.path(), dir.path() / e.path().filename());
+                fs::copy_file(e.path(), dir.path() / e.path().stem().concat(".cfg"));
+            }
+    }
+    void TearDown() override
+    {
+        ApplyBuildFlavour('c');
+        ResetGlobals();
+    }
+    std::string File(const char* name) const { return (dir.path() / name).string(); }
+
+    platform::TestPlatform tp;
+    test::TempDir dir;
+};
+
+std::string ReplaceLine2(const std::string& text, const std::string& line)
+{
+    const auto a = text.find('\n');
+    const auto b = text.find('\n', a + 1);
+    const bool crlf = text[b - 1] == '\r';
+    return text.substr(0, a + 1) + line + (crlf ? "\r" : "") + text.substr(b);
+}
+
+} // namespace
+
+TEST_F(Lifecycle, StartsFromTheProgramFolderWithoutRegistryKey)
+{
+    StartUpData('c', dir.str());
+    EXPECT_EQ(ProgramDir, dir.str());
+    EXPECT_EQ(Edition, 0);
+    EXPECT_DOUBLE_EQ(Resampled.SampleStep, 0.5);
+    EXPECT_EQ(ProgramVersion.rfind("Ver. ", 0), 0u);
+    EXPECT_LE(ProgramVersion.size(), 20u);
+    EXPECT_EQ(SystemIniName, File("QENsystem.cfg"));
+    EXPECT_GE(CurrentDesktop, 1);
+    EXPECT_EQ(DecimalsBasic, CommonSettings[6]);
+    EXPECT_TRUE(tp.prompts.shown.empty()); // the shipped settings are clean
+}
+
+TEST_F(Lifecycle, QZEdition)
+{
+    StartUpData('h', dir.str());
+    EXPECT_EQ(Edition, 1);
+    EXPECT_DOUBLE_EQ(Resampled.SampleStep, 0.1);
+    EXPECT_EQ(ProgramName, "QZ-QEN");
+    EXPECT_EQ(SystemIniName, File("qzQENsys.cfg"));
+}
+
+TEST_F(Lifecycle, RegistryProgramFolderWins)
+{
+    test::TempDir other;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        fs::copy_file(e.path(), other.path() / e.path().filename());
+    platform::RegistryWrite(platform::ProgramKeyPath(), "ProgramDir", QString::fromStdString(other.str()));
+    StartUpData('c', dir.str());
+    EXPECT_EQ(ProgramDir, other.str());
+}
+
+TEST_F(Lifecycle, ExitKeepsOrSavesTheSettingsByMode)
+{
+    const std::string original = test::ReadWholeFile(File("QENsystem.cfg"));
+    const std::string common = test::ReadWholeFile(File("QENcommon.cfg"));
+
+    // Mode 1: only the save-settings line changes, even after a new results folder.
+    StartUpData('c', dir.str());
+    SaveSettingsMode = 1;
+    ResultsDir = "/somewhere/else";
+    CommonSettings[5] = 123;
+    ShutDownData();
+    EXPECT_EQ(test::ReadWholeFile(File("QENsystem.cfg")), ReplaceLine2(original, "savesett.=1"));
+    EXPECT_EQ(test::ReadWholeFile(File("QENcommon.cfg")), common);
+
+    // Mode 0: the changes are written.
+    StartUpData('c', dir.str());
+    SaveSettingsMode = 0;
+    ResultsDir = "/results/new";
+    CommonSettings[5] = 321;
+    ShutDownData();
+    StartUpData('c', dir.str());
+    EXPECT_EQ(ResultsDir, "/results/new");
+    EXPECT_EQ(CommonSettings[5], 321);
+
+    // Mode 2 asks; No keeps the files.
+    const std::string before = test::ReadWholeFile(File("QENcommon.cfg"));
+    SaveSettingsMode = 2;
+    CommonSettings[5] = 777;
+    tp.prompts.Answer(platform::MsgResult::No);
+    ShutDownData();
+    ASSERT_FALSE(tp.prompts.shown.empty());
+    EXPECT_EQ(tp.prompts.shown.back().request.text, "Save Setting Changes?");
+    EXPECT_EQ(tp.prompts.shown.back().request.buttons, unsigned(platform::BtnYes | platform::BtnNo));
+    EXPECT_EQ(test::ReadWholeFile(File("QENcommon.cfg")), before);
+
+    // Yes saves.
+    tp.prompts.Answer(platform::MsgResult::Yes);
+    ShutDownData();
+    StartUpData('c', dir.str());
+    EXPECT_EQ(CommonSettings[5], 777);
+}
+
+TEST_F(Lifecycle, ExitRemovesTheMergedTemporaryFile)
+{
+    StartUpData('c', dir.str());
+    dir.write("Temp.$$$", "1 2 3\n");
+    SaveSettingsMode = 1;
+    ShutDownData();
+    EXPECT_FALSE(fs::exists(File("Temp.$$$")));
+}
