@@ -1,0 +1,261 @@
+#include "app/IHRdelf.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/NumText.h"
+#include "app/curvefit.h"
+
+namespace qen {
+
+namespace {
+
+std::string BaseName(const std::string& name)
+{
+    const size_t slash = name.find_last_of("/\\");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+double ChannelValue(const VorLine& l, ResampleChannel channel)
+{
+    switch (channel) {
+    case ResampleChannel::RRI: return l.field[1];
+    case ResampleChannel::SBP: return l.field[2];
+    case ResampleChannel::MBP: return l.field[3];
+    case ResampleChannel::DBP: return l.field[4];
+    case ResampleChannel::PP: return l.field[2] - l.field[4];
+    }
+    return 0.0;
+}
+
+struct Window {
+    std::vector<double> x, y;
+    SplineCoefficients coeffs;
+    int n() const { return static_cast<int>(x.size()) - 1; }
+    void Setup() { SplineSetup(x, y, n(), coeffs); }
+    bool Value(double t, double& v) const { return !x.empty() && SplineValue(x, coeffs, n(), t, v); }
+};
+
+// The next "time value" line of a resampled file: both tokens as written.
+bool NextSampleLine(std::string_view text, size_t& pos, std::string_view& time, std::string_view& value)
+{
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const size_t a = line.find_first_not_of(' ');
+        if (a == std::string_view::npos)
+            continue;
+        line.remove_prefix(a);
+        const size_t blank = line.find(' ');
+        time = line.substr(0, blank);
+        value = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+        while (!value.empty() && value.front() == ' ')
+            value.remove_prefix(1);
+        while (!value.empty() && value.back() == ' ')
+            value.remove_suffix(1);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double step,
+                          ResampledSamples& out, size_t maxSamples)
+{
+    out = ResampledSamples{};
+    if (!(step > 0.0 && step <= 0.5))
+        return FileStatus::Failure("The resampling step must lie between 0 and 0.5 s.");
+    const std::vector<VorLine>& lines = table.lines;
+    double total = 0;
+    for (const VorLine& l : lines) {
+        if (!l.plainTimeRR)
+            return FileStatus::Failure("Line " + std::to_string(l.lineNo) + " of the file " +
+                                       BaseName(table.fileName) +
+                                       ": the time and the RR interval must be numbers with \".\" "
+                                       "as decimal separator.");
+        total += l.field[1] / 1000.0;
+    }
+    out.duration = total;
+    if (lines.size() < 2)
+        return {};
+
+    const int64_t p = std::max<int64_t>(1, RoundHalfEven(0.5 / step));
+    const double span = 30.0 / static_cast<double>(p); // window: 60 grid steps
+    const double advance = 2.0 * span / 3.0;           // next window: 40 grid steps on
+
+    Window cur, prev;
+    std::vector<double> carryX, carryY;
+    size_t i = 1; // the first line is the time origin and gives no knot
+    double tcum = 0;
+    double tOffset = 0;
+    bool full = false;
+
+    // Reads knots into cur until one lies beyond `until`; those beyond
+    // `carryFrom` also start the next window.
+    auto readKnots = [&](double carryFrom, double until) {
+        while (i < lines.size()) {
+            const double x = tcum + lines[i].field[1] / 1000.0;
+            const double y = ChannelValue(lines[i], channel);
+            tcum = x;
+            cur.x.push_back(x);
+            cur.y.push_back(y);
+            if (x > carryFrom) {
+                carryX.push_back(x);
+                carryY.push_back(y);
+            }
+            ++i;
+            if (x > until)
+                break;
+        }
+    };
+    // The last window also covers the grid up to its last knot: the record's
+    // final seconds are not left out.
+    auto emit = [&](int64_t k, int mFrom) {
+        const bool last = i >= lines.size();
+        for (int m = mFrom; (m <= 50 || last) && !full; ++m) {
+            const double tau = static_cast<double>(k) * advance + m * step;
+            if (!(tau < total))
+                break;
+            double v = 0;
+            bool inside = cur.Value(tau, v);
+            // Slow beats can leave the start of a window's output before its
+            // first knot; the previous window's spline still covers it.
+            if (!inside && k > 0 && (cur.x.empty() || tau < cur.x.front()))
+                inside = prev.Value(tau, v);
+            if (!inside) {
+                tOffset = tau + step;
+                continue;
+            }
+            if (out.time.size() >= maxSamples) {
+                out.truncated = true;
+                full = true;
+                break;
+            }
+            out.time.push_back(tau - tOffset);
+            out.value.push_back(v);
+        }
+    };
+
+    const size_t expected = static_cast<size_t>(std::min(total / step + 2.0, 1e8));
+    out.time.reserve(std::min(expected, maxSamples));
+    out.value.reserve(std::min(expected, maxSamples));
+
+    readKnots(advance, span);
+    cur.Setup();
+    emit(0, 0);
+    for (int64_t k = 1; i < lines.size() && !full; ++k) {
+        std::swap(prev, cur);
+        cur.x.swap(carryX);
+        cur.y.swap(carryY);
+        carryX.clear();
+        carryY.clear();
+        if (!cur.x.empty())
+            tcum = cur.x.back();
+        readKnots(static_cast<double>(k + 1) * advance, static_cast<double>(k) * advance + span);
+        cur.Setup();
+        emit(k, 11);
+    }
+    return {};
+}
+
+FileStatus WriteResampledFile(const std::string& target, const ResampledSamples& samples)
+{
+    std::string text;
+    text.reserve(samples.time.size() * 28);
+    for (size_t i = 0; i < samples.time.size(); ++i) {
+        AppendFixed(text, samples.time[i], 6);
+        text.push_back(' ');
+        AppendFixed(text, samples.value[i], 6);
+        text.append("\r\n");
+    }
+    return WriteFileAtomic(target, text);
+}
+
+FileStatus ResampleRRIFile(const std::string& source, const std::string& target, double step)
+{
+    VorTable table;
+    FileStatus st = ReadVorTable(source, table);
+    ResampledSamples samples;
+    if (st.ok)
+        st = ResampleSeries(table, ResampleChannel::RRI, step, samples);
+    if (st.ok)
+        st = WriteResampledFile(target, samples);
+    return st;
+}
+
+FileStatus ResampleChannelFile(const std::string& source, const std::string& target, uint8_t channel,
+                               double step)
+{
+    if (channel < 1 || channel > 4)
+        return FileStatus::Failure("There is no blood-pressure channel " + std::to_string(channel) + ".");
+    VorTable table;
+    FileStatus st = ReadVorTable(source, table);
+    ResampledSamples samples;
+    if (st.ok)
+        st = ResampleSeries(table, static_cast<ResampleChannel>(channel), step, samples);
+    if (st.ok)
+        st = WriteResampledFile(target, samples);
+    return st;
+}
+
+FileStatus MergeResampledFiles(const std::string& merged, std::span<const std::string, 5> files)
+{
+    std::string text[5];
+    for (int f = 0; f < 5; ++f) {
+        FileStatus st = ReadTextFile(files[f], text[f]);
+        if (!st.ok)
+            return st;
+    }
+    std::string out;
+    out.reserve(text[0].size() * 3);
+    size_t pos[5] = {0, 0, 0, 0, 0};
+    std::string_view time, value[5];
+    int64_t lineNo = 0;
+    for (;;) {
+        std::string_view t;
+        if (!NextSampleLine(text[0], pos[0], t, value[0]))
+            break;
+        ++lineNo;
+        time = t;
+        for (int f = 1; f < 5; ++f) {
+            if (!NextSampleLine(text[f], pos[f], time, value[f]))
+                return FileStatus::Failure("The resampled file " + BaseName(files[f]) + " ends at line " +
+                                           std::to_string(lineNo) + ", before " + BaseName(files[0]) + ".");
+        }
+        for (int f = 0; f < 5; ++f)
+            if (value[f].empty())
+                return FileStatus::Failure("Line " + std::to_string(lineNo) + " of the resampled file " +
+                                           BaseName(files[f]) + " holds no value.");
+        out.append(time);
+        for (int f = 0; f < 5; ++f) {
+            out.push_back(' ');
+            out.append(value[f]);
+        }
+        out.append("\r\n");
+    }
+    std::error_code ec;
+    std::filesystem::remove(merged, ec);
+    return WriteFileAtomic(merged, out);
+}
+
+void DeleteTempFile(const std::string& dir, const std::string& name)
+{
+    std::string rest = name;
+    while (!rest.empty() && (rest.front() == '\\' || rest.front() == '/'))
+        rest.erase(0, 1);
+    const std::string full = JoinPath(dir, rest);
+    if (FileReadable(full)) {
+        std::error_code ec;
+        std::filesystem::remove(full, ec);
+    }
+}
+
+void DeleteTempFile(const std::string& name) { DeleteTempFile(ProgramDir, name); }
+
+} // namespace qen

@@ -1,0 +1,391 @@
+#include "app/VorFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "app/NumText.h"
+#include "app/StrCon.h"
+
+namespace qen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string BaseName(const std::string& name)
+{
+    const size_t slash = name.find_last_of("/\\");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// A number with "." or ","; false when it is neither.
+bool ParseLenient(std::string_view token, double& value, bool& plain)
+{
+    plain = ParsePlainNumber(token, value);
+    if (plain)
+        return true;
+    if (token.find(',') == std::string_view::npos || token.size() > 63)
+        return false;
+    char buf[64];
+    std::copy(token.begin(), token.end(), buf);
+    for (size_t i = 0; i < token.size(); ++i)
+        if (buf[i] == ',')
+            buf[i] = '.';
+    return ParsePlainNumber(std::string_view(buf, token.size()), value);
+}
+
+} // namespace
+
+// ---- Plain file services ------------------------------------------------------
+
+FileStatus ReadTextFile(const std::string& name, std::string& text)
+{
+    text.clear();
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f)
+        return FileStatus::Failure("Cannot open the file " + name + ".");
+    std::error_code ec;
+    const auto size = fs::file_size(name, ec);
+    if (!ec)
+        text.reserve(static_cast<size_t>(size));
+    char buf[1 << 16];
+    size_t got = 0;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, got);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed)
+        return FileStatus::Failure("Cannot read the file " + name + ".");
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+    return {};
+}
+
+FileStatus WriteFileAtomic(const std::string& name, std::string_view text)
+{
+    // A unique sibling name, so that two writers never share a temporary.
+    static std::mt19937_64 rng{std::random_device{}()};
+    std::string tmp;
+    std::FILE* f = nullptr;
+    for (int attempt = 0; attempt < 20 && !f; ++attempt) {
+        char suffix[24];
+        auto [end, ec] = std::to_chars(suffix, suffix + sizeof suffix, rng() & 0xFFFFFFFFFFull, 36);
+        tmp = name + ".~" + std::string(suffix, end);
+        f = std::fopen(tmp.c_str(), "wbx");
+    }
+    if (!f)
+        return FileStatus::Failure("Cannot create the file " + name + ".");
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = (std::fclose(f) == 0) && ok;
+    std::error_code ec;
+    if (ok) {
+        fs::rename(tmp, name, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        fs::remove(tmp, ec);
+        return FileStatus::Failure("Cannot write the file " + name + ".");
+    }
+    return {};
+}
+
+std::string FileBeside(const std::string& recordingName, std::string_view ext)
+{
+    const std::string base =
+        recordingName.size() >= 3 ? recordingName.substr(0, recordingName.size() - 3) : std::string();
+    std::string exact = base + std::string(ext);
+    std::error_code ec;
+    if (fs::exists(exact, ec))
+        return exact;
+    const fs::path wanted(exact);
+    fs::path dir = wanted.parent_path();
+    if (dir.empty())
+        dir = ".";
+    const std::string wantedName = StrUpper(wanted.filename().string());
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string candidate = it->path().filename().string();
+        if (StrUpper(candidate) == wantedName && it->is_regular_file(ec))
+            return (wanted.parent_path() / candidate).string();
+    }
+    return exact;
+}
+
+// ---- Number text ----------------------------------------------------------------
+
+bool ParsePlainNumber(std::string_view token, double& value)
+{
+    if (!token.empty() && token.front() == '+')
+        token.remove_prefix(1);
+    if (token.empty())
+        return false;
+    const char c0 = token.front();
+    // from_chars also takes "inf" and "nan"; a recording holds plain decimals only.
+    if (!((c0 >= '0' && c0 <= '9') || c0 == '.' || c0 == '-'))
+        return false;
+    auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), value,
+                                     std::chars_format::general);
+    return ec == std::errc() && ptr == token.data() + token.size() && std::isfinite(value);
+}
+
+void AppendFixed(std::string& out, double v, int decimals)
+{
+    static constexpr int64_t Pow10[] = {1,      10,      100,      1000,      10000,
+                                        100000, 1000000, 10000000, 100000000, 1000000000};
+    if (!std::isfinite(v)) {
+        out.append(NotAvailableText);
+        return;
+    }
+    decimals = std::clamp(decimals, 0, 9);
+    const double scaled = v * static_cast<double>(Pow10[decimals]);
+    if (std::fabs(scaled) >= 9.0e18) {
+        out.append(FormatFixed(v, decimals));
+        return;
+    }
+    const int64_t r = static_cast<int64_t>(std::nearbyint(scaled));
+    char buf[32];
+    char* p = buf;
+    if (r < 0)
+        *p++ = '-';
+    const uint64_t mag = r < 0 ? static_cast<uint64_t>(-r) : static_cast<uint64_t>(r);
+    const uint64_t whole = mag / static_cast<uint64_t>(Pow10[decimals]);
+    uint64_t frac = mag % static_cast<uint64_t>(Pow10[decimals]);
+    p = std::to_chars(p, buf + sizeof buf, whole).ptr;
+    if (decimals > 0) {
+        *p++ = '.';
+        for (int i = decimals - 1; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + frac % 10);
+            frac /= 10;
+        }
+        p += decimals;
+    }
+    out.append(buf, p);
+}
+
+// ---- VOR lines ----------------------------------------------------------------------
+
+bool IsBlankLine(std::string_view line) { return TrimBlanks(line).empty(); }
+
+VorLine ParseVorLine(std::string_view line)
+{
+    VorLine out;
+    std::string_view rest = TrimBlanks(line);
+    bool plain[5] = {false, false, false, false, false};
+    bool number[5] = {false, false, false, false, false};
+    for (int f = 0; f < 5; ++f) {
+        std::string_view token;
+        if (f < 4) {
+            size_t end = 0;
+            while (end < rest.size() && !IsBlank(rest[end]))
+                ++end;
+            token = rest.substr(0, end);
+            rest.remove_prefix(end);
+            while (!rest.empty() && IsBlank(rest.front()))
+                rest.remove_prefix(1);
+        } else {
+            token = rest;
+        }
+        double v = 0;
+        number[f] = ParseLenient(token, v, plain[f]);
+        out.field[f] = number[f] ? v : 0.0;
+    }
+    out.rrIsNumber = number[1];
+    out.plainTimeRR = plain[0] && plain[1];
+    return out;
+}
+
+void ParseVorText(std::string_view text, VorTable& table)
+{
+    table.lines.clear();
+    // About 30 characters a line in the files the converters write.
+    table.lines.reserve(text.size() / 24 + 1);
+    ForEachLine(text, [&](int64_t lineNo, std::string_view line) {
+        if (IsBlankLine(line))
+            return true;
+        VorLine parsed = ParseVorLine(line);
+        parsed.lineNo = lineNo;
+        table.lines.push_back(parsed);
+        return true;
+    });
+}
+
+FileStatus ReadVorTable(const std::string& fileName, VorTable& table)
+{
+    table.fileName = fileName;
+    std::string text;
+    FileStatus st = ReadTextFile(fileName, text);
+    if (!st.ok)
+        return st;
+    ParseVorText(text, table);
+    return {};
+}
+
+// ---- Beat reader ------------------------------------------------------------------
+
+FileStatus ReadVORFile(const VorTable& table, TBeatSeries& beats, BeatReadInfo& info)
+{
+    info = BeatReadInfo{};
+    beats.BeatLast = 0;
+    size_t first = 0;
+    while (first < table.lines.size() &&
+           !(table.lines[first].rrIsNumber && table.lines[first].field[1] > 0))
+        ++first;
+    info.leadingLinesSkipped = static_cast<int64_t>(first);
+    if (first == table.lines.size())
+        return FileStatus::Failure("No line of the file " + BaseName(table.fileName) +
+                                   " holds a positive RR interval: it is not a recording.");
+    const double t0 = table.lines[first].field[0];
+    info.beatsInFile = static_cast<int64_t>(table.lines.size() - first);
+    const size_t count = std::min<size_t>(table.lines.size() - first, MaxBeats);
+    for (size_t i = 0; i < count; ++i) {
+        const VorLine& l = table.lines[first + i];
+        beats.BeatTime[i] = (i == 0) ? 0.0f : static_cast<float>((l.field[0] - t0) / 1000.0);
+        beats.BeatRRI[i] = static_cast<float>(l.field[1]);
+        beats.BeatSBP[i] = static_cast<float>(l.field[2]);
+        beats.BeatMBP[i] = static_cast<float>(l.field[3]);
+        beats.BeatDBP[i] = static_cast<float>(l.field[4]);
+        beats.BeatPP[i] = beats.BeatSBP[i] - beats.BeatDBP[i];
+    }
+    beats.BeatLast = static_cast<int32_t>(count) - 1;
+    info.beatsLoaded = static_cast<int64_t>(count);
+    return {};
+}
+
+FileStatus ReadVORFile(const std::string& fileName, TBeatSeries& beats, BeatReadInfo& info)
+{
+    VorTable table;
+    FileStatus st = ReadVorTable(fileName, table);
+    if (!st.ok)
+        return st;
+    return ReadVORFile(table, beats, info);
+}
+
+// ---- Event markers and patient record ---------------------------------------------
+
+EventMarkerData ParseEventMarkers(std::string_view text)
+{
+    EventMarkerData out;
+    ForEachLine(text, [&](int64_t, std::string_view line) {
+        const size_t tab = line.find('\t');
+        const std::string_view timeText = TrimBlanks(line.substr(0, tab));
+        double ms = 0;
+        bool plain = false;
+        if (!ParseLenient(timeText, ms, plain))
+            return true; // not a marker line
+        if (static_cast<int>(out.time.size()) >= MaxEventMarkers) {
+            ++out.linesIgnored;
+            return true;
+        }
+        out.time.push_back(ms / 1000.0);
+        out.text.emplace_back(tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1));
+        return true;
+    });
+    return out;
+}
+
+FileStatus ReadEventMarkerFile(const std::string& fileName, EventMarkerData& markers)
+{
+    std::string text;
+    FileStatus st = ReadTextFile(fileName, text);
+    if (!st.ok)
+        return st;
+    markers = ParseEventMarkers(text);
+    return {};
+}
+
+void StoreEventMarkers(const EventMarkerData& markers, TEventMarkerList& list)
+{
+    const size_t n = std::min<size_t>(markers.time.size(), MaxEventMarkers);
+    for (size_t i = 0; i < n; ++i) {
+        list.EventMarkerTime[i + 1] = markers.time[i];
+        list.EventMarkerText[i + 1] = markers.text[i];
+    }
+    for (size_t i = n + 1; i < list.EventMarkerTime.size(); ++i) {
+        list.EventMarkerTime[i] = 0;
+        list.EventMarkerText[i].clear();
+    }
+    list.EventMarkerCount = static_cast<uint8_t>(n);
+}
+
+FileStatus ReadPatientFile(const std::string& fileName, Array1<std::string, PatientRecordLines>& record)
+{
+    for (auto& line : record)
+        line.clear();
+    std::string text;
+    FileStatus st = ReadTextFile(fileName, text);
+    if (!st.ok)
+        return st;
+    int k = 0;
+    ForEachLine(text, [&](int64_t, std::string_view line) {
+        record[++k] = std::string(line);
+        return k < PatientRecordLines;
+    });
+    return {};
+}
+
+// ---- Save As ----------------------------------------------------------------------
+
+void AppendVorLine(std::string& out, const VorLine& line)
+{
+    AppendFixed(out, line.field[0], 3);
+    out.push_back(' ');
+    // The RR interval goes out as it was read: whole milliseconds stay whole.
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, line.field[1]);
+    out.append(buf, ec == std::errc() ? end : buf);
+    for (int f = 2; f < 5; ++f) {
+        out.push_back(' ');
+        AppendFixed(out, line.field[f], 3);
+    }
+    out.append("\r\n");
+}
+
+FileStatus FileSaveAsLines(const std::string& source, const std::string& target,
+                           const SaveRangeParams& params, int64_t* linesWritten)
+{
+    if (linesWritten)
+        *linesWritten = 0;
+    VorTable table;
+    FileStatus st = ReadVorTable(source, table);
+    if (!st.ok)
+        return st;
+    const int64_t q = RoundHalfEven(1.0 / params.sampleStep);
+    const bool wholeRecord =
+        params.selFirstDrawn <= 0 && params.selLastClipped >= params.resCount - 1;
+    std::string out;
+    out.reserve(table.lines.size() * 40);
+    int64_t written = 0;
+    if (!table.lines.empty()) {
+        const int64_t s0 = RoundHalfEven(table.lines.front().field[0] / 1000.0) * q;
+        const int64_t first = params.selFirstDrawn + s0;
+        const int64_t last = params.selLastClipped + s0;
+        for (const VorLine& line : table.lines) {
+            const int64_t k = RoundHalfEven(line.field[0] / 1000.0) * q;
+            if (wholeRecord || (first <= k && k <= last)) {
+                AppendVorLine(out, line);
+                ++written;
+            }
+        }
+    }
+    st = WriteFileAtomic(target, out);
+    if (st.ok && linesWritten)
+        *linesWritten = written;
+    return st;
+}
+
+} // namespace qen
