@@ -153,8 +153,20 @@ void AppendFixed(std::string& out, double v, int decimals)
     }
     decimals = std::clamp(decimals, 0, 9);
     const double scaled = v * static_cast<double>(Pow10[decimals]);
-    if (std::fabs(scaled) >= 9.0e18) {
-        out.append(FormatFixed(v, decimals));
+    // The scaled product is rounded once more than the decimal value; near a
+    // tie, and where no fraction is left, let to_chars decide exactly.
+    const double part = std::fabs(scaled - std::trunc(scaled));
+    if (std::fabs(scaled) >= 4.0e15 || std::fabs(part - 0.5) <= std::fabs(scaled) * 1e-15 + 1e-300) {
+        char buf[400];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+        if (ec != std::errc()) {
+            out.append(NotAvailableText);
+            return;
+        }
+        std::string_view text(buf, static_cast<size_t>(end - buf));
+        if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos)
+            text.remove_prefix(1);
+        out.append(text);
         return;
     }
     const int64_t r = static_cast<int64_t>(std::nearbyint(scaled));
