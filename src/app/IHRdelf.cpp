@@ -37,16 +37,10 @@ struct Window {
 };
 
 // The next "time value" line of a resampled file: both tokens as written.
-bool NextSampleLine(std::string_view text, size_t& pos, std::string_view& time, std::string_view& value)
+bool NextSample(LineReader& in, std::string_view& time, std::string_view& value)
 {
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    std::string_view line;
+    while (in.Next(line)) {
         const size_t a = line.find_first_not_of(' ');
         if (a == std::string_view::npos)
             continue;
@@ -68,7 +62,11 @@ bool NextSampleLine(std::string_view text, size_t& pos, std::string_view& time, 
 FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double step,
                           ResampledSamples& out, size_t maxSamples)
 {
-    out = ResampledSamples{};
+    // Cleared, not released: the five series of a load reuse the storage.
+    out.time.clear();
+    out.value.clear();
+    out.duration = 0;
+    out.truncated = false;
     if (!(step > 0.0 && step <= 0.5))
         return FileStatus::Failure("The resampling step must lie between 0 and 0.5 s.");
     const std::vector<VorLine>& lines = table.lines;
@@ -166,15 +164,19 @@ FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double
 
 FileStatus WriteResampledFile(const std::string& target, const ResampledSamples& samples)
 {
-    std::string text;
-    text.reserve(samples.time.size() * 28);
+    AtomicTextWriter out;
+    FileStatus st = out.Open(target);
+    if (!st.ok)
+        return st;
+    std::string& buf = out.Buffer();
     for (size_t i = 0; i < samples.time.size(); ++i) {
-        AppendFixed(text, samples.time[i], 6);
-        text.push_back(' ');
-        AppendFixed(text, samples.value[i], 6);
-        text.append("\r\n");
+        AppendFixed(buf, samples.time[i], 6);
+        buf.push_back(' ');
+        AppendFixed(buf, samples.value[i], 6);
+        buf.append("\r\n");
+        out.Spill();
     }
-    return WriteFileAtomic(target, text);
+    return out.Commit();
 }
 
 FileStatus ResampleRRIFile(const std::string& source, const std::string& target, double step)
@@ -206,42 +208,50 @@ FileStatus ResampleChannelFile(const std::string& source, const std::string& tar
 
 FileStatus MergeResampledFiles(const std::string& merged, std::span<const std::string, 5> files)
 {
-    std::string text[5];
+    LineReader in[5];
     for (int f = 0; f < 5; ++f) {
-        FileStatus st = ReadTextFile(files[f], text[f]);
+        FileStatus st = in[f].Open(files[f]);
         if (!st.ok)
             return st;
     }
-    std::string out;
-    out.reserve(text[0].size() * 3);
-    size_t pos[5] = {0, 0, 0, 0, 0};
+    std::error_code ec;
+    std::filesystem::remove(merged, ec);
+    AtomicTextWriter out;
+    FileStatus st = out.Open(merged);
+    if (!st.ok)
+        return st;
+    std::string& buf = out.Buffer();
     std::string_view time, value[5];
     int64_t lineNo = 0;
     for (;;) {
-        std::string_view t;
-        if (!NextSampleLine(text[0], pos[0], t, value[0]))
+        if (!NextSample(in[0], time, value[0]))
             break;
         ++lineNo;
-        time = t;
         for (int f = 1; f < 5; ++f) {
-            if (!NextSampleLine(text[f], pos[f], time, value[f]))
+            if (!NextSample(in[f], time, value[f])) {
+                if (!in[f].Status().ok)
+                    return in[f].Status();
                 return FileStatus::Failure("The resampled file " + BaseName(files[f]) + " ends at line " +
                                            std::to_string(lineNo) + ", before " + BaseName(files[0]) + ".");
+            }
         }
         for (int f = 0; f < 5; ++f)
             if (value[f].empty())
                 return FileStatus::Failure("Line " + std::to_string(lineNo) + " of the resampled file " +
                                            BaseName(files[f]) + " holds no value.");
-        out.append(time);
+        // The time is that of the last file read.
+        buf.append(time);
         for (int f = 0; f < 5; ++f) {
-            out.push_back(' ');
-            out.append(value[f]);
+            buf.push_back(' ');
+            buf.append(value[f]);
         }
-        out.append("\r\n");
+        buf.append("\r\n");
+        out.Spill();
     }
-    std::error_code ec;
-    std::filesystem::remove(merged, ec);
-    return WriteFileAtomic(merged, out);
+    for (const LineReader& r : in)
+        if (!r.Status().ok)
+            return r.Status();
+    return out.Commit();
 }
 
 void DeleteTempFile(const std::string& dir, const std::string& name)

@@ -55,27 +55,22 @@ std::string_view NextToken(std::string_view& rest)
 FileStatus ReadMergedFile(const std::string& name, TResampledSeries& res, int64_t expected,
                           const LoadProgress& progress)
 {
-    std::string text;
-    FileStatus st = ReadTextFile(name, text);
+    LineReader in;
+    FileStatus st = in.Open(name);
     if (!st.ok)
         return st;
     int32_t count = 0;
-    FileStatus bad;
-    ForEachLine(text, [&](int64_t lineNo, std::string_view line) {
+    std::string_view line;
+    while (count < MaxResampled && in.Next(line)) {
         if (IsBlankLine(line))
-            return true;
-        if (count >= MaxResampled)
-            return false;
+            continue;
         std::string_view rest = line;
         NextToken(rest); // time: the grid index gives it
         double v[4];
-        for (double& value : v) {
-            if (!ParsePlainNumber(NextToken(rest), value)) {
-                bad = FileStatus::Failure("Line " + std::to_string(lineNo) +
-                                          " of the resampled series is not readable.");
-                return false;
-            }
-        }
+        for (double& value : v)
+            if (!ParsePlainNumber(NextToken(rest), value))
+                return FileStatus::Failure("Line " + std::to_string(in.LineNo()) +
+                                           " of the resampled series is not readable.");
         res.ResRRI[count] = static_cast<float>(v[0]);
         res.ResSBP[count] = static_cast<float>(v[1]);
         res.ResMBP[count] = static_cast<float>(v[2]);
@@ -84,10 +79,9 @@ FileStatus ReadMergedFile(const std::string& name, TResampledSeries& res, int64_
         ++count;
         if (progress && (count & 4095) == 0)
             progress(LoadStage::ReadingResampled, count, expected);
-        return true;
-    });
+    }
     res.ResCount = count;
-    return bad;
+    return in.Status();
 }
 
 std::string SecondsText(double s) { return FormatFixed(s, 1) + " s"; }

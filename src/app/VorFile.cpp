@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -62,11 +63,15 @@ FileStatus ReadTextFile(const std::string& name, std::string& text)
         return FileStatus::Failure("Cannot open the file " + name + ".");
     std::error_code ec;
     const auto size = fs::file_size(name, ec);
-    if (!ec)
-        text.reserve(static_cast<size_t>(size));
-    char buf[1 << 16];
+    size_t have = 0;
+    if (!ec && size > 0) {
+        text.resize(static_cast<size_t>(size));
+        have = std::fread(text.data(), 1, text.size(), f);
+        text.resize(have);
+    }
+    char buf[1 << 14];
     size_t got = 0;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) // grown since, or no size known
         text.append(buf, got);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
@@ -79,30 +84,146 @@ FileStatus ReadTextFile(const std::string& name, std::string& text)
 
 FileStatus WriteFileAtomic(const std::string& name, std::string_view text)
 {
+    AtomicTextWriter out;
+    FileStatus st = out.Open(name);
+    if (!st.ok)
+        return st;
+    out.Buffer().append(text);
+    return out.Commit();
+}
+
+// ---- LineReader -------------------------------------------------------------------
+
+LineReader::LineReader(size_t chunk) : buf_(std::max<size_t>(chunk, 4096)) {}
+
+LineReader::~LineReader()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+FileStatus LineReader::Open(const std::string& name)
+{
+    if (file_)
+        std::fclose(file_);
+    name_ = name;
+    begin_ = end_ = 0;
+    eof_ = false;
+    lineNo_ = 0;
+    status_ = {};
+    file_ = std::fopen(name.c_str(), "rb");
+    if (!file_)
+        status_ = FileStatus::Failure("Cannot open the file " + name + ".");
+    return status_;
+}
+
+bool LineReader::Fill()
+{
+    if (eof_ || !file_)
+        return false;
+    if (begin_ > 0) {
+        std::copy(buf_.begin() + static_cast<std::ptrdiff_t>(begin_), buf_.begin() + static_cast<std::ptrdiff_t>(end_),
+                  buf_.begin());
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buf_.size())
+        buf_.resize(buf_.size() * 2); // a line longer than the buffer
+    const size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, file_);
+    if (got == 0) {
+        eof_ = true;
+        if (std::ferror(file_))
+            status_ = FileStatus::Failure("Cannot read the file " + name_ + ".");
+        return false;
+    }
+    const bool first = end_ == 0 && lineNo_ == 0;
+    end_ += got;
+    if (first && end_ >= 3 && std::memcmp(buf_.data(), "\xEF\xBB\xBF", 3) == 0)
+        begin_ = 3;
+    return true;
+}
+
+bool LineReader::Next(std::string_view& line)
+{
+    if (!file_ || !status_.ok)
+        return false;
+    for (;;) {
+        const char* from = buf_.data() + begin_;
+        const void* nl = std::memchr(from, '\n', end_ - begin_);
+        if (nl) {
+            const char* stop = static_cast<const char*>(nl);
+            line = std::string_view(from, static_cast<size_t>(stop - from));
+            begin_ = static_cast<size_t>(stop - buf_.data()) + 1;
+            break;
+        }
+        if (!Fill()) {
+            if (!status_.ok || begin_ == end_)
+                return false;
+            line = std::string_view(buf_.data() + begin_, end_ - begin_);
+            begin_ = end_;
+            break;
+        }
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    ++lineNo_;
+    return true;
+}
+
+// ---- AtomicTextWriter ---------------------------------------------------------------
+
+AtomicTextWriter::~AtomicTextWriter()
+{
+    if (file_) {
+        std::fclose(file_);
+        std::error_code ec;
+        fs::remove(temp_, ec);
+    }
+}
+
+FileStatus AtomicTextWriter::Open(const std::string& target)
+{
     // A unique sibling name, so that two writers never share a temporary.
     static std::mt19937_64 rng{std::random_device{}()};
-    std::string tmp;
-    std::FILE* f = nullptr;
-    for (int attempt = 0; attempt < 20 && !f; ++attempt) {
+    target_ = target;
+    failed_ = false;
+    buf_.clear();
+    buf_.reserve(Chunk + 4096);
+    for (int attempt = 0; attempt < 20 && !file_; ++attempt) {
         char suffix[24];
         auto [end, ec] = std::to_chars(suffix, suffix + sizeof suffix, rng() & 0xFFFFFFFFFFull, 36);
-        tmp = name + ".~" + std::string(suffix, end);
-        f = std::fopen(tmp.c_str(), "wbx");
+        temp_ = target + ".~" + std::string(suffix, end);
+        file_ = std::fopen(temp_.c_str(), "wbx");
     }
-    if (!f)
-        return FileStatus::Failure("Cannot create the file " + name + ".");
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (std::fclose(f) == 0) && ok;
-    std::error_code ec;
-    if (ok) {
-        fs::rename(tmp, name, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(tmp, ec);
-        return FileStatus::Failure("Cannot write the file " + name + ".");
-    }
+    if (!file_)
+        return FileStatus::Failure("Cannot create the file " + target + ".");
     return {};
+}
+
+void AtomicTextWriter::Flush()
+{
+    if (!file_ || buf_.empty())
+        return;
+    if (std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
+        failed_ = true;
+    buf_.clear();
+}
+
+FileStatus AtomicTextWriter::Commit()
+{
+    if (!file_)
+        return FileStatus::Failure("Cannot create the file " + target_ + ".");
+    Flush();
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    std::error_code ec;
+    if (!failed_ && closed) {
+        fs::rename(temp_, target_, ec);
+        if (!ec)
+            return {};
+    }
+    fs::remove(temp_, ec);
+    return FileStatus::Failure("Cannot write the file " + target_ + ".");
 }
 
 std::string FileBeside(const std::string& recordingName, std::string_view ext)
@@ -153,10 +274,13 @@ void AppendFixed(std::string& out, double v, int decimals)
     }
     decimals = std::clamp(decimals, 0, 9);
     const double scaled = v * static_cast<double>(Pow10[decimals]);
+    // Nearest integer, ties to even, by the 1.5 * 2^52 trick (|scaled| < 2^51).
+    const double magic = 6755399441055744.0;
+    const double rounded = (scaled + magic) - magic;
     // The scaled product is rounded once more than the decimal value; near a
     // tie, and where no fraction is left, let to_chars decide exactly.
-    const double part = std::fabs(scaled - std::trunc(scaled));
-    if (std::fabs(scaled) >= 4.0e15 || std::fabs(part - 0.5) <= std::fabs(scaled) * 1e-15 + 1e-300) {
+    if (std::fabs(scaled) >= 2.0e15 ||
+        std::fabs(std::fabs(scaled - rounded) - 0.5) <= std::fabs(scaled) * 1e-15 + 1e-300) {
         char buf[400];
         auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
         if (ec != std::errc()) {
@@ -169,24 +293,31 @@ void AppendFixed(std::string& out, double v, int decimals)
         out.append(text);
         return;
     }
-    const int64_t r = static_cast<int64_t>(std::nearbyint(scaled));
-    char buf[32];
+    const int64_t r = static_cast<int64_t>(rounded);
+    // Digits of |r| with the decimal point put in front of the last `decimals`.
+    char digits[24];
+    const uint64_t mag = r < 0 ? static_cast<uint64_t>(-r) : static_cast<uint64_t>(r);
+    const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, mag).ptr - digits);
+    char buf[40];
     char* p = buf;
     if (r < 0)
         *p++ = '-';
-    const uint64_t mag = r < 0 ? static_cast<uint64_t>(-r) : static_cast<uint64_t>(r);
-    const uint64_t whole = mag / static_cast<uint64_t>(Pow10[decimals]);
-    uint64_t frac = mag % static_cast<uint64_t>(Pow10[decimals]);
-    p = std::to_chars(p, buf + sizeof buf, whole).ptr;
-    if (decimals > 0) {
-        *p++ = '.';
-        for (int i = decimals - 1; i >= 0; --i) {
-            p[i] = static_cast<char>('0' + frac % 10);
-            frac /= 10;
-        }
-        p += decimals;
+    const size_t d = static_cast<size_t>(decimals);
+    if (n > d) {
+        std::memcpy(p, digits, n - d);
+        p += n - d;
+    } else {
+        *p++ = '0';
     }
-    out.append(buf, p);
+    if (d > 0) {
+        *p++ = '.';
+        for (size_t k = n; k < d; ++k)
+            *p++ = '0';
+        const size_t from = n > d ? n - d : 0;
+        std::memcpy(p, digits + from, n - from);
+        p += n - from;
+    }
+    out.append(buf, static_cast<size_t>(p - buf));
 }
 
 // ---- VOR lines ----------------------------------------------------------------------
@@ -239,12 +370,24 @@ void ParseVorText(std::string_view text, VorTable& table)
 FileStatus ReadVorTable(const std::string& fileName, VorTable& table)
 {
     table.fileName = fileName;
-    std::string text;
-    FileStatus st = ReadTextFile(fileName, text);
+    table.lines.clear();
+    LineReader in;
+    FileStatus st = in.Open(fileName);
     if (!st.ok)
         return st;
-    ParseVorText(text, table);
-    return {};
+    std::error_code ec;
+    const auto size = fs::file_size(fileName, ec);
+    if (!ec)
+        table.lines.reserve(static_cast<size_t>(size / 24 + 1));
+    std::string_view line;
+    while (in.Next(line)) {
+        if (IsBlankLine(line))
+            continue;
+        VorLine parsed = ParseVorLine(line);
+        parsed.lineNo = in.LineNo();
+        table.lines.push_back(parsed);
+    }
+    return in.Status();
 }
 
 // ---- Beat reader ------------------------------------------------------------------

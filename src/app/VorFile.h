@@ -4,6 +4,7 @@
 // that live beside a recording: event markers (".ema") and the patient
 // record (".rec"), and the line filter of Save As.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,62 @@ FileStatus ReadTextFile(const std::string& name, std::string& text);
 // Writes text to a temporary file beside name and renames it over name, so
 // that name is either untouched or complete.
 FileStatus WriteFileAtomic(const std::string& name, std::string_view text);
+
+// Reads a text file line by line through one reused buffer (LF or CR LF;
+// a leading UTF-8 byte-order mark is dropped).
+class LineReader {
+public:
+    explicit LineReader(size_t chunk = size_t{1} << 18);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    FileStatus Open(const std::string& name);
+    // The next line without its line end; false at the end of the file or
+    // after a read error (see Status).
+    bool Next(std::string_view& line);
+    int64_t LineNo() const { return lineNo_; }
+    FileStatus Status() const { return status_; }
+
+private:
+    bool Fill();
+    std::FILE* file_ = nullptr;
+    std::string name_;
+    std::vector<char> buf_;
+    size_t begin_ = 0, end_ = 0;
+    bool eof_ = false;
+    int64_t lineNo_ = 0;
+    FileStatus status_;
+};
+
+// Writes a file through a temporary beside it that is renamed over the
+// target by Commit; without Commit the target stays as it was.
+class AtomicTextWriter {
+public:
+    AtomicTextWriter() = default;
+    ~AtomicTextWriter();
+    AtomicTextWriter(const AtomicTextWriter&) = delete;
+    AtomicTextWriter& operator=(const AtomicTextWriter&) = delete;
+
+    FileStatus Open(const std::string& target);
+    // Text appended here is written out in large pieces.
+    std::string& Buffer() { return buf_; }
+    // Call after each line: writes the buffer out once it is large.
+    void Spill()
+    {
+        if (buf_.size() >= Chunk)
+            Flush();
+    }
+    FileStatus Commit();
+
+private:
+    static constexpr size_t Chunk = size_t{1} << 18;
+    void Flush();
+    std::FILE* file_ = nullptr;
+    std::string target_, temp_;
+    std::string buf_;
+    bool failed_ = false;
+};
 
 // The file beside a recording with its last three characters replaced by ext
 // ("rec01.VOR" -> "rec01.rec"). When that exact name does not exist, a file
