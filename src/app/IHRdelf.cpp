@@ -168,13 +168,14 @@ FileStatus WriteResampledFile(const std::string& target, const ResampledSamples&
     FileStatus st = out.Open(target);
     if (!st.ok)
         return st;
-    std::string& buf = out.Buffer();
     for (size_t i = 0; i < samples.time.size(); ++i) {
-        AppendFixed(buf, samples.time[i], 6);
-        buf.push_back(' ');
-        AppendFixed(buf, samples.value[i], 6);
-        buf.append("\r\n");
-        out.Spill();
+        char* p = out.Room(2 * FixedTextRoom + 3);
+        p = WriteFixed(p, samples.time[i], 6);
+        *p++ = ' ';
+        p = WriteFixed(p, samples.value[i], 6);
+        *p++ = '\r';
+        *p++ = '\n';
+        out.Used(p);
     }
     return out.Commit();
 }
@@ -220,7 +221,6 @@ FileStatus MergeResampledFiles(const std::string& merged, std::span<const std::s
     FileStatus st = out.Open(merged);
     if (!st.ok)
         return st;
-    std::string& buf = out.Buffer();
     std::string_view time, value[5];
     int64_t lineNo = 0;
     for (;;) {
@@ -240,13 +240,18 @@ FileStatus MergeResampledFiles(const std::string& merged, std::span<const std::s
                 return FileStatus::Failure("Line " + std::to_string(lineNo) + " of the resampled file " +
                                            BaseName(files[f]) + " holds no value.");
         // The time is that of the last file read.
-        buf.append(time);
-        for (int f = 0; f < 5; ++f) {
-            buf.push_back(' ');
-            buf.append(value[f]);
+        size_t need = time.size() + 8;
+        for (const std::string_view& v : value)
+            need += v.size();
+        char* p = out.Room(need);
+        p = std::copy(time.begin(), time.end(), p);
+        for (const std::string_view& v : value) {
+            *p++ = ' ';
+            p = std::copy(v.begin(), v.end(), p);
         }
-        buf.append("\r\n");
-        out.Spill();
+        *p++ = '\r';
+        *p++ = '\n';
+        out.Used(p);
     }
     for (const LineReader& r : in)
         if (!r.Status().ok)

@@ -88,7 +88,7 @@ FileStatus WriteFileAtomic(const std::string& name, std::string_view text)
     FileStatus st = out.Open(name);
     if (!st.ok)
         return st;
-    out.Buffer().append(text);
+    out.Append(text);
     return out.Commit();
 }
 
@@ -187,8 +187,8 @@ FileStatus AtomicTextWriter::Open(const std::string& target)
     static std::mt19937_64 rng{std::random_device{}()};
     target_ = target;
     failed_ = false;
-    buf_.clear();
-    buf_.reserve(Chunk + 4096);
+    used_ = 0;
+    buf_.resize(Chunk);
     for (int attempt = 0; attempt < 20 && !file_; ++attempt) {
         char suffix[24];
         auto [end, ec] = std::to_chars(suffix, suffix + sizeof suffix, rng() & 0xFFFFFFFFFFull, 36);
@@ -200,20 +200,33 @@ FileStatus AtomicTextWriter::Open(const std::string& target)
     return {};
 }
 
-void AtomicTextWriter::Flush()
+void AtomicTextWriter::Flush(size_t need)
 {
-    if (!file_ || buf_.empty())
-        return;
-    if (std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
+    if (file_ && used_ > 0 && std::fwrite(buf_.data(), 1, used_, file_) != used_)
         failed_ = true;
-    buf_.clear();
+    used_ = 0;
+    if (need > buf_.size())
+        buf_.resize(need);
+}
+
+void AtomicTextWriter::Append(std::string_view text)
+{
+    if (text.size() > buf_.size()) {
+        Flush(0);
+        if (file_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+            failed_ = true;
+        return;
+    }
+    char* p = Room(text.size());
+    std::memcpy(p, text.data(), text.size());
+    Used(p + text.size());
 }
 
 FileStatus AtomicTextWriter::Commit()
 {
     if (!file_)
         return FileStatus::Failure("Cannot create the file " + target_ + ".");
-    Flush();
+    Flush(0);
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     std::error_code ec;
@@ -266,11 +279,17 @@ bool ParsePlainNumber(std::string_view token, double& value)
 
 void AppendFixed(std::string& out, double v, int decimals)
 {
+    char buf[FixedTextRoom];
+    out.append(buf, static_cast<size_t>(WriteFixed(buf, v, decimals) - buf));
+}
+
+char* WriteFixed(char* p, double v, int decimals)
+{
     static constexpr int64_t Pow10[] = {1,      10,      100,      1000,      10000,
                                         100000, 1000000, 10000000, 100000000, 1000000000};
     if (!std::isfinite(v)) {
-        out.append(NotAvailableText);
-        return;
+        std::memcpy(p, NotAvailableText.data(), NotAvailableText.size());
+        return p + NotAvailableText.size();
     }
     decimals = std::clamp(decimals, 0, 9);
     const double scaled = v * static_cast<double>(Pow10[decimals]);
@@ -281,43 +300,35 @@ void AppendFixed(std::string& out, double v, int decimals)
     // tie, and where no fraction is left, let to_chars decide exactly.
     if (std::fabs(scaled) >= 2.0e15 ||
         std::fabs(std::fabs(scaled - rounded) - 0.5) <= std::fabs(scaled) * 1e-15 + 1e-300) {
-        char buf[400];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-        if (ec != std::errc()) {
-            out.append(NotAvailableText);
-            return;
+        char* end = std::to_chars(p, p + FixedTextRoom, v, std::chars_format::fixed, decimals).ptr;
+        const std::string_view text(p, static_cast<size_t>(end - p));
+        if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos) {
+            std::memmove(p, p + 1, text.size() - 1);
+            --end;
         }
-        std::string_view text(buf, static_cast<size_t>(end - buf));
-        if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos)
-            text.remove_prefix(1);
-        out.append(text);
-        return;
+        return end;
     }
     const int64_t r = static_cast<int64_t>(rounded);
     // Digits of |r| with the decimal point put in front of the last `decimals`.
     char digits[24];
     const uint64_t mag = r < 0 ? static_cast<uint64_t>(-r) : static_cast<uint64_t>(r);
-    const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, mag).ptr - digits);
-    char buf[40];
-    char* p = buf;
+    const int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, mag).ptr - digits);
     if (r < 0)
         *p++ = '-';
-    const size_t d = static_cast<size_t>(decimals);
-    if (n > d) {
-        std::memcpy(p, digits, n - d);
-        p += n - d;
-    } else {
+    int k = 0;
+    if (n > decimals)
+        for (; k < n - decimals; ++k)
+            *p++ = digits[k];
+    else
         *p++ = '0';
-    }
-    if (d > 0) {
+    if (decimals > 0) {
         *p++ = '.';
-        for (size_t k = n; k < d; ++k)
+        for (int z = n; z < decimals; ++z)
             *p++ = '0';
-        const size_t from = n > d ? n - d : 0;
-        std::memcpy(p, digits + from, n - from);
-        p += n - from;
+        for (; k < n; ++k)
+            *p++ = digits[k];
     }
-    out.append(buf, static_cast<size_t>(p - buf));
+    return p;
 }
 
 // ---- VOR lines ----------------------------------------------------------------------

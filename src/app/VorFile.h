@@ -65,22 +65,24 @@ public:
     AtomicTextWriter& operator=(const AtomicTextWriter&) = delete;
 
     FileStatus Open(const std::string& target);
-    // Text appended here is written out in large pieces.
-    std::string& Buffer() { return buf_; }
-    // Call after each line: writes the buffer out once it is large.
-    void Spill()
+    // Room for at least n more characters; Used(end) takes what was written.
+    char* Room(size_t n)
     {
-        if (buf_.size() >= Chunk)
-            Flush();
+        if (used_ + n > buf_.size())
+            Flush(n);
+        return buf_.data() + used_;
     }
+    void Used(char* end) { used_ = static_cast<size_t>(end - buf_.data()); }
+    void Append(std::string_view text);
     FileStatus Commit();
 
 private:
     static constexpr size_t Chunk = size_t{1} << 18;
-    void Flush();
+    void Flush(size_t need);
     std::FILE* file_ = nullptr;
     std::string target_, temp_;
-    std::string buf_;
+    std::vector<char> buf_;
+    size_t used_ = 0;
     bool failed_ = false;
 };
 
@@ -118,6 +120,9 @@ bool ParsePlainNumber(std::string_view token, double& value);
 // Appends v with the given decimals (0..9), "." as separator; non-finite
 // values are written as "n/a".
 void AppendFixed(std::string& out, double v, int decimals);
+// The same into p, which has room for FixedTextRoom characters; returns the end.
+inline constexpr size_t FixedTextRoom = 420;
+char* WriteFixed(char* p, double v, int decimals);
 
 // ---- VOR lines --------------------------------------------------------------
 
