@@ -42,13 +42,15 @@ void BM_LoadFullRecording(benchmark::State& state)
     req.vorFileName = fx.vor;
     req.sampleStep = 0.5;
     req.programDir = fx.dir.string();
+    qen::RecordingLoader loader;
     for (auto _ : state) {
-        qen::LoadResult r = qen::LoadRecording(req);
+        qen::LoadResult r = loader.Load(req);
         if (!r.ok) {
             state.SkipWithError(r.error.c_str());
             break;
         }
-        qen::CommitRecording(std::move(r.recording));
+        qen::CommitRecording(r.recording);
+        loader.Recycle(std::move(r.recording));
         benchmark::DoNotOptimize(qen::Resampled.ResCount);
     }
     state.counters["beats"] = qen::BeatSeries.BeatLast + 1;

@@ -28,12 +28,28 @@ double ChannelValue(const VorLine& l, ResampleChannel channel)
     return 0.0;
 }
 
+// One spline window: its knot times and, per series, the knot values and
+// the spline coefficients.
 struct Window {
-    std::vector<double> x, y;
-    SplineCoefficients coeffs;
+    int channels = 1;
+    std::vector<double> x;
+    std::vector<double> y[5];
+    SplineCoefficients coeffs[5];
+    NaturalSplineFactor factor;
     int n() const { return static_cast<int>(x.size()) - 1; }
-    void Setup() { SplineSetup(x, y, n(), coeffs); }
-    bool Value(double t, double& v) const { return !x.empty() && SplineValue(x, coeffs, n(), t, v); }
+    void Clear()
+    {
+        x.clear();
+        for (auto& v : y)
+            v.clear();
+    }
+    void Setup()
+    {
+        factor.Factor(x, n());
+        for (int c = 0; c < channels; ++c)
+            factor.Solve(y[c], coeffs[c]);
+    }
+    int Interval(double t) const { return x.empty() ? -1 : SplineInterval(x, n(), t); }
 };
 
 // The next "time value" line of a resampled file: both tokens as written.
@@ -59,14 +75,19 @@ bool NextSample(LineReader& in, std::string_view& time, std::string_view& value)
 
 } // namespace
 
-FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double step,
-                          ResampledSamples& out, size_t maxSamples)
+namespace {
+
+// Resamples the given series of table together: the windows, the knot times
+// and the factored spline system are shared by all of them.
+FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, int count, double step,
+                        std::vector<double>& times, std::vector<double>* values, double& duration,
+                        bool& truncated, size_t maxSamples)
 {
-    // Cleared, not released: the five series of a load reuse the storage.
-    out.time.clear();
-    out.value.clear();
-    out.duration = 0;
-    out.truncated = false;
+    times.clear();
+    for (int c = 0; c < count; ++c)
+        values[c].clear();
+    duration = 0;
+    truncated = false;
     if (!(step > 0.0 && step <= 0.5))
         return FileStatus::Failure("The resampling step must lie between 0 and 0.5 s.");
     const std::vector<VorLine>& lines = table.lines;
@@ -79,7 +100,7 @@ FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double
                                        "as decimal separator.");
         total += l.field[1] / 1000.0;
     }
-    out.duration = total;
+    duration = total;
     if (lines.size() < 2)
         return {};
 
@@ -87,8 +108,13 @@ FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double
     const double span = 30.0 / static_cast<double>(p); // window: 60 grid steps
     const double advance = 2.0 * span / 3.0;           // next window: 40 grid steps on
 
-    Window cur, prev;
-    std::vector<double> carryX, carryY;
+    thread_local Window windows[2], carry;
+    Window* cur = &windows[0];
+    Window* prev = &windows[1];
+    for (Window* w : {cur, prev, &carry}) {
+        w->channels = count;
+        w->Clear();
+    }
     size_t i = 1; // the first line is the time origin and gives no knot
     double tcum = 0;
     double tOffset = 0;
@@ -98,14 +124,18 @@ FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double
     // `carryFrom` also start the next window.
     auto readKnots = [&](double carryFrom, double until) {
         while (i < lines.size()) {
-            const double x = tcum + lines[i].field[1] / 1000.0;
-            const double y = ChannelValue(lines[i], channel);
+            const VorLine& l = lines[i];
+            const double x = tcum + l.field[1] / 1000.0;
             tcum = x;
-            cur.x.push_back(x);
-            cur.y.push_back(y);
-            if (x > carryFrom) {
-                carryX.push_back(x);
-                carryY.push_back(y);
+            cur->x.push_back(x);
+            const bool carried = x > carryFrom;
+            if (carried)
+                carry.x.push_back(x);
+            for (int c = 0; c < count; ++c) {
+                const double y = ChannelValue(l, channels[c]);
+                cur->y[c].push_back(y);
+                if (carried)
+                    carry.y[c].push_back(y);
             }
             ++i;
             if (x > until)
@@ -120,64 +150,92 @@ FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double
             const double tau = static_cast<double>(k) * advance + m * step;
             if (!(tau < total))
                 break;
-            double v = 0;
-            bool inside = cur.Value(tau, v);
+            const Window* w = cur;
+            int j = cur->Interval(tau);
             // Slow beats can leave the start of a window's output before its
             // first knot; the previous window's spline still covers it.
-            if (!inside && k > 0 && (cur.x.empty() || tau < cur.x.front()))
-                inside = prev.Value(tau, v);
-            if (!inside) {
+            if (j < 0 && k > 0 && (cur->x.empty() || tau < cur->x.front())) {
+                w = prev;
+                j = prev->Interval(tau);
+            }
+            if (j < 0) {
                 tOffset = tau + step;
                 continue;
             }
-            if (out.time.size() >= maxSamples) {
-                out.truncated = true;
+            if (times.size() >= maxSamples) {
+                truncated = true;
                 full = true;
                 break;
             }
-            out.time.push_back(tau - tOffset);
-            out.value.push_back(v);
+            times.push_back(tau - tOffset);
+            for (int c = 0; c < count; ++c)
+                values[c].push_back(SplineAt(w->coeffs[c], w->x, j, tau));
         }
     };
 
-    const size_t expected = static_cast<size_t>(std::min(total / step + 2.0, 1e8));
-    out.time.reserve(std::min(expected, maxSamples));
-    out.value.reserve(std::min(expected, maxSamples));
+    const size_t expected = std::min(static_cast<size_t>(std::min(total / step + 2.0, 1e8)), maxSamples);
+    times.reserve(expected);
+    for (int c = 0; c < count; ++c)
+        values[c].reserve(expected);
 
     readKnots(advance, span);
-    cur.Setup();
+    cur->Setup();
     emit(0, 0);
     for (int64_t k = 1; i < lines.size() && !full; ++k) {
         std::swap(prev, cur);
-        cur.x.swap(carryX);
-        cur.y.swap(carryY);
-        carryX.clear();
-        carryY.clear();
-        if (!cur.x.empty())
-            tcum = cur.x.back();
+        cur->x.swap(carry.x);
+        for (int c = 0; c < count; ++c)
+            cur->y[c].swap(carry.y[c]);
+        carry.Clear();
+        if (!cur->x.empty())
+            tcum = cur->x.back();
         readKnots(static_cast<double>(k + 1) * advance, static_cast<double>(k) * advance + span);
-        cur.Setup();
+        cur->Setup();
         emit(k, 11);
     }
     return {};
 }
 
-FileStatus WriteResampledFile(const std::string& target, const ResampledSamples& samples)
+} // namespace
+
+FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double step,
+                          ResampledSamples& out, size_t maxSamples)
+{
+    return ResampleCore(table, &channel, 1, step, out.time, &out.value, out.duration, out.truncated,
+                        maxSamples);
+}
+
+FileStatus ResampleAllSeries(const VorTable& table, double step, ResampledSet& out, size_t maxSamples)
+{
+    static constexpr ResampleChannel all[5] = {ResampleChannel::RRI, ResampleChannel::SBP,
+                                               ResampleChannel::MBP, ResampleChannel::DBP,
+                                               ResampleChannel::PP};
+    return ResampleCore(table, all, 5, step, out.time, out.value, out.duration, out.truncated, maxSamples);
+}
+
+FileStatus WriteResampledFile(const std::string& target, std::span<const double> time,
+                              std::span<const double> value)
 {
     AtomicTextWriter out;
     FileStatus st = out.Open(target);
     if (!st.ok)
         return st;
-    for (size_t i = 0; i < samples.time.size(); ++i) {
+    const size_t n = std::min(time.size(), value.size());
+    for (size_t i = 0; i < n; ++i) {
         char* p = out.Room(2 * FixedTextRoom + 3);
-        p = WriteFixed(p, samples.time[i], 6);
+        p = WriteFixed(p, time[i], 6);
         *p++ = ' ';
-        p = WriteFixed(p, samples.value[i], 6);
+        p = WriteFixed(p, value[i], 6);
         *p++ = '\r';
         *p++ = '\n';
         out.Used(p);
     }
     return out.Commit();
+}
+
+FileStatus WriteResampledFile(const std::string& target, const ResampledSamples& samples)
+{
+    return WriteResampledFile(target, samples.time, samples.value);
 }
 
 FileStatus ResampleRRIFile(const std::string& source, const std::string& target, double step)

@@ -36,8 +36,21 @@ FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double
                           ResampledSamples& out,
                           size_t maxSamples = std::numeric_limits<size_t>::max());
 
+// All five series at once, in the order RRI, SBP, MBP, DBP, PP; they share
+// their sample times.
+struct ResampledSet {
+    std::vector<double> time;
+    std::vector<double> value[5];
+    double duration = 0;
+    bool truncated = false;
+};
+FileStatus ResampleAllSeries(const VorTable& table, double step, ResampledSet& out,
+                             size_t maxSamples = std::numeric_limits<size_t>::max());
+
 // Writes samples as "time value" lines.
 FileStatus WriteResampledFile(const std::string& target, const ResampledSamples& samples);
+FileStatus WriteResampledFile(const std::string& target, std::span<const double> time,
+                              std::span<const double> value);
 
 // The file-to-file steps of the load, in this order: RRI, channels 1..4, merge.
 FileStatus ResampleRRIFile(const std::string& source, const std::string& target, double step);

@@ -94,14 +94,32 @@ std::string FileNamePart(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+RecordingLoader::RecordingLoader() : samples_(std::make_unique<ResampledSet>()) {}
+RecordingLoader::~RecordingLoader() = default;
+
 LoadResult LoadRecording(const LoadRequest& request)
+{
+    RecordingLoader loader;
+    return loader.Load(request);
+}
+
+void RecordingLoader::Recycle(LoadedRecording&& rec)
+{
+    if (rec.beats)
+        spareBeats_ = std::move(rec.beats);
+    if (rec.resampled)
+        spareResampled_ = std::move(rec.resampled);
+    rec = LoadedRecording{};
+}
+
+LoadResult RecordingLoader::Load(const LoadRequest& request)
 {
     LoadResult result;
     LoadedRecording& rec = result.recording;
     auto fail = [&](const FileStatus& st) {
         result.ok = false;
         result.error = st.message;
-        result.recording = LoadedRecording{};
+        Recycle(std::move(result.recording));
         return std::move(result);
     };
     auto progress = [&](LoadStage stage, int64_t done, int64_t total) {
@@ -115,27 +133,24 @@ LoadResult LoadRecording(const LoadRequest& request)
 
     TempFiles temp(request.programDir);
 
-    VorTable table;
+    VorTable& table = table_;
     FileStatus st = ReadVorTable(request.vorFileName, table);
     if (!st.ok)
         return fail(st);
 
     // Resampling: RRI, then SBP, MBP, DBP, PP, each through its own file.
-    ResampledSamples samples;
-    int64_t sampleCount = 0;
     progress(LoadStage::Resampling, 0, 5);
+    ResampledSet& samples = *samples_;
+    st = ResampleAllSeries(table, request.sampleStep, samples, static_cast<size_t>(MaxResampled));
+    if (!st.ok)
+        return fail(st);
+    rec.fileDuration = samples.duration;
+    rec.resampledTruncated = samples.truncated;
+    const int64_t sampleCount = static_cast<int64_t>(samples.time.size());
     for (int k = 0; k < 5; ++k) {
-        st = ResampleSeries(table, static_cast<ResampleChannel>(k), request.sampleStep, samples,
-                            static_cast<size_t>(MaxResampled));
-        if (st.ok)
-            st = WriteResampledFile(temp.Series(k), samples);
+        st = WriteResampledFile(temp.Series(k), samples.time, samples.value[k]);
         if (!st.ok)
             return fail(st);
-        if (k == 0) {
-            rec.fileDuration = samples.duration;
-            rec.resampledTruncated = samples.truncated;
-            sampleCount = static_cast<int64_t>(samples.time.size());
-        }
         progress(LoadStage::Resampling, k + 1, 5);
     }
     progress(LoadStage::Merging, 0, 1);
@@ -153,14 +168,13 @@ LoadResult LoadRecording(const LoadRequest& request)
     }
 
     progress(LoadStage::ReadingBeats, 0, 1);
-    rec.beats = std::make_unique<TBeatSeries>();
+    rec.beats = spareBeats_ ? std::move(spareBeats_) : std::make_unique<TBeatSeries>();
     st = ReadVORFile(table, *rec.beats, rec.beatInfo);
     if (!st.ok)
         return fail(st);
-    table = VorTable{};
     progress(LoadStage::ReadingBeats, 1, 1);
 
-    rec.resampled = std::make_unique<TResampledSeries>();
+    rec.resampled = spareResampled_ ? std::move(spareResampled_) : std::make_unique<TResampledSeries>();
     rec.resampled->SampleStep = request.sampleStep;
     st = ReadMergedFile(temp.Merged(), *rec.resampled, sampleCount, request.progress);
     if (!st.ok)
@@ -200,12 +214,36 @@ LoadResult LoadRecording(const LoadRequest& request)
     return result;
 }
 
-void CommitRecording(LoadedRecording&& rec)
+void CommitRecording(const LoadedRecording& rec)
 {
-    if (rec.beats)
-        BeatSeries = *rec.beats;
-    if (rec.resampled)
-        Resampled = *rec.resampled;
+    // Copy the new data and clear what is left of the old; beyond both the
+    // arrays are 0 already.
+    if (rec.beats) {
+        const TBeatSeries& b = *rec.beats;
+        const size_t n = static_cast<size_t>(b.BeatLast) + 1;
+        const size_t old = std::max<size_t>(static_cast<size_t>(BeatSeries.BeatLast) + 1, ClearedOnLoad);
+        for (int k = 0; k < 6; ++k) {
+            const auto& from = k == 0 ? b.BeatTime : b.Series(k);
+            auto& to = k == 0 ? BeatSeries.BeatTime : BeatSeries.Series(k);
+            std::copy(from.begin(), from.begin() + n, to.begin());
+            if (old > n)
+                std::fill(to.begin() + n, to.begin() + std::min<size_t>(old, MaxBeats), 0.0f);
+        }
+        BeatSeries.BeatLast = b.BeatLast;
+    }
+    if (rec.resampled) {
+        const TResampledSeries& r = *rec.resampled;
+        const size_t n = static_cast<size_t>(r.ResCount);
+        const size_t old = std::max<size_t>(static_cast<size_t>(Resampled.ResCount), ClearedOnLoad);
+        for (int k = 1; k <= 5; ++k) {
+            std::copy(r.Series(k).begin(), r.Series(k).begin() + n, Resampled.Series(k).begin());
+            if (old > n)
+                std::fill(Resampled.Series(k).begin() + n,
+                          Resampled.Series(k).begin() + std::min<size_t>(old, MaxResampled), 0.0f);
+        }
+        Resampled.ResCount = r.ResCount;
+        Resampled.SampleStep = r.SampleStep;
+    }
     DataFileName = rec.dataFileName;
     DisplayFileName = FileNamePart(rec.dataFileName);
     EventMarkers.EventMarkerFileName = rec.eventMarkerFileName;
@@ -233,7 +271,6 @@ void CommitRecording(LoadedRecording&& rec)
         BPDataMin = *std::min_element(Resampled.ResPP.begin(), Resampled.ResPP.begin() + n);
         BPDataMax = *std::max_element(Resampled.ResSBP.begin(), Resampled.ResSBP.begin() + n);
     }
-    rec = LoadedRecording{};
 }
 
 } // namespace qen

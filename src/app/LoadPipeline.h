@@ -13,6 +13,8 @@
 
 namespace qen {
 
+struct ResampledSet;
+
 enum class LoadStage { Resampling, Merging, ReadingBeats, ReadingResampled, Done };
 
 // done out of total units of the stage; called a few hundred times per load.
@@ -27,6 +29,7 @@ struct LoadRequest {
     LoadProgress progress;
 };
 
+// Entries of the arrays beyond BeatLast and ResCount are unspecified.
 struct LoadedRecording {
     std::unique_ptr<TBeatSeries> beats;
     std::unique_ptr<TResampledSeries> resampled;
@@ -49,14 +52,33 @@ struct LoadResult {
     LoadedRecording recording;
 };
 
-// Runs the load. Touches no global; the temporary files in programDir are
-// removed whatever happens.
+// Runs loads; keeps its work storage (parsed lines, samples, the arrays of
+// recycled recordings) from one load to the next, so that loading again does
+// not allocate afresh. Touches no global; the temporary files in programDir
+// are removed whatever happens.
+class RecordingLoader {
+public:
+    RecordingLoader();
+    ~RecordingLoader();
+    LoadResult Load(const LoadRequest& request);
+    // Takes back the arrays of a recording that was committed or dropped.
+    void Recycle(LoadedRecording&& rec);
+
+private:
+    VorTable table_;
+    std::unique_ptr<ResampledSet> samples_;
+    std::unique_ptr<TBeatSeries> spareBeats_;
+    std::unique_ptr<TResampledSeries> spareResampled_;
+};
+
+// One load with a loader of its own.
 LoadResult LoadRecording(const LoadRequest& request);
 
-// Replaces the loaded recording by rec: beats, resampled series (entries
-// beyond the new counts are zero), DataFileName, DisplayFileName, markers,
-// patient record, the time range over the whole record and the data limits.
-void CommitRecording(LoadedRecording&& rec);
+// Makes rec the loaded recording: beats, resampled series (entries beyond
+// the new counts read 0), DataFileName, DisplayFileName, markers, patient
+// record, the time range over the whole record and the data limits. rec
+// keeps its arrays (for RecordingLoader::Recycle).
+void CommitRecording(const LoadedRecording& rec);
 
 // The file-name part of a path.
 std::string FileNamePart(const std::string& path);

@@ -25,8 +25,31 @@ struct SplineCoefficients {
 // there is no interval and the spline is empty.
 void SplineSetup(std::span<const double> x, std::span<const double> y, int n, SplineCoefficients& coeffs);
 
+// The natural-spline system of one set of knot times, factored once and
+// solved for several series over the same times (SplineSetup in two steps).
+class NaturalSplineFactor {
+public:
+    void Factor(std::span<const double> x, int n);
+    void Solve(std::span<const double> y, SplineCoefficients& coeffs) const;
+    int n() const { return n_; }
+
+private:
+    int n_ = 0;
+    std::vector<double> h_, invH_, mult_, upper_, invDiag_;
+    mutable std::vector<double> rhs_;
+};
+
 // Polynomial coef[0] + coef[1] dx + ... + coef[degree] dx^degree by Horner's rule.
 double EvalCubic(const double* coef, int degree, double dx);
+
+// Interval j with x[j] <= t < x[j+1], or -1 when t lies outside the knots.
+int SplineInterval(std::span<const double> x, int n, double t);
+// S(t) on interval j.
+inline double SplineAt(const SplineCoefficients& c, std::span<const double> x, int j, double t)
+{
+    const double dx = t - x[j];
+    return ((c.d[j] * dx + c.c[j]) * dx + c.b[j]) * dx + c.a[j];
+}
 
 // The spline at t. False (value untouched) when t lies before the first knot
 // or at or after the last one: "outside" is this flag, never a value.

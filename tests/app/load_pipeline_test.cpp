@@ -69,7 +69,7 @@ TEST_F(LoadTest, TenBeatsBecomeTheLoadedRecording)
     ExpectNoTempFiles();
     EXPECT_TRUE(DataFileName.empty()) << "nothing is committed before CommitRecording";
 
-    CommitRecording(std::move(r.recording));
+    CommitRecording(r.recording);
     EXPECT_EQ(DataFileName, vor);
     EXPECT_EQ(DisplayFileName, "ten.VOR");
     EXPECT_EQ(BeatSeries.BeatLast, 9) << "the leading RR = 0 line and the blank line are no beats";
@@ -104,7 +104,7 @@ TEST_F(LoadTest, AFailedLoadChangesNothingAndSaysWhy)
     const std::string ema = data.write("good.ema", "5000\tfirst\n");
     LoadResult first = Load(good, 0.5, ema);
     ASSERT_TRUE(first.ok) << first.error;
-    CommitRecording(std::move(first.recording));
+    CommitRecording(first.recording);
     const int32_t beats = BeatSeries.BeatLast, samples = Resampled.ResCount;
 
     struct Case {
@@ -144,14 +144,21 @@ TEST_F(LoadTest, AFailedLoadChangesNothingAndSaysWhy)
 
 TEST_F(LoadTest, AShorterRecordingAfterALongOneShowsOnlyItsOwnData)
 {
-    LoadResult longer = Load(Generated("long.VOR", data, 30000));
+    // One loader for both, so the second load reuses the first one's arrays.
+    RecordingLoader loader;
+    LoadRequest req;
+    req.programDir = programDir.str();
+    req.vorFileName = Generated("long.VOR", data, 30000);
+    LoadResult longer = loader.Load(req);
     ASSERT_TRUE(longer.ok) << longer.error;
-    CommitRecording(std::move(longer.recording));
+    CommitRecording(longer.recording);
+    loader.Recycle(std::move(longer.recording));
     ASSERT_GT(Resampled.ResCount, 50000);
 
-    LoadResult shorter = Load(data.write("short.VOR", Beats(10, 700, 130, 100, 80)));
+    req.vorFileName = data.write("short.VOR", Beats(10, 700, 130, 100, 80));
+    LoadResult shorter = loader.Load(req);
     ASSERT_TRUE(shorter.ok) << shorter.error;
-    CommitRecording(std::move(shorter.recording));
+    CommitRecording(shorter.recording);
     EXPECT_EQ(BeatSeries.BeatLast, 9);
     for (int i = 10; i < MaxBeats; ++i)
         ASSERT_EQ(BeatSeries.BeatRRI[i], 0.0f) << i;
@@ -173,7 +180,7 @@ TEST_F(LoadTest, A200000BeatFileLoadsUpToTheLimitAndSaysSo)
     EXPECT_NE(r.notice.find("200000 beats"), std::string::npos) << r.notice;
     EXPECT_NE(r.notice.find("first 175001 beats"), std::string::npos) << r.notice;
     EXPECT_NE(r.notice.find("first 87500.5 s"), std::string::npos) << r.notice;
-    CommitRecording(std::move(r.recording));
+    CommitRecording(r.recording);
     EXPECT_DOUBLE_EQ(TimeRange.RecordDuration, 87500.5);
 }
 
@@ -234,7 +241,7 @@ TEST_F(LoadTest, MarkersAndPatientRecord)
     LoadResult r = Load(vor, 0.5, ema);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.recording.patientFileName, (data.path() / "rec01.Rec").string());
-    CommitRecording(std::move(r.recording));
+    CommitRecording(r.recording);
     EXPECT_EQ(EventMarkers.EventMarkerCount, 2);
     EXPECT_DOUBLE_EQ(EventMarkers.EventMarkerTime[1], 12.5);
     EXPECT_EQ(EventMarkers.EventMarkerText[1], "Start of tilt");
@@ -245,7 +252,7 @@ TEST_F(LoadTest, MarkersAndPatientRecord)
     // Without an event-marker file the list stays (a converter may have filled it).
     LoadResult again = Load(data.write("plain.VOR", Beats(50, 1000)));
     ASSERT_TRUE(again.ok);
-    CommitRecording(std::move(again.recording));
+    CommitRecording(again.recording);
     EXPECT_FALSE(EventMarkers.EventMarkerFileExists);
     EXPECT_EQ(EventMarkers.EventMarkerCount, 2);
     for (int i = 1; i <= PatientRecordLines; ++i)
