@@ -11,7 +11,8 @@
 #include "app/LoadPipeline.h"
 #include "app/VorFile.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 

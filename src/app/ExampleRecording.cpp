@@ -5,16 +5,19 @@
 #include "app/NumText.h"
 #include "app/VorFile.h"
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 constexpr double Pi = 3.14159265358979323846;
 
 // splitmix64: small, fast and the same everywhere (the standard
 // distributions are not).
-class Random {
-public:
+class Random
+{
+  public:
     explicit Random(uint64_t seed) : state_(seed) {}
     uint64_t Next()
     {
@@ -31,7 +34,7 @@ public:
         return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * Pi * u2);
     }
 
-private:
+  private:
     uint64_t state_;
 };
 
@@ -50,7 +53,7 @@ std::vector<ExampleBeat> GenerateExampleRecording(const ExampleRecordingParams& 
     std::vector<ExampleBeat> beats;
     if (p.beatCount > 0)
         beats.reserve(static_cast<size_t>(p.beatCount));
-    int64_t timeCs = 0;      // running time in 1/100 ms, so that times add up exactly
+    int64_t timeCs = 0; // running time in 1/100 ms, so that times add up exactly
     double sbpNoise = 0, dbpNoise = 0;
     bool compensate = false;
     double ectopicShortfall = 0;
@@ -60,7 +63,8 @@ std::vector<ExampleBeat> GenerateExampleRecording(const ExampleRecordingParams& 
         const double t = timeCs / 100000.0; // s
         if (p.beatCount <= 0 && t >= p.durationSeconds)
             break;
-        const double trend = p.trendAmplitude * std::sin(2 * Pi * t / std::max(span, 1.0) + trendPhase);
+        const double trend =
+            p.trendAmplitude * std::sin(2 * Pi * t / std::max(span, 1.0) + trendPhase);
         const double resp = p.respiratoryAmplitude * std::sin(2 * Pi * respHz * t + respPhase);
         const double mayer = p.mayerAmplitude * std::sin(2 * Pi * mayerHz * t + mayerPhase);
         const double base = p.meanRRI + trend + resp + mayer;
@@ -84,8 +88,10 @@ std::vector<ExampleBeat> GenerateExampleRecording(const ExampleRecordingParams& 
         sbpNoise = 0.8 * sbpNoise + 1.2 * rnd.Gauss();
         dbpNoise = 0.8 * dbpNoise + 0.8 * rnd.Gauss();
         const double dev = base - p.meanRRI;
-        double sbp = p.meanSBP + 0.06 * dev + 4.0 * std::sin(2 * Pi * mayerHz * t + mayerPhase + 1.0) + sbpNoise;
-        double dbp = p.meanDBP + 0.035 * dev + 2.5 * std::sin(2 * Pi * mayerHz * t + mayerPhase + 1.2) + dbpNoise;
+        double sbp = p.meanSBP + 0.06 * dev +
+                     4.0 * std::sin(2 * Pi * mayerHz * t + mayerPhase + 1.0) + sbpNoise;
+        double dbp = p.meanDBP + 0.035 * dev +
+                     2.5 * std::sin(2 * Pi * mayerHz * t + mayerPhase + 1.2) + dbpNoise;
         if (ectopic) {
             sbp -= 18.0;
             dbp -= 4.0;
@@ -127,13 +133,13 @@ std::vector<ExampleFile> ExampleFiles()
     ExampleRecordingParams standard;
     standard.seed = 20240611;
     standard.durationSeconds = 600;
-    files.push_back({"QEN-Quilmeria_example.VOR", FormatVorText(GenerateExampleRecording(standard))});
-    files.push_back({"QEN-Quilmeria_example.ema",
-                     "30000\tBaseline\r\n"
-                     "180000\tDeep breathing 6/min\r\n"
-                     "300000\tRecovery\r\n"
-                     "420000\tStart of tilt\r\n"
-                     "560000\tEnd of tilt\r\n"});
+    files.push_back(
+        {"QEN-Quilmeria_example.VOR", FormatVorText(GenerateExampleRecording(standard))});
+    files.push_back({"QEN-Quilmeria_example.ema", "30000\tBaseline\r\n"
+                                                  "180000\tDeep breathing 6/min\r\n"
+                                                  "300000\tRecovery\r\n"
+                                                  "420000\tStart of tilt\r\n"
+                                                  "560000\tEnd of tilt\r\n"});
     files.push_back({"QEN-Quilmeria_example.rec",
                      "Example Patient\r\n"
                      "QEN-0001\r\n"

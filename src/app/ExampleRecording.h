@@ -8,24 +8,25 @@
 #include <string>
 #include <vector>
 
-namespace qen {
+namespace qen
+{
 
 struct ExampleRecordingParams {
     uint64_t seed = 1;
-    double durationSeconds = 600; // the recording ends after this time ...
-    int64_t beatCount = 0;        // ... or after this many beats when > 0
-    double meanRRI = 900;         // ms
-    double respiratoryAmplitude = 40; // ms, near 0.25 Hz
-    double mayerAmplitude = 25;       // ms, near 0.1 Hz
-    double trendAmplitude = 30;       // ms over the whole recording
-    double noise = 8;                 // ms
-    double ectopicRate = 0.004;       // share of beats
+    double durationSeconds = 600;       // the recording ends after this time ...
+    int64_t beatCount = 0;              // ... or after this many beats when > 0
+    double meanRRI = 900;               // ms
+    double respiratoryAmplitude = 40;   // ms, near 0.25 Hz
+    double mayerAmplitude = 25;         // ms, near 0.1 Hz
+    double trendAmplitude = 30;         // ms over the whole recording
+    double noise = 8;                   // ms
+    double ectopicRate = 0.004;         // share of beats
     double meanSBP = 120, meanDBP = 75; // mmHg
 };
 
 struct ExampleBeat {
-    double time = 0; // ms; equals the previous time plus rri
-    double rri = 0;  // ms
+    double time = 0;                  // ms; equals the previous time plus rri
+    double rri = 0;                   // ms
     double sbp = 0, mbp = 0, dbp = 0; // mmHg
 };
 

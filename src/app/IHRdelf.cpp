@@ -6,9 +6,11 @@
 #include "app/NumText.h"
 #include "app/curvefit.h"
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 std::string BaseName(const std::string& name)
 {
@@ -19,11 +21,16 @@ std::string BaseName(const std::string& name)
 double ChannelValue(const VorLine& l, ResampleChannel channel)
 {
     switch (channel) {
-    case ResampleChannel::RRI: return l.field[1];
-    case ResampleChannel::SBP: return l.field[2];
-    case ResampleChannel::MBP: return l.field[3];
-    case ResampleChannel::DBP: return l.field[4];
-    case ResampleChannel::PP: return l.field[2] - l.field[4];
+    case ResampleChannel::RRI:
+        return l.field[1];
+    case ResampleChannel::SBP:
+        return l.field[2];
+    case ResampleChannel::MBP:
+        return l.field[3];
+    case ResampleChannel::DBP:
+        return l.field[4];
+    case ResampleChannel::PP:
+        return l.field[2] - l.field[4];
     }
     return 0.0;
 }
@@ -75,13 +82,14 @@ bool NextSample(LineReader& in, std::string_view& time, std::string_view& value)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Resamples the given series of table together: the windows, the knot times
 // and the factored spline system are shared by all of them.
-FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, int count, double step,
-                        std::vector<double>& times, std::vector<double>* values, double& duration,
-                        bool& truncated, size_t maxSamples)
+FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, int count,
+                        double step, std::vector<double>& times, std::vector<double>* values,
+                        double& duration, bool& truncated, size_t maxSamples)
 {
     times.clear();
     for (int c = 0; c < count; ++c)
@@ -173,7 +181,8 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
         }
     };
 
-    const size_t expected = std::min(static_cast<size_t>(std::min(total / step + 2.0, 1e8)), maxSamples);
+    const size_t expected =
+        std::min(static_cast<size_t>(std::min(total / step + 2.0, 1e8)), maxSamples);
     times.reserve(expected);
     for (int c = 0; c < count; ++c)
         values[c].reserve(expected);
@@ -205,12 +214,14 @@ FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double
                         maxSamples);
 }
 
-FileStatus ResampleAllSeries(const VorTable& table, double step, ResampledSet& out, size_t maxSamples)
+FileStatus ResampleAllSeries(const VorTable& table, double step, ResampledSet& out,
+                             size_t maxSamples)
 {
     static constexpr ResampleChannel all[5] = {ResampleChannel::RRI, ResampleChannel::SBP,
                                                ResampleChannel::MBP, ResampleChannel::DBP,
                                                ResampleChannel::PP};
-    return ResampleCore(table, all, 5, step, out.time, out.value, out.duration, out.truncated, maxSamples);
+    return ResampleCore(table, all, 5, step, out.time, out.value, out.duration, out.truncated,
+                        maxSamples);
 }
 
 FileStatus WriteResampledFile(const std::string& target, std::span<const double> time,
@@ -250,11 +261,12 @@ FileStatus ResampleRRIFile(const std::string& source, const std::string& target,
     return st;
 }
 
-FileStatus ResampleChannelFile(const std::string& source, const std::string& target, uint8_t channel,
-                               double step)
+FileStatus ResampleChannelFile(const std::string& source, const std::string& target,
+                               uint8_t channel, double step)
 {
     if (channel < 1 || channel > 4)
-        return FileStatus::Failure("There is no blood-pressure channel " + std::to_string(channel) + ".");
+        return FileStatus::Failure("There is no blood-pressure channel " + std::to_string(channel) +
+                                   ".");
     VorTable table;
     FileStatus st = ReadVorTable(source, table);
     ResampledSamples samples;
@@ -289,14 +301,16 @@ FileStatus MergeResampledFiles(const std::string& merged, std::span<const std::s
             if (!NextSample(in[f], time, value[f])) {
                 if (!in[f].Status().ok)
                     return in[f].Status();
-                return FileStatus::Failure("The resampled file " + BaseName(files[f]) + " ends at line " +
-                                           std::to_string(lineNo) + ", before " + BaseName(files[0]) + ".");
+                return FileStatus::Failure("The resampled file " + BaseName(files[f]) +
+                                           " ends at line " + std::to_string(lineNo) + ", before " +
+                                           BaseName(files[0]) + ".");
             }
         }
         for (int f = 0; f < 5; ++f)
             if (value[f].empty())
-                return FileStatus::Failure("Line " + std::to_string(lineNo) + " of the resampled file " +
-                                           BaseName(files[f]) + " holds no value.");
+                return FileStatus::Failure("Line " + std::to_string(lineNo) +
+                                           " of the resampled file " + BaseName(files[f]) +
+                                           " holds no value.");
         // The time is that of the last file read.
         size_t need = time.size() + 8;
         for (const std::string_view& v : value)
@@ -329,6 +343,9 @@ void DeleteTempFile(const std::string& dir, const std::string& name)
     }
 }
 
-void DeleteTempFile(const std::string& name) { DeleteTempFile(ProgramDir, name); }
+void DeleteTempFile(const std::string& name)
+{
+    DeleteTempFile(ProgramDir, name);
+}
 
 } // namespace qen

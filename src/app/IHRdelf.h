@@ -11,7 +11,8 @@
 
 #include "app/VorFile.h"
 
-namespace qen {
+namespace qen
+{
 
 // Names of the temporary files in the program folder.
 inline constexpr const char* ResampleTempFileNames[5] = {"temp0.$$$", "temp1.$$$", "temp2.$$$",
@@ -23,10 +24,10 @@ inline constexpr const char* MergedTempFileName = "TEMP.$$$";
 enum class ResampleChannel : uint8_t { RRI = 0, SBP = 1, MBP = 2, DBP = 3, PP = 4 };
 
 struct ResampledSamples {
-    std::vector<double> time;  // written time, s (0 for the first sample)
+    std::vector<double> time; // written time, s (0 for the first sample)
     std::vector<double> value;
-    double duration = 0;       // sum of all RR intervals, s
-    bool truncated = false;    // more samples than maxSamples would have followed
+    double duration = 0;    // sum of all RR intervals, s
+    bool truncated = false; // more samples than maxSamples would have followed
 };
 
 // Resamples one series of table every step seconds. Every line of the table
@@ -54,8 +55,8 @@ FileStatus WriteResampledFile(const std::string& target, std::span<const double>
 
 // The file-to-file steps of the load, in this order: RRI, channels 1..4, merge.
 FileStatus ResampleRRIFile(const std::string& source, const std::string& target, double step);
-FileStatus ResampleChannelFile(const std::string& source, const std::string& target, uint8_t channel,
-                               double step);
+FileStatus ResampleChannelFile(const std::string& source, const std::string& target,
+                               uint8_t channel, double step);
 // Joins the five files (RRI, SBP, MBP, DBP, PP) line by line.
 FileStatus MergeResampledFiles(const std::string& merged, std::span<const std::string, 5> files);
 

@@ -5,13 +5,16 @@
 #include "app/IHRdelf.h"
 #include "app/NumText.h"
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 // Removes the temporary files of the load on every way out.
-class TempFiles {
-public:
+class TempFiles
+{
+  public:
     explicit TempFiles(std::string dir) : dir_(std::move(dir))
     {
         for (int k = 0; k < 5; ++k)
@@ -29,10 +32,13 @@ public:
             DeleteTempFile(dir_, std::string("/") + name);
     }
     const std::string& Series(int k) const { return series_[k]; }
-    std::span<const std::string, 5> All() const { return std::span<const std::string, 5>(series_, 5); }
+    std::span<const std::string, 5> All() const
+    {
+        return std::span<const std::string, 5>(series_, 5);
+    }
     const std::string& Merged() const { return merged_; }
 
-private:
+  private:
     std::string dir_;
     std::string series_[5];
     std::string merged_;
@@ -84,7 +90,10 @@ FileStatus ReadMergedFile(const std::string& name, TResampledSeries& res, int64_
     return in.Status();
 }
 
-std::string SecondsText(double s) { return FormatFixed(s, 1) + " s"; }
+std::string SecondsText(double s)
+{
+    return FormatFixed(s, 1) + " s";
+}
 
 } // namespace
 
@@ -174,7 +183,8 @@ LoadResult RecordingLoader::Load(const LoadRequest& request)
         return fail(st);
     progress(LoadStage::ReadingBeats, 1, 1);
 
-    rec.resampled = spareResampled_ ? std::move(spareResampled_) : std::make_unique<TResampledSeries>();
+    rec.resampled =
+        spareResampled_ ? std::move(spareResampled_) : std::make_unique<TResampledSeries>();
     rec.resampled->SampleStep = request.sampleStep;
     st = ReadMergedFile(temp.Merged(), *rec.resampled, sampleCount, request.progress);
     if (!st.ok)
@@ -198,7 +208,8 @@ LoadResult RecordingLoader::Load(const LoadRequest& request)
     if (rec.resampledTruncated) {
         if (!result.notice.empty())
             result.notice += "\n";
-        result.notice += "The recording lasts " + SecondsText(rec.fileDuration) + "; only its first " +
+        result.notice += "The recording lasts " + SecondsText(rec.fileDuration) +
+                         "; only its first " +
                          SecondsText(rec.resampled->ResCount * request.sampleStep) + " (" +
                          std::to_string(rec.resampled->ResCount) +
                          " resampled samples) were loaded for the charts and analyses.";
@@ -206,8 +217,9 @@ LoadResult RecordingLoader::Load(const LoadRequest& request)
     if (rec.markers.linesIgnored > 0) {
         if (!result.notice.empty())
             result.notice += "\n";
-        result.notice += "Only the first " + std::to_string(MaxEventMarkers) + " event markers of " +
-                         FileNamePart(request.eventMarkerFileName) + " were read.";
+        result.notice += "Only the first " + std::to_string(MaxEventMarkers) +
+                         " event markers of " + FileNamePart(request.eventMarkerFileName) +
+                         " were read.";
     }
     progress(LoadStage::Done, 1, 1);
     result.ok = true;
@@ -221,7 +233,8 @@ void CommitRecording(const LoadedRecording& rec)
     if (rec.beats) {
         const TBeatSeries& b = *rec.beats;
         const size_t n = static_cast<size_t>(b.BeatLast) + 1;
-        const size_t old = std::max<size_t>(static_cast<size_t>(BeatSeries.BeatLast) + 1, ClearedOnLoad);
+        const size_t old =
+            std::max<size_t>(static_cast<size_t>(BeatSeries.BeatLast) + 1, ClearedOnLoad);
         for (int k = 0; k < 6; ++k) {
             const auto& from = k == 0 ? b.BeatTime : b.Series(k);
             auto& to = k == 0 ? BeatSeries.BeatTime : BeatSeries.Series(k);
@@ -265,7 +278,8 @@ void CommitRecording(const LoadedRecording& rec)
     TimeRange.RangeEnd = TimeRange.SelEnd;
 
     if (n > 0) {
-        const auto rri = std::minmax_element(Resampled.ResRRI.begin(), Resampled.ResRRI.begin() + n);
+        const auto rri =
+            std::minmax_element(Resampled.ResRRI.begin(), Resampled.ResRRI.begin() + n);
         RRIDataMin = *rri.first;
         RRIDataMax = *rri.second;
         BPDataMin = *std::min_element(Resampled.ResPP.begin(), Resampled.ResPP.begin() + n);

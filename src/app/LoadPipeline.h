@@ -11,7 +11,8 @@
 #include "app/Variable.h"
 #include "app/VorFile.h"
 
-namespace qen {
+namespace qen
+{
 
 struct ResampledSet;
 
@@ -22,9 +23,9 @@ using LoadProgress = std::function<void(LoadStage stage, int64_t done, int64_t t
 
 struct LoadRequest {
     std::string vorFileName;
-    double sampleStep = 0.5;           // 0.1 in the QZ edition
-    std::string programDir;            // where the temporary files go
-    std::string eventMarkerFileName;   // built when the file was chosen
+    double sampleStep = 0.5;         // 0.1 in the QZ edition
+    std::string programDir;          // where the temporary files go
+    std::string eventMarkerFileName; // built when the file was chosen
     bool eventMarkerFileExists = false;
     LoadProgress progress;
 };
@@ -56,15 +57,16 @@ struct LoadResult {
 // recycled recordings) from one load to the next, so that loading again does
 // not allocate afresh. Touches no global; the temporary files in programDir
 // are removed whatever happens.
-class RecordingLoader {
-public:
+class RecordingLoader
+{
+  public:
     RecordingLoader();
     ~RecordingLoader();
     LoadResult Load(const LoadRequest& request);
     // Takes back the arrays of a recording that was committed or dropped.
     void Recycle(LoadedRecording&& rec);
 
-private:
+  private:
     VorTable table_;
     std::unique_ptr<ResampledSet> samples_;
     std::unique_ptr<TBeatSeries> spareBeats_;

@@ -12,13 +12,18 @@
 #include "app/NumText.h"
 #include "app/StrCon.h"
 
-namespace qen {
+namespace qen
+{
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view TrimBlanks(std::string_view s)
 {
@@ -122,8 +127,8 @@ bool LineReader::Fill()
     if (eof_ || !file_)
         return false;
     if (begin_ > 0) {
-        std::copy(buf_.begin() + static_cast<std::ptrdiff_t>(begin_), buf_.begin() + static_cast<std::ptrdiff_t>(end_),
-                  buf_.begin());
+        std::copy(buf_.begin() + static_cast<std::ptrdiff_t>(begin_),
+                  buf_.begin() + static_cast<std::ptrdiff_t>(end_), buf_.begin());
         end_ -= begin_;
         begin_ = 0;
     }
@@ -241,8 +246,9 @@ FileStatus AtomicTextWriter::Commit()
 
 std::string FileBeside(const std::string& recordingName, std::string_view ext)
 {
-    const std::string base =
-        recordingName.size() >= 3 ? recordingName.substr(0, recordingName.size() - 3) : std::string();
+    const std::string base = recordingName.size() >= 3
+                                 ? recordingName.substr(0, recordingName.size() - 3)
+                                 : std::string();
     std::string exact = base + std::string(ext);
     std::error_code ec;
     if (fs::exists(exact, ec))
@@ -333,7 +339,10 @@ char* WriteFixed(char* p, double v, int decimals)
 
 // ---- VOR lines ----------------------------------------------------------------------
 
-bool IsBlankLine(std::string_view line) { return TrimBlanks(line).empty(); }
+bool IsBlankLine(std::string_view line)
+{
+    return TrimBlanks(line).empty();
+}
 
 VorLine ParseVorLine(std::string_view line)
 {
@@ -458,7 +467,8 @@ EventMarkerData ParseEventMarkers(std::string_view text)
             return true;
         }
         out.time.push_back(ms / 1000.0);
-        out.text.emplace_back(tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1));
+        out.text.emplace_back(tab == std::string_view::npos ? std::string_view()
+                                                            : line.substr(tab + 1));
         return true;
     });
     return out;
@@ -488,7 +498,8 @@ void StoreEventMarkers(const EventMarkerData& markers, TEventMarkerList& list)
     list.EventMarkerCount = static_cast<uint8_t>(n);
 }
 
-FileStatus ReadPatientFile(const std::string& fileName, Array1<std::string, PatientRecordLines>& record)
+FileStatus ReadPatientFile(const std::string& fileName,
+                           Array1<std::string, PatientRecordLines>& record)
 {
     for (auto& line : record)
         line.clear();

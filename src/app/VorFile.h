@@ -11,7 +11,8 @@
 
 #include "app/Variable.h"
 
-namespace qen {
+namespace qen
+{
 
 // Outcome of a file operation; message names the file (and line) on failure.
 struct FileStatus {
@@ -30,8 +31,9 @@ FileStatus WriteFileAtomic(const std::string& name, std::string_view text);
 
 // Reads a text file line by line through one reused buffer (LF or CR LF;
 // a leading UTF-8 byte-order mark is dropped).
-class LineReader {
-public:
+class LineReader
+{
+  public:
     explicit LineReader(size_t chunk = size_t{1} << 18);
     ~LineReader();
     LineReader(const LineReader&) = delete;
@@ -44,7 +46,7 @@ public:
     int64_t LineNo() const { return lineNo_; }
     FileStatus Status() const { return status_; }
 
-private:
+  private:
     bool Fill();
     std::FILE* file_ = nullptr;
     std::string name_;
@@ -57,8 +59,9 @@ private:
 
 // Writes a file through a temporary beside it that is renamed over the
 // target by Commit; without Commit the target stays as it was.
-class AtomicTextWriter {
-public:
+class AtomicTextWriter
+{
+  public:
     AtomicTextWriter() = default;
     ~AtomicTextWriter();
     AtomicTextWriter(const AtomicTextWriter&) = delete;
@@ -76,7 +79,7 @@ public:
     void Append(std::string_view text);
     FileStatus Commit();
 
-private:
+  private:
     static constexpr size_t Chunk = size_t{1} << 18;
     void Flush(size_t need);
     std::FILE* file_ = nullptr;
@@ -93,8 +96,7 @@ std::string FileBeside(const std::string& recordingName, std::string_view ext);
 
 // Calls fn(lineNumber, line) for every line of text; line ends are LF or
 // CR LF and are not part of line. Line numbers start at 1.
-template <typename Fn>
-void ForEachLine(std::string_view text, Fn&& fn)
+template <typename Fn> void ForEachLine(std::string_view text, Fn&& fn)
 {
     int64_t lineNo = 0;
     size_t pos = 0;
@@ -131,7 +133,7 @@ char* WriteFixed(char* p, double v, int decimals);
 // "," read as ".". A field that is not a number reads as 0.
 struct VorLine {
     double field[5] = {0, 0, 0, 0, 0};
-    bool rrIsNumber = false; // field 2 is a number
+    bool rrIsNumber = false;  // field 2 is a number
     bool plainTimeRR = false; // fields 1 and 2 are numbers with "." (the resampler's demand)
     int64_t lineNo = 0;
 };
@@ -179,7 +181,8 @@ EventMarkerData ParseEventMarkers(std::string_view text);
 void StoreEventMarkers(const EventMarkerData& markers, TEventMarkerList& list);
 
 // The twelve lines of a patient file; missing lines stay empty.
-FileStatus ReadPatientFile(const std::string& fileName, Array1<std::string, PatientRecordLines>& record);
+FileStatus ReadPatientFile(const std::string& fileName,
+                           Array1<std::string, PatientRecordLines>& record);
 
 // ---- Save As -------------------------------------------------------------------
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace qen {
+namespace qen
+{
 
 void SolveTridiagonal(std::span<TridiagonalRow> rows, int n, std::vector<double>& solution)
 {
@@ -94,7 +95,8 @@ void NaturalSplineFactor::Solve(std::span<const double> y, SplineCoefficients& c
     coeffs.d[n - 1] = -c[n - 1] * invH_[n - 1] / 3.0;
 }
 
-void SplineSetup(std::span<const double> x, std::span<const double> y, int n, SplineCoefficients& coeffs)
+void SplineSetup(std::span<const double> x, std::span<const double> y, int n,
+                 SplineCoefficients& coeffs)
 {
     thread_local NaturalSplineFactor factor;
     factor.Factor(x, n);
@@ -118,7 +120,8 @@ int SplineInterval(std::span<const double> x, int n, double t)
     return std::clamp(static_cast<int>(it - x.begin()) - 1, 0, n - 1);
 }
 
-bool SplineValue(std::span<const double> x, const SplineCoefficients& coeffs, int n, double t, double& value)
+bool SplineValue(std::span<const double> x, const SplineCoefficients& coeffs, int n, double t,
+                 double& value)
 {
     if (coeffs.d.size() < static_cast<size_t>(std::max(n, 0)))
         return false;

@@ -3,7 +3,8 @@
 #include <span>
 #include <vector>
 
-namespace qen {
+namespace qen
+{
 
 // One row of a tridiagonal system: lower * u[j-1] + diag * u[j] + upper * u[j+1] = rhs.
 struct TridiagonalRow {
@@ -23,17 +24,19 @@ struct SplineCoefficients {
 // Natural cubic spline (second derivative 0 at both ends) through the knots
 // x[0..n], y[0..n]. Equal neighbouring x count as 0.00001 apart. With n < 1
 // there is no interval and the spline is empty.
-void SplineSetup(std::span<const double> x, std::span<const double> y, int n, SplineCoefficients& coeffs);
+void SplineSetup(std::span<const double> x, std::span<const double> y, int n,
+                 SplineCoefficients& coeffs);
 
 // The natural-spline system of one set of knot times, factored once and
 // solved for several series over the same times (SplineSetup in two steps).
-class NaturalSplineFactor {
-public:
+class NaturalSplineFactor
+{
+  public:
     void Factor(std::span<const double> x, int n);
     void Solve(std::span<const double> y, SplineCoefficients& coeffs) const;
     int n() const { return n_; }
 
-private:
+  private:
     int n_ = 0;
     std::vector<double> h_, invH_, mult_, upper_, invDiag_;
     mutable std::vector<double> rhs_;
@@ -53,6 +56,7 @@ inline double SplineAt(const SplineCoefficients& c, std::span<const double> x, i
 
 // The spline at t. False (value untouched) when t lies before the first knot
 // or at or after the last one: "outside" is this flag, never a value.
-bool SplineValue(std::span<const double> x, const SplineCoefficients& coeffs, int n, double t, double& value);
+bool SplineValue(std::span<const double> x, const SplineCoefficients& coeffs, int n, double t,
+                 double& value);
 
 } // namespace qen

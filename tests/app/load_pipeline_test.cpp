@@ -14,10 +14,12 @@
 using namespace qen;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-class LoadTest : public ::testing::Test {
-protected:
+class LoadTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { ResetGlobals(); }
     void TearDown() override { ResetGlobals(); }
 
@@ -45,12 +47,13 @@ std::string Beats(int n, double rri, double sbp = 120, double mbp = 90, double d
 {
     std::string out;
     for (int i = 1; i <= n; ++i)
-        out += FormatFixed(i * rri, 2) + " " + FormatFixed(rri, 2) + " " + FormatFixed(sbp, 2) + " " +
-               FormatFixed(mbp, 2) + " " + FormatFixed(dbp, 2) + "\r\n";
+        out += FormatFixed(i * rri, 2) + " " + FormatFixed(rri, 2) + " " + FormatFixed(sbp, 2) +
+               " " + FormatFixed(mbp, 2) + " " + FormatFixed(dbp, 2) + "\r\n";
     return out;
 }
 
-std::string Generated(const std::string& name, const test::TempDir& dir, int64_t beats, uint64_t seed = 3)
+std::string Generated(const std::string& name, const test::TempDir& dir, int64_t beats,
+                      uint64_t seed = 3)
 {
     ExampleRecordingParams p;
     p.seed = seed;
@@ -114,9 +117,10 @@ TEST_F(LoadTest, AFailedLoadChangesNothingAndSaysWhy)
         const char* mentions;
     };
     const Case cases[] = {
-        {"no positive RR interval", data.write("zero.VOR", "0 0 120 90 75\n0 0 120 90 75\n"), "", "zero.VOR"},
-        {"comma in the RR column", data.write("comma.VOR", Beats(5, 900) + "5400 900,5 120 90 75\n"), "",
-         "Line 6"},
+        {"no positive RR interval", data.write("zero.VOR", "0 0 120 90 75\n0 0 120 90 75\n"), "",
+         "zero.VOR"},
+        {"comma in the RR column",
+         data.write("comma.VOR", Beats(5, 900) + "5400 900,5 120 90 75\n"), "", "Line 6"},
         {"missing file", (data.path() / "missing.VOR").string(), "", "missing.VOR"},
         {"program folder not writable", good, (data.path() / "no" / "such").string(), "temp0.$$$"},
         {"too short to resample", data.write("one.VOR", Beats(1, 900)), "", "one.VOR"},
@@ -207,7 +211,8 @@ TEST_F(LoadTest, TheSeriesAreThoseOfTheFileSteps)
     std::string files[5];
     for (int k = 0; k < 5; ++k) {
         files[k] = (work.path() / ResampleTempFileNames[k]).string();
-        ASSERT_TRUE(k == 0 ? ResampleRRIFile(vor, files[k], 0.1).ok : ResampleChannelFile(vor, files[k], k, 0.1).ok);
+        ASSERT_TRUE(k == 0 ? ResampleRRIFile(vor, files[k], 0.1).ok
+                           : ResampleChannelFile(vor, files[k], k, 0.1).ok);
     }
     const std::string merged = (work.path() / MergedTempFileName).string();
     ASSERT_TRUE(MergeResampledFiles(merged, std::span<const std::string, 5>(files, 5)).ok);
@@ -278,8 +283,9 @@ TEST_F(LoadTest, ProgressRunsThroughTheStages)
         lastStage = stage;
     };
     ASSERT_TRUE(LoadRecording(req).ok);
-    const std::vector<LoadStage> want = {LoadStage::Resampling, LoadStage::Merging, LoadStage::ReadingBeats,
-                                         LoadStage::ReadingResampled, LoadStage::Done};
+    const std::vector<LoadStage> want = {LoadStage::Resampling, LoadStage::Merging,
+                                         LoadStage::ReadingBeats, LoadStage::ReadingResampled,
+                                         LoadStage::Done};
     EXPECT_EQ(stages, want);
 }
 
@@ -296,7 +302,8 @@ TEST_F(LoadTest, TheShippedExamplesLoadAndAreWhatTheGeneratorWrites)
         const char* name;
         double step;
     };
-    for (const Case& c : {Case{"QEN-Quilmeria_example.VOR", 0.5}, Case{"QZ QEN-Quilmeria_example.VOR", 0.1}}) {
+    for (const Case& c :
+         {Case{"QEN-Quilmeria_example.VOR", 0.5}, Case{"QZ QEN-Quilmeria_example.VOR", 0.1}}) {
         SCOPED_TRACE(c.name);
         const std::string vor = (folder / c.name).string();
         const std::string ema = FileBeside(vor, "ema");

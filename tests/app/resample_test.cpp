@@ -14,7 +14,8 @@
 
 using namespace qen;
 
-namespace {
+namespace
+{
 
 // Natural cubic spline by a dense solve of the second derivatives, written
 // independently of the code under test.
@@ -57,11 +58,13 @@ struct DenseSpline {
         while (j + 2 < x.size() && t >= x[j + 1])
             ++j;
         const double h = x[j + 1] - x[j], A = (x[j + 1] - t) / h, B = (t - x[j]) / h;
-        return A * y[j] + B * y[j + 1] + ((A * A * A - A) * m[j] + (B * B * B - B) * m[j + 1]) * h * h / 6;
+        return A * y[j] + B * y[j + 1] +
+               ((A * A * A - A) * m[j] + (B * B * B - B) * m[j + 1]) * h * h / 6;
     }
 };
 
-std::string VorText(const std::vector<double>& rri, double sbp = 120, double mbp = 90, double dbp = 75)
+std::string VorText(const std::vector<double>& rri, double sbp = 120, double mbp = 90,
+                    double dbp = 75)
 {
     std::string out;
     double t = 0;
@@ -89,7 +92,8 @@ std::vector<Sample> ReadSamples(const std::string& name)
             break;
         const std::string line = text.substr(pos, end - pos);
         const size_t blank = line.find(' ');
-        out.push_back({*TryParseNumber(line.substr(0, blank)), *TryParseNumber(line.substr(blank + 1))});
+        out.push_back(
+            {*TryParseNumber(line.substr(0, blank)), *TryParseNumber(line.substr(blank + 1))});
         pos = end + 2;
     }
     return out;
@@ -162,7 +166,8 @@ TEST(Spline, TridiagonalSolveAndHorner)
         want[j] = u(rng);
     for (int j = 1; j < n; ++j) {
         rows[j] = {u(rng), 4 + u(rng), u(rng), 0};
-        rows[j].rhs = rows[j].lower * want[j - 1] + rows[j].diag * want[j] + rows[j].upper * want[j + 1];
+        rows[j].rhs =
+            rows[j].lower * want[j - 1] + rows[j].diag * want[j] + rows[j].upper * want[j + 1];
     }
     std::vector<double> got;
     SolveTridiagonal(rows, n, got);
@@ -172,7 +177,8 @@ TEST(Spline, TridiagonalSolveAndHorner)
 
     const double coef[4] = {1.5, -2, 0.25, 3};
     for (double dx : {0.0, 0.3, -1.7, 2.0}) {
-        EXPECT_NEAR(EvalCubic(coef, 3, dx), 1.5 - 2 * dx + 0.25 * dx * dx + 3 * dx * dx * dx, 1e-12);
+        EXPECT_NEAR(EvalCubic(coef, 3, dx), 1.5 - 2 * dx + 0.25 * dx * dx + 3 * dx * dx * dx,
+                    1e-12);
         EXPECT_NEAR(EvalCubic(coef, 1, dx), 1.5 - 2 * dx, 1e-12);
     }
 }
@@ -201,8 +207,8 @@ TEST(Resample, FollowsASmoothSignalOnAContiguousGrid)
         double step;
         double rr;
     };
-    for (const Case& c : {Case{"standard", 0.5, 1000}, Case{"QZ", 0.1, 1000}, Case{"QZ slow", 0.1, 1500},
-                          Case{"standard fast", 0.5, 400}}) {
+    for (const Case& c : {Case{"standard", 0.5, 1000}, Case{"QZ", 0.1, 1000},
+                          Case{"QZ slow", 0.1, 1500}, Case{"standard fast", 0.5, 400}}) {
         SCOPED_TRACE(c.name);
         const int beats = static_cast<int>(600000 / c.rr);
         std::string text;
@@ -224,7 +230,8 @@ TEST(Resample, FollowsASmoothSignalOnAContiguousGrid)
         EXPECT_NEAR(static_cast<double>(s.size()), (last - first) / c.step, 1.0);
         for (size_t i = 0; i < s.size(); ++i) {
             ASSERT_NEAR(s[i].time, i * c.step, 1e-5) << i;
-            ASSERT_NEAR(s[i].value, 120 + 10 * std::sin(2 * M_PI * 0.02 * (s[i].time + origin)), 0.05)
+            ASSERT_NEAR(s[i].value, 120 + 10 * std::sin(2 * M_PI * 0.02 * (s[i].time + origin)),
+                        0.05)
                 << "sample " << i;
         }
     }
@@ -255,7 +262,8 @@ TEST(Resample, QZSlowHeartRateOverAnHourHasNoGap)
     for (int k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
         const std::string out = (dir.path() / ResampleTempFileNames[k]).string();
-        ASSERT_TRUE(k == 0 ? ResampleRRIFile(vor, out, 0.1).ok : ResampleChannelFile(vor, out, k, 0.1).ok);
+        ASSERT_TRUE(k == 0 ? ResampleRRIFile(vor, out, 0.1).ok
+                           : ResampleChannelFile(vor, out, k, 0.1).ok);
         const auto s = ReadSamples(out);
         const double first = beats[1].rri / 1000.0;
         const double last = (beats.back().time - beats.front().time) / 1000.0;
@@ -307,8 +315,9 @@ TEST(Resample, MergeJoinsTheTextsOfTheFiveFiles)
     test::TempDir dir;
     std::string files[5];
     for (int k = 0; k < 5; ++k)
-        files[k] = dir.write("f" + std::to_string(k), "0.000000 " + std::to_string(k) + ".250000\r\n" +
-                                                         "0.500000 " + std::to_string(k) + ".750000\r\n");
+        files[k] =
+            dir.write("f" + std::to_string(k), "0.000000 " + std::to_string(k) + ".250000\r\n" +
+                                                   "0.500000 " + std::to_string(k) + ".750000\r\n");
     const std::string merged = dir.write("TEMP.$$$", "old content that must go\r\n");
     ASSERT_TRUE(MergeResampledFiles(merged, std::span<const std::string, 5>(files, 5)).ok);
     EXPECT_EQ(test::ReadWholeFile(merged),
@@ -354,15 +363,17 @@ TEST(Resample, StopsAtTheSampleLimitAndSaysSo)
 TEST(Resample, RefusesACommaInTheTimeOrRRColumnNamingTheLine)
 {
     test::TempDir dir;
-    const std::string vor =
-        dir.write("comma.VOR", "1000.00 1000.00 120 90 75\r\n2000.00 1000.00 120 90 75\n\n3000,00 1000,00 120 90 75\r\n");
+    const std::string vor = dir.write(
+        "comma.VOR",
+        "1000.00 1000.00 120 90 75\r\n2000.00 1000.00 120 90 75\n\n3000,00 1000,00 120 90 75\r\n");
     const FileStatus st = ResampleRRIFile(vor, (dir.path() / "temp0.$$$").string(), 0.5);
     EXPECT_FALSE(st.ok);
     EXPECT_NE(st.message.find("Line 4 "), std::string::npos) << st.message;
     EXPECT_NE(st.message.find("comma.VOR"), std::string::npos) << st.message;
 
     // Commas in the pressure columns are read as decimal points.
-    const std::string ok = dir.write("ok.VOR", "1000 1000 120,5 90 75\n2000 1000 120,5 90 75\n3000 1000 120,5 90 75\n");
+    const std::string ok = dir.write(
+        "ok.VOR", "1000 1000 120,5 90 75\n2000 1000 120,5 90 75\n3000 1000 120,5 90 75\n");
     const std::string out = (dir.path() / "temp1.$$$").string();
     ASSERT_TRUE(ResampleChannelFile(ok, out, 1, 0.5).ok);
     for (const Sample& s : ReadSamples(out))

@@ -13,7 +13,8 @@
 
 using namespace qen;
 
-namespace {
+namespace
+{
 
 std::unique_ptr<TBeatSeries> ReadBeats(const std::string& text, FileStatus& st, BeatReadInfo& info)
 {
@@ -38,14 +39,15 @@ TEST(VorReader, BeatsFromTheFirstPositiveRRInterval)
     const Case cases[] = {
         {"plain", "1000 1000 120 90 75\n1850 850 118 88 74\n", 2, 0.85f, 1000, 120, 90, 75},
         {"leading RR of 0 and text are skipped",
-         "0 0 0 0 0\n 500  0 1 1 1\nx y 1 1 1\n1500 800 120 90 75\n2300 800 121 91 76\n", 2, 0.8f, 800, 120,
-         90, 75},
-        {"comma decimals, blank runs, CR LF", "  1000,5   1000,5\t120,25  90,5  75,75 \r\n2000,5 1000 1 2 3\r\n",
-         2, 1.0f, 1000.5f, 120.25f, 90.5f, 75.75f},
-        {"blank lines anywhere are no beats", "\n1000 1000 120 90 75\n\n   \n2000 1000 120 90 75\n\n\n", 2, 1.0f,
-         1000, 120, 90, 75},
-        {"a field that is not a number reads 0", "1000 1000 abc 90 75\n2000 1000 120 90 75 99\n", 2, 1.0f, 1000,
-         0, 90, 75},
+         "0 0 0 0 0\n 500  0 1 1 1\nx y 1 1 1\n1500 800 120 90 75\n2300 800 121 91 76\n", 2, 0.8f,
+         800, 120, 90, 75},
+        {"comma decimals, blank runs, CR LF",
+         "  1000,5   1000,5\t120,25  90,5  75,75 \r\n2000,5 1000 1 2 3\r\n", 2, 1.0f, 1000.5f,
+         120.25f, 90.5f, 75.75f},
+        {"blank lines anywhere are no beats",
+         "\n1000 1000 120 90 75\n\n   \n2000 1000 120 90 75\n\n\n", 2, 1.0f, 1000, 120, 90, 75},
+        {"a field that is not a number reads 0", "1000 1000 abc 90 75\n2000 1000 120 90 75 99\n", 2,
+         1.0f, 1000, 0, 90, 75},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +73,8 @@ TEST(VorReader, BeatsFromTheFirstPositiveRRInterval)
 
 TEST(VorReader, RefusesAFileWithoutAPositiveRRInterval)
 {
-    for (const char* text : {"", "\n\n", "0 0 120 90 75\n10 -5 120 90 75\n", "time rri sbp mbp dbp\n"}) {
+    for (const char* text :
+         {"", "\n\n", "0 0 120 90 75\n10 -5 120 90 75\n", "time rri sbp mbp dbp\n"}) {
         SCOPED_TRACE(text);
         FileStatus st;
         BeatReadInfo info;
@@ -171,17 +174,19 @@ TEST(FilesBeside, FoundWhateverTheCaseOfTheExtension)
 {
     test::TempDir dir;
     const std::string vor = dir.write("rec01.VOR", "");
-    EXPECT_EQ(FileBeside(vor, "rec"), (dir.path() / "rec01.rec").string()) << "missing: the plain name";
+    EXPECT_EQ(FileBeside(vor, "rec"), (dir.path() / "rec01.rec").string())
+        << "missing: the plain name";
     dir.write("rec01.REC", "x");
     EXPECT_EQ(FileBeside(vor, "rec"), (dir.path() / "rec01.REC").string());
     dir.write("rec01.rec", "y");
-    EXPECT_EQ(FileBeside(vor, "rec"), (dir.path() / "rec01.rec").string()) << "the exact name first";
+    EXPECT_EQ(FileBeside(vor, "rec"), (dir.path() / "rec01.rec").string())
+        << "the exact name first";
 }
 
 TEST(NumberText, AppendFixedAgreesWithFormatFixed)
 {
-    for (double v : {0.0, -0.0, 1.5, 2.5, -2.5, 1000.0, 0.0000004, -0.0000004, 123.4567895, 98765.4321, -1e-12,
-                     1e15, 7.999999999}) {
+    for (double v : {0.0, -0.0, 1.5, 2.5, -2.5, 1000.0, 0.0000004, -0.0000004, 123.4567895,
+                     98765.4321, -1e-12, 1e15, 7.999999999}) {
         for (int d : {0, 2, 3, 6}) {
             std::string s;
             AppendFixed(s, v, d);
@@ -240,12 +245,66 @@ TEST(SaveAs, WholeRecordWritesEveryLineAndAZoomedRangeItsBeats)
 TEST(SaveAs, OverItsOwnSourceKeepsTheData)
 {
     test::TempDir dir;
-    const std::string src = dir.write("self.VOR", "1000.5 812.34 120 90 75\r\n1812.84 812.34 121 91 76\r\n");
+    const std::string src =
+        dir.write("self.VOR", "1000.5 812.34 120 90 75\r\n1812.84 812.34 121 91 76\r\n");
     ASSERT_TRUE(FileSaveAsLines(src, src, {0.5, 0, 3, 4}).ok);
     EXPECT_EQ(test::ReadWholeFile(src),
               "1000.500 812.34 120.000 90.000 75.000\r\n1812.840 812.34 121.000 91.000 76.000\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "no temporary left";
 
-    EXPECT_FALSE(FileSaveAsLines(src, (dir.path() / "no/such/folder.VOR").string(), {0.5, 0, 3, 4}).ok);
+    EXPECT_FALSE(
+        FileSaveAsLines(src, (dir.path() / "no/such/folder.VOR").string(), {0.5, 0, 3, 4}).ok);
     EXPECT_FALSE(FileSaveAsLines((dir.path() / "missing.VOR").string(), src, {0.5, 0, 3, 4}).ok);
+}
+
+TEST(ExampleRecording, TimesAddUpAndTheSeedDecides)
+{
+    ExampleRecordingParams p;
+    p.seed = 77;
+    p.durationSeconds = 1200;
+    const auto beats = GenerateExampleRecording(p);
+    ASSERT_GT(beats.size(), 1000u);
+    EXPECT_EQ(FormatVorText(beats), FormatVorText(GenerateExampleRecording(p)));
+    p.seed = 78;
+    EXPECT_NE(FormatVorText(beats), FormatVorText(GenerateExampleRecording(p)));
+
+    // Read back as text: each time is the previous time plus its RR interval
+    // to the hundredth of a millisecond, the first time equals its RR.
+    VorTable table;
+    ParseVorText(FormatVorText(beats), table);
+    ASSERT_EQ(table.lines.size(), beats.size());
+    EXPECT_EQ(table.lines[0].field[0], table.lines[0].field[1]);
+    int inRange = 0, outliers = 0;
+    for (size_t i = 0; i < table.lines.size(); ++i) {
+        const VorLine& l = table.lines[i];
+        if (i > 0) {
+            ASSERT_EQ(std::llround(l.field[0] * 100),
+                      std::llround((table.lines[i - 1].field[0] + l.field[1]) * 100))
+                << "line " << i + 1;
+        }
+        inRange += (l.field[1] >= 780 && l.field[1] <= 1020);
+        outliers += (l.field[1] < 700);
+        ASSERT_LT(l.field[4], l.field[3]);
+        ASSERT_LT(l.field[3], l.field[2]);
+    }
+    EXPECT_GT(inRange, static_cast<int>(0.97 * table.lines.size()));
+    EXPECT_GT(outliers, 0) << "a few ectopic-like beats";
+    EXPECT_NEAR(beats.back().time / 1000.0, 1200, 2);
+
+    // The respiratory wave: RR over time correlates with a sine near 0.25 Hz
+    // far more than with one at 0.4 Hz.
+    auto power = [&](double hz) {
+        double re = 0, im = 0;
+        for (const auto& b : beats) {
+            const double t = b.time / 1000.0;
+            re += (b.rri - 900) * std::cos(2 * M_PI * hz * t);
+            im += (b.rri - 900) * std::sin(2 * M_PI * hz * t);
+        }
+        return re * re + im * im;
+    };
+    double best = 0;
+    for (double hz = 0.23; hz <= 0.27; hz += 0.002)
+        best = std::max(best, power(hz));
+    EXPECT_GT(best, 20 * power(0.4));
 }
