@@ -30,7 +30,7 @@ struct LoadRequest {
     LoadProgress progress;
 };
 
-// Entries of the arrays beyond BeatLast and ResCount are unspecified.
+// Entries of the arrays beyond BeatLast and ResCount hold no meaning.
 struct LoadedRecording {
     std::unique_ptr<TBeatSeries> beats;
     std::unique_ptr<TResampledSeries> resampled;

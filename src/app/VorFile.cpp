@@ -127,8 +127,7 @@ bool LineReader::Fill()
     if (eof_ || !file_)
         return false;
     if (begin_ > 0) {
-        std::copy(buf_.begin() + static_cast<std::ptrdiff_t>(begin_),
-                  buf_.begin() + static_cast<std::ptrdiff_t>(end_), buf_.begin());
+        std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }

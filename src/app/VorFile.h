@@ -5,6 +5,8 @@
 // record (".rec"), and the line filter of Save As.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,31 @@ FileStatus ReadTextFile(const std::string& name, std::string& text);
 // that name is either untouched or complete.
 FileStatus WriteFileAtomic(const std::string& name, std::string_view text);
 
+// A growable character buffer that is not cleared when it grows.
+class CharBuffer
+{
+  public:
+    explicit CharBuffer(size_t n = 0) { resize(n); }
+    char* data() { return data_.get(); }
+    const char* data() const { return data_.get(); }
+    size_t size() const { return size_; }
+    // Grows to n characters, keeping the content; never shrinks.
+    void resize(size_t n)
+    {
+        if (n <= size_)
+            return;
+        std::unique_ptr<char[]> grown(new char[n]);
+        if (size_ > 0)
+            std::memcpy(grown.get(), data_.get(), size_);
+        data_ = std::move(grown);
+        size_ = n;
+    }
+
+  private:
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+};
+
 // Reads a text file line by line through one reused buffer (LF or CR LF;
 // a leading UTF-8 byte-order mark is dropped).
 class LineReader
@@ -50,7 +77,7 @@ class LineReader
     bool Fill();
     std::FILE* file_ = nullptr;
     std::string name_;
-    std::vector<char> buf_;
+    CharBuffer buf_;
     size_t begin_ = 0, end_ = 0;
     bool eof_ = false;
     int64_t lineNo_ = 0;
@@ -84,7 +111,7 @@ class AtomicTextWriter
     void Flush(size_t need);
     std::FILE* file_ = nullptr;
     std::string target_, temp_;
-    std::vector<char> buf_;
+    CharBuffer buf_;
     size_t used_ = 0;
     bool failed_ = false;
 };

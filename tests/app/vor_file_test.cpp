@@ -308,3 +308,35 @@ TEST(ExampleRecording, TimesAddUpAndTheSeedDecides)
         best = std::max(best, power(hz));
     EXPECT_GT(best, 20 * power(0.4));
 }
+
+TEST(LineReader, LinesAcrossBufferEdges)
+{
+    const std::string longLine(10000, 'x');
+    std::string text = "\xEF\xBB\xBF"
+                       "first\r\n\r\n" +
+                       longLine + "\n";
+    std::vector<std::string> want = {"first", "", longLine};
+    for (int i = 0; i < 3000; ++i) {
+        want.push_back(std::to_string(i) + " 1000.5");
+        text += want.back() + (i % 2 ? "\r\n" : "\n");
+    }
+    text += "last without end";
+    want.push_back("last without end");
+    test::TempDir dir;
+    const std::string name = dir.write("lines.txt", text);
+
+    LineReader in(4096);
+    ASSERT_TRUE(in.Open(name).ok);
+    std::string_view line;
+    size_t k = 0;
+    while (in.Next(line)) {
+        ASSERT_LT(k, want.size());
+        ASSERT_EQ(line, want[k]) << "line " << k + 1;
+        ASSERT_EQ(in.LineNo(), static_cast<int64_t>(k + 1));
+        ++k;
+    }
+    EXPECT_EQ(k, want.size());
+    EXPECT_TRUE(in.Status().ok);
+    EXPECT_FALSE(in.Open((dir.path() / "none.txt").string()).ok);
+    EXPECT_FALSE(in.Next(line));
+}
