@@ -150,13 +150,13 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
                 break;
         }
     };
-    // The last window also covers the grid up to its last knot: the record's
-    // final seconds are not left out.
+    // The last window also covers the grid up to its last knot (at most two
+    // window spans), so that the record's final seconds are not left out.
     auto emit = [&](int64_t k, int mFrom) {
-        const bool last = i >= lines.size();
-        for (int m = mFrom; (m <= 50 || last) && !full; ++m) {
+        const int mTo = i >= lines.size() ? 120 : 50;
+        for (int m = mFrom; m <= mTo && !full; ++m) {
             const double tau = static_cast<double>(k) * advance + m * step;
-            if (!(tau < total))
+            if (!(tau < total) || (m > 50 && !(tau < cur->x.back())))
                 break;
             const Window* w = cur;
             int j = cur->Interval(tau);

@@ -1,5 +1,6 @@
 // ctest-labels: vor resample
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -333,5 +334,36 @@ TEST_F(LoadTest, TheShippedExamplesLoadAndAreWhatTheGeneratorWrites)
         EXPECT_LT(rr / n, 1000);
         EXPECT_NEAR(sbp / n, 120, 8);
         EXPECT_NEAR(dbp / n, 75, 6);
+    }
+}
+
+TEST_F(LoadTest, DamagedFilesLoadOrFailCleanly)
+{
+    // Lines from a real recording mixed with damage: negative and zero RR,
+    // missing fields, text, huge numbers, stray blanks.
+    std::mt19937 rng(1234);
+    const std::vector<std::string> damage = {"", "   ", "abc", "1000", "1000 -800 120 90 75", "1000 0 0 0 0",
+                                             "1e300 1e300 1e300 1e300 1e300", "1000 800", "\t\t", "-5 900 -1 -1 -1",
+                                             "1000 800 120 90 75 extra", "0.000001 0.000001 1 1 1"};
+    ExampleRecordingParams p;
+    p.beatCount = 400;
+    const auto beats = GenerateExampleRecording(p);
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        std::string text;
+        for (const auto& b : beats) {
+            if (rng() % 12 == 0)
+                text += damage[rng() % damage.size()] + "\n";
+            text += FormatFixed(b.time, 2) + " " + FormatFixed(b.rri, 2) + " " + FormatFixed(b.sbp, 2) + " " +
+                    FormatFixed(b.mbp, 2) + " " + FormatFixed(b.dbp, 2) + "\n";
+        }
+        LoadResult r = Load(data.write("damaged.VOR", text), round % 2 ? 0.1 : 0.5);
+        if (r.ok) {
+            EXPECT_GT(r.recording.resampled->ResCount, 0);
+            EXPECT_LE(r.recording.resampled->ResCount, MaxResampled);
+        } else {
+            EXPECT_FALSE(r.error.empty());
+        }
+        ExpectNoTempFiles();
     }
 }

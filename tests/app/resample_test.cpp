@@ -398,3 +398,20 @@ TEST(Resample, DeleteTempFileRemovesOnlyTheNamedFileOfTheFolder)
     EXPECT_FALSE(FileReadable(keep));
     ProgramDir.clear();
 }
+
+TEST(Resample, AnAbsurdRRIntervalEndsTheGridWithoutRunningOn)
+{
+    // One RR interval of 31 years in the middle: the grid of the last window
+    // stops at its last knot, not at the sum of all intervals.
+    std::string text = VorText(std::vector<double>(100, 900.0));
+    text += "1e12 1e12 120 90 75\n" + VorText(std::vector<double>(100, 900.0));
+    test::TempDir dir;
+    VorTable table;
+    ASSERT_TRUE(ReadVorTable(dir.write("odd.VOR", text), table).ok);
+    ResampledSamples s;
+    ASSERT_TRUE(ResampleSeries(table, ResampleChannel::RRI, 0.5, s).ok);
+    EXPECT_GT(s.time.size(), 150u);
+    EXPECT_LT(s.time.size(), 400u);
+    for (double v : s.value)
+        EXPECT_TRUE(std::isfinite(v));
+}
