@@ -181,8 +181,10 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
         }
     };
 
-    const size_t expected =
-        std::min(static_cast<size_t>(std::min(total / step + 2.0, 1e8)), maxSamples);
+    // Room for the usual grid; absurd RR intervals only make the vectors grow.
+    const double grid = total / step + 2.0;
+    const size_t expected = std::min({grid > 0.0 ? static_cast<size_t>(std::min(grid, 1e8)) : size_t{0},
+                                      maxSamples, 8 * lines.size() + 1024});
     times.reserve(expected);
     for (int c = 0; c < count; ++c)
         values[c].reserve(expected);
