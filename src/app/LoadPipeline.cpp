@@ -77,10 +77,10 @@ FileStatus ReadMergedFile(const std::string& name, TResampledSeries& res, int64_
             if (!ParsePlainNumber(NextToken(rest), value))
                 return FileStatus::Failure("Line " + std::to_string(in.LineNo()) +
                                            " of the resampled series is not readable.");
-        res.ResRRI[count] = static_cast<float>(v[0]);
-        res.ResSBP[count] = static_cast<float>(v[1]);
-        res.ResMBP[count] = static_cast<float>(v[2]);
-        res.ResDBP[count] = static_cast<float>(v[3]);
+        res.ResRRI[count] = ToSingle(v[0]);
+        res.ResSBP[count] = ToSingle(v[1]);
+        res.ResMBP[count] = ToSingle(v[2]);
+        res.ResDBP[count] = ToSingle(v[3]);
         res.ResPP[count] = res.ResSBP[count] - res.ResDBP[count];
         ++count;
         if (progress && (count & 4095) == 0)

@@ -428,11 +428,11 @@ FileStatus ReadVORFile(const VorTable& table, TBeatSeries& beats, BeatReadInfo& 
     const size_t count = std::min<size_t>(table.lines.size() - first, MaxBeats);
     for (size_t i = 0; i < count; ++i) {
         const VorLine& l = table.lines[first + i];
-        beats.BeatTime[i] = (i == 0) ? 0.0f : static_cast<float>((l.field[0] - t0) / 1000.0);
-        beats.BeatRRI[i] = static_cast<float>(l.field[1]);
-        beats.BeatSBP[i] = static_cast<float>(l.field[2]);
-        beats.BeatMBP[i] = static_cast<float>(l.field[3]);
-        beats.BeatDBP[i] = static_cast<float>(l.field[4]);
+        beats.BeatTime[i] = (i == 0) ? 0.0f : ToSingle((l.field[0] - t0) / 1000.0);
+        beats.BeatRRI[i] = ToSingle(l.field[1]);
+        beats.BeatSBP[i] = ToSingle(l.field[2]);
+        beats.BeatMBP[i] = ToSingle(l.field[3]);
+        beats.BeatDBP[i] = ToSingle(l.field[4]);
         beats.BeatPP[i] = beats.BeatSBP[i] - beats.BeatDBP[i];
     }
     beats.BeatLast = static_cast<int32_t>(count) - 1;

@@ -153,6 +153,14 @@ void AppendFixed(std::string& out, double v, int decimals);
 inline constexpr size_t FixedTextRoom = 420;
 char* WriteFixed(char* p, double v, int decimals);
 
+// A double as the single-precision arrays hold it; out-of-range values
+// saturate instead of overflowing the conversion.
+inline float ToSingle(double v)
+{
+    constexpr double Max = 3.4028234663852886e38;
+    return static_cast<float>(v > Max ? Max : (v < -Max ? -Max : v));
+}
+
 // ---- VOR lines --------------------------------------------------------------
 
 // One line of a VOR file split the way the beat reader does it: blanks
