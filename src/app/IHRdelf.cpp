@@ -183,8 +183,9 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
 
     // Room for the usual grid; absurd RR intervals only make the vectors grow.
     const double grid = total / step + 2.0;
-    const size_t expected = std::min({grid > 0.0 ? static_cast<size_t>(std::min(grid, 1e8)) : size_t{0},
-                                      maxSamples, 8 * lines.size() + 1024});
+    const size_t expected =
+        std::min({grid > 0.0 ? static_cast<size_t>(std::min(grid, 1e8)) : size_t{0}, maxSamples,
+                  8 * lines.size() + 1024});
     times.reserve(expected);
     for (int c = 0; c < count; ++c)
         values[c].reserve(expected);
@@ -237,6 +238,39 @@ FileStatus WriteResampledFile(const std::string& target, std::span<const double>
     for (size_t i = 0; i < n; ++i) {
         char* p = out.Room(2 * FixedTextRoom + 3);
         p = WriteFixed(p, time[i], 6);
+        *p++ = ' ';
+        p = WriteFixed(p, value[i], 6);
+        *p++ = '\r';
+        *p++ = '\n';
+        out.Used(p);
+    }
+    return out.Commit();
+}
+
+void FormattedColumn::Format(std::span<const double> values, int decimals)
+{
+    text.clear();
+    ends.clear();
+    ends.reserve(values.size());
+    char buf[FixedTextRoom];
+    for (double v : values) {
+        text.append(buf, static_cast<size_t>(WriteFixed(buf, v, decimals) - buf));
+        ends.push_back(text.size());
+    }
+}
+
+FileStatus WriteResampledFile(const std::string& target, const FormattedColumn& time,
+                              std::span<const double> value)
+{
+    AtomicTextWriter out;
+    FileStatus st = out.Open(target);
+    if (!st.ok)
+        return st;
+    const size_t n = std::min(time.ends.size(), value.size());
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view t = time[i];
+        char* p = out.Room(t.size() + FixedTextRoom + 3);
+        p = std::copy(t.begin(), t.end(), p);
         *p++ = ' ';
         p = WriteFixed(p, value[i], 6);
         *p++ = '\r';

@@ -53,6 +53,20 @@ FileStatus WriteResampledFile(const std::string& target, const ResampledSamples&
 FileStatus WriteResampledFile(const std::string& target, std::span<const double> time,
                               std::span<const double> value);
 
+// A column of numbers formatted once and written into several files.
+struct FormattedColumn {
+    std::string text;         // the numbers one after another
+    std::vector<size_t> ends; // end of number i in text
+    void Format(std::span<const double> values, int decimals);
+    std::string_view operator[](size_t i) const
+    {
+        const size_t from = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(text).substr(from, ends[i] - from);
+    }
+};
+FileStatus WriteResampledFile(const std::string& target, const FormattedColumn& time,
+                              std::span<const double> value);
+
 // The file-to-file steps of the load, in this order: RRI, channels 1..4, merge.
 FileStatus ResampleRRIFile(const std::string& source, const std::string& target, double step);
 FileStatus ResampleChannelFile(const std::string& source, const std::string& target,

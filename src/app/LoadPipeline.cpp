@@ -103,7 +103,10 @@ std::string FileNamePart(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-RecordingLoader::RecordingLoader() : samples_(std::make_unique<ResampledSet>()) {}
+RecordingLoader::RecordingLoader()
+    : samples_(std::make_unique<ResampledSet>()), timeText_(std::make_unique<FormattedColumn>())
+{
+}
 RecordingLoader::~RecordingLoader() = default;
 
 LoadResult LoadRecording(const LoadRequest& request)
@@ -156,8 +159,9 @@ LoadResult RecordingLoader::Load(const LoadRequest& request)
     rec.fileDuration = samples.duration;
     rec.resampledTruncated = samples.truncated;
     const int64_t sampleCount = static_cast<int64_t>(samples.time.size());
+    timeText_->Format(samples.time, 6); // the same times in all five files
     for (int k = 0; k < 5; ++k) {
-        st = WriteResampledFile(temp.Series(k), samples.time, samples.value[k]);
+        st = WriteResampledFile(temp.Series(k), *timeText_, samples.value[k]);
         if (!st.ok)
             return fail(st);
         progress(LoadStage::Resampling, k + 1, 5);

@@ -15,6 +15,7 @@ namespace qen
 {
 
 struct ResampledSet;
+struct FormattedColumn;
 
 enum class LoadStage { Resampling, Merging, ReadingBeats, ReadingResampled, Done };
 
@@ -69,6 +70,7 @@ class RecordingLoader
   private:
     VorTable table_;
     std::unique_ptr<ResampledSet> samples_;
+    std::unique_ptr<FormattedColumn> timeText_;
     std::unique_ptr<TBeatSeries> spareBeats_;
     std::unique_ptr<TResampledSeries> spareResampled_;
 };
