@@ -1,0 +1,387 @@
+#include "app/IHRdelf.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/NumText.h"
+#include "app/curvefit.h"
+
+namespace qen
+{
+
+namespace
+{
+
+std::string BaseName(const std::string& name)
+{
+    const size_t slash = name.find_last_of("/\\");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+double ChannelValue(const VorLine& l, ResampleChannel channel)
+{
+    switch (channel) {
+    case ResampleChannel::RRI:
+        return l.field[1];
+    case ResampleChannel::SBP:
+        return l.field[2];
+    case ResampleChannel::MBP:
+        return l.field[3];
+    case ResampleChannel::DBP:
+        return l.field[4];
+    case ResampleChannel::PP:
+        return l.field[2] - l.field[4];
+    }
+    return 0.0;
+}
+
+// One spline window: its knot times and, per series, the knot values and
+// the spline coefficients.
+struct Window {
+    int channels = 1;
+    std::vector<double> x;
+    std::vector<double> y[5];
+    SplineCoefficients coeffs[5];
+    NaturalSplineFactor factor;
+    int n() const { return static_cast<int>(x.size()) - 1; }
+    void Clear()
+    {
+        x.clear();
+        for (auto& v : y)
+            v.clear();
+    }
+    void Setup()
+    {
+        factor.Factor(x, n());
+        for (int c = 0; c < channels; ++c)
+            factor.Solve(y[c], coeffs[c]);
+    }
+    int Interval(double t) const { return x.empty() ? -1 : SplineInterval(x, n(), t); }
+};
+
+// The next "time value" line of a resampled file: both tokens as written.
+bool NextSample(LineReader& in, std::string_view& time, std::string_view& value)
+{
+    std::string_view line;
+    while (in.Next(line)) {
+        const size_t a = line.find_first_not_of(' ');
+        if (a == std::string_view::npos)
+            continue;
+        line.remove_prefix(a);
+        const size_t blank = line.find(' ');
+        time = line.substr(0, blank);
+        value = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+        while (!value.empty() && value.front() == ' ')
+            value.remove_prefix(1);
+        while (!value.empty() && value.back() == ' ')
+            value.remove_suffix(1);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+namespace
+{
+
+// Resamples the given series of table together: the windows, the knot times
+// and the factored spline system are shared by all of them.
+FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, int count,
+                        double step, std::vector<double>& times, std::vector<double>* values,
+                        double& duration, bool& truncated, size_t maxSamples)
+{
+    times.clear();
+    for (int c = 0; c < count; ++c)
+        values[c].clear();
+    duration = 0;
+    truncated = false;
+    if (!(step > 0.0 && step <= 0.5))
+        return FileStatus::Failure("The resampling step must lie between 0 and 0.5 s.");
+    const std::vector<VorLine>& lines = table.lines;
+    double total = 0;
+    for (const VorLine& l : lines) {
+        if (!l.plainTimeRR)
+            return FileStatus::Failure("Line " + std::to_string(l.lineNo) + " of the file " +
+                                       BaseName(table.fileName) +
+                                       ": the time and the RR interval must be numbers with \".\" "
+                                       "as decimal separator.");
+        total += l.field[1] / 1000.0;
+    }
+    duration = total;
+    if (lines.size() < 2)
+        return {};
+
+    const int64_t p = std::max<int64_t>(1, RoundHalfEven(0.5 / step));
+    const double span = 30.0 / static_cast<double>(p); // window: 60 grid steps
+    const double advance = 2.0 * span / 3.0;           // next window: 40 grid steps on
+
+    thread_local Window windows[2], carry;
+    Window* cur = &windows[0];
+    Window* prev = &windows[1];
+    for (Window* w : {cur, prev, &carry}) {
+        w->channels = count;
+        w->Clear();
+    }
+    size_t i = 1; // the first line is the time origin and gives no knot
+    double tcum = 0;
+    double tOffset = 0;
+    bool full = false;
+
+    // Reads knots into cur until one lies beyond `until`; those beyond
+    // `carryFrom` also start the next window.
+    auto readKnots = [&](double carryFrom, double until) {
+        while (i < lines.size()) {
+            const VorLine& l = lines[i];
+            const double x = tcum + l.field[1] / 1000.0;
+            tcum = x;
+            cur->x.push_back(x);
+            const bool carried = x > carryFrom;
+            if (carried)
+                carry.x.push_back(x);
+            for (int c = 0; c < count; ++c) {
+                const double y = ChannelValue(l, channels[c]);
+                cur->y[c].push_back(y);
+                if (carried)
+                    carry.y[c].push_back(y);
+            }
+            ++i;
+            if (x > until)
+                break;
+        }
+    };
+    // The last window also covers the grid up to its last knot (at most two
+    // window spans), so that the record's final seconds are not left out.
+    auto emit = [&](int64_t k, int mFrom) {
+        const int mTo = i >= lines.size() ? 120 : 50;
+        for (int m = mFrom; m <= mTo && !full; ++m) {
+            const double tau = static_cast<double>(k) * advance + m * step;
+            if (!(tau < total) || (m > 50 && !(tau < cur->x.back())))
+                break;
+            const Window* w = cur;
+            int j = cur->Interval(tau);
+            // Slow beats can leave the start of a window's output before its
+            // first knot; the previous window's spline still covers it.
+            if (j < 0 && k > 0 && (cur->x.empty() || tau < cur->x.front())) {
+                w = prev;
+                j = prev->Interval(tau);
+            }
+            if (j < 0) {
+                tOffset = tau + step;
+                continue;
+            }
+            if (times.size() >= maxSamples) {
+                truncated = true;
+                full = true;
+                break;
+            }
+            times.push_back(tau - tOffset);
+            for (int c = 0; c < count; ++c)
+                values[c].push_back(SplineAt(w->coeffs[c], w->x, j, tau));
+        }
+    };
+
+    // Room for the usual grid; absurd RR intervals only make the vectors grow.
+    const double grid = total / step + 2.0;
+    const size_t expected =
+        std::min({grid > 0.0 ? static_cast<size_t>(std::min(grid, 1e8)) : size_t{0}, maxSamples,
+                  8 * lines.size() + 1024});
+    times.reserve(expected);
+    for (int c = 0; c < count; ++c)
+        values[c].reserve(expected);
+
+    readKnots(advance, span);
+    cur->Setup();
+    emit(0, 0);
+    for (int64_t k = 1; i < lines.size() && !full; ++k) {
+        std::swap(prev, cur);
+        cur->x.swap(carry.x);
+        for (int c = 0; c < count; ++c)
+            cur->y[c].swap(carry.y[c]);
+        carry.Clear();
+        if (!cur->x.empty())
+            tcum = cur->x.back();
+        readKnots(static_cast<double>(k + 1) * advance, static_cast<double>(k) * advance + span);
+        cur->Setup();
+        emit(k, 11);
+    }
+    return {};
+}
+
+} // namespace
+
+FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double step,
+                          ResampledSamples& out, size_t maxSamples)
+{
+    return ResampleCore(table, &channel, 1, step, out.time, &out.value, out.duration, out.truncated,
+                        maxSamples);
+}
+
+FileStatus ResampleAllSeries(const VorTable& table, double step, ResampledSet& out,
+                             size_t maxSamples)
+{
+    static constexpr ResampleChannel all[5] = {ResampleChannel::RRI, ResampleChannel::SBP,
+                                               ResampleChannel::MBP, ResampleChannel::DBP,
+                                               ResampleChannel::PP};
+    return ResampleCore(table, all, 5, step, out.time, out.value, out.duration, out.truncated,
+                        maxSamples);
+}
+
+FileStatus WriteResampledFile(const std::string& target, std::span<const double> time,
+                              std::span<const double> value)
+{
+    AtomicTextWriter out;
+    FileStatus st = out.Open(target);
+    if (!st.ok)
+        return st;
+    const size_t n = std::min(time.size(), value.size());
+    for (size_t i = 0; i < n; ++i) {
+        char* p = out.Room(2 * FixedTextRoom + 3);
+        p = WriteFixed(p, time[i], 6);
+        *p++ = ' ';
+        p = WriteFixed(p, value[i], 6);
+        *p++ = '\r';
+        *p++ = '\n';
+        out.Used(p);
+    }
+    return out.Commit();
+}
+
+void FormattedColumn::Format(std::span<const double> values, int decimals)
+{
+    text.clear();
+    ends.clear();
+    ends.reserve(values.size());
+    char buf[FixedTextRoom];
+    for (double v : values) {
+        text.append(buf, static_cast<size_t>(WriteFixed(buf, v, decimals) - buf));
+        ends.push_back(text.size());
+    }
+}
+
+FileStatus WriteResampledFile(const std::string& target, const FormattedColumn& time,
+                              std::span<const double> value)
+{
+    AtomicTextWriter out;
+    FileStatus st = out.Open(target);
+    if (!st.ok)
+        return st;
+    const size_t n = std::min(time.ends.size(), value.size());
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view t = time[i];
+        char* p = out.Room(t.size() + FixedTextRoom + 3);
+        p = std::copy(t.begin(), t.end(), p);
+        *p++ = ' ';
+        p = WriteFixed(p, value[i], 6);
+        *p++ = '\r';
+        *p++ = '\n';
+        out.Used(p);
+    }
+    return out.Commit();
+}
+
+FileStatus WriteResampledFile(const std::string& target, const ResampledSamples& samples)
+{
+    return WriteResampledFile(target, samples.time, samples.value);
+}
+
+FileStatus ResampleRRIFile(const std::string& source, const std::string& target, double step)
+{
+    VorTable table;
+    FileStatus st = ReadVorTable(source, table);
+    ResampledSamples samples;
+    if (st.ok)
+        st = ResampleSeries(table, ResampleChannel::RRI, step, samples);
+    if (st.ok)
+        st = WriteResampledFile(target, samples);
+    return st;
+}
+
+FileStatus ResampleChannelFile(const std::string& source, const std::string& target,
+                               uint8_t channel, double step)
+{
+    if (channel < 1 || channel > 4)
+        return FileStatus::Failure("There is no blood-pressure channel " + std::to_string(channel) +
+                                   ".");
+    VorTable table;
+    FileStatus st = ReadVorTable(source, table);
+    ResampledSamples samples;
+    if (st.ok)
+        st = ResampleSeries(table, static_cast<ResampleChannel>(channel), step, samples);
+    if (st.ok)
+        st = WriteResampledFile(target, samples);
+    return st;
+}
+
+FileStatus MergeResampledFiles(const std::string& merged, std::span<const std::string, 5> files)
+{
+    LineReader in[5];
+    for (int f = 0; f < 5; ++f) {
+        FileStatus st = in[f].Open(files[f]);
+        if (!st.ok)
+            return st;
+    }
+    std::error_code ec;
+    std::filesystem::remove(merged, ec);
+    AtomicTextWriter out;
+    FileStatus st = out.Open(merged);
+    if (!st.ok)
+        return st;
+    std::string_view time, value[5];
+    int64_t lineNo = 0;
+    for (;;) {
+        if (!NextSample(in[0], time, value[0]))
+            break;
+        ++lineNo;
+        for (int f = 1; f < 5; ++f) {
+            if (!NextSample(in[f], time, value[f])) {
+                if (!in[f].Status().ok)
+                    return in[f].Status();
+                return FileStatus::Failure("The resampled file " + BaseName(files[f]) +
+                                           " ends at line " + std::to_string(lineNo) + ", before " +
+                                           BaseName(files[0]) + ".");
+            }
+        }
+        for (int f = 0; f < 5; ++f)
+            if (value[f].empty())
+                return FileStatus::Failure("Line " + std::to_string(lineNo) +
+                                           " of the resampled file " + BaseName(files[f]) +
+                                           " holds no value.");
+        // The time is that of the last file read.
+        size_t need = time.size() + 8;
+        for (const std::string_view& v : value)
+            need += v.size();
+        char* p = out.Room(need);
+        p = std::copy(time.begin(), time.end(), p);
+        for (const std::string_view& v : value) {
+            *p++ = ' ';
+            p = std::copy(v.begin(), v.end(), p);
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        out.Used(p);
+    }
+    for (const LineReader& r : in)
+        if (!r.Status().ok)
+            return r.Status();
+    return out.Commit();
+}
+
+void DeleteTempFile(const std::string& dir, const std::string& name)
+{
+    std::string rest = name;
+    while (!rest.empty() && (rest.front() == '\\' || rest.front() == '/'))
+        rest.erase(0, 1);
+    const std::string full = JoinPath(dir, rest);
+    if (FileReadable(full)) {
+        std::error_code ec;
+        std::filesystem::remove(full, ec);
+    }
+}
+
+void DeleteTempFile(const std::string& name)
+{
+    DeleteTempFile(ProgramDir, name);
+}
+
+} // namespace qen

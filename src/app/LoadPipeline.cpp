@@ -1,0 +1,294 @@
+#include "app/LoadPipeline.h"
+
+#include <algorithm>
+
+#include "app/IHRdelf.h"
+#include "app/NumText.h"
+
+namespace qen
+{
+
+namespace
+{
+
+// Removes the temporary files of the load on every way out.
+class TempFiles
+{
+  public:
+    explicit TempFiles(std::string dir) : dir_(std::move(dir))
+    {
+        for (int k = 0; k < 5; ++k)
+            series_[k] = JoinPath(dir_, ResampleTempFileNames[k]);
+        merged_ = JoinPath(dir_, MergedTempFileName);
+    }
+    ~TempFiles()
+    {
+        DeleteSeries();
+        DeleteTempFile(dir_, std::string("/") + MergedTempFileName);
+    }
+    void DeleteSeries()
+    {
+        for (const char* name : ResampleTempFileNames)
+            DeleteTempFile(dir_, std::string("/") + name);
+    }
+    const std::string& Series(int k) const { return series_[k]; }
+    std::span<const std::string, 5> All() const
+    {
+        return std::span<const std::string, 5>(series_, 5);
+    }
+    const std::string& Merged() const { return merged_; }
+
+  private:
+    std::string dir_;
+    std::string series_[5];
+    std::string merged_;
+};
+
+std::string_view NextToken(std::string_view& rest)
+{
+    size_t a = 0;
+    while (a < rest.size() && (rest[a] == ' ' || rest[a] == '\t'))
+        ++a;
+    size_t b = a;
+    while (b < rest.size() && rest[b] != ' ' && rest[b] != '\t')
+        ++b;
+    std::string_view token = rest.substr(a, b - a);
+    rest.remove_prefix(b);
+    return token;
+}
+
+// Reads the merged file into series; PP is taken as SBP - DBP.
+FileStatus ReadMergedFile(const std::string& name, TResampledSeries& res, int64_t expected,
+                          const LoadProgress& progress)
+{
+    LineReader in;
+    FileStatus st = in.Open(name);
+    if (!st.ok)
+        return st;
+    int32_t count = 0;
+    std::string_view line;
+    while (count < MaxResampled && in.Next(line)) {
+        if (IsBlankLine(line))
+            continue;
+        std::string_view rest = line;
+        NextToken(rest); // time: the grid index gives it
+        double v[4];
+        for (double& value : v)
+            if (!ParsePlainNumber(NextToken(rest), value))
+                return FileStatus::Failure("Line " + std::to_string(in.LineNo()) +
+                                           " of the resampled series is not readable.");
+        res.ResRRI[count] = ToSingle(v[0]);
+        res.ResSBP[count] = ToSingle(v[1]);
+        res.ResMBP[count] = ToSingle(v[2]);
+        res.ResDBP[count] = ToSingle(v[3]);
+        res.ResPP[count] = res.ResSBP[count] - res.ResDBP[count];
+        ++count;
+        if (progress && (count & 4095) == 0)
+            progress(LoadStage::ReadingResampled, count, expected);
+    }
+    res.ResCount = count;
+    return in.Status();
+}
+
+std::string SecondsText(double s)
+{
+    return FormatFixed(s, 1) + " s";
+}
+
+} // namespace
+
+std::string FileNamePart(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+RecordingLoader::RecordingLoader()
+    : samples_(std::make_unique<ResampledSet>()), timeText_(std::make_unique<FormattedColumn>())
+{
+}
+RecordingLoader::~RecordingLoader() = default;
+
+LoadResult LoadRecording(const LoadRequest& request)
+{
+    RecordingLoader loader;
+    return loader.Load(request);
+}
+
+void RecordingLoader::Recycle(LoadedRecording&& rec)
+{
+    if (rec.beats)
+        spareBeats_ = std::move(rec.beats);
+    if (rec.resampled)
+        spareResampled_ = std::move(rec.resampled);
+    rec = LoadedRecording{};
+}
+
+LoadResult RecordingLoader::Load(const LoadRequest& request)
+{
+    LoadResult result;
+    LoadedRecording& rec = result.recording;
+    auto fail = [&](const FileStatus& st) {
+        result.ok = false;
+        result.error = st.message;
+        Recycle(std::move(result.recording));
+        return std::move(result);
+    };
+    auto progress = [&](LoadStage stage, int64_t done, int64_t total) {
+        if (request.progress)
+            request.progress(stage, done, total);
+    };
+
+    rec.dataFileName = request.vorFileName;
+    rec.eventMarkerFileName = request.eventMarkerFileName;
+    rec.eventMarkerFileExists = request.eventMarkerFileExists;
+
+    TempFiles temp(request.programDir);
+
+    VorTable& table = table_;
+    FileStatus st = ReadVorTable(request.vorFileName, table);
+    if (!st.ok)
+        return fail(st);
+
+    // Resampling: RRI, then SBP, MBP, DBP, PP, each through its own file.
+    progress(LoadStage::Resampling, 0, 5);
+    ResampledSet& samples = *samples_;
+    st = ResampleAllSeries(table, request.sampleStep, samples, static_cast<size_t>(MaxResampled));
+    if (!st.ok)
+        return fail(st);
+    rec.fileDuration = samples.duration;
+    rec.resampledTruncated = samples.truncated;
+    const int64_t sampleCount = static_cast<int64_t>(samples.time.size());
+    timeText_->Format(samples.time, 6); // the same times in all five files
+    for (int k = 0; k < 5; ++k) {
+        st = WriteResampledFile(temp.Series(k), *timeText_, samples.value[k]);
+        if (!st.ok)
+            return fail(st);
+        progress(LoadStage::Resampling, k + 1, 5);
+    }
+    progress(LoadStage::Merging, 0, 1);
+    st = MergeResampledFiles(temp.Merged(), temp.All());
+    temp.DeleteSeries();
+    if (!st.ok)
+        return fail(st);
+    progress(LoadStage::Merging, 1, 1);
+
+    if (request.eventMarkerFileExists) {
+        st = ReadEventMarkerFile(request.eventMarkerFileName, rec.markers);
+        if (!st.ok)
+            return fail(st);
+        rec.markersRead = true;
+    }
+
+    progress(LoadStage::ReadingBeats, 0, 1);
+    rec.beats = spareBeats_ ? std::move(spareBeats_) : std::make_unique<TBeatSeries>();
+    st = ReadVORFile(table, *rec.beats, rec.beatInfo);
+    if (!st.ok)
+        return fail(st);
+    progress(LoadStage::ReadingBeats, 1, 1);
+
+    rec.resampled =
+        spareResampled_ ? std::move(spareResampled_) : std::make_unique<TResampledSeries>();
+    rec.resampled->SampleStep = request.sampleStep;
+    st = ReadMergedFile(temp.Merged(), *rec.resampled, sampleCount, request.progress);
+    if (!st.ok)
+        return fail(st);
+    if (rec.resampled->ResCount == 0)
+        return fail(FileStatus::Failure("The recording " + FileNamePart(request.vorFileName) +
+                                        " is too short to be resampled."));
+    progress(LoadStage::ReadingResampled, rec.resampled->ResCount, rec.resampled->ResCount);
+
+    rec.patientFileName = FileBeside(request.vorFileName, "rec");
+    if (FileReadable(rec.patientFileName)) {
+        st = ReadPatientFile(rec.patientFileName, rec.patientRecord);
+        if (!st.ok)
+            return fail(st);
+    }
+
+    if (rec.beatInfo.beatsInFile > rec.beatInfo.beatsLoaded)
+        result.notice += "The file holds " + std::to_string(rec.beatInfo.beatsInFile) +
+                         " beats; only the first " + std::to_string(rec.beatInfo.beatsLoaded) +
+                         " beats were loaded.";
+    if (rec.resampledTruncated) {
+        if (!result.notice.empty())
+            result.notice += "\n";
+        result.notice += "The recording lasts " + SecondsText(rec.fileDuration) +
+                         "; only its first " +
+                         SecondsText(rec.resampled->ResCount * request.sampleStep) + " (" +
+                         std::to_string(rec.resampled->ResCount) +
+                         " resampled samples) were loaded for the charts and analyses.";
+    }
+    if (rec.markers.linesIgnored > 0) {
+        if (!result.notice.empty())
+            result.notice += "\n";
+        result.notice += "Only the first " + std::to_string(MaxEventMarkers) +
+                         " event markers of " + FileNamePart(request.eventMarkerFileName) +
+                         " were read.";
+    }
+    progress(LoadStage::Done, 1, 1);
+    result.ok = true;
+    return result;
+}
+
+void CommitRecording(const LoadedRecording& rec)
+{
+    // Copy the new data and clear what is left of the old; beyond both the
+    // arrays are 0 already.
+    if (rec.beats) {
+        const TBeatSeries& b = *rec.beats;
+        const size_t n = static_cast<size_t>(b.BeatLast) + 1;
+        const size_t old =
+            std::max<size_t>(static_cast<size_t>(BeatSeries.BeatLast) + 1, ClearedOnLoad);
+        for (int k = 0; k < 6; ++k) {
+            const auto& from = k == 0 ? b.BeatTime : b.Series(k);
+            auto& to = k == 0 ? BeatSeries.BeatTime : BeatSeries.Series(k);
+            std::copy(from.begin(), from.begin() + n, to.begin());
+            if (old > n)
+                std::fill(to.begin() + n, to.begin() + std::min<size_t>(old, MaxBeats), 0.0f);
+        }
+        BeatSeries.BeatLast = b.BeatLast;
+    }
+    if (rec.resampled) {
+        const TResampledSeries& r = *rec.resampled;
+        const size_t n = static_cast<size_t>(r.ResCount);
+        const size_t old = std::max<size_t>(static_cast<size_t>(Resampled.ResCount), ClearedOnLoad);
+        for (int k = 1; k <= 5; ++k) {
+            std::copy(r.Series(k).begin(), r.Series(k).begin() + n, Resampled.Series(k).begin());
+            if (old > n)
+                std::fill(Resampled.Series(k).begin() + n,
+                          Resampled.Series(k).begin() + std::min<size_t>(old, MaxResampled), 0.0f);
+        }
+        Resampled.ResCount = r.ResCount;
+        Resampled.SampleStep = r.SampleStep;
+    }
+    DataFileName = rec.dataFileName;
+    DisplayFileName = FileNamePart(rec.dataFileName);
+    EventMarkers.EventMarkerFileName = rec.eventMarkerFileName;
+    EventMarkers.EventMarkerFileExists = rec.eventMarkerFileExists;
+    if (rec.markersRead)
+        StoreEventMarkers(rec.markers, EventMarkers);
+    PatientRecord = rec.patientRecord;
+    PatientFileName = rec.patientFileName;
+
+    Zoomed = false;
+    PagingOn = false;
+    const int32_t n = Resampled.ResCount;
+    TimeRange.SelStart = 0;
+    TimeRange.SelFirst = 0;
+    TimeRange.RecordDuration = n * Resampled.SampleStep;
+    TimeRange.SelLast = n - 1;
+    TimeRange.SelEnd = TimeRange.RecordDuration;
+    TimeRange.RangeStart = TimeRange.SelStart;
+    TimeRange.RangeEnd = TimeRange.SelEnd;
+
+    if (n > 0) {
+        const auto rri =
+            std::minmax_element(Resampled.ResRRI.begin(), Resampled.ResRRI.begin() + n);
+        RRIDataMin = *rri.first;
+        RRIDataMax = *rri.second;
+        BPDataMin = *std::min_element(Resampled.ResPP.begin(), Resampled.ResPP.begin() + n);
+        BPDataMax = *std::max_element(Resampled.ResSBP.begin(), Resampled.ResSBP.begin() + n);
+    }
+}
+
+} // namespace qen

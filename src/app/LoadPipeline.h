@@ -1,0 +1,90 @@
+#pragma once
+// Loading a VOR recording as one computation: resampling through the
+// temporary files, event markers, beats, the resampled series and the patient
+// record are built aside; the loaded recording is replaced only when all of it
+// succeeded (CommitRecording).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Variable.h"
+#include "app/VorFile.h"
+
+namespace qen
+{
+
+struct ResampledSet;
+struct FormattedColumn;
+
+enum class LoadStage { Resampling, Merging, ReadingBeats, ReadingResampled, Done };
+
+// done out of total units of the stage; called a few hundred times per load.
+using LoadProgress = std::function<void(LoadStage stage, int64_t done, int64_t total)>;
+
+struct LoadRequest {
+    std::string vorFileName;
+    double sampleStep = 0.5;         // 0.1 in the QZ edition
+    std::string programDir;          // where the temporary files go
+    std::string eventMarkerFileName; // built when the file was chosen
+    bool eventMarkerFileExists = false;
+    LoadProgress progress;
+};
+
+// Entries of the arrays beyond BeatLast and ResCount hold no meaning.
+struct LoadedRecording {
+    std::unique_ptr<TBeatSeries> beats;
+    std::unique_ptr<TResampledSeries> resampled;
+    std::string dataFileName;
+    std::string eventMarkerFileName;
+    bool eventMarkerFileExists = false;
+    bool markersRead = false; // else the marker list stays as it is
+    EventMarkerData markers;
+    Array1<std::string, PatientRecordLines> patientRecord;
+    std::string patientFileName;
+    BeatReadInfo beatInfo;
+    double fileDuration = 0; // s, the whole file by its RR intervals
+    bool resampledTruncated = false;
+};
+
+struct LoadResult {
+    bool ok = false;
+    std::string error;  // why the load failed (file, line)
+    std::string notice; // what the user must know about a successful load
+    LoadedRecording recording;
+};
+
+// Runs loads; keeps its work storage (parsed lines, samples, the arrays of
+// recycled recordings) from one load to the next, so that loading again does
+// not allocate afresh. Touches no global; the temporary files in programDir
+// are removed whatever happens.
+class RecordingLoader
+{
+  public:
+    RecordingLoader();
+    ~RecordingLoader();
+    LoadResult Load(const LoadRequest& request);
+    // Takes back the arrays of a recording that was committed or dropped.
+    void Recycle(LoadedRecording&& rec);
+
+  private:
+    VorTable table_;
+    std::unique_ptr<ResampledSet> samples_;
+    std::unique_ptr<FormattedColumn> timeText_;
+    std::unique_ptr<TBeatSeries> spareBeats_;
+    std::unique_ptr<TResampledSeries> spareResampled_;
+};
+
+// One load with a loader of its own.
+LoadResult LoadRecording(const LoadRequest& request);
+
+// Makes rec the loaded recording: beats, resampled series (entries beyond
+// the new counts read 0), DataFileName, DisplayFileName, markers, patient
+// record, the time range over the whole record and the data limits. rec
+// keeps its arrays (for RecordingLoader::Recycle).
+void CommitRecording(const LoadedRecording& rec);
+
+// The file-name part of a path.
+std::string FileNamePart(const std::string& path);
+
+} // namespace qen

@@ -1,0 +1,241 @@
+#pragma once
+// The VOR recording file: one line per beat with five blank-separated numbers
+// (time ms, RR interval ms, SBP, MBP, DBP mmHg), no header. Also the files
+// that live beside a recording: event markers (".ema") and the patient
+// record (".rec"), and the line filter of Save As.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Variable.h"
+
+namespace qen
+{
+
+// Outcome of a file operation; message names the file (and line) on failure.
+struct FileStatus {
+    bool ok = true;
+    std::string message;
+    static FileStatus Failure(std::string text) { return {false, std::move(text)}; }
+};
+
+// ---- Plain file services --------------------------------------------------
+
+// Reads a whole file into text (a leading UTF-8 byte-order mark is dropped).
+FileStatus ReadTextFile(const std::string& name, std::string& text);
+// Writes text to a temporary file beside name and renames it over name, so
+// that name is either untouched or complete.
+FileStatus WriteFileAtomic(const std::string& name, std::string_view text);
+
+// A growable character buffer that is not cleared when it grows.
+class CharBuffer
+{
+  public:
+    explicit CharBuffer(size_t n = 0) { resize(n); }
+    char* data() { return data_.get(); }
+    const char* data() const { return data_.get(); }
+    size_t size() const { return size_; }
+    // Grows to n characters, keeping the content; never shrinks.
+    void resize(size_t n)
+    {
+        if (n <= size_)
+            return;
+        std::unique_ptr<char[]> grown(new char[n]);
+        if (size_ > 0)
+            std::memcpy(grown.get(), data_.get(), size_);
+        data_ = std::move(grown);
+        size_ = n;
+    }
+
+  private:
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+};
+
+// Reads a text file line by line through one reused buffer (LF or CR LF;
+// a leading UTF-8 byte-order mark is dropped).
+class LineReader
+{
+  public:
+    explicit LineReader(size_t chunk = size_t{1} << 18);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    FileStatus Open(const std::string& name);
+    // The next line without its line end; false at the end of the file or
+    // after a read error (see Status).
+    bool Next(std::string_view& line);
+    int64_t LineNo() const { return lineNo_; }
+    FileStatus Status() const { return status_; }
+
+  private:
+    bool Fill();
+    std::FILE* file_ = nullptr;
+    std::string name_;
+    CharBuffer buf_;
+    size_t begin_ = 0, end_ = 0;
+    bool eof_ = false;
+    int64_t lineNo_ = 0;
+    FileStatus status_;
+};
+
+// Writes a file through a temporary beside it that is renamed over the
+// target by Commit; without Commit the target stays as it was.
+class AtomicTextWriter
+{
+  public:
+    AtomicTextWriter() = default;
+    ~AtomicTextWriter();
+    AtomicTextWriter(const AtomicTextWriter&) = delete;
+    AtomicTextWriter& operator=(const AtomicTextWriter&) = delete;
+
+    FileStatus Open(const std::string& target);
+    // Room for at least n more characters; Used(end) takes what was written.
+    char* Room(size_t n)
+    {
+        if (used_ + n > buf_.size())
+            Flush(n);
+        return buf_.data() + used_;
+    }
+    void Used(char* end) { used_ = static_cast<size_t>(end - buf_.data()); }
+    void Append(std::string_view text);
+    FileStatus Commit();
+
+  private:
+    static constexpr size_t Chunk = size_t{1} << 18;
+    void Flush(size_t need);
+    std::FILE* file_ = nullptr;
+    std::string target_, temp_;
+    CharBuffer buf_;
+    size_t used_ = 0;
+    bool failed_ = false;
+};
+
+// The file beside a recording with its last three characters replaced by ext
+// ("rec01.VOR" -> "rec01.rec"). When that exact name does not exist, a file
+// in the same folder whose name differs only in case is returned instead.
+std::string FileBeside(const std::string& recordingName, std::string_view ext);
+
+// Calls fn(lineNumber, line) for every line of text; line ends are LF or
+// CR LF and are not part of line. Line numbers start at 1.
+template <typename Fn> void ForEachLine(std::string_view text, Fn&& fn)
+{
+    int64_t lineNo = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        ++lineNo;
+        if (!fn(lineNo, line))
+            return;
+        pos = end + 1;
+    }
+}
+
+// ---- Number text on hot paths (no allocation) -------------------------------
+
+// Reads a whole token as a plain decimal number with "." (a leading "+"
+// allowed); false for anything else.
+bool ParsePlainNumber(std::string_view token, double& value);
+// Appends v with the given decimals (0..9), "." as separator; non-finite
+// values are written as "n/a".
+void AppendFixed(std::string& out, double v, int decimals);
+// The same into p, which has room for FixedTextRoom characters; returns the end.
+inline constexpr size_t FixedTextRoom = 420;
+char* WriteFixed(char* p, double v, int decimals);
+
+// A double as the single-precision arrays hold it; out-of-range values
+// saturate instead of overflowing the conversion.
+inline float ToSingle(double v)
+{
+    constexpr double Max = 3.4028234663852886e38;
+    return static_cast<float>(v > Max ? Max : (v < -Max ? -Max : v));
+}
+
+// ---- VOR lines --------------------------------------------------------------
+
+// One line of a VOR file split the way the beat reader does it: blanks
+// trimmed and collapsed, fields 1..4 up to the next blank, field 5 the rest,
+// "," read as ".". A field that is not a number reads as 0.
+struct VorLine {
+    double field[5] = {0, 0, 0, 0, 0};
+    bool rrIsNumber = false;  // field 2 is a number
+    bool plainTimeRR = false; // fields 1 and 2 are numbers with "." (the resampler's demand)
+    int64_t lineNo = 0;
+};
+
+// True when the line holds nothing but blanks.
+bool IsBlankLine(std::string_view line);
+// Splits and converts one non-blank line.
+VorLine ParseVorLine(std::string_view line);
+
+// Every non-blank line of a VOR file, in order.
+struct VorTable {
+    std::string fileName;
+    std::vector<VorLine> lines;
+};
+FileStatus ReadVorTable(const std::string& fileName, VorTable& table);
+void ParseVorText(std::string_view text, VorTable& table);
+
+// ---- Beat reader --------------------------------------------------------------
+
+struct BeatReadInfo {
+    int64_t beatsInFile = 0; // beats the file holds after the leading skip
+    int64_t beatsLoaded = 0; // BeatLast + 1
+    int64_t leadingLinesSkipped = 0;
+};
+
+// Fills beats from the table: lines before the first positive RR interval are
+// skipped, that line is beat 0 at time 0 and every further line is a beat.
+// Stops at the array size. Fails when no line has a positive RR interval.
+// Entries above BeatLast are left as they were (pass fresh arrays).
+FileStatus ReadVORFile(const VorTable& table, TBeatSeries& beats, BeatReadInfo& info);
+FileStatus ReadVORFile(const std::string& fileName, TBeatSeries& beats, BeatReadInfo& info);
+
+// ---- Event markers and patient record ---------------------------------------
+
+// Markers of an ".ema" file: time in ms, TAB, text. At most MaxEventMarkers
+// are kept; lines whose time is not a number are skipped.
+struct EventMarkerData {
+    std::vector<double> time; // s
+    std::vector<std::string> text;
+    int64_t linesIgnored = 0; // markers beyond the limit
+};
+FileStatus ReadEventMarkerFile(const std::string& fileName, EventMarkerData& markers);
+EventMarkerData ParseEventMarkers(std::string_view text);
+// Copies markers into the marker list (times, texts, count).
+void StoreEventMarkers(const EventMarkerData& markers, TEventMarkerList& list);
+
+// The twelve lines of a patient file; missing lines stay empty.
+FileStatus ReadPatientFile(const std::string& fileName,
+                           Array1<std::string, PatientRecordLines>& record);
+
+// ---- Save As -------------------------------------------------------------------
+
+struct SaveRangeParams {
+    double sampleStep = 0.5;
+    int32_t selFirstDrawn = 0;  // first resampled sample of the shown range
+    int32_t selLastClipped = 0; // last resampled sample of the shown range
+    int32_t resCount = 0;       // samples of the loaded recording
+};
+
+// Writes the beats of source whose rounded time lies in the shown range to
+// target as a VOR file. A range that covers the whole recording writes every
+// beat line. The target is written atomically, so it may be the source.
+FileStatus FileSaveAsLines(const std::string& source, const std::string& target,
+                           const SaveRangeParams& params, int64_t* linesWritten = nullptr);
+
+// Appends one VOR line as Save As writes it: time, SBP, MBP and DBP with three
+// decimals, the RR interval as read; CR LF.
+void AppendVorLine(std::string& out, const VorLine& line);
+
+} // namespace qen
