@@ -1,5 +1,7 @@
 #include "app/IniDocument.h"
 
+#include "app/FileIO.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -45,35 +47,10 @@ std::string OneLine(std::string_view value)
 
 bool ReplaceFileContents(const std::string& path, std::string_view content, std::string* error)
 {
-    namespace fs = std::filesystem;
-    static std::atomic<unsigned> counter{0};
-    const std::string tmp =
-        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-
-    auto fail = [&](const std::string& what) {
-        std::error_code ec;
-        fs::remove(tmp, ec);
-        if (error)
-            *error = what;
-        return false;
-    };
-
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f)
-        return fail("Cannot create \"" + tmp + "\": " + std::strerror(errno));
-    bool ok = content.empty() || std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(::fileno(f)) == 0) && ok;
-    const int savedErrno = errno;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok)
-        return fail("Cannot write \"" + path + "\": " + std::strerror(savedErrno));
-
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec)
-        return fail("Cannot replace \"" + path + "\": " + ec.message());
-    return true;
+    const FileStatus st = WriteFileAtomic(path, content);
+    if (!st.ok && error)
+        *error = st.message;
+    return st.ok;
 }
 
 void SplitLines(std::string_view text, std::vector<std::string>& lines,

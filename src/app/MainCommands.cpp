@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/FileIO.h"
 #include "app/NumText.h"
 #include "app/Variable.h"
 
@@ -66,31 +67,13 @@ std::string SiblingMissingMessage()
 bool WritePatientFile(const std::string& fileName, const std::vector<std::string>& lines,
                       std::string* error)
 {
-    namespace fs = std::filesystem;
-    const fs::path target(fileName);
-    const fs::path temp = target.parent_path() / (target.filename().string() + ".tmp~");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines)
-            out << line << "\r\n";
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            if (error)
-                *error = "Cannot write " + fileName;
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        if (error)
-            *error = "Cannot write " + fileName;
-        return false;
-    }
-    return true;
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    const FileStatus st = WriteFileAtomic(fileName, text);
+    if (!st.ok && error)
+        *error = st.message;
+    return st.ok;
 }
 
 } // namespace qen

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/IHRdelf.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/Lifecycle.h"
@@ -127,8 +128,8 @@ TEST_F(Lifecycle, ExitKeepsOrSavesTheSettingsByMode)
 TEST_F(Lifecycle, ExitRemovesTheMergedTemporaryFile)
 {
     StartUpData('c', dir.str());
-    dir.write("Temp.$$$", "1 2 3\n");
+    dir.write(MergedTempFileName, "1 2 3\n");
     SaveSettingsMode = 1;
     ShutDownData();
-    EXPECT_FALSE(fs::exists(File("Temp.$$$")));
+    EXPECT_FALSE(fs::exists(File(MergedTempFileName)));
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/IHRdelf.h"
 #include "app/RangeSelection.h"
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"

@@ -8,9 +8,6 @@
 
 namespace qen {
 
-// The merged temporary file of the resampling, removed at exit.
-inline constexpr const char* MergedTempFileName = "Temp.$$$";
-
 // Start-up in the main window's order: edition, window state, program
 // folder (the registry's, else exeDir), sibling folder, version, display
 // profiles and common settings, the system settings file, decimals, view

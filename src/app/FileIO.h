@@ -1,0 +1,116 @@
+#pragma once
+// Plain file services: whole-file reading, buffered line reading and writing
+// through a temporary file that is renamed over the target when complete, so
+// a failure never leaves a truncated file and a source can be rewritten.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qen
+{
+
+// Outcome of a file operation; message names the file (and line) on failure.
+struct FileStatus {
+    bool ok = true;
+    std::string message;
+    static FileStatus Failure(std::string text) { return {false, std::move(text)}; }
+};
+
+// ---- Plain file services --------------------------------------------------
+
+// Reads a whole file into text (a leading UTF-8 byte-order mark is dropped).
+FileStatus ReadTextFile(const std::string& name, std::string& text);
+// Writes text to a temporary file beside name and renames it over name, so
+// that name is either untouched or complete.
+FileStatus WriteFileAtomic(const std::string& name, std::string_view text);
+
+// A growable character buffer that is not cleared when it grows.
+class CharBuffer
+{
+  public:
+    explicit CharBuffer(size_t n = 0) { resize(n); }
+    char* data() { return data_.get(); }
+    const char* data() const { return data_.get(); }
+    size_t size() const { return size_; }
+    // Grows to n characters, keeping the content; never shrinks.
+    void resize(size_t n)
+    {
+        if (n <= size_)
+            return;
+        std::unique_ptr<char[]> grown(new char[n]);
+        if (size_ > 0)
+            std::memcpy(grown.get(), data_.get(), size_);
+        data_ = std::move(grown);
+        size_ = n;
+    }
+
+  private:
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+};
+
+// Reads a text file line by line through one reused buffer (LF or CR LF;
+// a leading UTF-8 byte-order mark is dropped).
+class LineReader
+{
+  public:
+    explicit LineReader(size_t chunk = size_t{1} << 18);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    FileStatus Open(const std::string& name);
+    // The next line without its line end; false at the end of the file or
+    // after a read error (see Status).
+    bool Next(std::string_view& line);
+    int64_t LineNo() const { return lineNo_; }
+    FileStatus Status() const { return status_; }
+
+  private:
+    bool Fill();
+    std::FILE* file_ = nullptr;
+    std::string name_;
+    CharBuffer buf_;
+    size_t begin_ = 0, end_ = 0;
+    bool eof_ = false;
+    int64_t lineNo_ = 0;
+    FileStatus status_;
+};
+
+// Writes a file through a temporary beside it that is renamed over the
+// target by Commit; without Commit the target stays as it was.
+class AtomicTextWriter
+{
+  public:
+    AtomicTextWriter() = default;
+    ~AtomicTextWriter();
+    AtomicTextWriter(const AtomicTextWriter&) = delete;
+    AtomicTextWriter& operator=(const AtomicTextWriter&) = delete;
+
+    FileStatus Open(const std::string& target);
+    // Room for at least n more characters; Used(end) takes what was written.
+    char* Room(size_t n)
+    {
+        if (used_ + n > buf_.size())
+            Flush(n);
+        return buf_.data() + used_;
+    }
+    void Used(char* end) { used_ = static_cast<size_t>(end - buf_.data()); }
+    void Append(std::string_view text);
+    FileStatus Commit();
+
+  private:
+    static constexpr size_t Chunk = size_t{1} << 18;
+    void Flush(size_t need);
+    std::FILE* file_ = nullptr;
+    std::string target_, temp_;
+    CharBuffer buf_;
+    size_t used_ = 0;
+    bool failed_ = false;
+};
+
+} // namespace qen
