@@ -730,7 +730,8 @@ void Chart::SetPage(int page) { page_ = std::clamp(page, 1, PageCount()); }
 
 void Chart::ZoomToPixelRect(const QRect& rect)
 {
-    const QRect r = rect.normalized();
+    // The corners as given: normalising a QRect would move them by a pixel.
+    const QRect& r = rect;
     ZoomState z;
     z.bottom = Ordered(xAxis->pixelToCoord(r.left()), xAxis->pixelToCoord(r.right()));
     z.left = Ordered(yAxis->pixelToCoord(r.bottom()), yAxis->pixelToCoord(r.top()));
@@ -976,7 +977,8 @@ std::optional<int> Chart::OverlayLineX(int id) const
 
 void Chart::resizeEvent(QResizeEvent* event)
 {
-    overlayLines_.clear();
+    if (event->size() != event->oldSize())
+        overlayLines_.clear(); // their pixels no longer match the plot
     UpdateBackground(event->size());
     QCustomPlot::resizeEvent(event);
 }
