@@ -361,6 +361,9 @@ ChartAxisId ChartSeries::ValueAxis() const
 
 Chart::Chart(QWidget* parent) : QCustomPlot(parent)
 {
+    // Redraws happen when asked for: drop the replot the base queued.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    mReplotQueued = false;
     setLocale(QLocale::c()); // axis labels never follow the process locale
     setAutoAddPlottableToLegend(false);
     setMouseTracking(true);
@@ -769,6 +772,10 @@ void Chart::mousePressEvent(QMouseEvent* event)
         emit mousePress(event);
         return;
     }
+    // Dragging a zoom rectangle starts only on the plot; elsewhere (the
+    // legend) a press is a click.
+    if (mouseZoomPan_)
+        setSelectionRectMode(PlotRect().contains(event->pos()) ? QCP::srmZoom : QCP::srmNone);
     QCustomPlot::mousePressEvent(event);
 }
 
@@ -913,7 +920,8 @@ void Chart::Redraw()
     overlayLines_.clear(); // a redraw removes the transient lines
     ApplyAxes();
     UpdateBackground(size());
-    replot(rpQueuedRefresh);
+    if (width() > 0 && height() > 0) // a chart of no size (the logo) is only ever rendered
+        replot(rpQueuedRefresh);
 }
 
 void Chart::RequestRedraw()
@@ -924,17 +932,23 @@ void Chart::RequestRedraw()
         Redraw();
 }
 
+void Chart::RepaintLayer(QCPLayer* layer)
+{
+    if (width() > 0 && height() > 0)
+        layer->replot();
+}
+
 void Chart::SetVerticalLines(int group, std::vector<double> values, const QColor& colour, int width,
                              bool clipToPlot)
 {
     lineGroups_[group] = LineGroup{std::move(values), colour, width, clipToPlot};
-    linesLayer_->replot();
+    RepaintLayer(linesLayer_);
 }
 
 void Chart::ClearVerticalLines(int group)
 {
     if (lineGroups_.erase(group))
-        linesLayer_->replot();
+        RepaintLayer(linesLayer_);
 }
 
 std::vector<double> Chart::VerticalLines(int group) const
@@ -947,14 +961,14 @@ void Chart::SetOverlayLine(int id, int pixelX, const QColor& colour, int width)
 {
     overlayLines_[id] = OverlayLine{pixelX, colour, width};
     ++overlayRepaints_;
-    cursorLayer_->replot();
+    RepaintLayer(cursorLayer_);
 }
 
 void Chart::RemoveOverlayLine(int id)
 {
     if (overlayLines_.erase(id)) {
         ++overlayRepaints_;
-        cursorLayer_->replot();
+        RepaintLayer(cursorLayer_);
     }
 }
 
@@ -964,7 +978,7 @@ void Chart::ClearOverlay()
         return;
     overlayLines_.clear();
     ++overlayRepaints_;
-    cursorLayer_->replot();
+    RepaintLayer(cursorLayer_);
 }
 
 std::optional<int> Chart::OverlayLineX(int id) const
@@ -980,6 +994,10 @@ void Chart::resizeEvent(QResizeEvent* event)
     if (event->size() != event->oldSize())
         overlayLines_.clear(); // their pixels no longer match the plot
     UpdateBackground(event->size());
+    if (event->size().isEmpty()) {
+        setViewport(rect());
+        return;
+    }
     QCustomPlot::resizeEvent(event);
 }
 

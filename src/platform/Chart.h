@@ -257,6 +257,7 @@ private:
     void ApplyAxes();
     void ApplyTicker(ChartAxisId id);
     void UpdateBackground(const QSize& size);
+    void RepaintLayer(QCPLayer* layer);
     void SeriesChanged() { ++dataRevision_; }
     QCPLegend* BottomLegend() const { return legend; }
 
