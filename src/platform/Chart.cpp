@@ -52,7 +52,7 @@ private:
 // Cursor and marker lines at pixel positions.
 class ChartOverlayLayer final : public QCPLayerable {
 public:
-    explicit ChartOverlayLayer(Chart* chart) : QCPLayerable(chart, QStringLiteral("cursor")), chart_(chart) {}
+    explicit ChartOverlayLayer(Chart* chart) : QCPLayerable(chart, QStringLiteral("overlay")), chart_(chart) {}
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter* painter) const override
@@ -181,7 +181,21 @@ QCPDataContainer<QCPGraphData>* ChartSeries::GraphData() const
     return nullptr;
 }
 
-void ChartSeries::Changed() { chart_.SeriesChanged(); }
+void ChartSeries::Changed()
+{
+    ++revision_;
+    chart_.SeriesChanged();
+}
+
+std::optional<QCPRange> ChartSeries::ValueRangeIn(const QCPRange& keys) const
+{
+    if (rangeCache_.revision == revision_ && rangeCache_.keys == keys)
+        return rangeCache_.values;
+    bool found = false;
+    const QCPRange r = plottable_->getValueRange(found, QCP::sdBoth, keys);
+    rangeCache_ = {revision_, keys, found ? std::optional<QCPRange>(r) : std::nullopt};
+    return rangeCache_.values;
+}
 
 void ChartSeries::SetData(std::span<const double> x, std::span<const double> y)
 {
@@ -377,7 +391,7 @@ Chart::Chart(QWidget* parent) : QCustomPlot(parent)
     legend->setIconSize(16, 10);
 
     for (QCPAxis* a : {xAxis, yAxis, xAxis2, yAxis2}) {
-        a->grid()->setPen(QPen(QColor(160, 160, 160), 0, Qt::DotLine));
+        a->grid()->setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
         a->grid()->setSubGridVisible(false);
         a->grid()->setVisible(false);
     }
@@ -387,8 +401,8 @@ Chart::Chart(QWidget* parent) : QCustomPlot(parent)
     addLayer(QStringLiteral("lines"), layer(QStringLiteral("main")), limAbove);
     linesLayer_ = layer(QStringLiteral("lines"));
     linesLayer_->setMode(QCPLayer::lmBuffered);
-    addLayer(QStringLiteral("cursor"), layer(QStringLiteral("overlay")), limAbove);
-    cursorLayer_ = layer(QStringLiteral("cursor"));
+    // Cursor and marker lines share the buffered top layer with the zoom rectangle.
+    cursorLayer_ = layer(QStringLiteral("overlay"));
     cursorLayer_->setMode(QCPLayer::lmBuffered);
     new ChartLineLayer(this);
     new ChartOverlayLayer(this);
@@ -898,11 +912,10 @@ void Chart::ApplyAxes()
             for (auto& s : series_) {
                 if (!s->Visible() || s->Count() == 0 || s->Plottable()->valueAxis() != a)
                     continue;
-                bool found = false;
-                const QCPRange v = s->Plottable()->getValueRange(found, QCP::sdBoth, keys);
-                if (!found)
+                const std::optional<QCPRange> v = s->ValueRangeIn(keys);
+                if (!v)
                     continue;
-                all = any ? QCPRange(std::min(all.lower, v.lower), std::max(all.upper, v.upper)) : v;
+                all = any ? QCPRange(std::min(all.lower, v->lower), std::max(all.upper, v->upper)) : *v;
                 any = true;
             }
             if (any)

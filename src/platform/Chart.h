@@ -89,9 +89,21 @@ public:
     ChartAxisId ValueAxis() const;
     QCPAbstractPlottable* Plottable() const { return plottable_; }
 
+    // Value span of the points with keys in `keys`; remembered until the
+    // data or the key span change, so repeated redraws do not rescan.
+    std::optional<QCPRange> ValueRangeIn(const QCPRange& keys) const;
+
 private:
     QCPDataContainer<QCPGraphData>* GraphData() const;
     void Changed();
+
+    struct RangeCache {
+        long revision = -1;
+        QCPRange keys;
+        std::optional<QCPRange> values;
+    };
+    long revision_ = 0;
+    mutable RangeCache rangeCache_;
 
     Chart& chart_;
     SeriesKind kind_;
