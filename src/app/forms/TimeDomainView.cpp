@@ -173,13 +173,20 @@ void TimeDomainView::BuildReadoutPanel()
         auto* line = new QHBoxLayout;
         line->setSpacing(2);
         auto* l = MakeLabel(Panel5, {}, text);
-        QFont bold = small;
-        bold.setBold(true);
-        l->setFont(bold);
+        QFont heading = small;
+        heading.setUnderline(true); // bold would not fit "Cursor Position:" into the panel
+        l->setFont(heading);
         line->addWidget(l, 1);
-        for (const QString& s : swatches)
-            line->addWidget(MakeSwatch(Panel5, s));
         column->addLayout(line);
+        if (swatches.isEmpty())
+            return;
+        // The colour swatches go on a line of their own: the headings fill the width.
+        auto* colours = new QHBoxLayout;
+        colours->setSpacing(2);
+        colours->addStretch(1);
+        for (const QString& s : swatches)
+            colours->addWidget(MakeSwatch(Panel5, s));
+        column->addLayout(colours);
     };
     struct Block {
         const char* panel;
