@@ -322,7 +322,7 @@ TEST_F(TimeView, ProfileCommandsAndPreferences)
         ++dialogs;
         EXPECT_EQ(PreferencesPage, 1);
         DesktopSettings[3][12] = Lime; // what the dialog stores on OK
-        return accept;
+        return accept ? std::optional<int>(5) : std::nullopt;
     };
 
     view->Presentation2Click();
@@ -354,6 +354,8 @@ TEST_F(TimeView, ProfileCommandsAndPreferences)
     view->Preferences1Click();
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(view->Series4->Color(), Q(Lime));
+    EXPECT_EQ(DesktopSettings[3][46], 5); // the chosen gradient direction
+    EXPECT_EQ(view->Chart1->Gradient().direction, 5);
 
     view->Standard1Click();
     EXPECT_EQ(stored, (std::vector<int>{2, 3, 1}));

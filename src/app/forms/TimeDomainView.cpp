@@ -538,9 +538,11 @@ void TimeDomainView::Preferences1Click()
     if (CurrentDesktop != 3)
         return;
     PreferencesPage = 1;
-    const bool accepted = OnPreferences && OnPreferences();
-    if (accepted)
+    const std::optional<int> direction = OnPreferences ? OnPreferences() : std::nullopt;
+    if (direction) {
+        DesktopSettings[size_t(CurrentDesktop)][46] = *direction;
         Opcija();
+    }
     Redraw();
 }
 

@@ -5,6 +5,7 @@
 // applies the display profile, draws the time-segment and event-marker
 // lines after every redraw and runs the commands that change only its look.
 #include <functional>
+#include <optional>
 
 #include <QWidget>
 
@@ -88,8 +89,9 @@ public:
     // Stores the chosen display profile in the system settings file.
     std::function<void(int desktop)> OnScreenChoice;
     // Fills the Time Diagram page of the display-profile dialog from the
-    // current profile and shows it; true unless cancelled.
-    std::function<bool()> OnPreferences;
+    // current profile and shows it. Unless cancelled it returns the gradient
+    // direction chosen there, which goes into slot 46 of the profile.
+    std::function<std::optional<int>()> OnPreferences;
 
 signals:
     // After each redraw of the charts, before the segment and event-marker
