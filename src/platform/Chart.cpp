@@ -383,12 +383,20 @@ Chart::Chart(QWidget* parent) : QCustomPlot(parent)
     setMouseTracking(true);
     setInteractions(QCP::Interactions());
 
-    // The legend lives in a row below the plot while it is shown.
+    // The legend lives in a row below the plot while it is shown, centred
+    // between two empty cells that take the spare width.
     axisRect()->insetLayout()->take(legend);
     legend->setVisible(false);
+    legendRow_ = new QCPLayoutGrid;
+    legendRow_->addElement(0, 0, new QCPLayoutElement(this));
+    legendRow_->addElement(0, 1, legend);
+    legendRow_->addElement(0, 2, new QCPLayoutElement(this));
+    legendRow_->setColumnStretchFactors({1, 0.001, 1});
+    legendRow_->setMargins(QMargins());
     legend->setFillOrder(QCPLegend::foColumnsFirst);
     legend->setBorderPen(Qt::NoPen);
     legend->setIconSize(16, 10);
+    legend->setColumnSpacing(14);
 
     for (QCPAxis* a : {xAxis, yAxis, xAxis2, yAxis2}) {
         a->grid()->setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
@@ -424,8 +432,8 @@ Chart::Chart(QWidget* parent) : QCustomPlot(parent)
 Chart::~Chart()
 {
     // Legend and title are owned by the layout only while shown.
-    if (legend && !legend->layout())
-        delete legend;
+    if (legendRow_ && !legendRow_->layout())
+        delete legendRow_;
     if (title_ && !title_->layout())
         delete title_;
 }
@@ -695,14 +703,14 @@ void Chart::SetBackWallTransparent(bool transparent)
 
 void Chart::SetLegendVisible(bool visible)
 {
-    if (visible == bool(legend->layout()))
+    if (visible == bool(legendRow_->layout()))
         return;
     if (visible) {
         const int row = plotLayout()->rowCount();
-        plotLayout()->addElement(row, 0, legend);
+        plotLayout()->addElement(row, 0, legendRow_);
         plotLayout()->setRowStretchFactor(row, 0.001);
     } else {
-        plotLayout()->take(legend);
+        plotLayout()->take(legendRow_);
         plotLayout()->simplify();
     }
     legend->setVisible(visible);

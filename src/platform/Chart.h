@@ -279,6 +279,7 @@ private:
     std::map<int, OverlayLine> overlayLines_;
     QCPLayer* linesLayer_ = nullptr;
     QCPLayer* cursorLayer_ = nullptr;
+    QCPLayoutGrid* legendRow_ = nullptr;
     QCPTextElement* title_ = nullptr;
     QColor panelColor_ = Qt::white;
     QColor backWallColor_ = Qt::white;
