@@ -268,6 +268,22 @@ TEST_F(ChartFixture, MouseDragZoomsAndReverseDragUndoes)
     EXPECT_EQ(requests, 2);
     EXPECT_FALSE(chart.Zoomed());
     EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxisId::Bottom), 0.5);
+
+    // The right button pans: dragging 60 pixels right shows earlier times.
+    const double perPixel = (200.5 - 0.5) / (plot.right() - plot.left());
+    const QPoint from(plot.center()), to(plot.center() + QPoint(60, 0));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), chart.mapToGlobal(QPointF(from)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), chart.mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), chart.mapToGlobal(QPointF(to)),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &release);
+    EXPECT_EQ(requests, 3);
+    EXPECT_NEAR(chart.AxisMinimum(ChartAxisId::Bottom), 0.5 - 60 * perPixel, perPixel);
+    EXPECT_NEAR(chart.AxisMaximum(ChartAxisId::Bottom), 200.5 - 60 * perPixel, perPixel);
 }
 
 TEST(ChartLegend, CheckBoxHidesItsSeries)
