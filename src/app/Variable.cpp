@@ -48,7 +48,7 @@ std::string SampleCountText, FileDateText, FileTimeText;
 
 bool ShowSegments = false, ShowGrid = false;
 int32_t TimePenWidth = 0;
-uint32_t SegmentPenColor = 0, CursorPenColor = 0;
+uint32_t SegmentPenColor = 0, CursorPenColor = 0, EventMarkerColor = 0;
 int32_t CursorPixelX = -1, CursorPixelY = -1;
 bool PagingOn = false, Zoomed = false;
 int32_t MainFormWidth = 0, MainFormHeight = 0, ToolbarHeight = 0, ToolButtonWidth = 0;
@@ -187,7 +187,7 @@ void ResetGlobals()
     FileTimeText.clear();
     ShowSegments = ShowGrid = false;
     TimePenWidth = 0;
-    SegmentPenColor = CursorPenColor = 0;
+    SegmentPenColor = CursorPenColor = EventMarkerColor = 0;
     CursorPixelX = CursorPixelY = -1;
     PagingOn = Zoomed = false;
     MainFormWidth = MainFormHeight = ToolbarHeight = ToolButtonWidth = 0;

@@ -168,7 +168,7 @@ extern std::string SampleCountText, FileDateText, FileTimeText;
 // Display state shared between the windows that draw.
 extern bool ShowSegments, ShowGrid;
 extern int32_t TimePenWidth;
-extern uint32_t SegmentPenColor, CursorPenColor;
+extern uint32_t SegmentPenColor, CursorPenColor, EventMarkerColor;
 extern int32_t CursorPixelX, CursorPixelY; // -1: no cross-hair drawn
 extern bool PagingOn, Zoomed;
 extern int32_t MainFormWidth, MainFormHeight, ToolbarHeight, ToolButtonWidth;

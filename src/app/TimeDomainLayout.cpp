@@ -1,0 +1,122 @@
+#include "app/TimeDomainLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/DisplayColor.h"
+#include "app/NumText.h"
+
+namespace qen {
+
+VelikostLayout Velikost(const VelikostInput& in)
+{
+    VelikostLayout out;
+    const int W = in.windowWidth, H = in.windowHeight;
+    out.mainFormWidth = W - 1;
+    out.mainFormHeight = H - 1;
+
+    out.toolbarHeight = in.speedBarHeight + 1;
+
+    // The charts' width is known before the marker bar is sized, so the bar
+    // always matches the chart it sits above.
+    const int chartWidth = W - 10 - in.panel5Width - 10;
+
+    out.markerBarShown = in.eventMarkersShown && in.eventMarkerFileExists && in.chart1Visible;
+    if (out.markerBarShown)
+        out.markerBar = {1, in.speedBarHeight + 2, chartWidth, 24};
+
+    // C++ integer division truncates toward zero, as the layout wants.
+    const int h = (H - 84) / 2 - out.markerBar.height / 2 - 2;
+
+    out.chart1.width = chartWidth;
+    out.chart1.height = int(RoundHalfEven(0.95 * h));
+    out.chart1.top = out.toolbarHeight + out.markerBar.height;
+    out.chart1.left = 1;
+
+    out.chart4.width = out.chart1.width;
+    out.chart4.height = int(RoundHalfEven(1.05 * h));
+    out.chart4.top = out.chart1.top + out.chart1.height - 1;
+    out.chart4.left = out.chart1.left;
+
+    out.uvod = {W / 2 - in.uvodWidth / 2, H / 2 - in.uvodHeight / 2, in.uvodWidth, in.uvodHeight};
+    out.uvod1 = {W / 2 - in.uvod1Width / 2, out.uvod.top - in.uvod1Height - 20, in.uvod1Width,
+                 in.uvod1Height};
+    return out;
+}
+
+std::vector<double> SegmentLinePositions(double rangeStart, double rangeEnd, int64_t segmentLength,
+                                         bool showSegments, bool pagingOn)
+{
+    std::vector<double> lines;
+    if (!showSegments || pagingOn || segmentLength <= 0 || !(rangeEnd > rangeStart))
+        return lines;
+    const double L = double(segmentLength);
+    int64_t k = std::max<int64_t>(1, int64_t(std::floor(rangeStart / L)));
+    for (; double(k) * L <= rangeEnd; ++k)
+        if (double(k) * L > rangeStart)
+            lines.push_back(double(k) * L);
+    return lines;
+}
+
+std::vector<double> EventMarkerLinePositions(const TEventMarkerList& markers)
+{
+    std::vector<double> lines;
+    if (!markers.EventMarkersShown || !markers.EventMarkerFileExists)
+        return lines;
+    for (int i = 1; i <= markers.EventMarkerCount && i < int(markers.EventMarkerTime.size()); ++i)
+        lines.push_back(markers.EventMarkerTime[i]);
+    return lines;
+}
+
+std::vector<LogoPoint> LogoCurve()
+{
+    static constexpr int beat[52] = {1, 2, 3, 3, 3,   3, 2, 1, 0, 0, 0, 0, 0, -1, -3, 0, 5, 15,
+                                     35, -10, 0, 0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 8, 9, 9,
+                                     9, 8, 8, 7, 6, 5, 3, 1, 0, 1, 2, 3, 3, 2, 1, 0};
+    std::vector<LogoPoint> points;
+    points.reserve(591);
+    for (int x = 1; x <= 591; ++x)
+        points.push_back({x, (x >= 500 && x <= 551) ? beat[x - 500] : 0});
+    return points;
+}
+
+TimeDomainStyle TimeDomainStyleFrom(const SettingsRecord& p, const SettingsRecord& c)
+{
+    TimeDomainStyle s;
+    auto colour = [&](int slot) { return ColorSetting(p[slot]); };
+    s.rri = colour(1);
+    s.sbp = colour(12);
+    s.mbp = colour(13);
+    s.dbp = colour(14);
+    s.pp = colour(49);
+    s.segmentPen = colour(18);
+    s.eventMarker = colour(24);
+    s.panel = colour(2);
+    s.plotBack = colour(3);
+    s.grid = colour(4);
+    s.axis = colour(5);
+    s.titleFont = colour(6);
+    s.marker1 = colour(7);
+    s.marker2 = colour(8);
+    s.cursor = colour(9);
+    s.cursorPen = s.cursor ^ s.plotBack;
+    s.backWallTransparent = p[10] == 1;
+    s.gradientVisible = p[11] == 1;
+    s.gradientEnd = colour(2);
+    s.gradientStart = colour(48);
+    s.gradientDirection = int(p[46]);
+    s.penWidth = p[47] == 1 ? 2 : 1;
+
+    s.showSegments = c[1] != 0;
+    s.showGrid = c[85] == 1;
+    s.rriScaleMin = double(c[3]);
+    s.rriScaleMax = double(c[4]);
+    s.bpScaleMin = double(c[100]);
+    s.bpScaleMax = double(c[101]);
+    s.rriAutomatic = c[8] != 0;
+    s.bpAutomatic = c[102] != 0;
+    s.segmentLength = int32_t(c[5]);
+    return s;
+}
+
+} // namespace qen

@@ -1,0 +1,1091 @@
+#include "platform/Chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMetaMethod>
+#include <QPicture>
+#include <QSaveFile>
+
+#include "app/DisplayColor.h"
+
+namespace qen::platform {
+
+// ---- Layers drawn by the chart itself ------------------------------------
+
+// Vertical lines at bottom-axis values; on their own buffered layer so that
+// changing them repaints only this layer.
+class ChartLineLayer final : public QCPLayerable {
+public:
+    explicit ChartLineLayer(Chart* chart) : QCPLayerable(chart, QStringLiteral("lines")), chart_(chart) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override
+    {
+        painter->setAntialiasing(false);
+    }
+
+    void draw(QCPPainter* painter) override
+    {
+        const QRect plot = chart_->axisRect()->rect();
+        for (const auto& [group, lines] : chart_->lineGroups_) {
+            painter->setPen(QPen(lines.colour, lines.width, Qt::SolidLine, Qt::FlatCap));
+            double last = std::nan("");
+            for (double v : lines.values) {
+                const double x = std::round(chart_->xAxis->coordToPixel(v));
+                if (lines.clip && (x < plot.left() || x > plot.right()))
+                    continue;
+                if (x == last) // a line already stands on this pixel
+                    continue;
+                last = x;
+                painter->drawLine(QLineF(x, plot.top(), x, plot.bottom()));
+            }
+        }
+    }
+
+private:
+    Chart* chart_;
+};
+
+// Cursor and marker lines at pixel positions.
+class ChartOverlayLayer final : public QCPLayerable {
+public:
+    explicit ChartOverlayLayer(Chart* chart) : QCPLayerable(chart, QStringLiteral("overlay")), chart_(chart) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override
+    {
+        painter->setAntialiasing(false);
+    }
+
+    void draw(QCPPainter* painter) override
+    {
+        if (chart_->exporting_)
+            return;
+        const QRect plot = chart_->axisRect()->rect();
+        for (const auto& [id, line] : chart_->overlayLines_) {
+            painter->setPen(QPen(line.colour, line.width, Qt::SolidLine, Qt::FlatCap));
+            painter->drawLine(QLineF(line.x, plot.top(), line.x, plot.bottom()));
+        }
+    }
+
+private:
+    Chart* chart_;
+};
+
+namespace {
+
+// Legend entry with an optional check box, a small line in the series
+// colour and the name in bold in the series colour.
+class CheckLegendItem final : public QCPAbstractLegendItem {
+public:
+    CheckLegendItem(QCPLegend* legend, QCPAbstractPlottable* plottable, Chart* chart)
+        : QCPAbstractLegendItem(legend), plottable_(plottable), chart_(chart)
+    {
+    }
+    QCPAbstractPlottable* plottable() const { return plottable_; }
+
+protected:
+    static constexpr int Box = 11;
+
+    QFont BoldFont() const
+    {
+        QFont f = mFont;
+        f.setBold(true);
+        return f;
+    }
+
+    void draw(QCPPainter* painter) override
+    {
+        const QRect r = mRect;
+        int x = r.left();
+        const int cy = r.center().y();
+        if (chart_->LegendCheckBoxes()) {
+            const QRect box(x, cy - Box / 2, Box, Box);
+            painter->setPen(QPen(Qt::black, 1));
+            painter->setBrush(Qt::white);
+            painter->drawRect(box);
+            if (plottable_->visible()) {
+                painter->setPen(QPen(Qt::black, 2));
+                const QPointF tick[3] = {QPointF(box.left() + 2, cy),
+                                         QPointF(box.left() + 4.5, box.bottom() - 2),
+                                         QPointF(box.right() - 2, box.top() + 2)};
+                painter->drawPolyline(tick, 3);
+            }
+            x += Box + 4;
+        }
+        const QColor colour = plottable_->pen().color();
+        const QSize icon = mParentLegend->iconSize();
+        painter->setPen(QPen(colour, std::max(2.0, plottable_->pen().widthF())));
+        painter->drawLine(QLineF(x, cy, x + icon.width(), cy));
+        x += icon.width() + mParentLegend->iconTextPadding();
+        painter->setFont(BoldFont());
+        painter->setPen(colour);
+        painter->drawText(QRect(x, r.top(), r.right() - x + 1, r.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, plottable_->name());
+    }
+
+    QSize minimumOuterSizeHint() const override
+    {
+        const QFontMetrics fm(BoldFont());
+        const QSize icon = mParentLegend->iconSize();
+        const int w = (chart_->LegendCheckBoxes() ? Box + 4 : 0) + icon.width() +
+                      mParentLegend->iconTextPadding() + fm.horizontalAdvance(plottable_->name());
+        const int h = std::max(fm.height(), icon.height());
+        return {w + mMargins.left() + mMargins.right(), h + mMargins.top() + mMargins.bottom()};
+    }
+
+private:
+    QCPAbstractPlottable* plottable_;
+    Chart* chart_;
+};
+
+CheckLegendItem* LegendItemOf(QCPLegend* legend, const QCPAbstractPlottable* p)
+{
+    if (!legend)
+        return nullptr;
+    for (int i = 0; i < legend->itemCount(); ++i)
+        if (auto* item = dynamic_cast<CheckLegendItem*>(legend->item(i)); item && item->plottable() == p)
+            return item;
+    return nullptr;
+}
+
+QCPRange Ordered(double a, double b) { return a <= b ? QCPRange(a, b) : QCPRange(b, a); }
+
+QCPRange Widened(QCPRange r)
+{
+    if (!(r.upper > r.lower)) // a flat series still gets a visible axis span
+        return {r.lower - 1, r.lower + 1};
+    return r;
+}
+
+} // namespace
+
+// ---- ChartSeries -----------------------------------------------------------
+
+ChartSeries::ChartSeries(Chart& chart, SeriesKind kind, QCPAbstractPlottable* plottable,
+                         QCPErrorBars* errorBars)
+    : chart_(chart), kind_(kind), plottable_(plottable), errorBars_(errorBars)
+{
+}
+
+QString ChartSeries::Name() const { return plottable_->name(); }
+void ChartSeries::SetName(const QString& name) { plottable_->setName(name); }
+
+QCPDataContainer<QCPGraphData>* ChartSeries::GraphData() const
+{
+    if (auto* g = qobject_cast<QCPGraph*>(plottable_))
+        return g->data().data();
+    return nullptr;
+}
+
+void ChartSeries::Changed()
+{
+    ++revision_;
+    chart_.SeriesChanged();
+}
+
+std::optional<QCPRange> ChartSeries::ValueRangeIn(const QCPRange& keys) const
+{
+    if (rangeCache_.revision == revision_ && rangeCache_.keys == keys)
+        return rangeCache_.values;
+    bool found = false;
+    const QCPRange r = plottable_->getValueRange(found, QCP::sdBoth, keys);
+    rangeCache_ = {revision_, keys, found ? std::optional<QCPRange>(r) : std::nullopt};
+    return rangeCache_.values;
+}
+
+void ChartSeries::SetData(std::span<const double> x, std::span<const double> y)
+{
+    const size_t n = std::min(x.size(), y.size());
+    if (auto* g = GraphData()) {
+        QVector<QCPGraphData> d(static_cast<qsizetype>(n));
+        for (size_t i = 0; i < n; ++i)
+            d[qsizetype(i)] = QCPGraphData(x[i], y[i]);
+        g->set(d, true);
+    } else if (auto* b = qobject_cast<QCPBars*>(plottable_)) {
+        QVector<QCPBarsData> d(static_cast<qsizetype>(n));
+        for (size_t i = 0; i < n; ++i)
+            d[qsizetype(i)] = QCPBarsData(x[i], y[i]);
+        b->data()->set(d, true);
+    }
+    Changed();
+}
+
+void ChartSeries::SetSamples(std::span<const float> y, double x0, double dx)
+{
+    if (auto* g = GraphData()) {
+        QVector<QCPGraphData> d(static_cast<qsizetype>(y.size()));
+        for (size_t i = 0; i < y.size(); ++i)
+            d[qsizetype(i)] = QCPGraphData(x0 + double(i) * dx, double(y[i]));
+        g->set(d, true);
+    } else if (auto* b = qobject_cast<QCPBars*>(plottable_)) {
+        QVector<QCPBarsData> d(static_cast<qsizetype>(y.size()));
+        for (size_t i = 0; i < y.size(); ++i)
+            d[qsizetype(i)] = QCPBarsData(x0 + double(i) * dx, double(y[i]));
+        b->data()->set(d, true);
+    }
+    Changed();
+}
+
+void ChartSeries::AddXY(double x, double y)
+{
+    if (auto* g = GraphData())
+        g->add(QCPGraphData(x, y));
+    else if (auto* b = qobject_cast<QCPBars*>(plottable_))
+        b->addData(x, y);
+    Changed();
+}
+
+void ChartSeries::SetErrors(std::span<const double> errors)
+{
+    if (!errorBars_)
+        return;
+    QVector<double> e(errors.begin(), errors.end());
+    errorBars_->setData(e);
+    Changed();
+}
+
+void ChartSeries::Clear()
+{
+    if (auto* g = GraphData())
+        g->clear();
+    else if (auto* b = qobject_cast<QCPBars*>(plottable_))
+        b->data()->clear();
+    if (errorBars_)
+        errorBars_->data()->clear();
+    Changed();
+}
+
+int ChartSeries::Count() const
+{
+    if (auto* g = GraphData())
+        return g->size();
+    if (auto* b = qobject_cast<QCPBars*>(plottable_))
+        return b->data()->size();
+    return 0;
+}
+
+double ChartSeries::XValue(int i) const
+{
+    if (auto* g = GraphData())
+        return g->at(i)->key;
+    if (auto* b = qobject_cast<QCPBars*>(plottable_))
+        return b->data()->at(i)->key;
+    return 0;
+}
+
+double ChartSeries::YValue(int i) const
+{
+    if (auto* g = GraphData())
+        return g->at(i)->value;
+    if (auto* b = qobject_cast<QCPBars*>(plottable_))
+        return b->data()->at(i)->value;
+    return 0;
+}
+
+void ChartSeries::SetColor(const QColor& c)
+{
+    QPen pen = plottable_->pen();
+    pen.setColor(c);
+    plottable_->setPen(pen);
+    if (kind_ == SeriesKind::Area || kind_ == SeriesKind::Bar) {
+        QBrush brush = plottable_->brush();
+        brush.setColor(c);
+        plottable_->setBrush(brush);
+    }
+    if (auto* g = qobject_cast<QCPGraph*>(plottable_); g && g->scatterStyle().shape() != QCPScatterStyle::ssNone) {
+        QCPScatterStyle s = g->scatterStyle();
+        s.setPen(QPen(c));
+        s.setBrush(c);
+        g->setScatterStyle(s);
+    }
+    if (errorBars_)
+        errorBars_->setPen(QPen(c, pen.widthF()));
+}
+
+QColor ChartSeries::Color() const { return plottable_->pen().color(); }
+
+void ChartSeries::SetPenWidth(int w)
+{
+    QPen pen = plottable_->pen();
+    pen.setWidth(w);
+    plottable_->setPen(pen);
+    if (errorBars_) {
+        QPen e = errorBars_->pen();
+        e.setWidth(w);
+        errorBars_->setPen(e);
+    }
+}
+
+int ChartSeries::PenWidth() const { return plottable_->pen().width(); }
+
+void ChartSeries::SetBrushStyle(Qt::BrushStyle style)
+{
+    QBrush brush = plottable_->brush();
+    brush.setStyle(style);
+    if (brush.color() == Qt::black && Color() != Qt::black)
+        brush.setColor(Color());
+    plottable_->setBrush(brush);
+}
+
+void ChartSeries::SetBarWidth(double width)
+{
+    if (auto* b = qobject_cast<QCPBars*>(plottable_))
+        b->setWidth(width);
+}
+
+void ChartSeries::SetPointSize(double pixels)
+{
+    if (auto* g = qobject_cast<QCPGraph*>(plottable_)) {
+        QCPScatterStyle s = g->scatterStyle();
+        s.setSize(pixels);
+        g->setScatterStyle(s);
+    }
+}
+
+void ChartSeries::SetVisible(bool visible)
+{
+    plottable_->setVisible(visible);
+    if (errorBars_)
+        errorBars_->setVisible(visible);
+}
+
+bool ChartSeries::Visible() const { return plottable_->visible(); }
+
+void ChartSeries::SetShowInLegend(bool show)
+{
+    if (show == inLegend_)
+        return;
+    inLegend_ = show;
+    if (show)
+        chart_.legend->addItem(new CheckLegendItem(chart_.legend, plottable_, &chart_));
+    else if (auto* item = LegendItemOf(chart_.legend, plottable_))
+        chart_.legend->removeItem(item);
+}
+
+ChartAxisId ChartSeries::ValueAxis() const
+{
+    return plottable_->valueAxis() == chart_.yAxis2 ? ChartAxisId::Right : ChartAxisId::Left;
+}
+
+// ---- Chart -------------------------------------------------------------------
+
+Chart::Chart(QWidget* parent) : QCustomPlot(parent)
+{
+    // Redraws happen when asked for: drop the replot the base queued.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    mReplotQueued = false;
+    setLocale(QLocale::c()); // axis labels never follow the process locale
+    setAutoAddPlottableToLegend(false);
+    setMouseTracking(true);
+    setInteractions(QCP::Interactions());
+
+    // The legend lives in a row below the plot while it is shown, centred
+    // between two empty cells that take the spare width.
+    axisRect()->insetLayout()->take(legend);
+    legend->setVisible(false);
+    legendRow_ = new QCPLayoutGrid;
+    legendRow_->addElement(0, 0, new QCPLayoutElement(this));
+    legendRow_->addElement(0, 1, legend);
+    legendRow_->addElement(0, 2, new QCPLayoutElement(this));
+    legendRow_->setColumnStretchFactors({1, 0.001, 1});
+    legendRow_->setMargins(QMargins());
+    legend->setFillOrder(QCPLegend::foColumnsFirst);
+    legend->setBorderPen(Qt::NoPen);
+    legend->setIconSize(16, 10);
+    legend->setColumnSpacing(14);
+
+    for (QCPAxis* a : {xAxis, yAxis, xAxis2, yAxis2}) {
+        a->grid()->setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
+        a->grid()->setSubGridVisible(false);
+        a->grid()->setVisible(false);
+    }
+    xAxis2->setVisible(false);
+    yAxis2->setVisible(false);
+
+    addLayer(QStringLiteral("lines"), layer(QStringLiteral("main")), limAbove);
+    linesLayer_ = layer(QStringLiteral("lines"));
+    linesLayer_->setMode(QCPLayer::lmBuffered);
+    // Cursor and marker lines share the buffered top layer with the zoom rectangle.
+    cursorLayer_ = layer(QStringLiteral("overlay"));
+    cursorLayer_->setMode(QCPLayer::lmBuffered);
+    new ChartLineLayer(this);
+    new ChartOverlayLayer(this);
+
+    connect(this, &QCustomPlot::afterReplot, this, [this] { ++fullRedraws_; });
+    connect(this, &QCustomPlot::legendClick, this,
+            [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent*) {
+                auto* check = dynamic_cast<CheckLegendItem*>(item);
+                if (!check || !legendCheckBoxes_)
+                    return;
+                for (auto& s : series_)
+                    if (s->Plottable() == check->plottable())
+                        ToggleLegendCheckBox(*s);
+            });
+    SetBackWallColor(Qt::white);
+    UpdateBackground(size());
+}
+
+Chart::~Chart()
+{
+    // Legend and title are owned by the layout only while shown.
+    if (legendRow_ && !legendRow_->layout())
+        delete legendRow_;
+    if (title_ && !title_->layout())
+        delete title_;
+}
+
+ChartSeries& Chart::AddSeries(SeriesKind kind, const QString& name, ChartAxisId valueAxis)
+{
+    QCPAxis* value = valueAxis == ChartAxisId::Right ? yAxis2 : yAxis;
+    if (valueAxis == ChartAxisId::Right)
+        yAxis2->setVisible(true);
+    QCPAbstractPlottable* plottable = nullptr;
+    QCPErrorBars* errorBars = nullptr;
+    if (kind == SeriesKind::Bar) {
+        auto* bars = new QCPBars(xAxis, value);
+        bars->setWidthType(QCPBars::wtPlotCoords);
+        bars->setWidth(1);
+        bars->setBrush(QBrush(Qt::black, Qt::SolidPattern));
+        plottable = bars;
+    } else {
+        auto* graph = new QCPGraph(xAxis, value);
+        graph->setAdaptiveSampling(true);
+        graph->setAntialiased(kind == SeriesKind::Line);
+        if (kind == SeriesKind::Area)
+            graph->setBrush(QBrush(Qt::black, Qt::SolidPattern));
+        if (kind == SeriesKind::Point || kind == SeriesKind::ErrorBar) {
+            graph->setLineStyle(QCPGraph::lsNone);
+            graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 5));
+        }
+        if (kind == SeriesKind::ErrorBar) {
+            errorBars = new QCPErrorBars(xAxis, value);
+            errorBars->setDataPlottable(graph);
+            errorBars->setErrorType(QCPErrorBars::etValueError);
+        }
+        plottable = graph;
+    }
+    plottable->setName(name);
+    plottable->setPen(QPen(Qt::black, 1));
+    legend->addItem(new CheckLegendItem(legend, plottable, this));
+    series_.push_back(std::make_unique<ChartSeries>(*this, kind, plottable, errorBars));
+    SeriesChanged();
+    return *series_.back();
+}
+
+ChartSeries* Chart::FindSeries(const QString& name)
+{
+    for (auto& s : series_)
+        if (s->Name() == name)
+            return s.get();
+    return nullptr;
+}
+
+// ---- Axes
+
+QCPAxis* Chart::Axis(ChartAxisId id) const
+{
+    switch (id) {
+    case ChartAxisId::Left: return yAxis;
+    case ChartAxisId::Right: return yAxis2;
+    default: return xAxis;
+    }
+}
+
+Chart::AxisState& Chart::State(ChartAxisId id)
+{
+    switch (id) {
+    case ChartAxisId::Left: return left_;
+    case ChartAxisId::Right: return right_;
+    default: return bottom_;
+    }
+}
+
+const Chart::AxisState& Chart::State(ChartAxisId id) const
+{
+    return const_cast<Chart*>(this)->State(id);
+}
+
+void Chart::SetAxisAutomatic(ChartAxisId axis, bool automatic)
+{
+    State(axis).automatic = automatic;
+    zoom_.reset();
+}
+
+void Chart::SetAxisLimits(ChartAxisId axis, double min, double max, double increment)
+{
+    AxisState& s = State(axis);
+    s.automatic = false;
+    s.min = min;
+    s.max = max;
+    s.increment = increment > 0 && std::isfinite(increment) ? increment : 0;
+    zoom_.reset();
+}
+
+bool Chart::AxisAutomatic(ChartAxisId axis) const { return State(axis).automatic; }
+double Chart::AxisMinimum(ChartAxisId axis) const { return Axis(axis)->range().lower; }
+double Chart::AxisMaximum(ChartAxisId axis) const { return Axis(axis)->range().upper; }
+
+double Chart::AxisIncrement(ChartAxisId axis) const
+{
+    const AxisState& s = State(axis);
+    return s.automatic ? 0 : s.increment;
+}
+
+void Chart::SetAxisTitle(ChartAxisId axis, const QString& title) { Axis(axis)->setLabel(title); }
+QString Chart::AxisTitle(ChartAxisId axis) const { return Axis(axis)->label(); }
+void Chart::SetAxisVisible(ChartAxisId axis, bool visible) { Axis(axis)->setVisible(visible); }
+bool Chart::AxisVisible(ChartAxisId axis) const { return Axis(axis)->visible(); }
+
+void Chart::SetAxisSizes(ChartAxisId axis, int labelsSize, int titleSize)
+{
+    // Tick marks and paddings come on top of the reserved label and title room.
+    constexpr int Extra = 25;
+    QCPAxisRect* r = axisRect();
+    QMargins m = r->margins();
+    QCP::MarginSides autoSides = r->autoMargins();
+    if (axis == ChartAxisId::Left) {
+        m.setLeft(labelsSize + titleSize + Extra);
+        autoSides &= ~QCP::msLeft;
+    } else if (axis == ChartAxisId::Right) {
+        m.setRight(labelsSize + titleSize + Extra);
+        autoSides &= ~QCP::msRight;
+    } else {
+        return;
+    }
+    r->setAutoMargins(autoSides);
+    r->setMargins(m);
+}
+
+void Chart::SetGridVisible(ChartAxisId axis, bool visible) { Axis(axis)->grid()->setVisible(visible); }
+bool Chart::GridVisible(ChartAxisId axis) const { return Axis(axis)->grid()->visible(); }
+
+void Chart::SetGridColor(const QColor& c)
+{
+    for (QCPAxis* a : {xAxis, yAxis, xAxis2, yAxis2}) {
+        QPen pen = a->grid()->pen();
+        pen.setColor(c);
+        a->grid()->setPen(pen);
+    }
+}
+
+void Chart::SetAxisTextColor(const QColor& c)
+{
+    axisTextColor_ = c;
+    for (QCPAxis* a : {xAxis, yAxis, xAxis2, yAxis2}) {
+        a->setTickLabelColor(c);
+        a->setLabelColor(c);
+    }
+}
+
+// ---- Title
+
+void Chart::SetTitle(const QString& text)
+{
+    if (!title_) {
+        title_ = new QCPTextElement(this, text);
+        title_->setVisible(false);
+    }
+    title_->setText(text);
+}
+
+QString Chart::Title() const { return title_ ? title_->text() : QString(); }
+
+void Chart::SetTitleVisible(bool visible)
+{
+    if (!title_)
+        SetTitle(QString());
+    if (visible == bool(title_->layout()))
+        return;
+    if (visible) {
+        plotLayout()->insertRow(0);
+        plotLayout()->addElement(0, 0, title_);
+    } else {
+        plotLayout()->take(title_);
+        plotLayout()->simplify();
+    }
+    title_->setVisible(visible);
+}
+
+void Chart::SetTitleColor(const QColor& c)
+{
+    if (!title_)
+        SetTitle(QString());
+    title_->setTextColor(c);
+}
+
+// ---- Colours
+
+void Chart::SetPanelColor(const QColor& c)
+{
+    panelColor_ = c;
+    UpdateBackground(size());
+}
+
+void Chart::SetGradient(const ChartGradient& g)
+{
+    gradient_ = g;
+    UpdateBackground(size());
+}
+
+void Chart::UpdateBackground(const QSize& size)
+{
+    if (!gradient_.visible) {
+        setBackground(QBrush(panelColor_));
+        return;
+    }
+    const double w = std::max(1, size.width()), h = std::max(1, size.height());
+    QGradientStops stops{{0.0, gradient_.start}, {1.0, gradient_.end}};
+    QBrush brush;
+    switch (GradientDirection(gradient_.direction)) {
+    case GradientDirection::BottomTop: {
+        QLinearGradient lg(0, h, 0, 0);
+        lg.setStops(stops);
+        brush = QBrush(lg);
+        break;
+    }
+    case GradientDirection::LeftRight: {
+        QLinearGradient lg(0, 0, w, 0);
+        lg.setStops(stops);
+        brush = QBrush(lg);
+        break;
+    }
+    case GradientDirection::RightLeft: {
+        QLinearGradient lg(w, 0, 0, 0);
+        lg.setStops(stops);
+        brush = QBrush(lg);
+        break;
+    }
+    case GradientDirection::FromCenter: {
+        QRadialGradient rg(w / 2, h / 2, std::hypot(w, h) / 2);
+        rg.setStops(stops);
+        brush = QBrush(rg);
+        break;
+    }
+    case GradientDirection::FromTopLeft: {
+        QLinearGradient lg(0, 0, w, h);
+        lg.setStops(stops);
+        brush = QBrush(lg);
+        break;
+    }
+    case GradientDirection::FromBottomLeft: {
+        QLinearGradient lg(0, h, w, 0);
+        lg.setStops(stops);
+        brush = QBrush(lg);
+        break;
+    }
+    default: {
+        QLinearGradient lg(0, 0, 0, h);
+        lg.setStops(stops);
+        brush = QBrush(lg);
+        break;
+    }
+    }
+    setBackground(brush);
+}
+
+void Chart::SetBackWallColor(const QColor& c)
+{
+    backWallColor_ = c;
+    axisRect()->setBackground(backWallTransparent_ ? QBrush(Qt::NoBrush) : QBrush(c));
+}
+
+void Chart::SetBackWallTransparent(bool transparent)
+{
+    backWallTransparent_ = transparent;
+    SetBackWallColor(backWallColor_);
+}
+
+// ---- Legend
+
+void Chart::SetLegendVisible(bool visible)
+{
+    if (visible == bool(legendRow_->layout()))
+        return;
+    if (visible) {
+        const int row = plotLayout()->rowCount();
+        plotLayout()->addElement(row, 0, legendRow_);
+        plotLayout()->setRowStretchFactor(row, 0.001);
+    } else {
+        plotLayout()->take(legendRow_);
+        plotLayout()->simplify();
+    }
+    legend->setVisible(visible);
+}
+
+bool Chart::LegendVisible() const { return legend->visible(); }
+
+void Chart::SetLegendColor(const QColor& c) { legend->setBrush(QBrush(c)); }
+
+void Chart::ToggleLegendCheckBox(ChartSeries& s)
+{
+    s.SetVisible(!s.Visible());
+    RequestRedraw();
+}
+
+QRect Chart::LegendItemRect(const ChartSeries& s) const
+{
+    if (auto* item = LegendItemOf(legend, s.Plottable()); item && legend->visible())
+        return item->outerRect();
+    return {};
+}
+
+// ---- Paging
+
+void Chart::SetPointsPerPage(int points)
+{
+    pointsPerPage_ = std::max(0, points);
+    page_ = 1;
+}
+
+int Chart::PageCount() const
+{
+    if (pointsPerPage_ <= 0 || series_.empty())
+        return 1;
+    const int n = series_.front()->Count();
+    return std::max(1, (n + pointsPerPage_ - 1) / pointsPerPage_);
+}
+
+void Chart::SetPage(int page) { page_ = std::clamp(page, 1, PageCount()); }
+
+// ---- Zoom
+
+void Chart::ZoomToPixelRect(const QRect& rect)
+{
+    // The corners as given: normalising a QRect would move them by a pixel.
+    const QRect& r = rect;
+    ZoomState z;
+    z.bottom = Ordered(xAxis->pixelToCoord(r.left()), xAxis->pixelToCoord(r.right()));
+    z.left = Ordered(yAxis->pixelToCoord(r.bottom()), yAxis->pixelToCoord(r.top()));
+    z.right = Ordered(yAxis2->pixelToCoord(r.bottom()), yAxis2->pixelToCoord(r.top()));
+    zoom_ = z;
+}
+
+void Chart::UndoZoom() { zoom_.reset(); }
+
+void Chart::SetMouseZoomPan(bool on)
+{
+    mouseZoomPan_ = on;
+    setSelectionRectMode(on ? QCP::srmZoom : QCP::srmNone);
+}
+
+void Chart::processRectZoom(QRect rect, QMouseEvent*)
+{
+    // Dragging toward the upper left undoes the zoom; a real rectangle zooms.
+    if (rect.width() < 0 || rect.height() < 0)
+        UndoZoom();
+    else if (rect.width() > 2 && rect.height() > 2)
+        ZoomToPixelRect(rect);
+    else
+        return;
+    RequestRedraw();
+}
+
+void Chart::mousePressEvent(QMouseEvent* event)
+{
+    if (mouseZoomPan_ && event->button() == Qt::RightButton) {
+        panning_ = true;
+        panLast_ = event->pos();
+        mMouseHasMoved = false;
+        mMousePressPos = event->pos();
+        emit mousePress(event);
+        return;
+    }
+    // Dragging a zoom rectangle starts only on the plot; elsewhere (the
+    // legend) a press is a click.
+    if (mouseZoomPan_)
+        setSelectionRectMode(PlotRect().contains(event->pos()) ? QCP::srmZoom : QCP::srmNone);
+    QCustomPlot::mousePressEvent(event);
+}
+
+void Chart::mouseMoveEvent(QMouseEvent* event)
+{
+    if (panning_) {
+        emit mouseMove(event);
+        const QPoint d = event->pos() - panLast_;
+        if (d.manhattanLength() == 0)
+            return;
+        panLast_ = event->pos();
+        if (!zoom_)
+            zoom_ = ZoomState{xAxis->range(), yAxis->range(), yAxis2->range()};
+        auto shift = [](QCPAxis* a, QCPRange r, double dPixel) {
+            const double dv = a->pixelToCoord(0) - a->pixelToCoord(dPixel);
+            return QCPRange(r.lower + dv, r.upper + dv);
+        };
+        zoom_->bottom = shift(xAxis, zoom_->bottom, d.x());
+        zoom_->left = shift(yAxis, zoom_->left, d.y());
+        zoom_->right = shift(yAxis2, zoom_->right, d.y());
+        RequestRedraw();
+        return;
+    }
+    QCustomPlot::mouseMoveEvent(event);
+}
+
+void Chart::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (panning_) {
+        panning_ = false;
+        emit mouseRelease(event);
+        return;
+    }
+    QCustomPlot::mouseReleaseEvent(event);
+}
+
+// ---- Geometry
+
+QRect Chart::PlotRect() const { return axisRect()->rect(); }
+
+double Chart::PixelToValue(ChartAxisId axis, double pixel) const
+{
+    return Axis(axis)->pixelToCoord(pixel);
+}
+
+double Chart::ValueToPixel(ChartAxisId axis, double value) const
+{
+    return Axis(axis)->coordToPixel(value);
+}
+
+// ---- Drawing
+
+void Chart::ApplyTicker(ChartAxisId id)
+{
+    const AxisState& s = State(id);
+    QCPAxis* a = Axis(id);
+    const bool fixed = !s.automatic && s.increment > 0 && !zoom_ &&
+                       !(id == ChartAxisId::Bottom && pointsPerPage_ > 0);
+    auto current = a->ticker().dynamicCast<QCPAxisTickerFixed>();
+    if (fixed) {
+        if (!current) {
+            current = QSharedPointer<QCPAxisTickerFixed>::create();
+            current->setScaleStrategy(QCPAxisTickerFixed::ssNone);
+            a->setTicker(current);
+        }
+        current->setTickStep(s.increment);
+    } else if (current) {
+        a->setTicker(QSharedPointer<QCPAxisTicker>::create());
+    }
+}
+
+void Chart::ApplyAxes()
+{
+    // Time axis: the page, the zoom, the data or the manual limits.
+    QCPRange keys = xAxis->range();
+    const ChartSeries* first = series_.empty() ? nullptr : series_.front().get();
+    if (pointsPerPage_ > 0 && first && first->Count() > 0) {
+        const int n = first->Count();
+        page_ = std::clamp(page_, 1, PageCount());
+        const int from = (page_ - 1) * pointsPerPage_;
+        const int to = from + pointsPerPage_ - 1;
+        const double x0 = first->XValue(from);
+        const double dx = n > 1 ? (first->XValue(n - 1) - first->XValue(0)) / (n - 1) : 1.0;
+        // The last page keeps a full page's scale.
+        const double x1 = to < n ? first->XValue(to) : x0 + (pointsPerPage_ - 1) * dx;
+        keys = Widened(QCPRange(x0, x1));
+    } else if (zoom_) {
+        keys = zoom_->bottom;
+    } else if (bottom_.automatic) {
+        bool any = false;
+        QCPRange all;
+        for (auto& s : series_) {
+            if (!s->Visible() || s->Count() == 0)
+                continue;
+            bool found = false;
+            const QCPRange r = s->Plottable()->getKeyRange(found);
+            if (!found)
+                continue;
+            all = any ? QCPRange(std::min(all.lower, r.lower), std::max(all.upper, r.upper)) : r;
+            any = true;
+        }
+        if (any)
+            keys = Widened(all);
+    } else {
+        keys = Widened(Ordered(bottom_.min, bottom_.max));
+    }
+    xAxis->setRange(keys);
+    ApplyTicker(ChartAxisId::Bottom);
+
+    // Value axes: automatic ones span the visible series over the shown keys.
+    for (ChartAxisId id : {ChartAxisId::Left, ChartAxisId::Right}) {
+        const AxisState& st = State(id);
+        QCPAxis* a = Axis(id);
+        QCPRange r = a->range();
+        if (zoom_ && pointsPerPage_ == 0) {
+            r = id == ChartAxisId::Left ? zoom_->left : zoom_->right;
+        } else if (st.automatic) {
+            bool any = false;
+            QCPRange all;
+            for (auto& s : series_) {
+                if (!s->Visible() || s->Count() == 0 || s->Plottable()->valueAxis() != a)
+                    continue;
+                const std::optional<QCPRange> v = s->ValueRangeIn(keys);
+                if (!v)
+                    continue;
+                all = any ? QCPRange(std::min(all.lower, v->lower), std::max(all.upper, v->upper)) : *v;
+                any = true;
+            }
+            if (any)
+                r = Widened(all);
+        } else {
+            r = Widened(Ordered(st.min, st.max));
+        }
+        a->setRange(r);
+        ApplyTicker(id);
+    }
+}
+
+void Chart::Redraw()
+{
+    overlayLines_.clear(); // a redraw removes the transient lines
+    ApplyAxes();
+    UpdateBackground(size());
+    if (width() > 0 && height() > 0) // a chart of no size (the logo) is only ever rendered
+        replot(rpQueuedRefresh);
+}
+
+void Chart::RequestRedraw()
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&Chart::RedrawRequested)))
+        emit RedrawRequested();
+    else
+        Redraw();
+}
+
+void Chart::RepaintLayer(QCPLayer* layer)
+{
+    if (width() > 0 && height() > 0)
+        layer->replot();
+}
+
+void Chart::SetVerticalLines(int group, std::vector<double> values, const QColor& colour, int width,
+                             bool clipToPlot)
+{
+    lineGroups_[group] = LineGroup{std::move(values), colour, width, clipToPlot};
+    RepaintLayer(linesLayer_);
+}
+
+void Chart::ClearVerticalLines(int group)
+{
+    if (lineGroups_.erase(group))
+        RepaintLayer(linesLayer_);
+}
+
+std::vector<double> Chart::VerticalLines(int group) const
+{
+    auto it = lineGroups_.find(group);
+    return it == lineGroups_.end() ? std::vector<double>{} : it->second.values;
+}
+
+void Chart::SetOverlayLine(int id, int pixelX, const QColor& colour, int width)
+{
+    overlayLines_[id] = OverlayLine{pixelX, colour, width};
+    ++overlayRepaints_;
+    RepaintLayer(cursorLayer_);
+}
+
+void Chart::RemoveOverlayLine(int id)
+{
+    if (overlayLines_.erase(id)) {
+        ++overlayRepaints_;
+        RepaintLayer(cursorLayer_);
+    }
+}
+
+void Chart::ClearOverlay()
+{
+    if (overlayLines_.empty())
+        return;
+    overlayLines_.clear();
+    ++overlayRepaints_;
+    RepaintLayer(cursorLayer_);
+}
+
+std::optional<int> Chart::OverlayLineX(int id) const
+{
+    auto it = overlayLines_.find(id);
+    if (it == overlayLines_.end())
+        return std::nullopt;
+    return it->second.x;
+}
+
+void Chart::resizeEvent(QResizeEvent* event)
+{
+    if (event->size() != event->oldSize())
+        overlayLines_.clear(); // their pixels no longer match the plot
+    UpdateBackground(event->size());
+    if (event->size().isEmpty()) {
+        setViewport(rect());
+        return;
+    }
+    QCustomPlot::resizeEvent(event);
+}
+
+// ---- Output
+
+QImage Chart::ToImage()
+{
+    if (width() <= 0 || height() <= 0)
+        return {};
+    exporting_ = true;
+    const QImage image = toPixmap(width(), height()).toImage().convertToFormat(QImage::Format_RGB32);
+    exporting_ = false;
+    return image;
+}
+
+bool Chart::SaveImage(const QString& fileName, const char* format)
+{
+    const QImage image = ToImage();
+    if (image.isNull())
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!image.save(&file, format)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void Chart::CopyToClipboard()
+{
+    const QImage image = ToImage();
+    if (!image.isNull())
+        QGuiApplication::clipboard()->setImage(image);
+}
+
+void Chart::Render(QPainter& painter, const QRectF& target)
+{
+    const int w = std::max(1, int(std::lround(target.width())));
+    const int h = std::max(1, int(std::lround(target.height())));
+    QPicture picture;
+    {
+        QCPPainter p(&picture);
+        p.setMode(QCPPainter::pmVectorized);
+        p.setMode(QCPPainter::pmNoCaching);
+        exporting_ = true;
+        UpdateBackground(QSize(w, h));
+        toPainter(&p, w, h);
+        exporting_ = false;
+        UpdateBackground(size());
+        p.end();
+    }
+    updateLayout(); // back to the on-screen geometry for the pixel mapping
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / w, target.height() / h);
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
+}
+
+} // namespace qen::platform
+
+namespace qen::platform {
+QColor ColorFromSetting(uint32_t color)
+{
+    const Rgb c = ColorToRgb(color);
+    return QColor(c.r, c.g, c.b);
+}
+} // namespace qen::platform

@@ -1,0 +1,307 @@
+#pragma once
+// The chart component every window draws with: series of several kinds on
+// left/right/bottom axes, grid, panel and plot colours with a gradient
+// background, a legend whose check boxes hide series, paging, zoom to a
+// pixel rectangle, pixel <-> value mapping, vertical lines kept after every
+// redraw, cursor and marker lines on an overlay that repaints without a
+// full redraw, bitmap and clipboard export, and drawing into a report page.
+//
+// A full redraw happens only through Redraw() (and Qt's own resize of the
+// widget); owners that keep state "per redraw" call Redraw() themselves and
+// run their step after it. RedrawRequested() tells the owner that the user
+// changed the chart (legend check box, mouse zoom) and a redraw is due.
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <qcustomplot.h>
+
+namespace qen::platform {
+
+enum class ChartAxisId { Left, Right, Bottom };
+
+enum class SeriesKind {
+    Line,     // antialiased line
+    FastLine, // plain line for long series (adaptive sampling)
+    Area,     // line filled down to the zero line
+    Bar,
+    Point,    // markers only
+    ErrorBar, // markers with vertical error bars
+};
+
+// Index list of the gradient directions the display profiles store.
+enum class GradientDirection {
+    TopBottom = 0,
+    BottomTop,
+    LeftRight,
+    RightLeft,
+    FromCenter,
+    FromTopLeft,
+    FromBottomLeft,
+};
+
+struct ChartGradient {
+    bool visible = false;
+    QColor start, end;
+    int direction = 0; // GradientDirection index; other values draw top-bottom
+};
+
+class Chart;
+
+// One series of a chart. The chart owns it; the handle stays valid for the
+// chart's life.
+class ChartSeries {
+public:
+    ChartSeries(Chart& chart, SeriesKind kind, QCPAbstractPlottable* plottable,
+                QCPErrorBars* errorBars);
+
+    SeriesKind Kind() const { return kind_; }
+    QString Name() const;
+    void SetName(const QString& name);
+
+    // Keys ascending.
+    void SetData(std::span<const double> x, std::span<const double> y);
+    // Evenly spaced samples: point i at x0 + i*dx.
+    void SetSamples(std::span<const float> y, double x0, double dx);
+    void AddXY(double x, double y);
+    // Error-bar series: one error per point (drawn as +/- error).
+    void SetErrors(std::span<const double> errors);
+    void Clear();
+    int Count() const;
+    double XValue(int i) const;
+    double YValue(int i) const;
+
+    void SetColor(const QColor& c);
+    QColor Color() const;
+    void SetPenWidth(int w);
+    int PenWidth() const;
+    void SetBrushStyle(Qt::BrushStyle style); // area and bar fill
+    void SetBarWidth(double width);           // bar: in key units
+    void SetPointSize(double pixels);         // point and error-bar markers
+
+    void SetVisible(bool visible);
+    bool Visible() const;
+    void SetShowInLegend(bool show);
+    bool ShowInLegend() const { return inLegend_; }
+
+    ChartAxisId ValueAxis() const;
+    QCPAbstractPlottable* Plottable() const { return plottable_; }
+
+    // Value span of the points with keys in `keys`; remembered until the
+    // data or the key span change, so repeated redraws do not rescan.
+    std::optional<QCPRange> ValueRangeIn(const QCPRange& keys) const;
+
+private:
+    QCPDataContainer<QCPGraphData>* GraphData() const;
+    void Changed();
+
+    struct RangeCache {
+        long revision = -1;
+        QCPRange keys;
+        std::optional<QCPRange> values;
+    };
+    long revision_ = 0;
+    mutable RangeCache rangeCache_;
+
+    Chart& chart_;
+    SeriesKind kind_;
+    QCPAbstractPlottable* plottable_;
+    QCPErrorBars* errorBars_;
+    bool inLegend_ = true;
+};
+
+class Chart : public QCustomPlot {
+    Q_OBJECT
+public:
+    explicit Chart(QWidget* parent = nullptr);
+    ~Chart() override;
+
+    // ---- Series
+    ChartSeries& AddSeries(SeriesKind kind, const QString& name,
+                           ChartAxisId valueAxis = ChartAxisId::Left);
+    int SeriesCount() const { return int(series_.size()); }
+    ChartSeries& Series(int i) { return *series_.at(size_t(i)); }
+    const ChartSeries& Series(int i) const { return *series_.at(size_t(i)); }
+    ChartSeries* FindSeries(const QString& name);
+
+    // ---- Axes
+    // Automatic: the axis spans the data of the visible series (the value
+    // axes: within the shown time span). Manual: the given limits; an
+    // increment of 0 lets the axis choose its ticks.
+    void SetAxisAutomatic(ChartAxisId axis, bool automatic);
+    void SetAxisLimits(ChartAxisId axis, double min, double max, double increment = 0);
+    bool AxisAutomatic(ChartAxisId axis) const;
+    double AxisMinimum(ChartAxisId axis) const; // as shown after the last redraw
+    double AxisMaximum(ChartAxisId axis) const;
+    double AxisIncrement(ChartAxisId axis) const; // 0 = chosen by the axis
+    void SetAxisTitle(ChartAxisId axis, const QString& title);
+    QString AxisTitle(ChartAxisId axis) const;
+    void SetAxisVisible(ChartAxisId axis, bool visible);
+    bool AxisVisible(ChartAxisId axis) const;
+    // Space reserved beside a value axis for its labels and title, so that
+    // stacked charts line up their plot rectangles.
+    void SetAxisSizes(ChartAxisId axis, int labelsSize, int titleSize);
+    void SetGridVisible(ChartAxisId axis, bool visible);
+    bool GridVisible(ChartAxisId axis) const;
+    void SetGridColor(const QColor& c);          // all axes
+    void SetAxisTextColor(const QColor& c);      // labels and titles of all axes
+    QColor AxisTextColor() const { return axisTextColor_; }
+
+    // ---- Title
+    void SetTitle(const QString& text);
+    QString Title() const;
+    void SetTitleVisible(bool visible);
+    void SetTitleColor(const QColor& c);
+
+    // ---- Colours
+    void SetPanelColor(const QColor& c);
+    QColor PanelColor() const { return panelColor_; }
+    void SetGradient(const ChartGradient& g);
+    const ChartGradient& Gradient() const { return gradient_; }
+    void SetBackWallColor(const QColor& c);
+    QColor BackWallColor() const { return backWallColor_; }
+    void SetBackWallTransparent(bool transparent);
+    bool BackWallTransparent() const { return backWallTransparent_; }
+
+    // ---- Legend (below the plot, one row)
+    void SetLegendVisible(bool visible);
+    bool LegendVisible() const;
+    void SetLegendColor(const QColor& c);
+    // Legend entries with a check box that shows or hides their series.
+    void SetLegendCheckBoxes(bool on) { legendCheckBoxes_ = on; }
+    bool LegendCheckBoxes() const { return legendCheckBoxes_; }
+    // As a click on the check box of the series' legend entry.
+    void ToggleLegendCheckBox(ChartSeries& s);
+    // Screen rectangle of a series' legend entry (empty when it has none).
+    QRect LegendItemRect(const ChartSeries& s) const;
+
+    // ---- Paging: a page shows PointsPerPage points of the first series;
+    // 0 turns paging off. Pages are numbered from 1.
+    void SetPointsPerPage(int points);
+    int PointsPerPage() const { return pointsPerPage_; }
+    int Page() const { return page_; }
+    void SetPage(int page); // clamped to 1..PageCount()
+    int PageCount() const;
+
+    // ---- Zoom
+    // The axes show the values under the pixel rectangle (widget coordinates).
+    void ZoomToPixelRect(const QRect& r);
+    void UndoZoom();
+    bool Zoomed() const { return zoom_.has_value(); }
+    // Mouse zoom (drag a rectangle down-right; up-left undoes) and panning
+    // with the right button held.
+    void SetMouseZoomPan(bool on);
+
+    // ---- Geometry (valid after a redraw)
+    QRect PlotRect() const;
+    double PixelToValue(ChartAxisId axis, double pixel) const;
+    double ValueToPixel(ChartAxisId axis, double value) const;
+
+    // ---- Drawing
+    void Redraw();
+    int FullRedrawCount() const { return fullRedraws_; }
+    int OverlayRepaintCount() const { return overlayRepaints_; }
+    void RequestRedraw(); // the owner's redraw if it listens, else our own
+
+    // Vertical lines at values of the bottom axis, kept through redraws and
+    // repainted on their own layer. clipToPlot false lets lines whose value
+    // lies outside the axis stand where they fall, outside the plot.
+    void SetVerticalLines(int group, std::vector<double> values, const QColor& colour,
+                          int width = 1, bool clipToPlot = true);
+    void ClearVerticalLines(int group);
+    std::vector<double> VerticalLines(int group) const;
+
+    // Transient lines at a pixel x across the plot rectangle, on an overlay
+    // that repaints without redrawing the series. A redraw removes them.
+    void SetOverlayLine(int id, int pixelX, const QColor& colour, int width = 1);
+    void RemoveOverlayLine(int id);
+    void ClearOverlay();
+    std::optional<int> OverlayLineX(int id) const;
+
+    // ---- Output
+    // The chart as shown on screen (without overlay lines), at its size.
+    QImage ToImage();
+    // Written through a temporary file; format "BMP" or "PNG".
+    bool SaveImage(const QString& fileName, const char* format = "BMP");
+    void CopyToClipboard();
+    // Draws the chart as vectors into target, laid out at the target's size.
+    void Render(QPainter& painter, const QRectF& target);
+
+signals:
+    void RedrawRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void processRectZoom(QRect rect, QMouseEvent* event) override;
+
+private:
+    friend class ChartSeries;
+    friend class ChartLineLayer;
+    friend class ChartOverlayLayer;
+
+    struct AxisState {
+        bool automatic = true;
+        double min = 0, max = 1, increment = 0;
+    };
+    struct LineGroup {
+        std::vector<double> values;
+        QColor colour;
+        int width = 1;
+        bool clip = true;
+    };
+    struct OverlayLine {
+        int x = 0;
+        QColor colour;
+        int width = 1;
+    };
+    struct ZoomState {
+        QCPRange bottom, left, right;
+    };
+
+    QCPAxis* Axis(ChartAxisId id) const;
+    AxisState& State(ChartAxisId id);
+    const AxisState& State(ChartAxisId id) const;
+    void ApplyAxes();
+    void ApplyTicker(ChartAxisId id);
+    void UpdateBackground(const QSize& size);
+    void RepaintLayer(QCPLayer* layer);
+    void SeriesChanged() { ++dataRevision_; }
+    QCPLegend* BottomLegend() const { return legend; }
+
+    std::vector<std::unique_ptr<ChartSeries>> series_;
+    AxisState left_, right_, bottom_;
+    std::map<int, LineGroup> lineGroups_;
+    std::map<int, OverlayLine> overlayLines_;
+    QCPLayer* linesLayer_ = nullptr;
+    QCPLayer* cursorLayer_ = nullptr;
+    QCPLayoutGrid* legendRow_ = nullptr;
+    QCPTextElement* title_ = nullptr;
+    QColor panelColor_ = Qt::white;
+    QColor backWallColor_ = Qt::white;
+    QColor axisTextColor_ = Qt::black;
+    bool backWallTransparent_ = false;
+    ChartGradient gradient_;
+    bool legendCheckBoxes_ = false;
+    int pointsPerPage_ = 0;
+    int page_ = 1;
+    std::optional<ZoomState> zoom_;
+    bool mouseZoomPan_ = false;
+    bool panning_ = false;
+    QPoint panLast_;
+    bool exporting_ = false;
+    int fullRedraws_ = 0;
+    int overlayRepaints_ = 0;
+    long dataRevision_ = 0;
+};
+
+} // namespace qen::platform
+
+namespace qen::platform {
+// A stored 32-bit colour setting (red in the low byte, or a system colour).
+QColor ColorFromSetting(uint32_t color);
+} // namespace qen::platform

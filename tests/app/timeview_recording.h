@@ -1,0 +1,36 @@
+#pragma once
+// A small generated recording written straight into the resampled series:
+// smooth RR-interval and pressure waves, so that charts have something to
+// show and tests know every value.
+#include <cmath>
+
+#include "app/Variable.h"
+
+namespace qen::test {
+
+inline double SyntheticRRI(double t) { return 850 + 60 * std::sin(t / 10 * 6.283185307) + 20 * std::sin(t / 60 * 6.283185307); }
+inline double SyntheticSBP(double t) { return 120 + 8 * std::sin(t / 10 * 6.283185307 + 0.5); }
+inline double SyntheticDBP(double t) { return 75 + 5 * std::sin(t / 10 * 6.283185307 + 0.7); }
+
+// Fills ResCount samples covering `seconds` and selects the whole record.
+inline void FillSyntheticRecording(double seconds)
+{
+    const double step = Resampled.SampleStep;
+    Resampled.ResCount = int(std::lround(seconds / step));
+    for (int i = 0; i < Resampled.ResCount; ++i) {
+        const double t = (i + 1) * step;
+        const double sbp = SyntheticSBP(t), dbp = SyntheticDBP(t);
+        Resampled.ResRRI[size_t(i)] = float(SyntheticRRI(t));
+        Resampled.ResSBP[size_t(i)] = float(sbp);
+        Resampled.ResDBP[size_t(i)] = float(dbp);
+        Resampled.ResMBP[size_t(i)] = float((sbp + 2 * dbp) / 3);
+        Resampled.ResPP[size_t(i)] = float(sbp) - float(dbp);
+    }
+    TimeRange.RecordDuration = Resampled.ResCount * step;
+    TimeRange.SelStart = TimeRange.RangeStart = 0;
+    TimeRange.SelEnd = TimeRange.RangeEnd = TimeRange.RecordDuration;
+    TimeRange.SelFirst = 0;
+    TimeRange.SelLast = Resampled.ResCount - 1;
+}
+
+} // namespace qen::test

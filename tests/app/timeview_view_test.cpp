@@ -1,0 +1,478 @@
+// ctest-labels: timeview
+#include <cmath>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include "app/DisplayColor.h"
+#include "app/TimeDomainLayout.h"
+#include "app/Variable.h"
+#include "app/forms/TMainForm.h"
+#include "app/forms/TimeDomainView.h"
+#include "app/timeview_recording.h"
+#include "platform/Chart.h"
+#include "support/TestEnv.h"
+
+namespace qen {
+namespace {
+
+using platform::Chart;
+using platform::ChartAxisId;
+
+// Colour values (red in the low byte).
+constexpr uint32_t Blue = 0xFF0000, Red = 0x0000FF, Green = 0x008000, Purple = 0x800080,
+                   Teal = 0x808000, White = 0xFFFFFF, Silver = 0xC0C0C0, Grey = 0x808080,
+                   Orange = 0x0080FF, Lime = 0x00FF00, Fuchsia = 0xFF00FF, BtnFace = 0x8000000F;
+
+void SetStandardProfile(SettingsRecord& p)
+{
+    p[1] = Blue;     // RRI
+    p[2] = BtnFace;  // panel
+    p[3] = White;    // plot back
+    p[4] = Silver;   // grid
+    p[5] = 0;        // axis text black
+    p[6] = 0;
+    p[7] = Lime;     // marker 1
+    p[8] = Fuchsia;  // marker 2
+    p[9] = 0;        // cursor
+    p[10] = 0;
+    p[11] = 0;
+    p[12] = Red;     // SBP
+    p[13] = Green;   // MBP
+    p[14] = Purple;  // DBP
+    p[18] = Grey;    // segment lines
+    p[24] = Orange;  // event markers
+    p[46] = 0;
+    p[47] = 0;
+    p[48] = White;
+    p[49] = Teal;    // PP
+}
+
+QColor Q(uint32_t c) { return platform::ColorFromSetting(c); }
+
+struct TimeView : testing::Test {
+    std::unique_ptr<TMainForm> form;
+    TimeDomainView* view = nullptr;
+
+    void SetUp() override
+    {
+        ResetGlobals();
+        ProgramDir = "/opt/qen";
+        CurrentDesktop = 1;
+        for (int d = 1; d <= 3; ++d)
+            SetStandardProfile(DesktopSettings[size_t(d)]);
+        DesktopSettings[2][1] = Orange; // Presentation differs in its RRI colour
+        CommonSettings[1] = 1;          // segment lines shown
+        CommonSettings[5] = 60;         // 60-s segments
+        CommonSettings[8] = 1;          // RRI axis automatic
+        CommonSettings[85] = 0;
+        CommonSettings[102] = 1;        // BP axis automatic
+        test::FillSyntheticRecording(200);
+
+        form = std::make_unique<TMainForm>();
+        form->resize(1024, 720);
+        form->show();
+        view = form->timeView();
+        view->LoadResampledSeries();
+        view->SetRecordingShown(true);
+        view->Opcija();
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        ResetGlobals();
+    }
+};
+
+TEST_F(TimeView, StandardProfileColoursReachTheSeriesAndCharts)
+{
+    EXPECT_EQ(view->Series1->Color(), Q(Blue));
+    EXPECT_EQ(view->Series4->Color(), Q(Red));
+    EXPECT_EQ(view->Series5->Color(), Q(Green));
+    EXPECT_EQ(view->Series6->Color(), Q(Purple));
+    EXPECT_EQ(view->Series7->Color(), Q(Teal));
+    EXPECT_EQ(view->Series1->Color(), QColor(0, 0, 255));
+    for (Chart* c : {view->Chart1, view->Chart4}) {
+        EXPECT_EQ(c->PanelColor(), QColor(240, 240, 240));
+        EXPECT_EQ(c->BackWallColor(), QColor(Qt::white));
+        EXPECT_FALSE(c->Gradient().visible);
+        EXPECT_EQ(c->AxisTextColor(), QColor(Qt::black));
+    }
+    for (auto* s : {view->Series1, view->Series4, view->Series5, view->Series6, view->Series7})
+        EXPECT_EQ(s->PenWidth(), 1);
+    EXPECT_EQ(SegmentPenColor, Grey);
+    EXPECT_EQ(EventMarkerColor, Orange);
+    EXPECT_EQ(CursorPenColor, 0u ^ White);
+    EXPECT_EQ(view->Swatch("Marker1Edit")->palette().color(QPalette::Window), Q(Lime));
+    EXPECT_EQ(view->Swatch("Marker2Edit2")->palette().color(QPalette::Window), Q(Fuchsia));
+    EXPECT_EQ(view->Label("TsegLabel")->text(), "60");
+    EXPECT_EQ(SegmentLength, 60);
+    // Menu ticks and the Custom-only Preferences.
+    EXPECT_TRUE(view->Standard1->isChecked());
+    EXPECT_FALSE(view->Presentation2->isChecked());
+    EXPECT_FALSE(view->Preferences1->isEnabled());
+    // Empty folders get the example folder.
+    EXPECT_EQ(DataDir, "/opt/qen/QENsamples");
+    EXPECT_EQ(ResultsDir, "/opt/qen/QENsamples");
+
+    // The series colours are what the charts draw.
+    const QImage rri = view->Chart1->ToImage();
+    int blue = 0;
+    for (int x = 0; x < rri.width(); ++x)
+        for (int y = 0; y < rri.height(); ++y)
+            blue += QColor(rri.pixel(x, y)) == QColor(0, 0, 255);
+    EXPECT_GT(blue, 300);
+
+    // Wider pen and the gradient follow the profile.
+    DesktopSettings[1][47] = 1;
+    DesktopSettings[1][11] = 1;
+    DesktopSettings[1][46] = 2;
+    view->Opcija();
+    EXPECT_EQ(TimePenWidth, 2);
+    EXPECT_EQ(view->Series7->PenWidth(), 2);
+    EXPECT_TRUE(view->Chart1->Gradient().visible);
+    EXPECT_EQ(view->Chart1->Gradient().direction, 2);
+    EXPECT_EQ(view->Chart1->Gradient().start, Q(White));
+    EXPECT_EQ(view->Chart1->Gradient().end, QColor(240, 240, 240));
+}
+
+TEST_F(TimeView, GridCommandWritesCommonSlot85)
+{
+    EXPECT_FALSE(ShowGrid);
+    view->Grid1Click();
+    EXPECT_TRUE(ShowGrid);
+    EXPECT_EQ(CommonSettings[85], 1);
+    EXPECT_TRUE(view->Grid1->isChecked());
+    for (Chart* c : {view->Chart1, view->Chart4}) {
+        EXPECT_TRUE(c->GridVisible(ChartAxisId::Left));
+        EXPECT_TRUE(c->GridVisible(ChartAxisId::Bottom));
+    }
+    view->Grid1->trigger(); // the menu item runs the same command
+    EXPECT_FALSE(ShowGrid);
+    EXPECT_EQ(CommonSettings[85], 0);
+    EXPECT_FALSE(view->Chart4->GridVisible(ChartAxisId::Bottom));
+}
+
+TEST_F(TimeView, SegmentLinesEverySegmentAndNoneWhilePaging)
+{
+    const std::vector<double> expected{60, 120, 180};
+    EXPECT_EQ(view->Chart1->VerticalLines(TimeDomainView::SegmentLines), expected);
+    EXPECT_EQ(view->Chart4->VerticalLines(TimeDomainView::SegmentLines), expected);
+    // Drawn in the segment colour, across the plot.
+    const QImage img = view->Chart1->ToImage();
+    const int px = int(std::lround(view->Chart1->ValueToPixel(ChartAxisId::Bottom, 120)));
+    EXPECT_EQ(QColor(img.pixel(px, view->Chart1->PlotRect().top() + 3)), Q(Grey));
+
+    PagingOn = true;
+    view->Redraw();
+    EXPECT_TRUE(view->Chart1->VerticalLines(TimeDomainView::SegmentLines).empty());
+    EXPECT_TRUE(view->Chart4->VerticalLines(TimeDomainView::SegmentLines).empty());
+    PagingOn = false;
+    view->Redraw();
+    EXPECT_EQ(view->Chart1->VerticalLines(TimeDomainView::SegmentLines), expected);
+
+    // The toggle writes common slot 1 and takes the lines away and back.
+    view->ShowTimeSegments1Click();
+    EXPECT_FALSE(ShowSegments);
+    EXPECT_EQ(CommonSettings[1], 0);
+    EXPECT_FALSE(view->sbShowSeg->isChecked());
+    EXPECT_TRUE(view->Chart4->VerticalLines(TimeDomainView::SegmentLines).empty());
+    view->ShowTimeSegments1Click();
+    EXPECT_EQ(CommonSettings[1], 1);
+    EXPECT_TRUE(view->ShowTimeSegments1->isChecked());
+    EXPECT_EQ(view->Chart4->VerticalLines(TimeDomainView::SegmentLines), expected);
+
+    // A zoomed range 125.5..300 with 60-s segments.
+    TimeRange.RangeStart = 125.5;
+    TimeRange.RangeEnd = 300;
+    view->Redraw();
+    EXPECT_EQ(view->Chart1->VerticalLines(TimeDomainView::SegmentLines), (std::vector<double>{180, 240, 300}));
+}
+
+TEST_F(TimeView, LayoutFollowsTheWindowSize)
+{
+    // 1024 x 720: charts 909 wide, 300 and 332 high, overlapping by a pixel.
+    EXPECT_EQ(view->Chart1->geometry(), QRect(1, 31, 909, 300));
+    EXPECT_EQ(view->Chart4->geometry(), QRect(1, 330, 909, 332));
+    EXPECT_EQ(MainFormWidth, 1023);
+    EXPECT_EQ(MainFormHeight, 719);
+    EXPECT_EQ(ToolbarHeight, 31);
+    EXPECT_EQ(view->Panel5->width(), 95);
+    EXPECT_FALSE(view->SpeedBarMar->isVisible());
+
+    form->resize(801, 601);
+    QApplication::processEvents();
+    EXPECT_EQ(view->Chart1->geometry(), QRect(1, 31, 686, 243)); // h = 258 - 0 - 2 = 256
+    EXPECT_EQ(view->Chart4->geometry(), QRect(1, 273, 686, 269));
+    EXPECT_EQ(MainFormWidth, 800);
+
+    // Both charts share their horizontal geometry, so one time is one x.
+    for (double t : {0.5, 77.0, 200.0})
+        EXPECT_DOUBLE_EQ(view->Chart1->ValueToPixel(ChartAxisId::Bottom, t),
+                         view->Chart4->ValueToPixel(ChartAxisId::Bottom, t));
+}
+
+TEST_F(TimeView, EventMarkerBarAndLines)
+{
+    EventMarkers.EventMarkerCount = 2;
+    EventMarkers.EventMarkerTime[1] = 30;
+    EventMarkers.EventMarkerTime[2] = 150;
+    EventMarkers.EventMarkersShown = true;
+    EventMarkers.EventMarkerFileExists = true;
+    view->Opcija();
+    EXPECT_TRUE(view->sbShowMar->isChecked());
+    EXPECT_TRUE(view->ShowMarkers1->isChecked());
+    EXPECT_TRUE(view->SpeedBarMar->isVisible());
+    EXPECT_EQ(view->SpeedBarMar->geometry(), QRect(1, 32, 909, 24));
+    EXPECT_EQ(view->Chart1->geometry().top(), 31 + 24);
+    for (Chart* c : {view->Chart1, view->Chart4})
+        EXPECT_EQ(c->VerticalLines(TimeDomainView::EventMarkerLines), (std::vector<double>{30, 150}));
+    const QImage img = view->Chart4->ToImage();
+    const int px = int(std::lround(view->Chart4->ValueToPixel(ChartAxisId::Bottom, 30)));
+    EXPECT_EQ(QColor(img.pixel(px, view->Chart4->PlotRect().top() + 2)), Q(Orange));
+
+    // A recording without its marker file shows neither bar nor lines.
+    EventMarkers.EventMarkerFileExists = false;
+    view->Redraw();
+    EXPECT_FALSE(view->SpeedBarMar->isVisible());
+    EXPECT_TRUE(view->Chart1->VerticalLines(TimeDomainView::EventMarkerLines).empty());
+    EXPECT_EQ(view->Chart1->geometry().top(), 31);
+}
+
+TEST_F(TimeView, CursorMovesDoNotRedraw)
+{
+    const int full1 = view->Chart1->FullRedrawCount();
+    const int full4 = view->Chart4->FullRedrawCount();
+    const int redraws = view->RedrawCount();
+    const QRect plot = view->Chart1->PlotRect();
+    for (int i = 0; i < 100; ++i) {
+        const int x = plot.left() + 5 + i * 7;
+        view->Chart1->SetOverlayLine(0, x, Q(CursorPenColor ^ White));
+        view->Chart4->SetOverlayLine(0, x, Q(CursorPenColor ^ White));
+    }
+    EXPECT_EQ(view->Chart1->FullRedrawCount(), full1);
+    EXPECT_EQ(view->Chart4->FullRedrawCount(), full4);
+    EXPECT_EQ(view->RedrawCount(), redraws);
+    // Segment lines are still there.
+    EXPECT_EQ(view->Chart1->VerticalLines(TimeDomainView::SegmentLines).size(), 3u);
+}
+
+TEST_F(TimeView, EveryRedrawRunsTheStepOnce)
+{
+    int steps = 0;
+    QObject::connect(view, &TimeDomainView::Redrawn, [&] {
+        ++steps;
+        view->Redraw(); // a repaint asked for while drawing starts no second pass
+    });
+    CursorPixelX = 120;
+    const int before = view->RedrawCount();
+    const int full1 = view->Chart1->FullRedrawCount();
+    view->Redraw();
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(view->RedrawCount(), before + 1);
+    EXPECT_EQ(CursorPixelX, -1);
+    EXPECT_GE(view->Chart1->FullRedrawCount(), full1 + 1);
+
+    // Exposing the window repaints from the buffers: no step.
+    view->Chart1->repaint();
+    view->update();
+    QApplication::processEvents();
+    EXPECT_EQ(steps, 1);
+
+    // A resize is a redraw.
+    form->resize(900, 650);
+    QApplication::processEvents();
+    EXPECT_GE(steps, 2);
+}
+
+TEST_F(TimeView, LegendCheckBoxHidesABloodPressureSeries)
+{
+    Chart* c = view->Chart4;
+    const QRect item = c->LegendItemRect(*view->Series4);
+    ASSERT_FALSE(item.isEmpty());
+    const int before = view->RedrawCount();
+    const QPoint at(item.left() + 6, item.center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), c->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), c->mapToGlobal(QPointF(at)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(c, &release);
+    EXPECT_FALSE(view->Series4->Visible());
+    EXPECT_TRUE(view->Series5->Visible());
+    EXPECT_EQ(view->RedrawCount(), before + 1); // through the view's redraw
+    // Hidden series keep their values for the read-outs.
+    EXPECT_FLOAT_EQ(float(view->Series4->YValue(10)), Resampled.ResSBP[10]);
+    // The axis now spans the shown series only: PP (about 45) is the lowest.
+    EXPECT_LT(c->AxisMaximum(ChartAxisId::Left), 110);
+}
+
+TEST_F(TimeView, ProfileCommandsAndPreferences)
+{
+    std::vector<int> stored;
+    int dialogs = 0;
+    bool accept = true;
+    view->OnScreenChoice = [&](int d) { stored.push_back(d); };
+    view->OnPreferences = [&] {
+        ++dialogs;
+        EXPECT_EQ(PreferencesPage, 1);
+        DesktopSettings[3][12] = Lime; // what the dialog stores on OK
+        return accept ? std::optional<int>(5) : std::nullopt;
+    };
+
+    view->Presentation2Click();
+    EXPECT_EQ(CurrentDesktop, 2);
+    EXPECT_EQ(stored, (std::vector<int>{2}));
+    EXPECT_EQ(view->Series1->Color(), Q(Orange));
+    EXPECT_TRUE(view->Presentation2->isChecked());
+    EXPECT_FALSE(view->Standard1->isChecked());
+
+    // Not Custom: Preferences does nothing at all.
+    const int redraws = view->RedrawCount();
+    view->Preferences1Click();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(view->RedrawCount(), redraws);
+
+    view->Custom2Click();
+    EXPECT_EQ(CurrentDesktop, 3);
+    EXPECT_TRUE(view->Preferences1->isEnabled());
+    EXPECT_EQ(view->Series1->Color(), Q(Blue));
+
+    accept = false; // cancelled: no profile applied, still redrawn
+    int before = view->RedrawCount();
+    view->Preferences1Click();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(view->Series4->Color(), Q(Red));
+    EXPECT_EQ(view->RedrawCount(), before + 1);
+
+    accept = true;
+    view->Preferences1Click();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(view->Series4->Color(), Q(Lime));
+    EXPECT_EQ(DesktopSettings[3][46], 5); // the chosen gradient direction
+    EXPECT_EQ(view->Chart1->Gradient().direction, 5);
+
+    view->Standard1Click();
+    EXPECT_EQ(stored, (std::vector<int>{2, 3, 1}));
+    EXPECT_FALSE(view->Preferences1->isEnabled());
+}
+
+TEST_F(TimeView, ManualAxesFromTheCommonSettings)
+{
+    CommonSettings[8] = 0;
+    CommonSettings[3] = 600;
+    CommonSettings[4] = 1100;
+    CommonSettings[102] = 0;
+    CommonSettings[100] = 40;
+    CommonSettings[101] = 190;
+    view->Opcija();
+    EXPECT_EQ(RRIScaleMin, 600);
+    EXPECT_EQ(BPScaleMax, 190);
+    EXPECT_DOUBLE_EQ(view->Chart1->AxisMinimum(ChartAxisId::Left), 600);
+    EXPECT_DOUBLE_EQ(view->Chart1->AxisMaximum(ChartAxisId::Left), 1100);
+    EXPECT_DOUBLE_EQ(view->Chart1->AxisIncrement(ChartAxisId::Left), 100);
+    EXPECT_DOUBLE_EQ(view->Chart4->AxisMinimum(ChartAxisId::Left), 40);
+    EXPECT_DOUBLE_EQ(view->Chart4->AxisIncrement(ChartAxisId::Left), 30);
+    CommonSettings[8] = 1;
+    view->Opcija();
+    EXPECT_TRUE(view->Chart1->AxisAutomatic(ChartAxisId::Left));
+    EXPECT_GT(view->Chart1->AxisMinimum(ChartAxisId::Left), 700);
+}
+
+TEST_F(TimeView, ChartsExportAtTheirOnScreenSize)
+{
+    test::TempDir dir;
+    const QString bmp = QString::fromStdString(dir.str()) + "/rri.bmp";
+    ASSERT_TRUE(view->Chart1->SaveImage(bmp, "BMP"));
+    EXPECT_EQ(QImage(bmp).size(), QSize(909, 300));
+    EXPECT_EQ(QImage(bmp).size(), view->Chart1->size());
+
+    // Pixel to time and back within one pixel, on the view's own chart.
+    Chart* c = view->Chart1;
+    const double perPixel = 200.0 / c->PlotRect().width();
+    for (double t : {10.0, 99.5, 187.25}) {
+        const int px = int(std::lround(c->ValueToPixel(ChartAxisId::Bottom, t)));
+        EXPECT_NEAR(c->PixelToValue(ChartAxisId::Bottom, px), t, perPixel);
+    }
+}
+
+TEST_F(TimeView, LogoChart)
+{
+    EXPECT_EQ(view->Chart3->size(), QSize(0, 0));
+    EXPECT_EQ(view->Chart3->parentWidget(), view->Chart1);
+    ASSERT_EQ(view->LineSeries1->Count(), 591);
+    EXPECT_EQ(view->LineSeries1->YValue(517), 35);
+    EXPECT_EQ(view->LineSeries1->Color(), QColor(Qt::red));
+    EXPECT_EQ(view->LineSeries1->PenWidth(), 2);
+    // Reports draw it at their own size.
+    QImage strip(641, 48, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    {
+        QPainter p(&strip);
+        view->Chart3->Redraw();
+        view->Chart3->Render(p, QRectF(0, 0, 641, 48));
+    }
+    int red = 0;
+    for (int x = 0; x < strip.width(); ++x)
+        for (int y = 0; y < strip.height(); ++y)
+            red += QColor(strip.pixel(x, y)) == QColor(Qt::red);
+    EXPECT_GT(red, 500);
+    EXPECT_DOUBLE_EQ(view->Chart3->AxisMinimum(ChartAxisId::Left), -15);
+    EXPECT_DOUBLE_EQ(view->Chart3->AxisMaximum(ChartAxisId::Left), 40);
+}
+
+// The main window as a user sees it. With QEN_SCREENSHOT set (scripts/screenshot,
+// under Xvfb) the picture is kept in that file.
+TEST_F(TimeView, MainWindowShowsChartsLegendAndReadouts)
+{
+    EventMarkers.EventMarkerCount = 1;
+    EventMarkers.EventMarkerTime[1] = 95;
+    EventMarkers.EventMarkerText[1] = "Tilt";
+    EventMarkers.EventMarkersShown = EventMarkers.EventMarkerFileExists = true;
+    CommonSettings[85] = 1;
+    view->Opcija();
+    form->raise();
+    form->activateWindow();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+
+    QImage shot;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        shot = form->screen()->grabWindow(form->winId()).toImage();
+    if (shot.isNull())
+        shot = form->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    if (const char* file = std::getenv("QEN_SCREENSHOT"))
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(file)));
+
+    auto count = [&](QRect r, QColor colour) {
+        int n = 0;
+        r = r.intersected(shot.rect());
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                n += QColor(shot.pixel(x, y)) == colour;
+        return n;
+    };
+    const QPoint origin = view->mapTo(form.get(), QPoint(0, 0));
+    const QRect chart1 = view->Chart1->geometry().translated(origin);
+    const QRect chart4 = view->Chart4->geometry().translated(origin);
+    EXPECT_GT(count(chart1, Q(Blue)), 300);   // RRI
+    EXPECT_GT(count(chart4, Q(Red)), 300);    // SBP
+    EXPECT_GT(count(chart4, Q(Teal)), 300);   // PP
+    EXPECT_GT(count(chart1, Q(Grey)), 100);   // segment lines
+    EXPECT_GT(count(chart1, Q(Orange)), 100); // event marker line
+    EXPECT_TRUE(view->Panel5->isVisible());
+    EXPECT_TRUE(view->Label("tempT")->isVisible());
+    EXPECT_TRUE(view->SpeedBarMar->isVisible());
+    // The legend sits in the lower part of the BP chart.
+    const QRect legend = view->Chart4->LegendItemRect(*view->Series4).translated(chart4.topLeft());
+    EXPECT_GT(count(legend, Q(Red)), 20);
+}
+
+} // namespace
+} // namespace qen

@@ -1,0 +1,421 @@
+// ctest-labels: timeview
+#include <cmath>
+#include <vector>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPdfWriter>
+#include <gtest/gtest.h>
+
+#include "platform/Chart.h"
+#include "support/TestEnv.h"
+
+namespace qen::platform {
+namespace {
+
+// 401 samples at (i+1)*0.5 s of a slow wave, 0.5..200.5 s.
+std::vector<double> Keys()
+{
+    std::vector<double> x(401);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = (double(i) + 1) * 0.5;
+    return x;
+}
+double Wave(double t) { return 100 + 30 * std::sin(t / 25); }
+
+struct ChartFixture : testing::Test {
+    Chart chart;
+    ChartSeries* s = nullptr;
+    std::vector<double> x = Keys(), y;
+
+    void SetUp() override
+    {
+        for (double t : x)
+            y.push_back(Wave(t));
+        s = &chart.AddSeries(SeriesKind::FastLine, QStringLiteral("Wave"));
+        s->SetData(x, y);
+        s->SetColor(Qt::blue);
+        chart.resize(640, 350);
+        chart.show();
+        chart.Redraw();
+    }
+
+    static void Click(QWidget& w, QPoint at, Qt::MouseButton b = Qt::LeftButton)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w.mapToGlobal(QPointF(at)), b, b,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), w.mapToGlobal(QPointF(at)), b,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &release);
+    }
+};
+
+TEST_F(ChartFixture, AutomaticAxesSpanTheData)
+{
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxisId::Bottom), 0.5);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxisId::Bottom), 200.5);
+    const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxisId::Left), *lo);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxisId::Left), *hi);
+}
+
+TEST_F(ChartFixture, PixelsAndValuesAgreeWithinOnePixel)
+{
+    const QRect plot = chart.PlotRect();
+    ASSERT_GT(plot.width(), 300);
+    const double secondsPerPixel = (200.5 - 0.5) / plot.width();
+    // The plot rectangle's edges are the axis limits.
+    EXPECT_NEAR(chart.PixelToValue(ChartAxisId::Bottom, plot.left()), 0.5, secondsPerPixel);
+    EXPECT_NEAR(chart.PixelToValue(ChartAxisId::Bottom, plot.right()), 200.5, secondsPerPixel);
+    for (double t : {0.5, 1.0, 33.3, 100.0, 150.25, 200.5}) {
+        SCOPED_TRACE(t);
+        const double px = chart.ValueToPixel(ChartAxisId::Bottom, t);
+        const int pixel = int(std::lround(px));
+        const double back = chart.PixelToValue(ChartAxisId::Bottom, pixel);
+        EXPECT_LE(std::abs(chart.ValueToPixel(ChartAxisId::Bottom, back) - px), 1.0);
+        EXPECT_LE(std::abs(back - t), secondsPerPixel);
+        // Linear in between: the pixel lies at the time's share of the width.
+        EXPECT_NEAR(px, plot.left() + (t - 0.5) / (200.5 - 0.5) * (plot.right() - plot.left()), 1.0);
+    }
+    const double mmHgPerPixel = (chart.AxisMaximum(ChartAxisId::Left) - chart.AxisMinimum(ChartAxisId::Left)) / plot.height();
+    for (double v : {75.0, 100.0, 125.0}) {
+        const int pixel = int(std::lround(chart.ValueToPixel(ChartAxisId::Left, v)));
+        EXPECT_NEAR(chart.PixelToValue(ChartAxisId::Left, pixel), v, mmHgPerPixel);
+    }
+}
+
+TEST_F(ChartFixture, ManualLimitsAndIncrement)
+{
+    chart.SetAxisLimits(ChartAxisId::Left, 40, 190, (190 - 40) / 5.0);
+    chart.Redraw();
+    EXPECT_FALSE(chart.AxisAutomatic(ChartAxisId::Left));
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxisId::Left), 40);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxisId::Left), 190);
+    EXPECT_DOUBLE_EQ(chart.AxisIncrement(ChartAxisId::Left), 30);
+    chart.SetAxisAutomatic(ChartAxisId::Left, true);
+    chart.Redraw();
+    EXPECT_DOUBLE_EQ(chart.AxisIncrement(ChartAxisId::Left), 0);
+    EXPECT_GT(chart.AxisMinimum(ChartAxisId::Left), 40);
+}
+
+TEST_F(ChartFixture, CursorOverlayNeverRedrawsTheSeries)
+{
+    const int full = chart.FullRedrawCount();
+    const int overlay = chart.OverlayRepaintCount();
+    const QRect plot = chart.PlotRect();
+    for (int i = 0; i < 100; ++i)
+        chart.SetOverlayLine(0, plot.left() + 10 + i * 3, Qt::red);
+    EXPECT_EQ(chart.FullRedrawCount(), full);
+    EXPECT_EQ(chart.OverlayRepaintCount(), overlay + 100);
+    const int lastX = plot.left() + 10 + 99 * 3;
+    EXPECT_EQ(chart.OverlayLineX(0), lastX);
+
+    // The line shows on screen, but not in an exported picture.
+    const QImage screen = chart.grab().toImage();
+    EXPECT_EQ(QColor(screen.pixel(lastX, plot.center().y())), QColor(Qt::red));
+    EXPECT_EQ(QColor(screen.pixel(lastX - 3, plot.center().y())).red() == 255 &&
+                  QColor(screen.pixel(lastX - 3, plot.center().y())).green() == 0,
+              false)
+        << "the previous cursor line was not erased";
+    const QImage exported = chart.ToImage();
+    EXPECT_NE(QColor(exported.pixel(lastX, plot.center().y())), QColor(Qt::red));
+
+    // A redraw removes the transient lines.
+    chart.Redraw();
+    EXPECT_FALSE(chart.OverlayLineX(0).has_value());
+    EXPECT_EQ(chart.FullRedrawCount(), full + 1);
+}
+
+TEST_F(ChartFixture, VerticalLinesSurviveRedrawsWithoutForcingOne)
+{
+    const int full = chart.FullRedrawCount();
+    chart.SetVerticalLines(1, {60, 120, 180}, QColor(0, 160, 0));
+    EXPECT_EQ(chart.FullRedrawCount(), full);
+    chart.Redraw();
+    const QImage img = chart.ToImage();
+    const int y = chart.PlotRect().top() + 5;
+    for (double t : {60.0, 120.0, 180.0}) {
+        const int px = int(std::lround(chart.ValueToPixel(ChartAxisId::Bottom, t)));
+        EXPECT_EQ(QColor(img.pixel(px, y)), QColor(0, 160, 0)) << t;
+    }
+    // Outside the axis: clipped unless asked otherwise.
+    chart.SetVerticalLines(2, {500}, QColor(200, 0, 200));
+    chart.SetVerticalLines(3, {-5}, QColor(0, 0, 200), 1, false);
+    chart.Redraw();
+    const QImage img2 = chart.ToImage();
+    bool magenta = false, blue = false;
+    for (int px = 0; px < img2.width(); ++px) {
+        magenta |= QColor(img2.pixel(px, y)) == QColor(200, 0, 200);
+        blue |= QColor(img2.pixel(px, y)) == QColor(0, 0, 200);
+    }
+    EXPECT_FALSE(magenta);
+    EXPECT_TRUE(blue);
+    EXPECT_EQ(chart.VerticalLines(1), (std::vector<double>{60, 120, 180}));
+}
+
+TEST_F(ChartFixture, BitmapExportHasTheOnScreenSize)
+{
+    test::TempDir dir;
+    for (const char* format : {"BMP", "PNG"}) {
+        SCOPED_TRACE(format);
+        const QString name = QString::fromStdString(dir.str()) + "/chart." + QString::fromLatin1(format).toLower();
+        ASSERT_TRUE(chart.SaveImage(name, format));
+        const QImage img(name);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(img.size(), chart.size());
+        // The series colour is in the picture.
+        const int px = int(std::lround(chart.ValueToPixel(ChartAxisId::Bottom, 100.5)));
+        const int py = int(std::lround(chart.ValueToPixel(ChartAxisId::Left, Wave(100.5))));
+        bool found = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            found |= QColor(img.pixel(px, py + dy)) == QColor(Qt::blue);
+        EXPECT_TRUE(found);
+    }
+    // Nothing is left behind but the file itself; an unwritable place fails.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    EXPECT_FALSE(chart.SaveImage(QString::fromStdString(dir.str()) + "/no/such/folder/x.bmp"));
+}
+
+TEST_F(ChartFixture, ClipboardImageKeepsTheChartSize)
+{
+    chart.CopyToClipboard();
+    const QImage img = QGuiApplication::clipboard()->image();
+    if (img.isNull())
+        GTEST_SKIP() << "no clipboard on this platform";
+    EXPECT_EQ(img.size(), chart.size());
+}
+
+TEST_F(ChartFixture, PagingShowsOnePageAtATime)
+{
+    chart.SetPointsPerPage(120);
+    EXPECT_EQ(chart.PageCount(), 4); // 401 points
+    chart.SetPage(2);
+    chart.Redraw();
+    EXPECT_EQ(chart.Page(), 2);
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxisId::Bottom), x[120]);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxisId::Bottom), x[239]);
+    // The automatic value axis spans the page's values only.
+    const auto [lo, hi] = std::minmax_element(y.begin() + 120, y.begin() + 240);
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxisId::Left), *lo);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxisId::Left), *hi);
+
+    // The last page keeps a full page's scale.
+    chart.SetPage(99);
+    EXPECT_EQ(chart.Page(), 4);
+    chart.Redraw();
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxisId::Bottom), x[360]);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxisId::Bottom), x[360] + 119 * 0.5);
+
+    chart.SetPointsPerPage(0);
+    EXPECT_EQ(chart.PageCount(), 1);
+    EXPECT_EQ(chart.Page(), 1);
+    chart.Redraw();
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxisId::Bottom), 200.5);
+}
+
+TEST_F(ChartFixture, ZoomToAPixelRectangleAndBack)
+{
+    const QRect plot = chart.PlotRect();
+    const int x1 = int(std::lround(chart.ValueToPixel(ChartAxisId::Bottom, 50)));
+    const int x2 = int(std::lround(chart.ValueToPixel(ChartAxisId::Bottom, 100)));
+    const double leftMin = chart.AxisMinimum(ChartAxisId::Left);
+    const double leftMax = chart.AxisMaximum(ChartAxisId::Left);
+    const double secondsPerPixel = 200.0 / plot.width();
+    // Right to left gives the same span.
+    chart.ZoomToPixelRect(QRect(QPoint(x2, plot.bottom()), QPoint(x1, plot.top())));
+    chart.Redraw();
+    EXPECT_TRUE(chart.Zoomed());
+    EXPECT_NEAR(chart.AxisMinimum(ChartAxisId::Bottom), 50, secondsPerPixel);
+    EXPECT_NEAR(chart.AxisMaximum(ChartAxisId::Bottom), 100, secondsPerPixel);
+    const double mmHgPerPixel = (leftMax - leftMin) / plot.height();
+    EXPECT_NEAR(chart.AxisMinimum(ChartAxisId::Left), leftMin, 1.01 * mmHgPerPixel);
+    EXPECT_NEAR(chart.AxisMaximum(ChartAxisId::Left), leftMax, 1.01 * mmHgPerPixel);
+    chart.UndoZoom();
+    chart.Redraw();
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxisId::Bottom), 0.5);
+}
+
+TEST_F(ChartFixture, MouseDragZoomsAndReverseDragUndoes)
+{
+    chart.SetMouseZoomPan(true);
+    int requests = 0;
+    QObject::connect(&chart, &Chart::RedrawRequested, [&] {
+        ++requests;
+        chart.Redraw();
+    });
+    const QRect plot = chart.PlotRect();
+    auto drag = [&](QPoint from, QPoint to) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), chart.mapToGlobal(QPointF(from)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&chart, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), chart.mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&chart, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), chart.mapToGlobal(QPointF(to)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&chart, &release);
+    };
+    const QPoint a(plot.left() + 100, plot.top() + 20), b(plot.left() + 300, plot.bottom() - 20);
+    const double t1 = chart.PixelToValue(ChartAxisId::Bottom, a.x());
+    drag(a, b);
+    EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(chart.Zoomed());
+    EXPECT_NEAR(chart.AxisMinimum(ChartAxisId::Bottom), t1, 1.0);
+    drag(b, a);
+    EXPECT_EQ(requests, 2);
+    EXPECT_FALSE(chart.Zoomed());
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxisId::Bottom), 0.5);
+
+    // The right button pans: dragging 60 pixels right shows earlier times.
+    const double perPixel = (200.5 - 0.5) / (plot.right() - plot.left());
+    const QPoint from(plot.center()), to(plot.center() + QPoint(60, 0));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), chart.mapToGlobal(QPointF(from)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), chart.mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), chart.mapToGlobal(QPointF(to)),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &release);
+    EXPECT_EQ(requests, 3);
+    EXPECT_NEAR(chart.AxisMinimum(ChartAxisId::Bottom), 0.5 - 60 * perPixel, perPixel);
+    EXPECT_NEAR(chart.AxisMaximum(ChartAxisId::Bottom), 200.5 - 60 * perPixel, perPixel);
+}
+
+TEST(ChartLegend, CheckBoxHidesItsSeries)
+{
+    Chart chart;
+    const std::vector<double> x{1, 2, 3}, high{200, 210, 205}, low{60, 70, 65};
+    ChartSeries& a = chart.AddSeries(SeriesKind::FastLine, QStringLiteral("SBP"));
+    ChartSeries& b = chart.AddSeries(SeriesKind::FastLine, QStringLiteral("DBP"));
+    a.SetData(x, high);
+    b.SetData(x, low);
+    a.SetColor(Qt::red);
+    b.SetColor(Qt::darkGreen);
+    chart.SetLegendCheckBoxes(true);
+    chart.SetLegendVisible(true);
+    chart.resize(500, 300);
+    chart.Redraw();
+    const QRect item = chart.LegendItemRect(a);
+    ASSERT_FALSE(item.isEmpty());
+    EXPECT_GT(item.top(), chart.PlotRect().bottom()); // below the plot
+    EXPECT_EQ(chart.AxisMaximum(ChartAxisId::Left), 210);
+
+    const int full = chart.FullRedrawCount();
+    ChartFixture::Click(chart, QPoint(item.left() + 6, item.center().y()));
+    EXPECT_FALSE(a.Visible());
+    EXPECT_TRUE(b.Visible());
+    EXPECT_GT(chart.FullRedrawCount(), full);
+    EXPECT_EQ(chart.AxisMaximum(ChartAxisId::Left), 70); // hidden series leave the axis
+
+    // Still in the legend, and a second click brings it back; the values stay readable.
+    EXPECT_FALSE(chart.LegendItemRect(a).isEmpty());
+    EXPECT_EQ(a.YValue(1), 210);
+    ChartFixture::Click(chart, QPoint(item.left() + 6, item.center().y()));
+    EXPECT_TRUE(a.Visible());
+}
+
+TEST(ChartRender, DrawsIntoAReportPageAsVectors)
+{
+    Chart chart;
+    std::vector<double> x, y;
+    for (int i = 0; i < 2000; ++i) {
+        x.push_back(i);
+        y.push_back(std::sin(i / 50.0));
+    }
+    chart.AddSeries(SeriesKind::Line, QStringLiteral("s")).SetData(x, y);
+    chart.SetAxisTitle(ChartAxisId::Left, QStringLiteral("RR Interval (ms)"));
+    chart.SetGradient({true, Qt::yellow, Qt::white, 0});
+    chart.resize(700, 300);
+    chart.Redraw();
+    const double before = chart.ValueToPixel(ChartAxisId::Bottom, 1000);
+
+    test::TempDir dir;
+    const QString pdf = QString::fromStdString(dir.str()) + "/page.pdf";
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(96);
+        QPainter painter(&writer);
+        chart.Render(painter, QRectF(82, 176, 640, 348));
+    }
+    const std::string text = test::ReadWholeFile(pdf.toStdString());
+    EXPECT_GT(text.size(), 1000u);
+    EXPECT_EQ(text.find("/Subtype /Image"), std::string::npos) << "the chart went in as a bitmap";
+
+    // Into an image: only the target rectangle is painted, and the screen
+    // geometry is back afterwards.
+    QImage page(800, 600, QImage::Format_RGB32);
+    page.fill(Qt::black);
+    {
+        QPainter painter(&page);
+        chart.Render(painter, QRectF(100, 50, 640, 348));
+    }
+    EXPECT_EQ(QColor(page.pixel(50, 20)), QColor(Qt::black));
+    EXPECT_EQ(QColor(page.pixel(780, 580)), QColor(Qt::black));
+    EXPECT_NE(QColor(page.pixel(105, 55)), QColor(Qt::black));
+    EXPECT_DOUBLE_EQ(chart.ValueToPixel(ChartAxisId::Bottom, 1000), before);
+}
+
+TEST(ChartSeriesKinds, EveryKindHoldsAndDrawsItsData)
+{
+    Chart chart;
+    chart.resize(400, 300);
+    const std::vector<double> x{1, 2, 3, 4}, y{5, 7, 6, 8};
+    for (SeriesKind k : {SeriesKind::Line, SeriesKind::FastLine, SeriesKind::Area, SeriesKind::Bar,
+                         SeriesKind::Point, SeriesKind::ErrorBar}) {
+        ChartSeries& s = chart.AddSeries(k, QStringLiteral("k%1").arg(int(k)));
+        s.SetData(x, y);
+        s.SetColor(Qt::darkCyan);
+        s.SetPenWidth(2);
+        if (k == SeriesKind::ErrorBar)
+            s.SetErrors(std::vector<double>{0.5, 0.5, 0.5, 0.5});
+        EXPECT_EQ(s.Count(), 4);
+        EXPECT_EQ(s.XValue(3), 4);
+        EXPECT_EQ(s.YValue(1), 7);
+        EXPECT_EQ(s.Color(), QColor(Qt::darkCyan));
+        EXPECT_EQ(s.PenWidth(), 2);
+        s.AddXY(5, 9);
+        EXPECT_EQ(s.Count(), 5);
+    }
+    ChartSeries& right = chart.AddSeries(SeriesKind::Line, QStringLiteral("right"), ChartAxisId::Right);
+    right.SetData(x, std::vector<double>{1000, 2000, 3000, 4000});
+    chart.Redraw();
+    EXPECT_EQ(right.ValueAxis(), ChartAxisId::Right);
+    EXPECT_EQ(chart.AxisMaximum(ChartAxisId::Right), 4000);
+    EXPECT_LE(chart.AxisMaximum(ChartAxisId::Left), 9.5); // 9 plus the error bars, not 4000
+    chart.Series(0).Clear();
+    EXPECT_EQ(chart.Series(0).Count(), 0);
+    EXPECT_EQ(chart.FindSeries(QStringLiteral("right")), &right);
+}
+
+TEST(ChartColours, PanelGradientAndBackWall)
+{
+    Chart chart;
+    chart.resize(300, 200);
+    chart.SetPanelColor(QColor(10, 20, 30));
+    chart.SetBackWallColor(QColor(250, 250, 200));
+    chart.Redraw();
+    QImage img = chart.ToImage();
+    EXPECT_EQ(QColor(img.pixel(2, 2)), QColor(10, 20, 30));
+    const QPoint inside = chart.PlotRect().center();
+    EXPECT_EQ(QColor(img.pixel(inside)), QColor(250, 250, 200));
+
+    chart.SetBackWallTransparent(true);
+    chart.SetGradient({true, QColor(255, 0, 0), QColor(0, 0, 255), int(GradientDirection::TopBottom)});
+    chart.Redraw();
+    img = chart.ToImage();
+    const QColor top(img.pixel(2, 1)), bottom(img.pixel(2, img.height() - 2));
+    EXPECT_GT(top.red(), 240);
+    EXPECT_GT(bottom.blue(), 240);
+    EXPECT_NE(QColor(img.pixel(inside)), QColor(250, 250, 200)); // back wall see-through
+
+    EXPECT_EQ(ColorFromSetting(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(ColorFromSetting(0x8000000F), QColor(240, 240, 240));
+}
+
+} // namespace
+} // namespace qen::platform
