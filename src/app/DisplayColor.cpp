@@ -43,9 +43,15 @@ constexpr std::array<uint32_t, 31> SystemColours = {
 
 } // namespace
 
+bool IsSystemColor(uint32_t color)
+{
+    const uint32_t high = color & 0xFF000000u;
+    return high == 0x80000000u || high == 0xFF000000u;
+}
+
 Rgb ColorToRgb(uint32_t color)
 {
-    if ((color & 0xFF000000u) == 0x80000000u) {
+    if (IsSystemColor(color)) {
         const uint32_t index = color & 0xFFu;
         const uint32_t rgb = index < SystemColours.size() ? SystemColours[index] : 0xF0F0F0u;
         return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};

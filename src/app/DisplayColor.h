@@ -14,6 +14,12 @@ struct Rgb {
 // The slot value as the 32-bit colour it holds (files store it signed).
 inline uint32_t ColorSetting(int64_t slot) { return static_cast<uint32_t>(slot & 0xFFFFFFFF); }
 
+// A system-colour constant: high byte 0x80 (0xFF is read the same way).
+bool IsSystemColor(uint32_t color);
+inline constexpr int64_t clMenu = int64_t(int32_t(0x80000004u));
+inline constexpr int64_t clWindow = int64_t(int32_t(0x80000005u));
+inline constexpr int64_t clWindowText = int64_t(int32_t(0x80000008u));
+
 // System colours resolve to the classic desktop defaults, so a profile looks
 // the same on every machine.
 Rgb ColorToRgb(uint32_t color);

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Colours.h"
+#include "app/DisplayColor.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/Desktops.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Colours.h"
+#include "app/DisplayColor.h"
 #include "app/ProfileSlots.h"
 
 using namespace qen;
@@ -73,13 +73,13 @@ TEST(ProfileSlots, ValidDesktop)
 
 TEST(Colours, RgbAndSystemColours)
 {
-    EXPECT_EQ(ColourToRgb(0x0000FF), (Rgb{255, 0, 0})); // red in the lowest byte
-    EXPECT_EQ(ColourToRgb(0xFF0000), (Rgb{0, 0, 255}));
-    EXPECT_EQ(RgbToColour(Rgb{1, 2, 3}), 0x030201);
-    EXPECT_TRUE(IsSystemColour(clMenu));
-    EXPECT_FALSE(IsSystemColour(0x00FFFFFF));
-    EXPECT_EQ(ColourToRgb(clWindow), (Rgb{255, 255, 255}));
-    EXPECT_EQ(ColourToRgb(clWindowText), (Rgb{0, 0, 0}));
-    // Stored as a signed 32-bit value in the settings files.
-    EXPECT_EQ(ColourToRgb(int64_t(int32_t(0xFF000005u))), (Rgb{255, 255, 255}));
+    EXPECT_EQ(ColorToRgb(0x0000FF), (Rgb{255, 0, 0})); // red in the lowest byte
+    EXPECT_EQ(ColorToRgb(0xFF0000), (Rgb{0, 0, 255}));
+    EXPECT_EQ(RgbToColor(1, 2, 3), 0x030201u);
+    EXPECT_TRUE(IsSystemColor(ColorSetting(clMenu)));
+    EXPECT_FALSE(IsSystemColor(0x00FFFFFF));
+    EXPECT_EQ(ColorToRgb(ColorSetting(clWindow)), (Rgb{255, 255, 255}));
+    EXPECT_EQ(ColorToRgb(ColorSetting(clWindowText)), (Rgb{0, 0, 0}));
+    // Both system-colour bases read alike.
+    EXPECT_EQ(ColorToRgb(0xFF000005u), ColorToRgb(0x80000005u));
 }

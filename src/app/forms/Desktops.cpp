@@ -13,7 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/Colours.h"
+#include "app/DisplayColor.h"
 #include "app/StrCon.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
@@ -27,7 +27,7 @@ namespace {
 
 QColor ToQColor(int64_t value)
 {
-    const Rgb c = ColourToRgb(value);
+    const Rgb c = ColorToRgb(ColorSetting(value));
     return QColor(c.r, c.g, c.b);
 }
 
@@ -336,8 +336,8 @@ void TDesktopForm::ColourButtonClick(const SlotBinding& binding)
 {
     auto* edit = static_cast<TColourEdit*>(control(binding.control));
     if (auto picked = platform::fileDialogs().Colour(ToQColor(edit->colour())))
-        edit->setColour(RgbToColour(Rgb{uint8_t(picked->red()), uint8_t(picked->green()),
-                                        uint8_t(picked->blue())}));
+        edit->setColour(RgbToColor(uint8_t(picked->red()), uint8_t(picked->green()),
+                                   uint8_t(picked->blue())));
     // Only the Time Diagram page previews, and the colour is applied changed or not.
     if (FindSlot(1, binding.slot) == &binding && LivePreview && preview_)
         ApplyPreview(binding, edit->colour());
