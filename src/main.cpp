@@ -7,14 +7,14 @@
 
 int main(int argc, char** argv)
 {
-    qen::ApplyBuildFlavour(QEN_BUILD_FLAVOUR);
-
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quilmeria"));
     QApplication::setApplicationName(QStringLiteral("QEN Analysis"));
+    qen::BuildFlavour = QEN_BUILD_FLAVOUR;
     QApplication::setApplicationVersion(QStringLiteral(QEN_VERSION_TEXT));
 
     qen::TMainForm mainForm;
+    mainForm.FormCreate(QEN_BUILD_FLAVOUR);
     mainForm.show();
 
     // For smoke tests: QEN_QUIT_AFTER_MS ends the event loop after a delay.

@@ -1,33 +1,525 @@
 #include "app/forms/TMainForm.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolButton>
 
+#include "app/MainCommands.h"
+#include "app/ProfileSlots.h"
+#include "app/SystemSettings.h"
 #include "app/Variable.h"
+#include "app/DisplayColor.h"
+#include "app/forms/About.h"
+#include "app/forms/Lifecycle.h"
+#include "app/forms/MainDialogs.h"
+#include "app/forms/StartupPanels.h"
 #include "app/forms/TimeDomainView.h"
+#include "platform/ChartEditor.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
 
 namespace qen {
+
+namespace {
+
+QColor ToQColor(int64_t value)
+{
+    const Rgb c = ColorToRgb(ColorSetting(value));
+    return QColor(c.r, c.g, c.b);
+}
+
+constexpr int WindowButtonWidth = 40;
+
+} // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
+    MainCommands = this;
     mdiArea_ = new QMdiArea(this);
     setCentralWidget(mdiArea_);
-    setWindowTitle(QString::fromStdString(ProgramTitle));
 
     // The view lies on the MDI area's background, under any child window.
     timeView_ = new TimeDomainView(mdiArea_->viewport());
     mdiArea_->viewport()->installEventFilter(this);
-    timeView_->NarisiLogo();
 
+    desktopForm_ = new TDesktopForm(this);
+    desktopForm_->setPreview(this);
+    yscDlg_ = new TYscDlgForm(this);
+    patientDlg_ = new TPatientDlgForm(this);
+    markerDlg_ = new TMarkerDlgForm(this);
+
+    BuildMenus();
+    BuildToolbar();
+    timeView_->OnScreenChoice = [](int desktop) {
+        SystemIni().WriteInteger(syskey::SystemSection, syskey::Screen, desktop);
+    };
+    timeView_->OnPreferences = [this]() -> std::optional<int> {
+        desktopForm_->FillPage(1, DesktopSettings[ValidDesktop(CurrentDesktop)]);
+        if (desktopForm_->ShowModal() == 2)
+            return std::nullopt;
+        CurrentDesktop = 3;
+        const auto* row = FindSlot(1, 46);
+        const auto values = desktopForm_->PageValues(1);
+        const auto rows = ProfilePageSlots(1);
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (&rows[i] == row)
+                return int(values[i]);
+        return std::nullopt;
+    };
+    uvod_ = new TUvodPanel(mdiArea_->viewport());
+    uvod1_ = new TUvod1Panel(mdiArea_->viewport());
+    uvod_->hide();
+    uvod1_->hide();
+    setWindowTitle(QString::fromStdString(ProgramTitle));
+    timeView_->NarisiLogo();
     resize(1024, 720);
+}
+
+TMainForm::~TMainForm()
+{
+    if (MainCommands == this)
+        MainCommands = nullptr;
+}
+
+void TMainForm::FormCreate(char flavour, const QString& programFolder)
+{
+    StartUpData(flavour, (programFolder.isEmpty() ? QApplication::applicationDirPath() : programFolder)
+                             .toStdString());
+    platform::RestoreWindowPlacement(*this);
+    setWindowTitle(QString::fromStdString(ProgramTitle));
+    SegmentLength = int32_t(CommonSettings[5] >= 1 && CommonSettings[5] <= 10000 ? CommonSettings[5] : 60);
+    SelectedBP = uint8_t(CommonSettings[106] >= 1 && CommonSettings[106] <= 4 ? CommonSettings[106] : 1);
+    timeView_->NarisiLogo();
+    timeView_->Opcija();
+
+    // Until a recording is loaded: charts hidden, the two start-up panels shown.
+    uvod_->NapisiUvod();
+    uvod1_->Fill();
+    timeView_->SetStartupPanels(uvod_, uvod1_);
+    timeView_->SetRecordingShown(false);
+    uvod_->show();
+    uvod1_->show();
+    SetRecordingCommandsEnabled(false);
+    timeView_->Velikost();
+}
+
+QAction* TMainForm::AddAction(QMenu* menu, const QString& name, const QString& caption,
+                              void (TMainForm::*handler)(), const QString& shortcut)
+{
+    auto* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty())
+        a->setShortcut(QKeySequence(shortcut));
+    if (handler)
+        connect(a, &QAction::triggered, this, handler);
+    actions_[name] = a;
+    return a;
+}
+
+QAction* TMainForm::action(const QString& name) const
+{
+    auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void TMainForm::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    auto* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    AddAction(file, QStringLiteral("sbPatient"), QStringLiteral("Patient Record"),
+              &TMainForm::sbPatientClick);
+    file->addSeparator();
+    AddAction(file, QStringLiteral("FileExitItem"), QStringLiteral("E&xit"), &TMainForm::FileExit);
+
+    auto* graph = bar->addMenu(QStringLiteral("&Graph"));
+    graph->setObjectName(QStringLiteral("Graph1"));
+    graph->addAction(timeView_->ShowTimeSegments1);
+    graph->addAction(timeView_->Grid1);
+    AddAction(graph, QStringLiteral("Yscale1"), QStringLiteral("&Y Axis Scale"), &TMainForm::Yscale1Click);
+    graph->addAction(timeView_->ShowMarkers1);
+    disconnect(timeView_->ShowMarkers1, nullptr, nullptr, nullptr);
+    connect(timeView_->ShowMarkers1, &QAction::triggered, this, [this] { sbShowMarClick(); });
+    actions_[QStringLiteral("ShowMarkers1")] = timeView_->ShowMarkers1;
+
+    auto* analyse = bar->addMenu(QStringLiteral("&Analyse"));
+    analyse->setObjectName(QStringLiteral("Analyse1"));
+    struct Item {
+        AnalysisKind kind;
+        const char* name;
+        const char* caption;
+        void (TMainForm::*handler)();
+    };
+    const Item items[] = {
+        {AnalysisKind::Statistics, "Statistics1", "&Statistics", &TMainForm::Statistics1Click},
+        {AnalysisKind::Segmented, "StatGraph1", "Se&gmented Statistics", &TMainForm::EBars1Click},
+        {AnalysisKind::Trend, "Trend1", "&Trend", &TMainForm::Trend1Click},
+        {AnalysisKind::Histogram, "Histogram1", "&Histogram", &TMainForm::Histogram1Click},
+        {AnalysisKind::Poincare, "Scatterogram1", "&Poincare Plot", &TMainForm::sbScatClick},
+        {AnalysisKind::AR, "AR1", "Auto&regressive Spectrum", &TMainForm::ARClick},
+        {AnalysisKind::FFT, "FFT1", "&FFT Spectrum", &TMainForm::FFT1Click},
+    };
+    for (const Item& it : items) {
+        QAction* a = AddAction(analyse, QString::fromLatin1(it.name), QString::fromLatin1(it.caption),
+                               it.handler);
+        a->setCheckable(true);
+        analyseItems_[it.kind] = a;
+    }
+
+    auto* options = bar->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("Options1"));
+    for (QAction* a : {timeView_->Standard1, timeView_->Presentation2, timeView_->Custom2,
+                       timeView_->Preferences1})
+        options->addAction(a);
+    options->addSeparator();
+    AddAction(options, QStringLiteral("System1"), QStringLiteral("&System"), &TMainForm::System1Click);
+    options->addSeparator();
+    AddAction(options, QStringLiteral("RRIChartEditor1"), QStringLiteral("RRI Chart Editor"),
+              &TMainForm::RRIChartEditor1Click);
+    AddAction(options, QStringLiteral("BPChartEditor1"), QStringLiteral("BP Chart Editor"),
+              &TMainForm::BPChartEditor1Click);
+
+    auto* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    AddAction(help, QStringLiteral("HelpContents1"), QStringLiteral("Help Contents"),
+              &TMainForm::HelpContents1Click, QStringLiteral("F1"));
+    AddAction(help, QStringLiteral("About2"), QStringLiteral("About"), &TMainForm::About2Click);
+}
+
+void TMainForm::BuildToolbar()
+{
+    QFrame* bar = timeView_->SpeedBar;
+    auto* layout = static_cast<QHBoxLayout*>(bar->layout());
+    auto tool = [&](const char* name, const QString& text, const QString& hint, auto handler) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        connect(b, &QToolButton::clicked, this, handler);
+        layout->insertWidget(layout->count() - 1 >= 0 ? layout->count() : 0, b);
+        return b;
+    };
+    tool("sbYScale", QStringLiteral("Y"), QStringLiteral("Y Axis Scale"), [this] { Yscale1Click(); });
+    tool("sbPatient", QStringLiteral("Pat"), QStringLiteral("Patient Record"), [this] { sbPatientClick(); });
+    tool("sbExecTAL", QStringLiteral("TAL"), QStringLiteral("TAL Analysis"), [this] { sbExecTALClick(); });
+    layout->addStretch();
+
+    // The eight window buttons at 576 + k * width, k = 0..7.
+    struct Button {
+        const char* name;
+        const char* text;
+        const char* hint;
+        void (TMainForm::*handler)();
+    };
+    const Button buttons[8] = {
+        {"sbTD", "TD", "Time Domain", nullptr},
+        {"sbStatistics", "Stat", "Statistics", &TMainForm::Statistics1Click},
+        {"sbEBars", "Seg", "Segmented Statistics", &TMainForm::EBars1Click},
+        {"SbTrend", "Trend", "Trend", &TMainForm::Trend1Click},
+        {"sbhistogram", "Hist", "Histogram", &TMainForm::Histogram1Click},
+        {"sbScat", "Poinc", "Poincare Plot", &TMainForm::sbScatClick},
+        {"SbAR", "AR", "Autoregressive Spectrum", &TMainForm::ARClick},
+        {"sbFFT", "FFT", "FFT Spectrum", &TMainForm::FFT1Click},
+    };
+    ToolButtonWidth = WindowButtonWidth;
+    bar->setMinimumWidth(576 + 8 * ToolButtonWidth);
+    for (int k = 0; k < 8; ++k) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(buttons[k].name));
+        b->setText(QString::fromLatin1(buttons[k].text));
+        b->setToolTip(QString::fromLatin1(buttons[k].hint));
+        b->setGeometry(576 + k * ToolButtonWidth, 1, ToolButtonWidth, TimeDomainView::SpeedBarHeight - 2);
+        if (buttons[k].handler)
+            connect(b, &QToolButton::clicked, this, buttons[k].handler);
+        windowButtons_[size_t(k)] = b;
+    }
+    windowButtons_[0]->setEnabled(false); // the time-domain view is this window
+}
+
+void TMainForm::SetRecordingCommandsEnabled(bool enabled)
+{
+    for (const char* name : {"sbPatient", "Yscale1", "RRIChartEditor1", "BPChartEditor1"})
+        if (QAction* a = action(QString::fromLatin1(name)))
+            a->setEnabled(enabled);
+    for (QToolButton* b : windowButtons_)
+        if (b != windowButtons_[0])
+            b->setEnabled(enabled);
+    for (const char* name : {"sbYScale", "sbPatient", "sbExecTAL"})
+        if (auto* b = timeView_->SpeedBar->findChild<QToolButton*>(QString::fromLatin1(name)))
+            b->setEnabled(enabled);
+    // The patient record is a command of the standard edition only.
+    if (QAction* a = action(QStringLiteral("sbPatient")))
+        a->setVisible(Edition == 0);
+    if (auto* b = timeView_->SpeedBar->findChild<QToolButton*>(QStringLiteral("sbPatient")))
+        b->setVisible(Edition == 0);
+    UpdateAnalyseAvailability();
+    if (!enabled)
+        for (auto& [kind, item] : analyseItems_)
+            item->setEnabled(false);
+}
+
+void TMainForm::UpdateAnalyseAvailability()
+{
+    const bool loaded = Resampled.ResCount > 0 && !timeView_->Chart1->isHidden();
+    static const AnalysisKind order[7] = {AnalysisKind::Statistics, AnalysisKind::Segmented,
+                                          AnalysisKind::Trend,      AnalysisKind::Histogram,
+                                          AnalysisKind::Poincare,   AnalysisKind::AR,
+                                          AnalysisKind::FFT};
+    for (int k = 0; k < 7; ++k) {
+        // A window that is not part of this build cannot be opened.
+        const bool available = loaded && HasAnalysisWindow(order[k]);
+        analyseItems_[order[k]]->setEnabled(available);
+        windowButtons_[size_t(k + 1)]->setEnabled(available);
+    }
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize)
+    if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize) {
         timeView_->setGeometry(mdiArea_->viewport()->rect());
+        timeView_->Velikost();
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::RepaintCharts() { timeView_->Redraw(); }
+void TMainForm::RepaintMainChart() { timeView_->Chart1->Redraw(); }
+
+// ---- Analysis windows ----------------------------------------------------
+
+void TMainForm::OpenAnalysis(AnalysisKind kind, QAction* item)
+{
+    if (AnalyseCheck(kind)) {
+        OpenAnalysisWindow(mdiArea_, kind); // beeps and says why
+        return;
+    }
+    timeView_->SpeedBarMar->hide();
+    timeView_->Chart1->show();
+    timeView_->Chart4->show();
+    if (!OpenAnalysisWindow(mdiArea_, kind))
+        return;
+    timeView_->SpeedBarMar->hide();
+    timeView_->SpeedBar->hide();
+    timeView_->SpeedBar->setEnabled(false);
+    timeView_->Panel5->hide();
+    timeView_->Chart1->hide();
+    timeView_->Chart4->hide();
+    if (item)
+        item->setChecked(true);
+}
+
+void TMainForm::Statistics1Click() { OpenAnalysis(AnalysisKind::Statistics, analyseItems_[AnalysisKind::Statistics]); }
+void TMainForm::EBars1Click() { OpenAnalysis(AnalysisKind::Segmented, analyseItems_[AnalysisKind::Segmented]); }
+void TMainForm::Trend1Click() { OpenAnalysis(AnalysisKind::Trend, analyseItems_[AnalysisKind::Trend]); }
+void TMainForm::Histogram1Click() { OpenAnalysis(AnalysisKind::Histogram, analyseItems_[AnalysisKind::Histogram]); }
+void TMainForm::sbScatClick() { OpenAnalysis(AnalysisKind::Poincare, analyseItems_[AnalysisKind::Poincare]); }
+void TMainForm::ARClick() { OpenAnalysis(AnalysisKind::AR, analyseItems_[AnalysisKind::AR]); }
+void TMainForm::FFT1Click() { OpenAnalysis(AnalysisKind::FFT, analyseItems_[AnalysisKind::FFT]); }
+
+void TMainForm::Timedomainplot1Click()
+{
+    platform::BusyCursor busy;
+    timeView_->SpeedBarMar->setVisible(EventMarkers.EventMarkersShown && EventMarkers.EventMarkerFileExists);
+    timeView_->Opcija();
+    timeView_->Chart1->show();
+    timeView_->Chart4->show();
+    setWindowTitle(QString::fromStdString(ProgramTitle + " - " + DisplayFileName));
+    timeView_->SpeedBar->setEnabled(true);
+    timeView_->SpeedBar->show();
+    timeView_->Panel5->show();
+    for (auto& [kind, item] : analyseItems_)
+        item->setChecked(false);
+    timeView_->Velikost();
+}
+
+void TMainForm::FileOpen() {}
+
+void TMainForm::FileExit()
+{
+    const auto answer = platform::prompts().Show({platform::MsgKind::Information, {},
+                                                  QStringLiteral("Do you wish to exit?"),
+                                                  platform::BtnYes | platform::BtnNo});
+    if (answer == platform::MsgResult::Yes)
+        close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!closing_) {
+        closing_ = true;
+        ShutDownData();
+        platform::StoreWindowPlacement(*this);
+    }
+    event->accept();
+}
+
+// ---- Small commands --------------------------------------------------------
+
+void TMainForm::Yscale1Click()
+{
+    if (RunYScaleDialog(*yscDlg_))
+        timeView_->Opcija();
+    RepaintCharts();
+}
+
+void TMainForm::System1Click()
+{
+    if (RunSystemPage()) {
+        // The open dialog's filters follow the new extensions at its next showing.
+        setWindowTitle(windowTitle());
+    }
+    RepaintCharts();
+}
+
+void TMainForm::sbPatientClick()
+{
+    RunPatientDialog(*patientDlg_, [](const std::string& name) {
+        // A recording on a read-only volume keeps its patient file in the results folder.
+        const QString q = QString::fromStdString(name);
+        if (!platform::storage().IsReadOnlyLocation(q))
+            return name;
+        platform::prompts().Beep();
+        platform::prompts().Information(
+            QStringLiteral("A data file from the CD-ROM drive was selected!\r\nThe VOR file will be "
+                           "written on ") +
+            QString::fromStdString(ResultsDir) +
+            QStringLiteral("\r\n(The Results File Path can be modified in the Options/System/Results menu)"));
+        return JoinPath(ResultsDir, QFileInfo(q).fileName().toStdString());
+    });
+    RepaintCharts();
+}
+
+void TMainForm::HelpContents1Click() { RunHelpProgram(); }
+
+void TMainForm::sbExecTALClick()
+{
+    const std::string path = SiblingProgramPath();
+    if (!FileReadable(path)) {
+        platform::prompts().Beep();
+        platform::prompts().Information(QString::fromStdString(SiblingMissingMessage()));
+        return;
+    }
+    // The recording's name is one argument, blanks and all.
+    if (!platform::launcher().Start(QString::fromStdString(path), {QString::fromStdString(DataFileName)}))
+        platform::prompts().Error(QStringLiteral("The program could not be started:\r\n") +
+                                  QString::fromStdString(path));
+}
+
+void TMainForm::sbShowMarClick()
+{
+    if (EventMarkers.EventMarkerFileExists) {
+        EventMarkers.EventMarkersShown = !EventMarkers.EventMarkersShown;
+        SystemIni().WriteBool(syskey::MarkersSection, syskey::Show, EventMarkers.EventMarkersShown);
+        timeView_->NarisiMarkerje();
+    } else {
+        platform::prompts().Information(QStringLiteral("No Event Markers in this file!"));
+    }
+    const bool on = EventMarkers.EventMarkersShown && EventMarkers.EventMarkerFileExists;
+    timeView_->sbShowMar->setChecked(on);
+    timeView_->ShowMarkers1->setChecked(on);
+    timeView_->Velikost();
+    RepaintCharts();
+}
+
+void TMainForm::SpeedButton1Click()
+{
+    ShowEventMarkerList(*markerDlg_);
+    RepaintCharts();
+}
+
+void TMainForm::RRIChartEditor1Click() { platform::EditChart(*timeView_->Chart1); }
+void TMainForm::BPChartEditor1Click() { platform::EditChart(*timeView_->Chart4); }
+void TMainForm::About2Click() { ShowAboutBox(); }
+
+// ---- Live preview -----------------------------------------------------------
+
+void TMainForm::PreviewSeriesColour(int series, int64_t colour)
+{
+    platform::ChartSeries* s[] = {timeView_->Series1, timeView_->Series4, timeView_->Series5,
+                                  timeView_->Series6, timeView_->Series7};
+    if (series >= 1 && series <= 5 && s[series - 1])
+        s[series - 1]->SetColor(ToQColor(colour));
+}
+
+void TMainForm::PreviewPanelColour(int64_t colour)
+{
+    timeView_->Chart1->SetPanelColor(ToQColor(colour));
+    platform::ChartGradient g = timeView_->Chart1->Gradient();
+    g.end = ToQColor(colour);
+    timeView_->Chart1->SetGradient(g);
+}
+
+void TMainForm::PreviewGradientStart(int64_t colour)
+{
+    platform::ChartGradient g = timeView_->Chart1->Gradient();
+    g.start = ToQColor(colour);
+    timeView_->Chart1->SetGradient(g);
+}
+
+void TMainForm::PreviewGradientVisible(bool visible)
+{
+    platform::ChartGradient g = timeView_->Chart1->Gradient();
+    g.visible = visible;
+    timeView_->Chart1->SetGradient(g);
+}
+
+void TMainForm::PreviewGradientDirection(int direction)
+{
+    platform::ChartGradient g = timeView_->Chart1->Gradient();
+    if (direction >= 0 && direction <= 6)
+        g.direction = direction;
+    timeView_->Chart1->SetGradient(g);
+}
+
+void TMainForm::PreviewGridColour(int64_t colour) { timeView_->Chart1->SetGridColor(ToQColor(colour)); }
+void TMainForm::PreviewAxisColour(int64_t colour) { timeView_->Chart1->SetAxisTextColor(ToQColor(colour)); }
+
+void TMainForm::PreviewMarkerColour(int marker, int64_t colour)
+{
+    const QString names[2][2] = {{QStringLiteral("Marker1Edit"), QStringLiteral("Marker1Edit1")},
+                                 {QStringLiteral("Marker2Edit"), QStringLiteral("Marker2Edit2")}};
+    if (marker < 1 || marker > 2)
+        return;
+    for (const QString& n : names[marker - 1])
+        if (QWidget* w = timeView_->Swatch(n)) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::Window, ToQColor(colour));
+            w->setPalette(p);
+        }
+}
+
+void TMainForm::PreviewCursorColour(int64_t colour)
+{
+    for (const char* n : {"Cursor1Edit", "Cursor2Edit"})
+        if (QWidget* w = timeView_->Swatch(QString::fromLatin1(n))) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::Window, ToQColor(colour));
+            w->setPalette(p);
+        }
+}
+
+void TMainForm::PreviewSegmentColour(int64_t colour)
+{
+    if (QWidget* w = timeView_->Swatch(QStringLiteral("TsegEdit1"))) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, ToQColor(colour));
+        w->setPalette(p);
+    }
+}
+
+void TMainForm::PreviewRRIPenWidth(int width)
+{
+    if (timeView_->Series1)
+        timeView_->Series1->SetPenWidth(width);
 }
 
 } // namespace qen

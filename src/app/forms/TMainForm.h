@@ -1,28 +1,114 @@
 #pragma once
 // The main window: an MDI frame whose children are the analysis windows;
-// behind them, filling the client area, the time-domain view.
+// behind them, filling the client area, the time-domain view. It owns the
+// menus and the toolbar and runs start-up and shutdown.
+#include <array>
+#include <map>
+
 #include <QMainWindow>
 
+#include "app/forms/AnalysisWindow.h"
+#include "app/forms/Desktops.h"
+
+class QAction;
 class QMdiArea;
+class QMenu;
+class QToolButton;
 
 namespace qen {
 
 class TimeDomainView;
+class TUvodPanel;
+class TUvod1Panel;
+class TYscDlgForm;
+class TPatientDlgForm;
+class TMarkerDlgForm;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public MainWindowCommands, public ProfilePreview {
     Q_OBJECT
 public:
+    // Builds the window from the current globals; FormCreate starts the program.
     explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
 
     QMdiArea* mdiArea() const { return mdiArea_; }
     TimeDomainView* timeView() const { return timeView_; }
+    QAction* action(const QString& name) const;
+    QToolButton* windowButton(int k) const { return windowButtons_[size_t(k)]; }
+    TUvodPanel* uvod() const { return uvod_; }
+    TUvod1Panel* uvod1() const { return uvod1_; }
+
+    // Start-up: flavour 'c' standard edition, 'h' QZ edition; programFolder
+    // is where the executable lies (the program folder unless the registry
+    // names another).
+    void FormCreate(char flavour, const QString& programFolder = {});
+
+    // Commands the analysis windows call.
+    void Statistics1Click() override;
+    void EBars1Click() override;
+    void Trend1Click() override;
+    void Histogram1Click() override;
+    void sbScatClick() override;
+    void ARClick() override;
+    void FFT1Click() override;
+    void Timedomainplot1Click() override;
+    void FileOpen() override;
+    void FileExit() override;
+    void RepaintMainChart() override;
+
+    // The main window's small commands.
+    void Yscale1Click();
+    void System1Click();
+    void sbPatientClick();
+    void HelpContents1Click();
+    void sbExecTALClick();
+    void sbShowMarClick();
+    void SpeedButton1Click();
+    void RRIChartEditor1Click();
+    void BPChartEditor1Click();
+    void About2Click();
+
+    // Live preview of the Time Diagram page of the profile dialog.
+    void PreviewSeriesColour(int series, int64_t colour) override;
+    void PreviewPanelColour(int64_t colour) override;
+    void PreviewGradientStart(int64_t colour) override;
+    void PreviewGradientVisible(bool visible) override;
+    void PreviewGradientDirection(int direction) override;
+    void PreviewGridColour(int64_t colour) override;
+    void PreviewAxisColour(int64_t colour) override;
+    void PreviewMarkerColour(int marker, int64_t colour) override;
+    void PreviewCursorColour(int64_t colour) override;
+    void PreviewSegmentColour(int64_t colour) override;
+    void PreviewRRIPenWidth(int width) override;
+
+    // Enables the commands that need a recording.
+    void SetRecordingCommandsEnabled(bool enabled);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void BuildMenus();
+    void BuildToolbar();
+    void OpenAnalysis(AnalysisKind kind, QAction* item);
+    void UpdateAnalyseAvailability();
+    QAction* AddAction(QMenu* menu, const QString& name, const QString& caption,
+                       void (TMainForm::*handler)(), const QString& shortcut = {});
+    void RepaintCharts();
+
     QMdiArea* mdiArea_ = nullptr;
     TimeDomainView* timeView_ = nullptr;
+    TUvodPanel* uvod_ = nullptr;
+    TUvod1Panel* uvod1_ = nullptr;
+    TDesktopForm* desktopForm_ = nullptr;
+    TYscDlgForm* yscDlg_ = nullptr;
+    TPatientDlgForm* patientDlg_ = nullptr;
+    TMarkerDlgForm* markerDlg_ = nullptr;
+    std::map<QString, QAction*> actions_;
+    std::map<AnalysisKind, QAction*> analyseItems_;
+    std::array<QToolButton*, 8> windowButtons_{};
+    bool closing_ = false;
 };
 
 } // namespace qen

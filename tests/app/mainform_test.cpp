@@ -1,0 +1,132 @@
+// ctest-labels: startup commands
+#include <filesystem>
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "app/Variable.h"
+#include "app/forms/StartupPanels.h"
+#include "app/forms/TMainForm.h"
+#include "app/forms/TimeDomainView.h"
+#include "platform/Registry.h"
+#include "platform/TestDoubles.h"
+#include "support/TestEnv.h"
+
+using namespace qen;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainFormStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::RegistryDeleteKey("Software");
+        ResetGlobals();
+        for (const auto& e : fs::directory_iterator(test::SourceProgramDir())) {
+            if (e.is_directory())
+                continue;
+            fs::copy_file(e.path(), dir.path() / e.path().filename());
+            if (e.path().extension() == ".qwd")
+                fs::copy_file(e.path(), dir.path() / e.path().stem().concat(".cfg"));
+        }
+    }
+    void TearDown() override
+    {
+        ApplyBuildFlavour('c');
+        ResetGlobals();
+    }
+
+    platform::TestPlatform tp;
+    test::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(MainFormStart, StartsWithoutARecording)
+{
+    TMainForm form;
+    form.FormCreate('c', QString::fromStdString(dir.str()));
+    form.show();
+    EXPECT_EQ(form.windowTitle().toStdString(), EditionTitles[0]);
+    EXPECT_TRUE(form.timeView()->Chart1->isHidden());
+    EXPECT_TRUE(form.timeView()->Chart4->isHidden());
+    EXPECT_FALSE(form.uvod()->isHidden());
+    EXPECT_FALSE(form.uvod1()->isHidden());
+    EXPECT_EQ(form.uvod1()->Label49->text(),
+              "This is the correct QEN module if you use lists of R-to-R intervals and SBP/DBP values.");
+    EXPECT_EQ(form.uvod()->LabelLogo->text(), "quilmeria");
+    EXPECT_FALSE(form.uvod()->Picture->pixmap().isNull());
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(form.windowButton(k)->x(), 576 + k * ToolButtonWidth) << k;
+    EXPECT_EQ(form.windowButton(7)->width(), ToolButtonWidth);
+    // Nothing to analyse yet.
+    EXPECT_FALSE(form.action("Statistics1")->isEnabled());
+    EXPECT_FALSE(form.windowButton(1)->isEnabled());
+    EXPECT_TRUE(tp.prompts.shown.empty());
+}
+
+TEST_F(MainFormStart, QZEdition)
+{
+    TMainForm form;
+    form.FormCreate('h', QString::fromStdString(dir.str()));
+    EXPECT_DOUBLE_EQ(Resampled.SampleStep, 0.1);
+    EXPECT_EQ(form.windowTitle().toStdString(), EditionTitles[1]);
+    EXPECT_EQ(form.uvod1()->Label49->text(),
+              "This is the correct QZ-QEN module if you use lists of R-to-R intervals and SBP/DBP values.");
+    EXPECT_FALSE(form.action("sbPatient")->isVisible()); // no patient record in the QZ edition
+}
+
+TEST_F(MainFormStart, DamagedPictureStillStarts)
+{
+    dir.write("uvod.jpg", std::string("\xFF\xD8\xFF\xE0 broken", 10));
+    TMainForm form;
+    form.FormCreate('c', QString::fromStdString(dir.str()));
+    EXPECT_TRUE(form.uvod()->Picture->pixmap().isNull());
+    EXPECT_FALSE(form.uvod()->isHidden());
+}
+
+TEST_F(MainFormStart, ExitAsksAndClosesOnYes)
+{
+    TMainForm form;
+    form.FormCreate('c', QString::fromStdString(dir.str()));
+    form.show();
+    tp.prompts.Answer(platform::MsgResult::No);
+    form.FileExit();
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(tp.prompts.shown.size(), 1u);
+    EXPECT_EQ(tp.prompts.shown[0].request.text, "Do you wish to exit?");
+    EXPECT_EQ(tp.prompts.shown[0].request.kind, platform::MsgKind::Information);
+
+    tp.prompts.Answer(platform::MsgResult::Yes);
+    SaveSettingsMode = 1;
+    form.FileExit();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(MainFormStart, SiblingProgramGetsTheRecordingAsOneArgument)
+{
+    TMainForm form;
+    form.FormCreate('c', QString::fromStdString(dir.str()));
+    SiblingDir = dir.str() + "/";
+    DataFileName = "/data/my recording.VOR";
+    form.sbExecTALClick();
+    EXPECT_EQ(tp.prompts.shown.back().request.text, "Quilmeria TAL is NOT installed on this computer!");
+    dir.write("TAL.EXE", "#!/bin/sh\n");
+    form.sbExecTALClick();
+    ASSERT_EQ(tp.launcher.calls.size(), 1u);
+    EXPECT_EQ(tp.launcher.calls[0].arguments, QStringList{"/data/my recording.VOR"});
+}
+
+TEST_F(MainFormStart, ShowEventMarkersWithoutAFile)
+{
+    TMainForm form;
+    form.FormCreate('c', QString::fromStdString(dir.str()));
+    form.sbShowMarClick();
+    EXPECT_EQ(tp.prompts.shown.back().request.text, "No Event Markers in this file!");
+    EXPECT_FALSE(form.timeView()->sbShowMar->isChecked());
+}
