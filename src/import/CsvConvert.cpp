@@ -233,9 +233,12 @@ CsvConversion ConvertCsvText(std::string_view text, const CsvLayout& layout,
             if (s.EcgFormat == 2) {
                 if (havePrev) {
                     double d = std::trunc(x - prevValue);
-                    // Beyond a whole number of 32 bits the interval is meaningless.
-                    if (!(d >= std::numeric_limits<int32_t>::min()))
+                    // An interval beyond a whole number of 32 bits is a broken
+                    // value: no line, but the next interval counts from here.
+                    if (!(d >= std::numeric_limits<int32_t>::min())) {
+                        prevValue = x;
                         return;
+                    }
                     if (d > 3000)
                         d = 3000;
                     runningTime += d;
