@@ -60,7 +60,7 @@ void MainWindowProgress::Started()
     busy_ = std::make_unique<platform::BusyCursor>();
     wereVisible_.clear();
     for (const auto& w : hidden_)
-        if (w && w->isVisible()) {
+        if (w && !w->isHidden()) {
             wereVisible_.push_back(w);
             w->hide();
         }

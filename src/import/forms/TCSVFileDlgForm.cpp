@@ -286,14 +286,15 @@ void TCSVFileDlgForm::StepOffset(int delta)
 
 void TCSVFileDlgForm::StepColumn(QLabel* label, int delta)
 {
-    // Columns wrap round within 1..the file's column count; a number outside
-    // that range (an old setting) comes back into it on the first step.
+    // Columns wrap round within 1..the file's column count. A number above
+    // the count (kept from a wider file) steps down one by one, or wraps to 1
+    // going up; 0 (never set) comes into the range either way.
     const int count = std::max(CsvDlgColCount, 1);
-    int n = CaptionNumber(label) + delta;
-    if (n < 1)
-        n = count;
-    else if (n > count)
-        n = delta > 0 ? 1 : count;
+    int n = CaptionNumber(label);
+    if (delta < 0)
+        n = n - 1 < 1 ? count : n - 1;
+    else
+        n = n >= count ? 1 : n + 1;
     label->setText(Num(n));
     Pobarvaj();
 }
