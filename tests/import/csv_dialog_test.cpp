@@ -200,6 +200,7 @@ TEST(CsvDialog, AColumnKeptFromAWiderFile)
     TCSVFileDlgForm form;
     ColumnDialogSetup st = FiveColumns();
     st.colSBP = 7;
+    st.colDBP = 1;
     tp.dialogs.Then([](QDialog& d) {
         auto& f = static_cast<TCSVFileDlgForm&>(d);
         EXPECT_EQ(f.LabelSBP->text(), "7");
