@@ -249,8 +249,12 @@ CsvConversion ConvertCsvText(std::string_view text, const CsvLayout& layout,
                 double rr = x > 3000 ? 3000 : x;
                 if (s.EcgFormat == 1) {
                     if (rr == 0)
-                        return; // a heart rate of 0 has no interval
+                        return;
                     rr = 60000 / rr;
+                    // A heart rate of 0, or so close to 0 that its interval
+                    // exceeds a whole number of 32 bits, gives no beat.
+                    if (!(rr <= std::numeric_limits<int32_t>::max()))
+                        return;
                 }
                 runningTime += rr;
                 out.vor += VorLine(runningTime, rr, sbp, mbp, dbp);

@@ -217,7 +217,7 @@ TEST(CsvConversionPass, BeatsAsTheFrameWritesThem)
         {"negative RR becomes 1", "-5;120;80\n", Columns(1, 2, 3), {"1.00 1.00 120.0000 93.3333 80.0000"}},
         {"negative heart rate becomes 1", "-5;120;80\n", Columns(1, 2, 3, 1),
          {"60000.00 60000.00 120.0000 93.3333 80.0000"}},
-        {"heart rate 0 is skipped", "0;120;80\n75;120;80\n", Columns(1, 2, 3, 1),
+        {"heart rate 0 or nearly 0 is skipped", "0;120;80\n1e-320;120;80\n1e-5;120;80\n75;120;80\n", Columns(1, 2, 3, 1),
          {"800.00 800.00 120.0000 93.3333 80.0000"}},
         {"text rows between beats", "1000;120;80\ncomment\n\n1812;120;80\n", Columns(1, 2, 3, 2),
          {"812.00 812.00 120.0000 93.3333 80.0000"}},
