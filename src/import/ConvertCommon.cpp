@@ -14,13 +14,18 @@
 #include "app/NumText.h"
 #include "app/StrCon.h"
 
-namespace qen::convert {
+namespace qen::convert
+{
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Length of the number at the start of s (after leading blanks have been
 // skipped by the caller), 0 when s starts with none.
@@ -182,7 +187,8 @@ void SettingsSections::WriteBool(const std::string& section, const std::string& 
     WriteString(section, key, value ? "1" : "0");
 }
 
-namespace {
+namespace
+{
 
 template <typename T>
 void ReadIntKey(SettingsSections& ini, const std::string& section, const char* key, T& field,
@@ -252,7 +258,8 @@ bool StdFileSystem::IsReadOnlyLocation(const std::string& path)
     fs::path dir = fs::path(path).parent_path();
     if (dir.empty())
         dir = ".";
-    struct statvfs st {};
+    struct statvfs st {
+    };
     if (statvfs(dir.c_str(), &st) == 0 && (st.f_flag & ST_RDONLY))
         return true;
     return access(dir.c_str(), W_OK) != 0;
@@ -277,7 +284,8 @@ bool StdFileSystem::WriteAtomic(const std::string& path, std::string_view conten
         error = std::string("Cannot create file ") + path + ": " + std::strerror(errno);
         return false;
     }
-    bool ok = content.empty() || std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    bool ok =
+        content.empty() || std::fwrite(content.data(), 1, content.size(), f) == content.size();
     ok = (std::fflush(f) == 0) && ok;
     ok = (fsync(fileno(f)) == 0) && ok;
     const int savedErrno = errno;
@@ -314,7 +322,8 @@ std::string OutputFileName(const std::string& fileName, bool showMsg, ConvertSer
         sv.messages.Beep();
         sv.messages.Information(
             "A data file from the CD-ROM drive was selected!\r\nThe VOR file will be written on " +
-            ResultsDir + "\r\n(The Results File Path can be modified in the Options/System/Results menu)");
+            ResultsDir +
+            "\r\n(The Results File Path can be modified in the Options/System/Results menu)");
     }
     return JoinPath(ResultsDir, FileNamePart(fileName));
 }

@@ -13,7 +13,8 @@
 
 #include "app/Variable.h"
 
-namespace qen::convert {
+namespace qen::convert
+{
 
 // ---- Fields and numbers -------------------------------------------------
 
@@ -31,8 +32,9 @@ double NumericBeginning(std::string_view field);
 
 // Reads text line by line; a line ends with LF, CR LF or a lone CR. A last
 // line without an end is a line; the end of the text after a line end is not.
-class LineReader {
-public:
+class LineReader
+{
+  public:
     explicit LineReader(std::string_view text) : text_(text) {}
     bool AtEnd() const { return pos_ >= text_.size(); }
     // The next line without its end; empty at the end of the text.
@@ -40,7 +42,7 @@ public:
     // Reads and drops up to n lines.
     void Skip(int64_t n);
 
-private:
+  private:
     std::string_view text_;
     size_t pos_ = 0;
 };
@@ -88,8 +90,9 @@ struct ColumnDialogChoice {
     int ecgFormat = 0;
 };
 
-class ColumnDialog {
-public:
+class ColumnDialog
+{
+  public:
     virtual ~ColumnDialog() = default;
     // Shows the dialog modally; nullopt when the user leaves with Back.
     virtual std::optional<ColumnDialogChoice> Run(const ColumnDialogSetup& setup) = 0;
@@ -97,8 +100,9 @@ public:
 
 // ---- Messages -------------------------------------------------------------------
 
-class ConvertMessages {
-public:
+class ConvertMessages
+{
+  public:
     virtual ~ConvertMessages() = default;
     virtual void Beep() = 0;
     // Modal boxes with one OK button.
@@ -117,8 +121,9 @@ public:
 
 // The sections of the system settings file, as a key-value store. Writes stay
 // in memory; when they reach the file is the owner's business.
-class SettingsSections {
-public:
+class SettingsSections
+{
+  public:
     virtual ~SettingsSections() = default;
     virtual std::optional<std::string> ReadString(const std::string& section,
                                                   const std::string& key) = 0;
@@ -149,8 +154,9 @@ void StoreImportSettings(SettingsSections& ini, const std::string& section,
 
 // ---- File system --------------------------------------------------------------------
 
-class ConvertFileSystem {
-public:
+class ConvertFileSystem
+{
+  public:
     virtual ~ConvertFileSystem() = default;
     // The whole file, or nullopt when it cannot be read.
     virtual std::optional<std::string> ReadAll(const std::string& path) = 0;
@@ -165,8 +171,9 @@ public:
 };
 
 // The real file system through the C++ library.
-class StdFileSystem : public ConvertFileSystem {
-public:
+class StdFileSystem : public ConvertFileSystem
+{
+  public:
     std::optional<std::string> ReadAll(const std::string& path) override;
     bool IsReadOnlyLocation(const std::string& path) override;
     bool WriteAtomic(const std::string& path, std::string_view content,
@@ -179,8 +186,9 @@ public:
 // The main window during the conversion pass: busy cursor, charts and toolbar
 // hidden, a progress bar at the bottom. Ended() always follows Started(),
 // also when the conversion fails, and leaves the window usable.
-class ConvertProgress {
-public:
+class ConvertProgress
+{
+  public:
     virtual ~ConvertProgress() = default;
     virtual void Started() = 0;
     virtual void Position(int percent) = 0;

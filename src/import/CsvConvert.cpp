@@ -7,9 +7,11 @@
 #include "app/NumText.h"
 #include "app/StrCon.h"
 
-namespace qen::convert {
+namespace qen::convert
+{
 
-namespace {
+namespace
+{
 
 const CsvFormatInfo NexfinInfo{
     "Nexfin Format",
@@ -39,7 +41,10 @@ const std::string EmptyField;
 // beat), unless it is a number with an exponent, which reads as such.
 const CharSet ConversionDropped("\t[\\]^_`");
 
-int ClampInt(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+int ClampInt(int v, int lo, int hi)
+{
+    return std::min(std::max(v, lo), hi);
+}
 
 } // namespace
 
@@ -55,8 +60,8 @@ TImportSettings& CsvSettingsOf(CsvKind kind)
 
 std::string InvalidGainText(double minValue, double maxValue)
 {
-    return "Invalid GAIN entry!\r\n(GAIN must be in the range of " + FormatFixed(std::trunc(minValue), 0) +
-           " to " + FormatFixed(std::trunc(maxValue), 0);
+    return "Invalid GAIN entry!\r\n(GAIN must be in the range of " +
+           FormatFixed(std::trunc(minValue), 0) + " to " + FormatFixed(std::trunc(maxValue), 0);
 }
 
 std::optional<CsvLayout> ReadCsvLayout(std::string_view text, CsvKind kind)
@@ -138,13 +143,13 @@ const std::string& CsvField(const std::vector<std::string>& fields, int k)
     return fields[static_cast<size_t>(k - 1)];
 }
 
-std::vector<std::vector<std::string>> CsvPreviewRows(std::string_view text,
-                                                     const CsvLayout& layout)
+std::vector<std::vector<std::string>> CsvPreviewRows(std::string_view text, const CsvLayout& layout)
 {
     std::vector<std::vector<std::string>> rows;
     LineReader reader(text);
     for (int n = 0; n < CsvPreviewLines && !reader.AtEnd(); ++n) {
-        const std::string prepared = PrepareCsvLine(reader.Next(), layout.separator, CsvUse::Preview);
+        const std::string prepared =
+            PrepareCsvLine(reader.Next(), layout.separator, CsvUse::Preview);
         rows.push_back(SplitCsvFields(prepared, layout, CsvUse::Preview));
     }
     return rows;
@@ -159,8 +164,10 @@ CsvFirstRow CsvFindFirstRow(std::string_view text, const CsvLayout& layout,
     reader.Skip(int64_t(s.Offset) + 1);
     int read = 0;
     while (!reader.AtEnd()) {
-        const std::string preparedA = PrepareCsvLine(reader.Next(), layout.separator, CsvUse::FirstRowTest);
-        const std::string preparedB = PrepareCsvLine(reader.Next(), layout.separator, CsvUse::FirstRowTest);
+        const std::string preparedA =
+            PrepareCsvLine(reader.Next(), layout.separator, CsvUse::FirstRowTest);
+        const std::string preparedB =
+            PrepareCsvLine(reader.Next(), layout.separator, CsvUse::FirstRowTest);
         read += 2;
         if (read >= CsvFirstRowSearchLines)
             break;
@@ -209,7 +216,8 @@ CsvConversion ConvertCsvText(std::string_view text, const CsvLayout& layout,
     int progressPos = 0;
     std::vector<std::string> fields;
     while (!reader.AtEnd()) {
-        const std::string prepared = PrepareCsvLine(reader.Next(), layout.separator, CsvUse::Conversion);
+        const std::string prepared =
+            PrepareCsvLine(reader.Next(), layout.separator, CsvUse::Conversion);
         fields = SplitCsvFields(prepared, layout, CsvUse::Conversion);
         const std::string& fRRI = CsvField(fields, s.ColRRI);
         const std::string& fSBP = CsvField(fields, s.ColSBP);
@@ -277,7 +285,8 @@ CsvConversion ConvertCsvText(std::string_view text, const CsvLayout& layout,
 
 // ---- The frame ------------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 // Ends the progress display whatever way the conversion leaves.
 struct ProgressGuard {
@@ -329,9 +338,9 @@ bool RunCsvConverter(CsvKind kind, ConvertServices& sv, ConvertFacts* facts)
         text = std::move(*bytes);
         const auto recognised = ReadCsvLayout(text, kind);
         if (!recognised) {
-            sv.messages.NotOfFormat(IsNoteFile(source), info.formatName, "",
-                                    {info.examples[0], info.examples[1], info.examples[2],
-                                     info.examples[3]});
+            sv.messages.NotOfFormat(
+                IsNoteFile(source), info.formatName, "",
+                {info.examples[0], info.examples[1], info.examples[2], info.examples[3]});
             return true;
         }
         layout = *recognised;
@@ -402,8 +411,8 @@ bool RunCsvConverter(CsvKind kind, ConvertServices& sv, ConvertFacts* facts)
         const int64_t lineEstimate =
             std::max<int64_t>(1, sourceSize / std::max<int64_t>(1, int64_t(firstRow.lineLength)));
         output = OutputFileName(VorOutputName(source), true, sv);
-        conv = ConvertCsvText(text, layout, s, lineEstimate,
-                              [&](int p) { sv.progress.Position(p); });
+        conv =
+            ConvertCsvText(text, layout, s, lineEstimate, [&](int p) { sv.progress.Position(p); });
         std::string error;
         if (!sv.files.WriteAtomic(output, conv.vor, error)) {
             sv.messages.Error(error);

@@ -12,7 +12,8 @@
 
 #include "import/ConvertCommon.h"
 
-namespace qen::convert {
+namespace qen::convert
+{
 
 enum class CsvKind { Nexfin, Excel };
 
@@ -68,8 +69,8 @@ std::vector<std::vector<std::string>> CsvPreviewRows(std::string_view text,
 
 struct CsvFirstRow {
     bool found = false;
-    double a = 0; // numeric beginning of the first line's ECG field
-    double b = 0; // the second line's ECG value
+    double a = 0;          // numeric beginning of the first line's ECG field
+    double b = 0;          // the second line's ECG value
     size_t lineLength = 0; // length of the second line as prepared
 };
 CsvFirstRow CsvFindFirstRow(std::string_view text, const CsvLayout& layout,
@@ -101,7 +102,8 @@ bool NaloziExcel(ConvertServices& sv, ConvertFacts* facts = nullptr);
 // Messages of the frame.
 inline constexpr const char* MsgSameColumn =
     "The parameters are set incorrectly.\r\n\r\nThe ECG and BP signals are in the same column.";
-inline constexpr const char* MsgSbpDbpSameColumn = "The SBP and DBP signals are in the same column.";
+inline constexpr const char* MsgSbpDbpSameColumn =
+    "The SBP and DBP signals are in the same column.";
 inline constexpr const char* MsgSourceIsVor =
     "The selected file is a VOR file: it cannot be converted into itself.";
 std::string InvalidGainText(double minValue, double maxValue);

@@ -12,10 +12,12 @@
 
 #include "import/ConvertCommon.h"
 
-namespace qen::convert::doubles {
+namespace qen::convert::doubles
+{
 
-class ScriptedColumnDialog final : public ColumnDialog {
-public:
+class ScriptedColumnDialog final : public ColumnDialog
+{
+  public:
     using Step = std::function<std::optional<ColumnDialogChoice>(const ColumnDialogSetup&)>;
 
     std::optional<ColumnDialogChoice> Run(const ColumnDialogSetup& setup) override
@@ -50,15 +52,17 @@ public:
     }
     void Back()
     {
-        steps.push_back([](const ColumnDialogSetup&) { return std::optional<ColumnDialogChoice>(); });
+        steps.push_back(
+            [](const ColumnDialogSetup&) { return std::optional<ColumnDialogChoice>(); });
     }
 
     std::deque<Step> steps;
     std::vector<ColumnDialogSetup> shown;
 };
 
-class RecordingMessages final : public ConvertMessages {
-public:
+class RecordingMessages final : public ConvertMessages
+{
+  public:
     struct Box {
         std::string kind; // "info", "warning", "error"
         std::string text;
@@ -84,16 +88,19 @@ public:
 };
 
 // Sections and keys are found whatever their letter case.
-class MemorySettings final : public SettingsSections {
-public:
-    std::optional<std::string> ReadString(const std::string& section, const std::string& key) override
+class MemorySettings final : public SettingsSections
+{
+  public:
+    std::optional<std::string> ReadString(const std::string& section,
+                                          const std::string& key) override
     {
         auto it = values.find(Key(section, key));
         if (it == values.end())
             return std::nullopt;
         return it->second;
     }
-    void WriteString(const std::string& section, const std::string& key, const std::string& text) override
+    void WriteString(const std::string& section, const std::string& key,
+                     const std::string& text) override
     {
         values[Key(section, key)] = text;
         ++writes;
@@ -101,15 +108,17 @@ public:
     static std::string Key(const std::string& section, const std::string& key)
     {
         std::string k = section + "\n" + key;
-        std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(k.begin(), k.end(), k.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         return k;
     }
     std::map<std::string, std::string> values;
     int writes = 0;
 };
 
-class TestFileSystem final : public StdFileSystem {
-public:
+class TestFileSystem final : public StdFileSystem
+{
+  public:
     bool IsReadOnlyLocation(const std::string& path) override
     {
         for (const auto& root : readOnlyRoots)
@@ -129,8 +138,9 @@ public:
     bool failWrites = false;
 };
 
-class RecordingProgress final : public ConvertProgress {
-public:
+class RecordingProgress final : public ConvertProgress
+{
+  public:
     void Started() override
     {
         ++started;

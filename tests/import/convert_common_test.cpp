@@ -18,12 +18,11 @@ TEST(ConvertNumbers, NumberTestOfAField)
         const char* field;
         bool number;
     } cases[] = {
-        {"812", true},     {"  812", true},    {"-3.5", true},     {"+7", true},
-        {"120.", true},    {".5", true},       {"1.2E3", true},    {"1e-2", true},
-        {"812 ", false},   {"", false},        {" ", false},       {"12:00:01", false},
-        {"1.2.3", false},  {"812,5", false},   {"1e", false},      {"e5", false},
-        {"-", false},      {"+-5", false},     {"1e999", false},   {"inf", false},
-        {"nan", false},    {"0x10", false},    {"Ch1", false},     {"812ms", false},
+        {"812", true},  {"  812", true},     {"-3.5", true},   {"+7", true},     {"120.", true},
+        {".5", true},   {"1.2E3", true},     {"1e-2", true},   {"812 ", false},  {"", false},
+        {" ", false},   {"12:00:01", false}, {"1.2.3", false}, {"812,5", false}, {"1e", false},
+        {"e5", false},  {"-", false},        {"+-5", false},   {"1e999", false}, {"inf", false},
+        {"nan", false}, {"0x10", false},     {"Ch1", false},   {"812ms", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
@@ -37,8 +36,8 @@ TEST(ConvertNumbers, NumericBeginning)
         const char* field;
         double value;
     } cases[] = {
-        {"12:00:01", 12}, {"  -4.5abc", -4.5}, {"abc", 0}, {"", 0}, {"1.5e2x", 150},
-        {"7e", 7},        {"1e999", 0},        {".", 0},
+        {"12:00:01", 12}, {"  -4.5abc", -4.5}, {"abc", 0},   {"", 0},
+        {"1.5e2x", 150},  {"7e", 7},           {"1e999", 0}, {".", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);

@@ -17,7 +17,8 @@ using qen::convert::doubles::MemorySettings;
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 std::string Fixture(const std::string& name)
 {
@@ -66,8 +67,9 @@ void ExcelColumns(ColumnDialogChoice& c)
     c.ecgFormat = 0;
 }
 
-class CsvConverter : public ::testing::Test {
-protected:
+class CsvConverter : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ResetGlobals();
@@ -145,7 +147,8 @@ TEST_F(CsvConverter, UnquotedFileIsRefusedAsNexfinAndConvertsAsExcel)
     EXPECT_EQ(call.formatName, "a BMEYE\u2122 Nexfin\u2122 CSV format");
     EXPECT_FALSE(call.isPlaceholder);
     EXPECT_EQ(call.extra, "");
-    EXPECT_EQ(call.examples, (std::array<std::string, 4>{"QEN-Nexfin_example.CSV", "TAL-Nexfin_example.CSV", "", ""}));
+    EXPECT_EQ(call.examples, (std::array<std::string, 4>{"QEN-Nexfin_example.CSV",
+                                                         "TAL-Nexfin_example.CSV", "", ""}));
     EXPECT_TRUE(rig.dialog.shown.empty());
     EXPECT_EQ(DataFileName, source);
     EXPECT_FALSE(fs::exists(dir.path() / "nexfin_unquoted.VOR"));
@@ -187,7 +190,8 @@ TEST_F(CsvConverter, ExcelVariants)
             const double dbp = *TryParseNumber(rest.substr(rest.find(';') + 1));
             const double rr = 60000 / hr;
             t += rr;
-            EXPECT_EQ(vor[i], FormatFixed(t, 2) + " " + FormatFixed(rr, 2) + " " + FormatFixed(sbp, 4) + " " +
+            EXPECT_EQ(vor[i], FormatFixed(t, 2) + " " + FormatFixed(rr, 2) + " " +
+                                  FormatFixed(sbp, 4) + " " +
                                   FormatFixed(dbp + (sbp - dbp) / 3, 4) + " " + FormatFixed(dbp, 4))
                 << i;
         }
@@ -224,8 +228,10 @@ TEST_F(CsvConverter, ExcelVariants)
             const double rr = now - prev;
             t += rr;
             prev = now;
-            EXPECT_EQ(vor[i], FormatFixed(t, 2) + " " + FormatFixed(rr, 2) + " " + FormatFixed(field(row, 3), 4) +
-                                  " " + FormatFixed(field(row, 4), 4) + " " + FormatFixed(field(row, 5), 4))
+            EXPECT_EQ(vor[i], FormatFixed(t, 2) + " " + FormatFixed(rr, 2) + " " +
+                                  FormatFixed(field(row, 3), 4) + " " +
+                                  FormatFixed(field(row, 4), 4) + " " +
+                                  FormatFixed(field(row, 5), 4))
                 << i;
         }
     }
@@ -272,25 +278,48 @@ TEST_F(CsvConverter, DialogCycleEdgeCases)
          false,
          {},
          40},
-        {"SBP column equals DBP column", SmallExcel(40),
-         {[](auto& c) { ExcelColumns(c), c.colDBP = 2; }}, false,
-         {{"warning", MsgSbpDbpSameColumn}}, 40},
+        {"SBP column equals DBP column",
+         SmallExcel(40),
+         {[](auto& c) { ExcelColumns(c), c.colDBP = 2; }},
+         false,
+         {{"warning", MsgSbpDbpSameColumn}},
+         40},
         {"RR intervals of 9 ms, then gain 2",
          SmallExcel(40, 9),
          {ExcelColumns, [](auto& c) { ExcelColumns(c), c.gain = 2; }},
          false,
          {{"error", notCompatible}},
          40},
-        {"a column beyond the file's columns", SmallExcel(40),
-         {[](auto& c) { ExcelColumns(c), c.colDBP = 7; }}, true, {{"error", notCompatible}}, -1},
-        {"a column of 0", SmallExcel(40), {[](auto& c) { ExcelColumns(c), c.colSBP = 0; }}, true,
-         {{"error", notCompatible}}, -1},
-        {"offset beyond the file", SmallExcel(40), {[](auto& c) { ExcelColumns(c), c.offset = 200; }}, true,
-         {{"error", notCompatible}}, -1},
-        {"gain out of range", SmallExcel(40), {[](auto& c) { ExcelColumns(c), c.gain = 0.001; }}, true,
-         {{"error", InvalidGainText(0.01, 100000)}}, -1},
-        {"heart rates ignore the gain", SmallExcel(40, 75),
-         {[](auto& c) { ExcelColumns(c), c.gain = 0, c.ecgFormat = 1; }}, false, {}, 40},
+        {"a column beyond the file's columns",
+         SmallExcel(40),
+         {[](auto& c) { ExcelColumns(c), c.colDBP = 7; }},
+         true,
+         {{"error", notCompatible}},
+         -1},
+        {"a column of 0",
+         SmallExcel(40),
+         {[](auto& c) { ExcelColumns(c), c.colSBP = 0; }},
+         true,
+         {{"error", notCompatible}},
+         -1},
+        {"offset beyond the file",
+         SmallExcel(40),
+         {[](auto& c) { ExcelColumns(c), c.offset = 200; }},
+         true,
+         {{"error", notCompatible}},
+         -1},
+        {"gain out of range",
+         SmallExcel(40),
+         {[](auto& c) { ExcelColumns(c), c.gain = 0.001; }},
+         true,
+         {{"error", InvalidGainText(0.01, 100000)}},
+         -1},
+        {"heart rates ignore the gain",
+         SmallExcel(40, 75),
+         {[](auto& c) { ExcelColumns(c), c.gain = 0, c.ecgFormat = 1; }},
+         false,
+         {},
+         40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,8 +448,10 @@ TEST_F(CsvConverter, ASourceOnAReadOnlyVolumeIsConvertedIntoTheResultsFolder)
     EXPECT_TRUE(fs::exists(DataFileName));
     EXPECT_FALSE(fs::exists(dir.path() / "cd" / "rec.VOR"));
     // The information box at the start and again before writing.
-    const std::string info = "A data file from the CD-ROM drive was selected!\r\nThe VOR file will be written on " +
-                             ResultsDir + "\r\n(The Results File Path can be modified in the Options/System/Results menu)";
+    const std::string info =
+        "A data file from the CD-ROM drive was selected!\r\nThe VOR file will be written on " +
+        ResultsDir +
+        "\r\n(The Results File Path can be modified in the Options/System/Results menu)";
     ASSERT_EQ(rig.messages.boxes.size(), 2u);
     EXPECT_EQ(rig.messages.boxes[0].text, info);
     EXPECT_EQ(rig.messages.boxes[1].text, info);

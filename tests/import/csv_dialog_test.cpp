@@ -29,7 +29,8 @@ using namespace qen;
 using namespace qen::convert;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 QColor CellColour(QTableWidget* grid, int row, int col)
 {
@@ -56,7 +57,10 @@ ColumnDialogSetup FiveColumns()
     return st;
 }
 
-void Click(SpinButton* s, bool up) { (up ? s->upButton() : s->downButton())->click(); }
+void Click(SpinButton* s, bool up)
+{
+    (up ? s->upButton() : s->downButton())->click();
+}
 
 int Accept(QDialog& d)
 {
@@ -308,7 +312,8 @@ TEST(CsvDialog, ExcelFileThroughTheRealDialogAndWindow)
     window.show();
 
     TCSVFileDlgForm form;
-    QtConvertMessages messages([](bool, const std::string&, const std::string&, const std::array<std::string, 4>&) {});
+    QtConvertMessages messages(
+        [](bool, const std::string&, const std::string&, const std::array<std::string, 4>&) {});
     QtConvertFileSystem files;
     MainWindowProgress progress(window, {chart1, chart4, toolbar});
     doubles::MemorySettings ini;
@@ -327,7 +332,7 @@ TEST(CsvDialog, ExcelFileThroughTheRealDialogAndWindow)
         EXPECT_EQ(f.LabelECG->text(), "1");
         EXPECT_EQ(f.LabelDBP->text(), "1");
         Click(f.SpinButton2, true);
-        Click(f.SpinButton2, true); // SBP 2
+        Click(f.SpinButton2, true);  // SBP 2
         Click(f.SpinButton3, false); // DBP 3
         return Accept(d);
     });

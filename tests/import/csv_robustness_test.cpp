@@ -17,7 +17,8 @@
 using namespace qen;
 using namespace qen::convert;
 
-namespace {
+namespace
+{
 
 int Runs()
 {
@@ -27,8 +28,9 @@ int Runs()
 }
 
 // Files held in memory, so that a million conversions need no disk.
-class MemoryFiles final : public ConvertFileSystem {
-public:
+class MemoryFiles final : public ConvertFileSystem
+{
+  public:
     std::optional<std::string> ReadAll(const std::string& path) override
     {
         auto it = files.find(path);
@@ -52,8 +54,9 @@ public:
     bool failWrites = false;
 };
 
-class Generator {
-public:
+class Generator
+{
+  public:
     explicit Generator(uint32_t seed) : rng_(seed) {}
 
     int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
@@ -62,19 +65,32 @@ public:
     std::string Field()
     {
         switch (Int(0, 12)) {
-        case 0: return "";
-        case 1: return std::to_string(Int(-5000, 5000));
-        case 2: return std::to_string(Int(0, 3000)) + "," + std::to_string(Int(0, 99));
-        case 3: return std::to_string(Int(0, 3000)) + "." + std::to_string(Int(0, 99));
-        case 4: return "1e" + std::to_string(Int(-400, 400));
-        case 5: return "\"" + std::to_string(Int(0, 200)) + "\"";
-        case 6: return "12:00:" + std::to_string(Int(0, 59));
-        case 7: return "Ch" + std::to_string(Int(0, 9));
-        case 8: return " " + std::to_string(Int(0, 300)) + " ";
-        case 9: return std::string(Int(0, 300), '9');
-        case 10: return "-0";
-        case 11: return Bytes(Int(0, 6));
-        default: return std::to_string(Int(40, 220));
+        case 0:
+            return "";
+        case 1:
+            return std::to_string(Int(-5000, 5000));
+        case 2:
+            return std::to_string(Int(0, 3000)) + "," + std::to_string(Int(0, 99));
+        case 3:
+            return std::to_string(Int(0, 3000)) + "." + std::to_string(Int(0, 99));
+        case 4:
+            return "1e" + std::to_string(Int(-400, 400));
+        case 5:
+            return "\"" + std::to_string(Int(0, 200)) + "\"";
+        case 6:
+            return "12:00:" + std::to_string(Int(0, 59));
+        case 7:
+            return "Ch" + std::to_string(Int(0, 9));
+        case 8:
+            return " " + std::to_string(Int(0, 300)) + " ";
+        case 9:
+            return std::string(Int(0, 300), '9');
+        case 10:
+            return "-0";
+        case 11:
+            return Bytes(Int(0, 6));
+        default:
+            return std::to_string(Int(40, 220));
         }
     }
 
@@ -122,10 +138,18 @@ public:
         for (int i = 0; i < edits && !t.empty(); ++i) {
             const size_t at = static_cast<size_t>(Int(0, static_cast<int>(t.size()) - 1));
             switch (Int(0, 3)) {
-            case 0: t[at] = Bytes(1)[0]; break;
-            case 1: t.erase(at, static_cast<size_t>(Int(1, 50))); break;
-            case 2: t.insert(at, Bytes(Int(1, 20))); break;
-            default: t.insert(at, t.substr(at, static_cast<size_t>(Int(1, 200)))); break;
+            case 0:
+                t[at] = Bytes(1)[0];
+                break;
+            case 1:
+                t.erase(at, static_cast<size_t>(Int(1, 50)));
+                break;
+            case 2:
+                t.insert(at, Bytes(Int(1, 20)));
+                break;
+            default:
+                t.insert(at, t.substr(at, static_cast<size_t>(Int(1, 200))));
+                break;
             }
         }
         return t;
@@ -150,7 +174,7 @@ public:
 
     std::mt19937& rng() { return rng_; }
 
-private:
+  private:
     std::mt19937 rng_;
 };
 
@@ -182,9 +206,12 @@ void ExpectWellFormedVor(const std::string& vor)
 TEST(CsvRobustness, RandomInputsThroughTheCore)
 {
     const std::string fixtures[] = {
-        qen::test::ReadWholeFile((qen::test::TestDataDir() / "import" / "nexfin_quoted.csv").string()),
-        qen::test::ReadWholeFile((qen::test::TestDataDir() / "import" / "excel_semicolon_hr.csv").string()),
-        qen::test::ReadWholeFile((qen::test::TestDataDir() / "import" / "excel_running_time.csv").string()),
+        qen::test::ReadWholeFile(
+            (qen::test::TestDataDir() / "import" / "nexfin_quoted.csv").string()),
+        qen::test::ReadWholeFile(
+            (qen::test::TestDataDir() / "import" / "excel_semicolon_hr.csv").string()),
+        qen::test::ReadWholeFile(
+            (qen::test::TestDataDir() / "import" / "excel_running_time.csv").string()),
     };
     Generator g(20260301);
     const int runs = Runs();

@@ -5,13 +5,20 @@
 #include "app/NumText.h"
 #include "app/Variable.h"
 
-namespace qen::convert {
+namespace qen::convert
+{
 
 NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent) {}
 
-double NumericEdit::Value() const { return ParseFloat(text().trimmed().toStdString()); }
+double NumericEdit::Value() const
+{
+    return ParseFloat(text().trimmed().toStdString());
+}
 
-void NumericEdit::SetValue(double v) { setText(QString::fromStdString(FormatFixed(v, Decimals))); }
+void NumericEdit::SetValue(double v)
+{
+    setText(QString::fromStdString(FormatFixed(v, Decimals)));
+}
 
 bool NumericEdit::InRange() const
 {
@@ -19,7 +26,8 @@ bool NumericEdit::InRange() const
         return true;
     const std::string t = text().trimmed().toStdString();
     // Text that is no number in either decimal form is out of range.
-    if (!TryParseNumber(t) && !TryParseNumber(QString::fromStdString(t).replace(',', '.').toStdString()))
+    if (!TryParseNumber(t) &&
+        !TryParseNumber(QString::fromStdString(t).replace(',', '.').toStdString()))
         return false;
     const double v = Value();
     return std::isfinite(v) && v >= MinValue && v <= MaxValue;

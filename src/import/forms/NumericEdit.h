@@ -5,11 +5,13 @@
 // invalidEntry; the text is never corrected.
 #include <QLineEdit>
 
-namespace qen::convert {
+namespace qen::convert
+{
 
-class NumericEdit : public QLineEdit {
+class NumericEdit : public QLineEdit
+{
     Q_OBJECT
-public:
+  public:
     explicit NumericEdit(QWidget* parent = nullptr);
 
     int Decimals = 2;
@@ -22,10 +24,10 @@ public:
     // The text is a number within the range (or the range is not checked).
     bool InRange() const;
 
-signals:
+  signals:
     void invalidEntry();
 
-protected:
+  protected:
     void focusOutEvent(QFocusEvent* event) override;
 };
 

@@ -6,13 +6,21 @@
 
 #include "platform/Services.h"
 
-namespace qen::convert {
+namespace qen::convert
+{
 
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+namespace
+{
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 } // namespace
 
-void QtConvertMessages::Beep() { platform::prompts().Beep(); }
+void QtConvertMessages::Beep()
+{
+    platform::prompts().Beep();
+}
 
 void QtConvertMessages::Information(const std::string& text)
 {

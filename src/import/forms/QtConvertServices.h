@@ -14,19 +14,22 @@ class QMainWindow;
 class QProgressBar;
 class QWidget;
 
-namespace qen::platform {
+namespace qen::platform
+{
 class BusyCursor;
 }
 
-namespace qen::convert {
+namespace qen::convert
+{
 
-class QtConvertMessages final : public ConvertMessages {
-public:
+class QtConvertMessages final : public ConvertMessages
+{
+  public:
     // The "Information" window of a file not of its format belongs to the
     // main window; it is handed in here.
-    using NotOfFormatFn = std::function<void(bool isPlaceholder, const std::string& formatName,
-                                             const std::string& extra,
-                                             const std::array<std::string, 4>& examples)>;
+    using NotOfFormatFn =
+        std::function<void(bool isPlaceholder, const std::string& formatName,
+                           const std::string& extra, const std::array<std::string, 4>& examples)>;
     explicit QtConvertMessages(NotOfFormatFn notOfFormat) : notOfFormat_(std::move(notOfFormat)) {}
 
     void Beep() override;
@@ -36,18 +39,20 @@ public:
     void NotOfFormat(bool isPlaceholder, const std::string& formatName, const std::string& extra,
                      const std::array<std::string, 4>& examples) override;
 
-private:
+  private:
     NotOfFormatFn notOfFormat_;
 };
 
 // The C++ file system with the storage layer's read-only test.
-class QtConvertFileSystem final : public StdFileSystem {
-public:
+class QtConvertFileSystem final : public StdFileSystem
+{
+  public:
     bool IsReadOnlyLocation(const std::string& path) override;
 };
 
-class MainWindowProgress final : public ConvertProgress {
-public:
+class MainWindowProgress final : public ConvertProgress
+{
+  public:
     // hidden: the charts and toolbar that make way for the conversion.
     MainWindowProgress(QMainWindow& window, std::vector<QWidget*> hidden);
     ~MainWindowProgress() override;
@@ -58,7 +63,7 @@ public:
 
     QProgressBar* bar() const { return bar_; }
 
-private:
+  private:
     QMainWindow& window_;
     std::vector<QPointer<QWidget>> hidden_;
     std::vector<QPointer<QWidget>> wereVisible_;

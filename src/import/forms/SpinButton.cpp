@@ -3,7 +3,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace qen::convert {
+namespace qen::convert
+{
 
 SpinButton::SpinButton(QWidget* parent) : QWidget(parent)
 {

@@ -4,20 +4,22 @@
 
 class QToolButton;
 
-namespace qen::convert {
+namespace qen::convert
+{
 
-class SpinButton : public QWidget {
+class SpinButton : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit SpinButton(QWidget* parent = nullptr);
     QToolButton* upButton() const { return up_; }
     QToolButton* downButton() const { return down_; }
 
-signals:
+  signals:
     void upClicked();
     void downClicked();
 
-private:
+  private:
     QToolButton* up_;
     QToolButton* down_;
 };

@@ -15,13 +15,16 @@
 #include <QVBoxLayout>
 
 #include "app/NumText.h"
+#include "import/CsvConvert.h"
 #include "import/forms/NumericEdit.h"
 #include "import/forms/SpinButton.h"
 #include "platform/Services.h"
 
-namespace qen::convert {
+namespace qen::convert
+{
 
-namespace {
+namespace
+{
 
 constexpr int PreviewRows = 26; // heading row, lines 1..24, "... etc. ..."
 constexpr int MaxOffset = 21;
@@ -88,7 +91,10 @@ void SetCellColour(QTableWidget* grid, int row, int col, const QColor& colour)
     item->setBackground(colour);
 }
 
-QString Num(int v) { return QString::number(v); }
+QString Num(int v)
+{
+    return QString::number(v);
+}
 
 } // namespace
 
@@ -195,7 +201,8 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent)
 
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(RadioGroup1Buttons, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
+    connect(RadioGroup1Buttons, &QButtonGroup::idClicked, this,
+            [this](int) { RadioGroup1Click(); });
     connect(CBmbp, &QCheckBox::toggled, this, [this](bool) { CBmbpClick(); });
     connect(CBmar, &QCheckBox::toggled, this, [this](bool) { CBmarClick(); });
     connect(SpinButton1, &SpinButton::downClicked, this, &TCSVFileDlgForm::SpinButton1DownClick);
@@ -215,7 +222,10 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent)
     FormCreate();
 }
 
-int TCSVFileDlgForm::RadioGroup1ItemIndex() const { return RadioGroup1Buttons->checkedId(); }
+int TCSVFileDlgForm::RadioGroup1ItemIndex() const
+{
+    return RadioGroup1Buttons->checkedId();
+}
 
 void TCSVFileDlgForm::SetRadioGroup1ItemIndex(int index)
 {
@@ -257,7 +267,8 @@ void TCSVFileDlgForm::RadioGroup1Click()
 void TCSVFileDlgForm::CBmbpClick()
 {
     const bool on = CBmbp->isChecked();
-    Label7->setText(on ? QStringLiteral("is recorded in Column:") : QStringLiteral("will be calculated."));
+    Label7->setText(on ? QStringLiteral("is recorded in Column:")
+                       : QStringLiteral("will be calculated."));
     Panel6->setVisible(on);
     SpinButton6->setVisible(on);
     Pobarvaj();
@@ -299,28 +310,65 @@ void TCSVFileDlgForm::StepColumn(QLabel* label, int delta)
     Pobarvaj();
 }
 
-void TCSVFileDlgForm::SpinButton1DownClick() { StepOffset(-1); }
-void TCSVFileDlgForm::SpinButton1UpClick() { StepOffset(+1); }
-void TCSVFileDlgForm::SpinButton2DownClick() { StepColumn(LabelSBP, -1); }
-void TCSVFileDlgForm::SpinButton2UpClick() { StepColumn(LabelSBP, +1); }
-void TCSVFileDlgForm::SpinButton3DownClick() { StepColumn(LabelDBP, -1); }
-void TCSVFileDlgForm::SpinButton3UpClick() { StepColumn(LabelDBP, +1); }
-void TCSVFileDlgForm::SpinButton4DownClick() { StepColumn(LabelECG, -1); }
-void TCSVFileDlgForm::SpinButton4UpClick() { StepColumn(LabelECG, +1); }
-void TCSVFileDlgForm::SpinButton5DownClick() { StepColumn(LabelMAR, -1); }
-void TCSVFileDlgForm::SpinButton5UpClick() { StepColumn(LabelMAR, +1); }
-void TCSVFileDlgForm::SpinButton6DownClick() { StepColumn(LabelMBP, -1); }
-void TCSVFileDlgForm::SpinButton6UpClick() { StepColumn(LabelMBP, +1); }
+void TCSVFileDlgForm::SpinButton1DownClick()
+{
+    StepOffset(-1);
+}
+void TCSVFileDlgForm::SpinButton1UpClick()
+{
+    StepOffset(+1);
+}
+void TCSVFileDlgForm::SpinButton2DownClick()
+{
+    StepColumn(LabelSBP, -1);
+}
+void TCSVFileDlgForm::SpinButton2UpClick()
+{
+    StepColumn(LabelSBP, +1);
+}
+void TCSVFileDlgForm::SpinButton3DownClick()
+{
+    StepColumn(LabelDBP, -1);
+}
+void TCSVFileDlgForm::SpinButton3UpClick()
+{
+    StepColumn(LabelDBP, +1);
+}
+void TCSVFileDlgForm::SpinButton4DownClick()
+{
+    StepColumn(LabelECG, -1);
+}
+void TCSVFileDlgForm::SpinButton4UpClick()
+{
+    StepColumn(LabelECG, +1);
+}
+void TCSVFileDlgForm::SpinButton5DownClick()
+{
+    StepColumn(LabelMAR, -1);
+}
+void TCSVFileDlgForm::SpinButton5UpClick()
+{
+    StepColumn(LabelMAR, +1);
+}
+void TCSVFileDlgForm::SpinButton6DownClick()
+{
+    StepColumn(LabelMBP, -1);
+}
+void TCSVFileDlgForm::SpinButton6UpClick()
+{
+    StepColumn(LabelMBP, +1);
+}
 
 void TCSVFileDlgForm::GainEditInvalidEntry()
 {
     CsvDlgGainMinText = QString::fromStdString(FormatFixed(std::trunc(GainEdit->MinValue), 0));
     CsvDlgGainMaxText = QString::fromStdString(FormatFixed(std::trunc(GainEdit->MaxValue), 0));
     platform::prompts().Beep();
-    platform::prompts().Show({platform::MsgKind::Error, {},
-                              QStringLiteral("Invalid GAIN entry!\r\n(GAIN must be in the range of ") +
-                                  CsvDlgGainMinText + QStringLiteral(" to ") + CsvDlgGainMaxText,
-                              platform::BtnOk});
+    platform::prompts().Show(
+        {platform::MsgKind::Error,
+         {},
+         QString::fromStdString(InvalidGainText(GainEdit->MinValue, GainEdit->MaxValue)),
+         platform::BtnOk});
     GainEdit->setFocus();
 }
 
@@ -348,7 +396,8 @@ void TCSVFileDlgForm::Pobarvaj()
     const bool signals1 = SGrid1->blockSignals(true);
     for (int col = 1; col <= count; ++col)
         for (int row = 1; row <= 25; ++row)
-            SetCellColour(SGrid1, row, col, offset > 0 && row <= offset ? csvcolours::Offset : csvcolours::Cell);
+            SetCellColour(SGrid1, row, col,
+                          offset > 0 && row <= offset ? csvcolours::Offset : csvcolours::Cell);
 
     struct Role {
         int col;
@@ -439,7 +488,8 @@ std::optional<ColumnDialogChoice> TCSVFileDlgForm::Run(const ColumnDialogSetup& 
         for (int line = 1; line <= 24; ++line) {
             const size_t i = static_cast<size_t>(line - 1);
             if (i < setup.preview.size() && col <= static_cast<int>(setup.preview[i].size()))
-                SetCell(SGrid1, line, col, QString::fromStdString(setup.preview[i][static_cast<size_t>(col - 1)]));
+                SetCell(SGrid1, line, col,
+                        QString::fromStdString(setup.preview[i][static_cast<size_t>(col - 1)]));
         }
         SetCell(SGrid1, 25, col, QStringLiteral("... etc. ..."));
     }
@@ -452,7 +502,8 @@ std::optional<ColumnDialogChoice> TCSVFileDlgForm::Run(const ColumnDialogSetup& 
         QString name;
         if (!setup.preview.empty() && col <= static_cast<int>(setup.preview[0].size()))
             name = QString::fromStdString(setup.preview[0][static_cast<size_t>(col - 1)]);
-        SetCell(SGrid2, col - 1, 0, QStringLiteral("Col ") + Num(col) + QStringLiteral(" = ") + name);
+        SetCell(SGrid2, col - 1, 0,
+                QStringLiteral("Col ") + Num(col) + QStringLiteral(" = ") + name);
         SGrid2->item(col - 1, 0)->setBackground(csvcolours::ListRow);
     }
 

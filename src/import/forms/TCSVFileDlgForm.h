@@ -17,13 +17,15 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
-namespace qen::convert {
+namespace qen::convert
+{
 
 class NumericEdit;
 class SpinButton;
 
 // Colours of the roles and of the grids.
-namespace csvcolours {
+namespace csvcolours
+{
 inline const QColor Offset{219, 219, 219};
 inline const QColor Ecg{192, 220, 192};
 inline const QColor Sbp{255, 255, 128};
@@ -35,9 +37,10 @@ inline const QColor Fixed{214, 214, 173};
 inline const QColor ListRow{255, 255, 255};
 } // namespace csvcolours
 
-class TCSVFileDlgForm : public QDialog, public ColumnDialog {
+class TCSVFileDlgForm : public QDialog, public ColumnDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TCSVFileDlgForm(QWidget* parent = nullptr);
 
     // Fills the dialog, shows it modally and reads the user's choices back.
@@ -109,11 +112,11 @@ public:
     QLabel* Label4; // state flag: "dummy", "ze" while a converter shows the dialog, "ni se"
     QLabel* Label5; // the file's column count
 
-public slots:
+  public slots:
     // Continue is refused while the gain is out of range.
     void done(int r) override;
 
-private:
+  private:
     void ReadState();
     void StepColumn(QLabel* label, int delta);
     void StepOffset(int delta);
