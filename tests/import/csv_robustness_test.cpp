@@ -1,7 +1,8 @@
 // ctest-labels: convert
 // Seeded random inputs through the CSV converter core and its frame: no input
 // may crash it, and whatever it writes must be a well-formed VOR file.
-// QEN_CONVERT_RUNS sets the number of inputs (default 5000).
+// QEN_CONVERT_RUNS sets the number of inputs (default 5000), QEN_CONVERT_SEED
+// shifts the seeds for a longer run in shards.
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,13 @@ int Runs()
     if (const char* v = std::getenv("QEN_CONVERT_RUNS"))
         return std::max(1, std::atoi(v));
     return 5000;
+}
+
+uint32_t Seed(uint32_t base)
+{
+    if (const char* v = std::getenv("QEN_CONVERT_SEED"))
+        return base + static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
+    return base;
 }
 
 // Files held in memory, so that a million conversions need no disk.
@@ -213,7 +221,7 @@ TEST(CsvRobustness, RandomInputsThroughTheCore)
         qen::test::ReadWholeFile(
             (qen::test::TestDataDir() / "import" / "excel_running_time.csv").string()),
     };
-    Generator g(20260301);
+    Generator g(Seed(20260301));
     const int runs = Runs();
     int converted = 0;
     for (int run = 0; run < runs; ++run) {
@@ -249,7 +257,7 @@ TEST(CsvRobustness, RandomInputsThroughTheCore)
 
 TEST(CsvRobustness, RandomInputsThroughTheFrame)
 {
-    Generator g(7);
+    Generator g(Seed(7));
     const int runs = std::max(1, Runs() / 10);
     int written = 0;
     for (int run = 0; run < runs; ++run) {

@@ -258,7 +258,6 @@ void TCSVFileDlgForm::RadioGroup1Click()
     GainEdit->setVisible(gainUsed);
     Label2->setVisible(gainUsed);
     Label3->setVisible(gainUsed);
-    Label16->setVisible(gainUsed);
     static const char* names[] = {"RRI", "HR", "Running Time"};
     Label9->setText(QString::fromLatin1(names[std::clamp(item, 0, 2)]));
     Label9->adjustSize();
