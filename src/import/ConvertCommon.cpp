@@ -1,0 +1,331 @@
+#include "import/ConvertCommon.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "app/NumText.h"
+#include "app/StrCon.h"
+
+namespace qen::convert
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Length of the number at the start of s (after leading blanks have been
+// skipped by the caller), 0 when s starts with none.
+size_t NumberPrefixLength(std::string_view s)
+{
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    while (i < s.size() && IsDigit(s[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    // An exponent counts only when digits follow it.
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (j < s.size() && IsDigit(s[j])) {
+            while (j < s.size() && IsDigit(s[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+std::string_view SkipLeadingBlanks(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    return s;
+}
+
+std::optional<double> ReadPlain(std::string_view num)
+{
+    // TryParseNumber takes no "+" before a "-" and no blanks inside: num is
+    // exactly the text NumberPrefixLength found.
+    auto v = TryParseNumber(num);
+    if (!v || !std::isfinite(*v))
+        return std::nullopt;
+    return v;
+}
+
+std::string FileNamePart(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+bool IsNumberField(std::string_view field)
+{
+    const std::string_view s = SkipLeadingBlanks(field);
+    const size_t n = NumberPrefixLength(s);
+    if (n == 0 || n != s.size())
+        return false;
+    return ReadPlain(s).has_value();
+}
+
+double NumericBeginning(std::string_view field)
+{
+    const std::string_view s = SkipLeadingBlanks(field);
+    const size_t n = NumberPrefixLength(s);
+    if (n == 0)
+        return 0;
+    return ReadPlain(s.substr(0, n)).value_or(0);
+}
+
+std::string_view LineReader::Next()
+{
+    if (AtEnd())
+        return {};
+    const size_t start = pos_;
+    size_t i = pos_;
+    while (i < text_.size() && text_[i] != '\n' && text_[i] != '\r')
+        ++i;
+    std::string_view line = text_.substr(start, i - start);
+    if (i < text_.size()) {
+        if (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n')
+            i += 2;
+        else
+            i += 1;
+    }
+    pos_ = i;
+    return line;
+}
+
+void LineReader::Skip(int64_t n)
+{
+    for (int64_t k = 0; k < n && !AtEnd(); ++k)
+        Next();
+}
+
+std::string VorLine(double timeMs, double rriMs, double sbp, double mbp, double dbp)
+{
+    std::string line;
+    line.reserve(48);
+    line += FormatFixed(timeMs, 2);
+    line += ' ';
+    line += FormatFixed(rriMs, 2);
+    line += ' ';
+    line += FormatFixed(sbp, 4);
+    line += ' ';
+    line += FormatFixed(mbp, 4);
+    line += ' ';
+    line += FormatFixed(dbp, 4);
+    line += "\r\n";
+    return line;
+}
+
+std::string VorOutputName(const std::string& source)
+{
+    const auto slash = source.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const auto dot = source.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart)
+        return source + ".VOR";
+    return source.substr(0, dot) + ".VOR";
+}
+
+bool HasVorExtension(const std::string& name)
+{
+    const std::string part = FileNamePart(name);
+    const auto dot = part.find_last_of('.');
+    if (dot == std::string::npos)
+        return false;
+    return StrUpper(part.substr(dot + 1)) == "VOR";
+}
+
+bool IsNoteFile(const std::string& fileName)
+{
+    const auto dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || dot < 4)
+        return false;
+    return fileName.compare(dot - 4, 4, "NOTE") == 0;
+}
+
+// ---- Settings sections ------------------------------------------------------------
+
+void SettingsSections::WriteInteger(const std::string& section, const std::string& key,
+                                    int64_t value)
+{
+    WriteString(section, key, std::to_string(value));
+}
+
+void SettingsSections::WriteBool(const std::string& section, const std::string& key, bool value)
+{
+    WriteString(section, key, value ? "1" : "0");
+}
+
+namespace
+{
+
+template <typename T>
+void ReadIntKey(SettingsSections& ini, const std::string& section, const char* key, T& field,
+                int64_t lo, int64_t hi)
+{
+    const auto text = ini.ReadString(section, key);
+    if (!text)
+        return;
+    const auto v = TryParseInteger(*text);
+    if (v && *v >= lo && *v <= hi)
+        field = static_cast<T>(*v);
+}
+
+} // namespace
+
+void LoadImportSettings(SettingsSections& ini, const std::string& section, TImportSettings& s)
+{
+    ReadIntKey(ini, section, KeyOffset, s.Offset, 0, 1000000);
+    ReadIntKey(ini, section, KeyRRIColumn, s.ColRRI, 0, 255);
+    ReadIntKey(ini, section, KeySBPColumn, s.ColSBP, 0, 255);
+    ReadIntKey(ini, section, KeyMBPColumn, s.ColMBP, 0, 255);
+    ReadIntKey(ini, section, KeyDBPColumn, s.ColDBP, 0, 255);
+    ReadIntKey(ini, section, KeyEcgFormat, s.EcgFormat, 0, 2);
+    if (const auto text = ini.ReadString(section, KeyMBP))
+        s.MBPRecorded = TryParseInteger(*text) == 1;
+    if (const auto text = ini.ReadString(section, KeyGain)) {
+        const double g = ParseFloat(*text);
+        s.Gain = (std::isfinite(g) && g > 0) ? g : 1.0;
+    }
+}
+
+void StoreImportSettings(SettingsSections& ini, const std::string& section,
+                         const TImportSettings& s)
+{
+    ini.WriteInteger(section, KeyOffset, s.Offset);
+    ini.WriteInteger(section, KeyRRIColumn, s.ColRRI);
+    ini.WriteInteger(section, KeySBPColumn, s.ColSBP);
+    ini.WriteInteger(section, KeyMBPColumn, s.ColMBP);
+    ini.WriteInteger(section, KeyDBPColumn, s.ColDBP);
+    // Locale-free, so the file reads back the same under any locale.
+    ini.WriteString(section, KeyGain, FormatGeneral(s.Gain, '.'));
+    ini.WriteInteger(section, KeyEcgFormat, s.EcgFormat);
+    ini.WriteBool(section, KeyMBP, s.MBPRecorded);
+}
+
+// ---- File system ------------------------------------------------------------------
+
+std::optional<std::string> StdFileSystem::ReadAll(const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string out;
+    char buf[1 << 16];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0)
+        out.append(buf, static_cast<size_t>(in.gcount()));
+    if (in.bad())
+        return std::nullopt;
+    return out;
+}
+
+bool StdFileSystem::IsReadOnlyLocation(const std::string& path)
+{
+    fs::path dir = fs::path(path).parent_path();
+    if (dir.empty())
+        dir = ".";
+    struct statvfs st {
+    };
+    if (statvfs(dir.c_str(), &st) == 0 && (st.f_flag & ST_RDONLY))
+        return true;
+    return access(dir.c_str(), W_OK) != 0;
+}
+
+bool StdFileSystem::WriteAtomic(const std::string& path, std::string_view content,
+                                std::string& error)
+{
+    const fs::path target(path);
+    fs::path dir = target.parent_path();
+    if (dir.empty())
+        dir = ".";
+    std::random_device rd;
+    fs::path temp;
+    FILE* f = nullptr;
+    for (int attempt = 0; attempt < 20 && !f; ++attempt) {
+        temp = dir / (target.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+        // "x": never open a file that is already there.
+        f = std::fopen(temp.c_str(), "wbx");
+    }
+    if (!f) {
+        error = std::string("Cannot create file ") + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok =
+        content.empty() || std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (fsync(fileno(f)) == 0) && ok;
+    const int savedErrno = errno;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) {
+        error = std::string("Cannot write file ") + path + ": " + std::strerror(savedErrno);
+        std::remove(temp.c_str());
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec) {
+        error = std::string("Cannot write file ") + path + ": " + ec.message();
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool StdFileSystem::SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    const bool same = fs::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+// ---- Output location ----------------------------------------------------------------
+
+std::string OutputFileName(const std::string& fileName, bool showMsg, ConvertServices& sv)
+{
+    if (!sv.files.IsReadOnlyLocation(fileName))
+        return fileName;
+    if (showMsg) {
+        sv.messages.Beep();
+        sv.messages.Information(
+            "A data file from the CD-ROM drive was selected!\r\nThe VOR file will be written on " +
+            ResultsDir +
+            "\r\n(The Results File Path can be modified in the Options/System/Results menu)");
+    }
+    return JoinPath(ResultsDir, FileNamePart(fileName));
+}
+
+} // namespace qen::convert

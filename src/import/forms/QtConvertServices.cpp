@@ -1,0 +1,104 @@
+#include "import/forms/QtConvertServices.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QProgressBar>
+
+#include "platform/Services.h"
+
+namespace qen::convert
+{
+
+namespace
+{
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+} // namespace
+
+void QtConvertMessages::Beep()
+{
+    platform::prompts().Beep();
+}
+
+void QtConvertMessages::Information(const std::string& text)
+{
+    platform::prompts().Show({platform::MsgKind::Information, {}, Q(text), platform::BtnOk});
+}
+
+void QtConvertMessages::Warning(const std::string& text)
+{
+    platform::prompts().Show({platform::MsgKind::Warning, {}, Q(text), platform::BtnOk});
+}
+
+void QtConvertMessages::Error(const std::string& text)
+{
+    platform::prompts().Show({platform::MsgKind::Error, {}, Q(text), platform::BtnOk});
+}
+
+void QtConvertMessages::NotOfFormat(bool isPlaceholder, const std::string& formatName,
+                                    const std::string& extra,
+                                    const std::array<std::string, 4>& examples)
+{
+    if (notOfFormat_)
+        notOfFormat_(isPlaceholder, formatName, extra, examples);
+}
+
+bool QtConvertFileSystem::IsReadOnlyLocation(const std::string& path)
+{
+    return platform::storage().IsReadOnlyLocation(Q(path));
+}
+
+MainWindowProgress::MainWindowProgress(QMainWindow& window, std::vector<QWidget*> hidden)
+    : window_(window)
+{
+    for (QWidget* w : hidden)
+        hidden_.emplace_back(w);
+}
+
+MainWindowProgress::~MainWindowProgress()
+{
+    if (bar_ || busy_)
+        Ended();
+}
+
+void MainWindowProgress::Started()
+{
+    busy_ = std::make_unique<platform::BusyCursor>();
+    wereVisible_.clear();
+    for (const auto& w : hidden_)
+        if (w && !w->isHidden()) {
+            wereVisible_.push_back(w);
+            w->hide();
+        }
+    bar_ = new QProgressBar(&window_);
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    const int h = bar_->sizeHint().height();
+    bar_->setGeometry(0, window_.height() - h, window_.width(), h);
+    bar_->show();
+    bar_->raise();
+}
+
+void MainWindowProgress::Position(int percent)
+{
+    if (!bar_)
+        return;
+    bar_->setValue(percent);
+    // Keep the window painted during a long pass; no user input meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MainWindowProgress::Ended()
+{
+    delete bar_;
+    bar_ = nullptr;
+    for (const auto& w : wereVisible_)
+        if (w)
+            w->show();
+    wereVisible_.clear();
+    busy_.reset();
+}
+
+} // namespace qen::convert

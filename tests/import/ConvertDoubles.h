@@ -1,0 +1,169 @@
+#pragma once
+// Stand-ins for what a converter talks to: a scripted column dialog, recorded
+// messages, an in-memory settings file, the real file system with a fake
+// read-only test and write failures, and a recorded progress bar.
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "import/ConvertCommon.h"
+
+namespace qen::convert::doubles
+{
+
+class ScriptedColumnDialog final : public ColumnDialog
+{
+  public:
+    using Step = std::function<std::optional<ColumnDialogChoice>(const ColumnDialogSetup&)>;
+
+    std::optional<ColumnDialogChoice> Run(const ColumnDialogSetup& setup) override
+    {
+        shown.push_back(setup);
+        if (steps.empty())
+            return std::nullopt; // nothing scripted: Back
+        Step s = std::move(steps.front());
+        steps.pop_front();
+        return s(setup);
+    }
+
+    // Continue with what the dialog showed, changed by edit.
+    void Continue(std::function<void(ColumnDialogChoice&)> edit = {})
+    {
+        steps.push_back([edit](const ColumnDialogSetup& st) {
+            ColumnDialogChoice c;
+            c.offset = st.offset;
+            c.colRRI = st.colRRI;
+            c.colSBP = st.colSBP;
+            c.colMBP = st.colMBP;
+            c.colDBP = st.colDBP;
+            c.colMarkers = st.colMarkers;
+            c.mbpRecorded = st.mbpRecorded;
+            c.markersChecked = st.markersChecked;
+            c.gain = st.gain;
+            c.ecgFormat = st.ecgFormat;
+            if (edit)
+                edit(c);
+            return std::optional<ColumnDialogChoice>(c);
+        });
+    }
+    void Back()
+    {
+        steps.push_back(
+            [](const ColumnDialogSetup&) { return std::optional<ColumnDialogChoice>(); });
+    }
+
+    std::deque<Step> steps;
+    std::vector<ColumnDialogSetup> shown;
+};
+
+class RecordingMessages final : public ConvertMessages
+{
+  public:
+    struct Box {
+        std::string kind; // "info", "warning", "error"
+        std::string text;
+    };
+    struct NotOfFormatCall {
+        bool isPlaceholder;
+        std::string formatName, extra;
+        std::array<std::string, 4> examples;
+    };
+    void Beep() override { ++beeps; }
+    void Information(const std::string& text) override { boxes.push_back({"info", text}); }
+    void Warning(const std::string& text) override { boxes.push_back({"warning", text}); }
+    void Error(const std::string& text) override { boxes.push_back({"error", text}); }
+    void NotOfFormat(bool isPlaceholder, const std::string& formatName, const std::string& extra,
+                     const std::array<std::string, 4>& examples) override
+    {
+        notOfFormat.push_back({isPlaceholder, formatName, extra, examples});
+    }
+
+    std::vector<Box> boxes;
+    std::vector<NotOfFormatCall> notOfFormat;
+    int beeps = 0;
+};
+
+// Sections and keys are found whatever their letter case.
+class MemorySettings final : public SettingsSections
+{
+  public:
+    std::optional<std::string> ReadString(const std::string& section,
+                                          const std::string& key) override
+    {
+        auto it = values.find(Key(section, key));
+        if (it == values.end())
+            return std::nullopt;
+        return it->second;
+    }
+    void WriteString(const std::string& section, const std::string& key,
+                     const std::string& text) override
+    {
+        values[Key(section, key)] = text;
+        ++writes;
+    }
+    static std::string Key(const std::string& section, const std::string& key)
+    {
+        std::string k = section + "\n" + key;
+        std::transform(k.begin(), k.end(), k.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        return k;
+    }
+    std::map<std::string, std::string> values;
+    int writes = 0;
+};
+
+class TestFileSystem final : public StdFileSystem
+{
+  public:
+    bool IsReadOnlyLocation(const std::string& path) override
+    {
+        for (const auto& root : readOnlyRoots)
+            if (path.rfind(root, 0) == 0)
+                return true;
+        return false;
+    }
+    bool WriteAtomic(const std::string& path, std::string_view content, std::string& error) override
+    {
+        if (failWrites) {
+            error = "Cannot write file " + path + ": disk full";
+            return false;
+        }
+        return StdFileSystem::WriteAtomic(path, content, error);
+    }
+    std::vector<std::string> readOnlyRoots;
+    bool failWrites = false;
+};
+
+class RecordingProgress final : public ConvertProgress
+{
+  public:
+    void Started() override
+    {
+        ++started;
+        active = true;
+    }
+    void Position(int p) override { positions.push_back(p); }
+    void Ended() override
+    {
+        ++ended;
+        active = false;
+    }
+    int started = 0, ended = 0;
+    bool active = false;
+    std::vector<int> positions;
+};
+
+struct ConvertRig {
+    ScriptedColumnDialog dialog;
+    RecordingMessages messages;
+    MemorySettings settings;
+    TestFileSystem files;
+    RecordingProgress progress;
+    ConvertServices sv{dialog, messages, settings, files, progress};
+};
+
+} // namespace qen::convert::doubles

@@ -1,0 +1,201 @@
+// ctest-labels: convert
+#include <clocale>
+#include <cmath>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "import/ConvertCommon.h"
+#include "import/ConvertDoubles.h"
+#include "support/TestEnv.h"
+
+using namespace qen;
+using namespace qen::convert;
+
+TEST(ConvertNumbers, NumberTestOfAField)
+{
+    struct Case {
+        const char* field;
+        bool number;
+    } cases[] = {
+        {"812", true},  {"  812", true},     {"-3.5", true},   {"+7", true},     {"120.", true},
+        {".5", true},   {"1.2E3", true},     {"1e-2", true},   {"812 ", false},  {"", false},
+        {" ", false},   {"12:00:01", false}, {"1.2.3", false}, {"812,5", false}, {"1e", false},
+        {"e5", false},  {"-", false},        {"+-5", false},   {"1e999", false}, {"inf", false},
+        {"nan", false}, {"0x10", false},     {"Ch1", false},   {"812ms", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(IsNumberField(c.field), c.number);
+    }
+}
+
+TEST(ConvertNumbers, NumericBeginning)
+{
+    struct Case {
+        const char* field;
+        double value;
+    } cases[] = {
+        {"12:00:01", 12}, {"  -4.5abc", -4.5}, {"abc", 0},   {"", 0},
+        {"1.5e2x", 150},  {"7e", 7},           {"1e999", 0}, {".", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_DOUBLE_EQ(NumericBeginning(c.field), c.value);
+    }
+}
+
+TEST(ConvertLines, ReaderAcceptsLfCrLfAndCr)
+{
+    LineReader r("a\nb\r\nc\rd\r\n\r\ne");
+    std::vector<std::string> lines;
+    while (!r.AtEnd())
+        lines.emplace_back(r.Next());
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+    EXPECT_TRUE(r.Next().empty());
+
+    // A final line end adds no empty line; Skip stops at the end.
+    LineReader t("x\ny\n");
+    t.Skip(1);
+    EXPECT_EQ(t.Next(), "y");
+    EXPECT_TRUE(t.AtEnd());
+    t.Skip(5);
+    EXPECT_TRUE(t.AtEnd());
+}
+
+TEST(ConvertVor, LineLayout)
+{
+    EXPECT_EQ(VorLine(812, 812, 120.5, 93.666666666, 80.25),
+              "812.00 812.00 120.5000 93.6667 80.2500\r\n");
+    EXPECT_EQ(VorLine(1602, -50, 0, 0, 0), "1602.00 -50.00 0.0000 0.0000 0.0000\r\n");
+}
+
+TEST(ConvertVor, LineLayoutIgnoresTheLocale)
+{
+    const std::string old = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no German locale";
+    const std::string line = VorLine(1.5, 2.25, 3.125, 4, 5);
+    std::setlocale(LC_NUMERIC, old.c_str());
+    EXPECT_EQ(line, "1.50 2.25 3.1250 4.0000 5.0000\r\n");
+}
+
+TEST(ConvertVor, OutputNameChangesOnlyTheFileNameExtension)
+{
+    struct Case {
+        const char* source;
+        const char* output;
+    } cases[] = {
+        {"/data/rec.csv", "/data/rec.VOR"},
+        {"/data/a.b.csv", "/data/a.b.VOR"},
+        {"/data/v1.2/record", "/data/v1.2/record.VOR"},
+        {"/data/v1.2/record.CSV", "/data/v1.2/record.VOR"},
+        {"record", "record.VOR"},
+        {"/data/.hidden", "/data/.VOR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(VorOutputName(c.source), c.output);
+    }
+    EXPECT_TRUE(HasVorExtension("/x/rec.vor"));
+    EXPECT_TRUE(HasVorExtension("/x/rec.VoR"));
+    EXPECT_FALSE(HasVorExtension("/x.vor/rec.csv"));
+    EXPECT_FALSE(HasVorExtension("/x/recvor"));
+}
+
+TEST(ConvertVor, NoteFiles)
+{
+    EXPECT_TRUE(IsNoteFile("/s/QEN-Nexfin_exampleNOTE.CSV"));
+    EXPECT_FALSE(IsNoteFile("/s/QEN-Nexfin_examplenote.CSV"));
+    EXPECT_FALSE(IsNoteFile("/s/NOTE"));
+    EXPECT_FALSE(IsNoteFile("NOT.csv"));
+}
+
+TEST(ConvertSettings, StoreThenLoadRoundTrips)
+{
+    doubles::MemorySettings ini;
+    TImportSettings s;
+    s.Offset = 3;
+    s.ColRRI = 6;
+    s.ColSBP = 2;
+    s.ColMBP = 4;
+    s.ColDBP = 3;
+    s.Gain = 0.25;
+    s.EcgFormat = 2;
+    s.MBPRecorded = true;
+    StoreImportSettings(ini, "CSV Format", s);
+
+    EXPECT_EQ(ini.values.at(doubles::MemorySettings::Key("CSV Format", "gain")), "0.25");
+    EXPECT_EQ(ini.values.at(doubles::MemorySettings::Key("CSV Format", "MBP")), "1");
+    EXPECT_EQ(ini.values.at(doubles::MemorySettings::Key("CSV Format", "RRI column")), "6");
+    EXPECT_EQ(ini.writes, 8);
+
+    TImportSettings back;
+    LoadImportSettings(ini, "CSV Format", back);
+    EXPECT_EQ(back.Offset, 3);
+    EXPECT_EQ(back.ColRRI, 6);
+    EXPECT_EQ(back.ColSBP, 2);
+    EXPECT_EQ(back.ColMBP, 4);
+    EXPECT_EQ(back.ColDBP, 3);
+    EXPECT_DOUBLE_EQ(back.Gain, 0.25);
+    EXPECT_EQ(back.EcgFormat, 2);
+    EXPECT_TRUE(back.MBPRecorded);
+
+    // The other section is untouched.
+    TImportSettings other;
+    other.ColSBP = 9;
+    LoadImportSettings(ini, "Nexfin Format", other);
+    EXPECT_EQ(other.ColSBP, 9);
+}
+
+TEST(ConvertSettings, BadValuesKeepTheRecord)
+{
+    doubles::MemorySettings ini;
+    ini.WriteString("Nexfin Format", "RRI column", "300");
+    ini.WriteString("Nexfin Format", "SBP column", "x");
+    ini.WriteString("Nexfin Format", "ECG format", "3");
+    ini.WriteString("Nexfin Format", "offset", "-1");
+    ini.WriteString("Nexfin Format", "gain", "0,04");
+    TImportSettings s;
+    s.ColRRI = 5;
+    s.ColSBP = 2;
+    s.EcgFormat = 1;
+    s.Offset = 4;
+    LoadImportSettings(ini, "nexfin format", s);
+    EXPECT_EQ(s.ColRRI, 5);
+    EXPECT_EQ(s.ColSBP, 2);
+    EXPECT_EQ(s.EcgFormat, 1);
+    EXPECT_EQ(s.Offset, 4);
+    EXPECT_DOUBLE_EQ(s.Gain, 0.04);
+
+    for (const char* g : {"0", "-2", "abc"}) {
+        SCOPED_TRACE(g);
+        ini.WriteString("Nexfin Format", "gain", g);
+        LoadImportSettings(ini, "Nexfin Format", s);
+        EXPECT_DOUBLE_EQ(s.Gain, 1.0);
+    }
+}
+
+TEST(ConvertFiles, AtomicWriteReplacesOnlyWhenComplete)
+{
+    qen::test::TempDir dir;
+    const std::string target = dir.write("rec.VOR", "old contents\r\n");
+    StdFileSystem fs;
+    std::string error;
+    ASSERT_TRUE(fs.WriteAtomic(target, "new\r\n", error)) << error;
+    EXPECT_EQ(qen::test::ReadWholeFile(target), "new\r\n");
+    // No temporary file is left beside it.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+
+    // A folder that does not exist: an error, nothing written.
+    EXPECT_FALSE(fs.WriteAtomic(dir.str() + "/missing/rec.VOR", "x", error));
+    EXPECT_FALSE(error.empty());
+
+    EXPECT_TRUE(fs.SameFile(target, dir.str() + "/./rec.VOR"));
+    EXPECT_FALSE(fs.SameFile(target, dir.str() + "/other.VOR"));
+    EXPECT_EQ(fs.ReadAll(target).value_or(""), "new\r\n");
+    EXPECT_FALSE(fs.ReadAll(dir.str()).has_value()); // a folder is no file
+}
