@@ -18,7 +18,7 @@
 #include "app/Variable.h"
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
-#include "import/forms/NumericEdit.h"
+#include "platform/NumericEdit.h"
 #include "import/forms/QtConvertServices.h"
 #include "import/forms/SpinButton.h"
 #include "import/forms/TCSVFileDlgForm.h"

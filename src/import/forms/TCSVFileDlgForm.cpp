@@ -16,7 +16,7 @@
 
 #include "app/NumText.h"
 #include "import/CsvConvert.h"
-#include "import/forms/NumericEdit.h"
+#include "platform/NumericEdit.h"
 #include "import/forms/SpinButton.h"
 #include "platform/Services.h"
 
@@ -167,7 +167,8 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent)
     Panel5 = MakePanel(this, csvcolours::Markers, 462, 370, LabelMAR, SpinButton5);
 
     Label2 = MakeLabel(this, QStringLiteral("Gain* :"), 8, 400);
-    GainEdit = new NumericEdit(this);
+    GainEdit = new platform::TFnpNumericEdit(this);
+    GainEdit->Decimals = 2;
     GainEdit->setGeometry(60, 396, 80, 22);
     Label3 = MakeLabel(this, QStringLiteral("* RRI or Running Time"), 146, 396);
     Label16 = MakeLabel(this, QStringLiteral("must be in 'msec'."), 146, 408);
@@ -217,7 +218,7 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent)
     connect(SpinButton5, &SpinButton::upClicked, this, &TCSVFileDlgForm::SpinButton5UpClick);
     connect(SpinButton6, &SpinButton::downClicked, this, &TCSVFileDlgForm::SpinButton6DownClick);
     connect(SpinButton6, &SpinButton::upClicked, this, &TCSVFileDlgForm::SpinButton6UpClick);
-    connect(GainEdit, &NumericEdit::invalidEntry, this, &TCSVFileDlgForm::GainEditInvalidEntry);
+    GainEdit->OnInvalidEntry = [this](platform::TFnpNumericEdit&) { GainEditInvalidEntry(); };
 
     FormCreate();
 }

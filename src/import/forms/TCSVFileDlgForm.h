@@ -17,10 +17,14 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
+namespace qen::platform
+{
+class TFnpNumericEdit;
+}
+
 namespace qen::convert
 {
 
-class NumericEdit;
 class SpinButton;
 
 // Colours of the roles and of the grids.
@@ -102,7 +106,7 @@ class TCSVFileDlgForm : public QDialog, public ColumnDialog
     QLabel* LabelMAR;
     SpinButton* SpinButton5;
     QLabel* Label2;
-    NumericEdit* GainEdit;
+    platform::TFnpNumericEdit* GainEdit;
     QLabel* Label3;
     QLabel* Label16;
     QGroupBox* RadioGroup1;
