@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "import/ConvertCommon.h"
+#include "import/SystemIniSections.h"
 #include "import/ConvertDoubles.h"
 #include "support/TestEnv.h"
 
@@ -198,4 +199,19 @@ TEST(ConvertFiles, AtomicWriteReplacesOnlyWhenComplete)
     EXPECT_FALSE(fs.SameFile(target, dir.str() + "/other.VOR"));
     EXPECT_EQ(fs.ReadAll(target).value_or(""), "new\r\n");
     EXPECT_FALSE(fs.ReadAll(dir.str()).has_value()); // a folder is no file
+}
+
+TEST(SystemIniSections, ConverterSectionsGoThroughTheSystemSettings)
+{
+    qen::IniDocument ini;
+    ini.Parse("[settings]\r\nsavesett.=0\r\n[Nexfin Format]\r\nRRI column=3\r\ngain=1\r\n");
+    qen::convert::SystemIniSections sections(ini);
+    EXPECT_EQ(sections.ReadString("nexfin format", "rri column"), std::optional<std::string>("3"));
+    EXPECT_FALSE(sections.ReadString("CSV Format", "gain").has_value());
+    sections.WriteInteger("Nexfin Format", "offset", 7);
+    sections.WriteBool("CSV Format", "MBP", true);
+    EXPECT_EQ(ini.ReadString("Nexfin Format", "offset", ""), "7");
+    EXPECT_EQ(ini.ReadString("CSV Format", "MBP", ""), "1");
+    // The untouched lines keep their place and spelling.
+    EXPECT_EQ(ini.Text().substr(0, 38), "[settings]\r\nsavesett.=0\r\n[Nexfin Forma");
 }
