@@ -22,12 +22,7 @@ protected:
     {
         platform::RegistryDeleteKey("Software");
         ResetGlobals();
-        // A program folder as the build lays it out.
-        for (const auto& e : fs::directory_iterator(test::SourceProgramDir()))
-            if (e.path().extension() == ".qwd") {
-                fs::copy_file(e.path(), dir.path() / e.path().filename());
-                fs::copy_file(e.path(), dir.path() / e.path().stem().concat(".cfg"));
-            }
+        test::LayOutProgramFolder(dir.path());
     }
     void TearDown() override
     {

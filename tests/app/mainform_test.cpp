@@ -27,13 +27,7 @@ protected:
     {
         platform::RegistryDeleteKey("Software");
         ResetGlobals();
-        for (const auto& e : fs::directory_iterator(test::SourceProgramDir())) {
-            if (e.is_directory())
-                continue;
-            fs::copy_file(e.path(), dir.path() / e.path().filename());
-            if (e.path().extension() == ".qwd")
-                fs::copy_file(e.path(), dir.path() / e.path().stem().concat(".cfg"));
-        }
+        test::LayOutProgramFolder(dir.path());
     }
     void TearDown() override
     {

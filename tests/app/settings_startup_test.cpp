@@ -25,14 +25,7 @@ protected:
         ApplyBuildFlavour('c');
         ResetGlobals();
         ProgramDir = dir.str();
-        // As the build lays out the program folder: templates, and settings
-        // files made from them.
-        for (const auto& e : fs::directory_iterator(test::SourceProgramDir())) {
-            if (e.path().extension() != ".qwd")
-                continue;
-            fs::copy_file(e.path(), dir.path() / e.path().filename());
-            fs::copy_file(e.path(), dir.path() / e.path().stem().concat(".cfg"));
-        }
+        test::LayOutProgramFolder(dir.path());
     }
     void TearDown() override { ResetGlobals(); }
 

@@ -46,6 +46,18 @@ std::string ReadWholeFile(const std::string& name)
     return ss.str();
 }
 
+void LayOutProgramFolder(const fs::path& dest)
+{
+    for (const auto& e : fs::directory_iterator(SourceProgramDir())) {
+        if (e.is_directory() || e.path().filename().string().front() == '.')
+            continue;
+        fs::copy_file(e.path(), dest / e.path().filename(), fs::copy_options::overwrite_existing);
+        if (e.path().extension() == ".qwd")
+            fs::copy_file(e.path(), dest / e.path().stem().concat(".cfg"),
+                          fs::copy_options::overwrite_existing);
+    }
+}
+
 fs::path SourceProgramDir() { return QEN_SOURCE_PROGRAMDIR; }
 fs::path TestDataDir() { return QEN_TEST_DATA_DIR; }
 

@@ -27,6 +27,10 @@ std::string ReadWholeFile(const std::string& name);
 
 // The program folder as shipped in the repository (templates, examples).
 std::filesystem::path SourceProgramDir();
+// Lays out a program folder in dest as the build does: the shipped files
+// (templates, pictures) and the settings files made from their templates.
+void LayOutProgramFolder(const std::filesystem::path& dest);
+
 // tests/data
 std::filesystem::path TestDataDir();
 // The temporary root that HOME and the XDG folders point into.
