@@ -96,6 +96,27 @@ TimeDomainView::TimeDomainView(QWidget* parent) : QWidget(parent)
     sbShowMar->setToolTip(QStringLiteral("Show Event Markers"));
     bar->addWidget(sbShowSeg);
     bar->addWidget(sbShowMar);
+    bar->addSpacing(8);
+    auto button = [&](const char* name, const char* text, const char* hint) {
+        auto* b = new QToolButton(SpeedBar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QString::fromLatin1(text));
+        b->setToolTip(QString::fromLatin1(hint));
+        bar->addWidget(b);
+        return b;
+    };
+    SbZoom = button("SbZoom", "Zoom", "Zoom");
+    sbEdZoom = button("sbEdZoom", "Set", "Set Zoom");
+    SbUnzoom = button("SbUnzoom", "Unzoom", "Unzoom");
+    bar->addSpacing(8);
+    sbPaging = button("sbPaging", "Paging", "Paging");
+    sbPaging->setCheckable(true);
+    Firstbt = button("Firstbt", "|<", "First");
+    Prevbt = button("Prevbt", "<", "Previous");
+    Nextbt = button("Nextbt", ">", "Next");
+    Lastbt = button("Lastbt", ">|", "Last");
+    bar->addSpacing(8);
+    sbTseg = button("sbTseg", "T", "Set Time Segments");
     bar->addStretch(1);
 
     BuildMarkerBar();
@@ -116,7 +137,9 @@ TimeDomainView::TimeDomainView(QWidget* parent) : QWidget(parent)
     Series7 = &Chart4->AddSeries(SeriesKind::FastLine, QStringLiteral("PP"));
     Chart4->SetLegendCheckBoxes(true);
     Chart4->SetLegendVisible(true);
-    Chart4->SetMouseZoomPan(true);
+    // No mouse zoom or pan on either chart: both buttons place the measuring
+    // markers, and the time axis must show the published selection.
+    Chart4->SetMouseZoomPan(false);
 
     for (Chart* c : {Chart1, Chart4})
         connect(c, &Chart::RedrawRequested, this, [this] { Redraw(); });

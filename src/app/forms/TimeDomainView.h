@@ -45,6 +45,16 @@ public:
     QToolButton* sbShowSeg = nullptr;
     QToolButton* sbShowMar = nullptr;
     QToolButton* SpeedButton1 = nullptr; // list of event markers
+    // Range selection buttons of the toolbar (wired by RangeCommands).
+    QToolButton* SbZoom = nullptr;
+    QToolButton* sbEdZoom = nullptr;
+    QToolButton* SbUnzoom = nullptr;
+    QToolButton* sbPaging = nullptr; // stays down while paging
+    QToolButton* Firstbt = nullptr;
+    QToolButton* Prevbt = nullptr;
+    QToolButton* Nextbt = nullptr;
+    QToolButton* Lastbt = nullptr;
+    QToolButton* sbTseg = nullptr;
 
     // Menu commands; the main window puts them into its menus.
     QAction* ShowTimeSegments1 = nullptr;
