@@ -19,6 +19,7 @@
 #include "app/forms/About.h"
 #include "app/forms/Lifecycle.h"
 #include "app/forms/MainDialogs.h"
+#include "app/forms/RangeCommands.h"
 #include "app/forms/StartupPanels.h"
 #include "app/forms/TimeDomainView.h"
 #include "platform/ChartEditor.h"
@@ -55,6 +56,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     yscDlg_ = new TYscDlgForm(this);
     patientDlg_ = new TPatientDlgForm(this);
     markerDlg_ = new TMarkerDlgForm(this);
+    rangeCommands_ = new RangeCommands(*timeView_);
+    rangeCommands_->OnSegmentsAvail = [this](bool) { UpdateAnalyseAvailability(); };
 
     BuildMenus();
     BuildToolbar();
@@ -143,6 +146,17 @@ void TMainForm::BuildMenus()
 
     auto* graph = bar->addMenu(QStringLiteral("&Graph"));
     graph->setObjectName(QStringLiteral("Graph1"));
+    RangeCommands& rc = *rangeCommands_;
+    for (QAction* a : {rc.Zoom1, rc.SetZoom1, rc.Unzoom1})
+        graph->addAction(a);
+    auto* paging = graph->addMenu(QStringLiteral("&Paging"));
+    paging->setObjectName(QStringLiteral("Paging1"));
+    // Menu order First, Previous, Next, Last (the items named Next1 and
+    // Previous1 carry each other's captions).
+    for (QAction* a : {rc.Activate1, rc.Off1, rc.First1, rc.Next1, rc.Previous1, rc.Last1})
+        paging->addAction(a);
+    graph->addAction(rc.TimeSegments1);
+    graph->addSeparator();
     graph->addAction(timeView_->ShowTimeSegments1);
     graph->addAction(timeView_->Grid1);
     AddAction(graph, QStringLiteral("Yscale1"), QStringLiteral("&Y Axis Scale"), &TMainForm::Yscale1Click);
@@ -275,8 +289,11 @@ void TMainForm::UpdateAnalyseAvailability()
                                           AnalysisKind::Poincare,   AnalysisKind::AR,
                                           AnalysisKind::FFT};
     for (int k = 0; k < 7; ++k) {
-        // A window that is not part of this build cannot be opened.
-        const bool available = loaded && HasAnalysisWindow(order[k]);
+        // A window that is not part of this build cannot be opened; the
+        // segmented statistics need whole segments in the selection.
+        bool available = loaded && HasAnalysisWindow(order[k]);
+        if (order[k] == AnalysisKind::Segmented)
+            available = available && SegmentsAvail;
         analyseItems_[order[k]]->setEnabled(available);
         windowButtons_[size_t(k + 1)]->setEnabled(available);
     }

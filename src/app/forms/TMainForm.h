@@ -23,6 +23,7 @@ class TUvod1Panel;
 class TYscDlgForm;
 class TPatientDlgForm;
 class TMarkerDlgForm;
+class RangeCommands;
 
 class TMainForm : public QMainWindow, public MainWindowCommands, public ProfilePreview {
     Q_OBJECT
@@ -37,6 +38,7 @@ public:
     QToolButton* windowButton(int k) const { return windowButtons_[size_t(k)]; }
     TUvodPanel* uvod() const { return uvod_; }
     TUvod1Panel* uvod1() const { return uvod1_; }
+    RangeCommands* rangeCommands() const { return rangeCommands_; }
 
     // Start-up: flavour 'c' standard edition, 'h' QZ edition; programFolder
     // is where the executable lies (the program folder unless the registry
@@ -105,6 +107,7 @@ private:
     TYscDlgForm* yscDlg_ = nullptr;
     TPatientDlgForm* patientDlg_ = nullptr;
     TMarkerDlgForm* markerDlg_ = nullptr;
+    RangeCommands* rangeCommands_ = nullptr;
     std::map<QString, QAction*> actions_;
     std::map<AnalysisKind, QAction*> analyseItems_;
     std::array<QToolButton*, 8> windowButtons_{};
