@@ -31,8 +31,10 @@
 #include "platform/TestDoubles.h"
 #include "support/TestEnv.h"
 
-namespace qen {
-namespace {
+namespace qen
+{
+namespace
+{
 
 using platform::Chart;
 using platform::ChartAxisId;
@@ -74,9 +76,15 @@ PdfInfo Info(const QString& pdf)
 }
 
 // The page's words joined by single blanks.
-QString Text(const QString& pdf) { return Run("pdftotext", {pdf, "-"}).simplified(); }
+QString Text(const QString& pdf)
+{
+    return Run("pdftotext", {pdf, "-"}).simplified();
+}
 
-QString Fixed(double v) { return QString::fromStdString(FormatFixed(v, 3)); }
+QString Fixed(double v)
+{
+    return QString::fromStdString(FormatFixed(v, 3));
+}
 
 std::vector<std::string> FilesIn(const fs::path& dir)
 {
@@ -208,8 +216,8 @@ TEST_F(TimedReport, OnePageOnTheFormOfTheReportFormatWithHeaderChartsAndFileInfo
               QStringLiteral("smpl."), QStringLiteral("Created -"), QStringLiteral("Date"),
               QStringLiteral("03.11.2025"), QStringLiteral("Time"), QStringLiteral("14:05:09"),
               QStringLiteral("Duration"), QStringLiteral("300.000"), QStringLiteral("Page"),
-              QStringLiteral("Zoom"), QStringLiteral("from"),
-              QStringLiteral("12.500"), QStringLiteral("to"),
+              QStringLiteral("Zoom"), QStringLiteral("from"), QStringLiteral("12.500"),
+              QStringLiteral("to"),
               // the charts, drawn as vectors, keep their texts
               QStringLiteral("RR Interval (ms)"), QStringLiteral("Blood Pressure (mmHg)"),
               QStringLiteral("SBP"), QStringLiteral("PP")})
@@ -218,8 +226,9 @@ TEST_F(TimedReport, OnePageOnTheFormOfTheReportFormatWithHeaderChartsAndFileInfo
         EXPECT_TRUE(text.contains(QRegularExpression("Page .*1 ?/ ?1"))) << "page of pages";
         EXPECT_FALSE(text.contains("420.000")) << "the range end is clipped to the record";
         EXPECT_FALSE(text.contains("copy")) << "copied series keep their legend titles";
-        EXPECT_TRUE(text.contains(platform::ReportDateTimeText(QDateTime::currentDateTime())
-                                      .left(8))) << "date of printing";
+        EXPECT_TRUE(
+            text.contains(platform::ReportDateTimeText(QDateTime::currentDateTime()).left(8)))
+            << "date of printing";
     }
 }
 
@@ -253,8 +262,8 @@ TEST_F(TimedReport, ValuesAreFixedWithThreeDecimalsAndThePageIsTheRRIChartsPage)
 TEST_F(TimedReport, ChartCopiesShowWhatTheScreenShowsAndGoWithTheReport)
 {
     ShowSynthetic(240);
-    view->Chart4->ZoomToPixelRect(QRect(view->Chart4->PlotRect().center(),
-                                        view->Chart4->PlotRect().bottomRight()));
+    view->Chart4->ZoomToPixelRect(
+        QRect(view->Chart4->PlotRect().center(), view->Chart4->PlotRect().bottomRight()));
     view->Series6->SetVisible(false); // DBP unticked in the legend
     view->Redraw();
 
@@ -271,8 +280,7 @@ TEST_F(TimedReport, ChartCopiesShowWhatTheScreenShowsAndGoWithTheReport)
                 return image;
             };
             const QImage copied = draw(ReportChartCopy(QRectF(), *screen).draw);
-            const QImage direct =
-                draw([&](QPainter& p, const QRectF& r) { screen->Render(p, r); });
+            const QImage direct = draw([&](QPainter& p, const QRectF& r) { screen->Render(p, r); });
             EXPECT_EQ(copied, direct);
         }
         const platform::ReportForm report = TimedQRForm(*view, 1);
@@ -495,8 +503,8 @@ TEST_F(TimedReport, ExampleRecordingReport)
 
     const QByteArray outDir = qgetenv("QEN_REPORT_EXAMPLE_DIR");
     const fs::path out = outDir.isEmpty() ? dir.path() : fs::path(outDir.toStdString());
-    for (auto [format, name] : {std::pair{0, "time-diagram-A4.pdf"},
-                                std::pair{1, "time-diagram-Letter.pdf"}}) {
+    for (auto [format, name] :
+         {std::pair{0, "time-diagram-A4.pdf"}, std::pair{1, "time-diagram-Letter.pdf"}}) {
         SCOPED_TRACE(name);
         const QString pdf = QString::fromStdString((out / name).string());
         platform::WriteReportPdf(TimedQRForm(*view, format), pdf);

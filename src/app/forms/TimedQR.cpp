@@ -12,7 +12,8 @@
 #include "platform/ReportOutput.h"
 #include "platform/Services.h"
 
-namespace qen {
+namespace qen
+{
 
 using platform::Chart;
 using platform::ReportBand;
@@ -25,12 +26,19 @@ using platform::ReportPaper;
 using platform::ReportShape;
 using platform::ReportShapeKind;
 
-namespace {
+namespace
+{
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 // "%10.3f"
-QString Fixed10(double v) { return Q(FormatFixed(v, 10, 3)); }
+QString Fixed10(double v)
+{
+    return Q(FormatFixed(v, 10, 3));
+}
 
 ReportLabel Label(const QString& text, double left, double top, const ReportFont& font,
                   double width = 0, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
@@ -73,7 +81,8 @@ void AddInfoBoxes(ReportForm& form, double top)
     const auto row = [&](int i) { return top + 5 + i * InfoRow; };
 
     for (double left : {LeftBox, RightBox}) {
-        form.Add(ReportShape{ReportShapeKind::Rectangle, QRectF(left, top, InfoBoxWidth, InfoBoxHeight)});
+        form.Add(ReportShape{ReportShapeKind::Rectangle,
+                             QRectF(left, top, InfoBoxWidth, InfoBoxHeight)});
         for (int i = 1; i < 4; ++i) {
             ReportShape rule{ReportShapeKind::HorizontalLine,
                              QRectF(left, top + i * InfoRow - 2, InfoBoxWidth, 4)};
@@ -84,7 +93,8 @@ void AddInfoBoxes(ReportForm& form, double top)
     // Captions left of a rule, values right of it (the file name spans its row).
     form.Add(ReportShape{ReportShapeKind::VerticalLine,
                          QRectF(LeftBox + 77, top + InfoRow, 6, InfoBoxHeight - InfoRow)});
-    form.Add(ReportShape{ReportShapeKind::VerticalLine, QRectF(RightBox + 77, top, 6, InfoBoxHeight)});
+    form.Add(
+        ReportShape{ReportShapeKind::VerticalLine, QRectF(RightBox + 77, top, 6, InfoBoxHeight)});
 
     // Left box: the data file.
     const double l = LeftBox + 8, lv = LeftBox + 88, lr = LeftBox + InfoBoxWidth - 8;
@@ -133,16 +143,17 @@ void AddReportHead(ReportForm& form, const Chart& logoChart)
     std::shared_ptr<Chart> logo = CopyOfChart(logoChart);
     // The logo chart is never seen on screen; the strip's backdrop is the
     // report head's own, dark so that the white texts over it stand out.
-    logo->SetGradient({true, QColor(0, 0, 96), QColor(30, 70, 170),
-                       int(platform::GradientDirection::LeftRight)});
+    logo->SetGradient(
+        {true, QColor(0, 0, 96), QColor(30, 70, 170), int(platform::GradientDirection::LeftRight)});
     logo->SetBackWallTransparent(true);
     form.Add(ChartItem(QRectF(80, 70, 641, 48), std::move(logo)), ReportBand::PageHead);
 
     form.Add(Label(ReportProgramLine(), 109, 89,
                    ReportFont::Pixels(QStringLiteral("Arial"), 13, true).Colour(Qt::white)),
              ReportBand::PageHead); // QRprogram
-    ReportLabel maker{QStringLiteral("quilmeria"), QRectF(541, 74, 165, 38),
-                      ReportFont::Pixels(QStringLiteral("Times New Roman"), 31, true).Colour(Qt::white)};
+    ReportLabel maker{
+        QStringLiteral("quilmeria"), QRectF(541, 74, 165, 38),
+        ReportFont::Pixels(QStringLiteral("Times New Roman"), 31, true).Colour(Qt::white)};
     maker.align = Qt::AlignHCenter | Qt::AlignTop;
     form.Add(maker, ReportBand::PageHead); // QRLogo
 }
@@ -151,12 +162,20 @@ void AddReportHead(ReportForm& form, const Chart& logoChart)
 
 const TimedQRLayout& TimedQRLayoutFor(ReportPaper paper)
 {
-    static const TimedQRLayout a4{QRectF(236, 132, 488, 28), QRectF(82, 176, 640, 348),
-                                  QRectF(82, 522, 640, 344), 904, 1035, 1050};
+    static const TimedQRLayout a4{QRectF(236, 132, 488, 28),
+                                  QRectF(82, 176, 640, 348),
+                                  QRectF(82, 522, 640, 344),
+                                  904,
+                                  1035,
+                                  1050};
     // Letter is 67 pixels shorter: lower charts and the boxes lifted so that
     // everything lies inside the printable height.
-    static const TimedQRLayout letter{QRectF(236, 132, 488, 28), QRectF(82, 176, 640, 318),
-                                      QRectF(82, 492, 640, 314), 820, 951, 966};
+    static const TimedQRLayout letter{QRectF(236, 132, 488, 28),
+                                      QRectF(82, 176, 640, 318),
+                                      QRectF(82, 492, 640, 314),
+                                      820,
+                                      951,
+                                      966};
     return paper == ReportPaper::A4 ? a4 : letter;
 }
 
@@ -169,8 +188,9 @@ ReportForm TimedQRForm(TimeDomainView& view, int32_t reportFormat)
     const TimedQRLayout& at = TimedQRLayoutFor(form.paper);
 
     AddReportHead(form, *view.Chart3);
-    form.Add(Label(QStringLiteral("Time Diagram"), 84, 131,
-                   ReportFont::Pixels(QStringLiteral("News Gothic MT"), 19, true, true))); // QRLabel1
+    form.Add(
+        Label(QStringLiteral("Time Diagram"), 84, 131,
+              ReportFont::Pixels(QStringLiteral("News Gothic MT"), 19, true, true))); // QRLabel1
     ReportLabel file{Q(DisplayFileName), at.fileName,
                      ReportFont::Pixels(QStringLiteral("News Gothic MT"), 19)};
     file.align = Qt::AlignRight | Qt::AlignTop;
@@ -183,10 +203,10 @@ ReportForm TimedQRForm(TimeDomainView& view, int32_t reportFormat)
                    ReportFont::Pixels(QStringLiteral("Arial"), 16))); // QRLabel36
     AddInfoBoxes(form, at.infoTop + 20);
     // QRPage: the RRI chart's page of its pages, plain numbers.
-    form.Add(RightLabel(Q(std::to_string(view.Chart1->Page()) + " / " +
-                          std::to_string(view.Chart1->PageCount())),
-                        RightBox + InfoBoxWidth - 24, at.infoTop + 20 + 5 + InfoRow,
-                        ReportFont::Pixels(QStringLiteral("Arial"), 13)));
+    form.Add(RightLabel(
+        Q(std::to_string(view.Chart1->Page()) + " / " + std::to_string(view.Chart1->PageCount())),
+        RightBox + InfoBoxWidth - 24, at.infoTop + 20 + 5 + InfoRow,
+        ReportFont::Pixels(QStringLiteral("Arial"), 13)));
 
     form.Add(ReportShape{ReportShapeKind::HorizontalLine, QRectF(82, at.ruleTop, 641, 0), 4},
              ReportBand::PageFoot); // QRShape1
@@ -218,12 +238,27 @@ void TimedQR::SaveChartAsBitmap(Chart& chart)
     view_.Redraw();
 }
 
-void TimedQR::SaveAsBMP1Click() { SaveChartAsBitmap(*view_.Chart1); }
-void TimedQR::SaveAsBMP2Click() { SaveChartAsBitmap(*view_.Chart4); }
-void TimedQR::CopytoClipboard1Click() { view_.Chart1->CopyToClipboard(); }
-void TimedQR::CopytoClipboard2Click() { view_.Chart4->CopyToClipboard(); }
+void TimedQR::SaveAsBMP1Click()
+{
+    SaveChartAsBitmap(*view_.Chart1);
+}
+void TimedQR::SaveAsBMP2Click()
+{
+    SaveChartAsBitmap(*view_.Chart4);
+}
+void TimedQR::CopytoClipboard1Click()
+{
+    view_.Chart1->CopyToClipboard();
+}
+void TimedQR::CopytoClipboard2Click()
+{
+    view_.Chart4->CopyToClipboard();
+}
 
-ReportForm TimedQR::PrintForm1Click() const { return TimedQRForm(view_, ReportFormat); }
+ReportForm TimedQR::PrintForm1Click() const
+{
+    return TimedQRForm(view_, ReportFormat);
+}
 
 bool TimedQR::SbPrintClick()
 {
@@ -232,8 +267,8 @@ bool TimedQR::SbPrintClick()
 
 bool TimedQR::sbPreviewClick()
 {
-    return platform::PreviewReportCommand(previewBusy_, [this] { return PrintForm1Click(); },
-                                          dialogParent_);
+    return platform::PreviewReportCommand(
+        previewBusy_, [this] { return PrintForm1Click(); }, dialogParent_);
 }
 
 void TimedQR::FilePrintSetup()

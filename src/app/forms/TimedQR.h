@@ -16,11 +16,13 @@
 
 class QWidget;
 
-namespace qen::platform {
+namespace qen::platform
+{
 class Chart;
 }
 
-namespace qen {
+namespace qen
+{
 
 class TimeDomainView;
 
@@ -42,12 +44,12 @@ void AddReportHead(platform::ReportForm& form, const platform::Chart& logoChart)
 
 // Positions that differ between the A4 form and its Letter twin (form pixels).
 struct TimedQRLayout {
-    QRectF fileName;  // QRLabel2, right-aligned
-    QRectF chart1;    // QRChart1
-    QRectF chart2;    // QRChart2
-    double infoTop;   // QRLabel36 "File Info"; the boxes 20 below it
-    double ruleTop;   // QRShape1
-    double stampTop;  // QRSysData1
+    QRectF fileName; // QRLabel2, right-aligned
+    QRectF chart1;   // QRChart1
+    QRectF chart2;   // QRChart2
+    double infoTop;  // QRLabel36 "File Info"; the boxes 20 below it
+    double ruleTop;  // QRShape1
+    double stampTop; // QRSysData1
 };
 const TimedQRLayout& TimedQRLayoutFor(platform::ReportPaper paper);
 
@@ -57,8 +59,9 @@ platform::ReportForm TimedQRForm(TimeDomainView& view, int32_t reportFormat);
 
 // The output commands of the time-domain view. The main window keeps one
 // instance for its life (it holds the preview's busy flag).
-class TimedQR {
-public:
+class TimedQR
+{
+  public:
     explicit TimedQR(TimeDomainView& view, QWidget* dialogParent = nullptr);
 
     // Chart1 (RRI) or Chart4 (blood pressures) to a bitmap file of its
@@ -81,7 +84,7 @@ public:
 
     bool PreviewBusy() const { return previewBusy_; }
 
-private:
+  private:
     void SaveChartAsBitmap(platform::Chart& chart);
 
     TimeDomainView& view_;
