@@ -356,7 +356,9 @@ TEST_F(TimedReport, PrintAndPreviewGoThroughTheReportLayer)
     {
         PrinterToFile printer(printed);
         ReportFormat = 1;
+        const int loose = LooseCharts();
         EXPECT_TRUE(commands.SbPrintClick());
+        EXPECT_EQ(LooseCharts(), loose) << "the report's charts are freed after printing";
     }
     ASSERT_TRUE(fs::exists(printed.toStdString()));
     EXPECT_EQ(Info(printed).pages, 1);
