@@ -167,12 +167,20 @@ QCPRange Widened(QCPRange r)
 
 ChartSeries::ChartSeries(Chart& chart, SeriesKind kind, QCPAbstractPlottable* plottable,
                          QCPErrorBars* errorBars)
-    : chart_(chart), kind_(kind), plottable_(plottable), errorBars_(errorBars)
+    : chart_(chart), kind_(kind), name_(plottable->name()), plottable_(plottable), errorBars_(errorBars)
 {
 }
 
-QString ChartSeries::Name() const { return plottable_->name(); }
-void ChartSeries::SetName(const QString& name) { plottable_->setName(name); }
+QString ChartSeries::Name() const { return name_; }
+
+void ChartSeries::SetName(const QString& name)
+{
+    name_ = name;
+    plottable_->setName(name);
+}
+
+QString ChartSeries::Title() const { return plottable_->name(); }
+void ChartSeries::SetTitle(const QString& title) { plottable_->setName(title); }
 
 QCPDataContainer<QCPGraphData>* ChartSeries::GraphData() const
 {
@@ -1034,19 +1042,28 @@ QImage Chart::ToImage()
     return image;
 }
 
-bool Chart::SaveImage(const QString& fileName, const char* format)
+bool Chart::SaveImage(const QString& fileName, const char* format, QString* error)
 {
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     const QImage image = ToImage();
     if (image.isNull())
-        return false;
+        return fail(QStringLiteral("The chart has no size."));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return fail(file.errorString());
     if (!image.save(&file, format)) {
+        const QString why = file.error() != QFileDevice::NoError ? file.errorString()
+                                                                 : QStringLiteral("The image could not be written.");
         file.cancelWriting();
-        return false;
+        return fail(why);
     }
-    return file.commit();
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
 }
 
 void Chart::CopyToClipboard()
@@ -1088,4 +1105,105 @@ QColor ColorFromSetting(uint32_t color)
     const Rgb c = ColorToRgb(color);
     return QColor(c.r, c.g, c.b);
 }
+} // namespace qen::platform
+
+// ---- Copies --------------------------------------------------------------------
+
+namespace qen::platform {
+
+void ChartSeries::Assign(const ChartSeries& source)
+{
+    const QCPAbstractPlottable* from = source.plottable_;
+    plottable_->setPen(from->pen());
+    plottable_->setBrush(from->brush());
+    plottable_->setAntialiased(from->antialiased());
+    plottable_->setAntialiasedFill(from->antialiasedFill());
+    if (auto* g = qobject_cast<QCPGraph*>(plottable_)) {
+        if (const auto* sg = qobject_cast<const QCPGraph*>(from)) {
+            g->setLineStyle(sg->lineStyle());
+            g->setScatterStyle(sg->scatterStyle());
+            g->setAdaptiveSampling(sg->adaptiveSampling());
+            g->data()->set(*sg->data());
+        }
+    } else if (auto* b = qobject_cast<QCPBars*>(plottable_)) {
+        if (const auto* sb = qobject_cast<const QCPBars*>(from)) {
+            b->setWidth(sb->width());
+            b->setWidthType(sb->widthType());
+            b->data()->set(*sb->data());
+        }
+    }
+    if (errorBars_ && source.errorBars_) {
+        errorBars_->setPen(source.errorBars_->pen());
+        errorBars_->setWhiskerWidth(source.errorBars_->whiskerWidth());
+        errorBars_->setData(QSharedPointer<QCPErrorBarsDataContainer>::create(*source.errorBars_->data()));
+    }
+    SetTitle(source.Title());
+    SetVisible(source.Visible());
+    SetShowInLegend(source.ShowInLegend());
+    Changed();
+}
+
+void Chart::AssignSettings(const Chart& source)
+{
+    left_ = source.left_;
+    right_ = source.right_;
+    bottom_ = source.bottom_;
+    for (ChartAxisId id : {ChartAxisId::Left, ChartAxisId::Right, ChartAxisId::Bottom}) {
+        QCPAxis* a = Axis(id);
+        const QCPAxis* s = source.Axis(id);
+        a->setVisible(s->visible());
+        a->setLabel(s->label());
+        a->setLabelFont(s->labelFont());
+        a->setTickLabelFont(s->tickLabelFont());
+        a->setLabelColor(s->labelColor());
+        a->setTickLabelColor(s->tickLabelColor());
+        a->setBasePen(s->basePen());
+        a->setTickPen(s->tickPen());
+        a->setSubTickPen(s->subTickPen());
+        a->grid()->setVisible(s->grid()->visible());
+        a->grid()->setPen(s->grid()->pen());
+        a->setRange(s->range());
+    }
+    axisTextColor_ = source.axisTextColor_;
+    axisRect()->setAutoMargins(source.axisRect()->autoMargins());
+    axisRect()->setMargins(source.axisRect()->margins());
+
+    if (source.title_) {
+        SetTitle(source.title_->text());
+        title_->setTextColor(source.title_->textColor());
+        title_->setFont(source.title_->font());
+        SetTitleVisible(bool(source.title_->layout()));
+    } else if (title_) {
+        SetTitleVisible(false);
+    }
+
+    panelColor_ = source.panelColor_;
+    gradient_ = source.gradient_;
+    backWallTransparent_ = source.backWallTransparent_;
+    SetBackWallColor(source.backWallColor_);
+    UpdateBackground(size());
+
+    SetLegendVisible(source.LegendVisible());
+    legend->setBrush(source.legend->brush());
+    legend->setFont(source.legend->font());
+    legend->setTextColor(source.legend->textColor());
+    legendCheckBoxes_ = source.legendCheckBoxes_;
+
+    pointsPerPage_ = source.pointsPerPage_;
+    page_ = source.page_;
+    zoom_ = source.zoom_;
+    lineGroups_ = source.lineGroups_;
+    SeriesChanged();
+}
+
+void CloneSeriesToChart(Chart& target, const Chart& source)
+{
+    for (int i = 0; i < source.SeriesCount(); ++i) {
+        const ChartSeries& from = source.Series(i);
+        ChartSeries& copy =
+            target.AddSeries(from.Kind(), from.Name() + QStringLiteral("copy"), from.ValueAxis());
+        copy.Assign(from);
+    }
+}
+
 } // namespace qen::platform

@@ -58,8 +58,12 @@ public:
                 QCPErrorBars* errorBars);
 
     SeriesKind Kind() const { return kind_; }
+    // The series' name; setting it also sets the title.
     QString Name() const;
     void SetName(const QString& name);
+    // The text of its legend entry.
+    QString Title() const;
+    void SetTitle(const QString& title);
 
     // Keys ascending.
     void SetData(std::span<const double> x, std::span<const double> y);
@@ -89,6 +93,10 @@ public:
     ChartAxisId ValueAxis() const;
     QCPAbstractPlottable* Plottable() const { return plottable_; }
 
+    // Takes over the look, legend title, visibility and points of another
+    // series of the same kind (name and value axis stay as they are).
+    void Assign(const ChartSeries& source);
+
     // Value span of the points with keys in `keys`; remembered until the
     // data or the key span change, so repeated redraws do not rescan.
     std::optional<QCPRange> ValueRangeIn(const QCPRange& keys) const;
@@ -107,6 +115,7 @@ private:
 
     Chart& chart_;
     SeriesKind kind_;
+    QString name_;
     QCPAbstractPlottable* plottable_;
     QCPErrorBars* errorBars_;
     bool inLegend_ = true;
@@ -223,11 +232,18 @@ public:
     // ---- Output
     // The chart as shown on screen (without overlay lines), at its size.
     QImage ToImage();
-    // Written through a temporary file; format "BMP" or "PNG".
-    bool SaveImage(const QString& fileName, const char* format = "BMP");
+    // Written through a temporary file; format "BMP" or "PNG". On failure
+    // the target is left as it was and `error` (if given) says why.
+    bool SaveImage(const QString& fileName, const char* format = "BMP", QString* error = nullptr);
     void CopyToClipboard();
     // Draws the chart as vectors into target, laid out at the target's size.
     void Render(QPainter& painter, const QRectF& target);
+
+    // ---- Copies (reports)
+    // Takes over the settings of another chart: axes, titles, grid, colours,
+    // legend, paging, zoom and vertical lines; its series are not copied
+    // (CloneSeriesToChart). A Redraw() afterwards applies the axes.
+    void AssignSettings(const Chart& source);
 
 signals:
     void RedrawRequested();
@@ -299,6 +315,14 @@ private:
     long dataRevision_ = 0;
 };
 
+} // namespace qen::platform
+
+namespace qen::platform {
+// Adds to target a copy of every series of source, in order: same kind,
+// value axis, look, points, visibility and title, named the source's name +
+// "copy".
+// The copies belong to target and go with it.
+void CloneSeriesToChart(Chart& target, const Chart& source);
 } // namespace qen::platform
 
 namespace qen::platform {
