@@ -20,6 +20,7 @@
 #include "app/forms/Lifecycle.h"
 #include "app/forms/MainDialogs.h"
 #include "app/forms/RangeCommands.h"
+#include "app/forms/TimedQR.h"
 #include "app/forms/StartupPanels.h"
 #include "app/forms/TimeDomainView.h"
 #include "platform/ChartEditor.h"
@@ -58,6 +59,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     markerDlg_ = new TMarkerDlgForm(this);
     rangeCommands_ = new RangeCommands(*timeView_);
     rangeCommands_->OnSegmentsAvail = [this](bool) { UpdateAnalyseAvailability(); };
+    timedQR_ = std::make_unique<TimedQR>(*timeView_, this);
 
     BuildMenus();
     BuildToolbar();
@@ -142,6 +144,23 @@ void TMainForm::BuildMenus()
     AddAction(file, QStringLiteral("sbPatient"), QStringLiteral("Patient Record"),
               &TMainForm::sbPatientClick);
     file->addSeparator();
+    TimedQR* out = timedQR_.get();
+    auto output = [&](const char* name, const QString& caption, auto fn, const QString& shortcut = {}) {
+        QAction* a = AddAction(file, QString::fromLatin1(name), caption, nullptr, shortcut);
+        connect(a, &QAction::triggered, this, [out, fn] { fn(*out); });
+    };
+    output("SaveAsBMP1", QStringLiteral("Save RRI as BMP File"), [](TimedQR& t) { t.SaveAsBMP1Click(); });
+    output("SaveAsBMP2", QStringLiteral("Save BP as BMP File"), [](TimedQR& t) { t.SaveAsBMP2Click(); });
+    output("CopytoClipboard1", QStringLiteral("Copy RRI to Clipboard"),
+           [](TimedQR& t) { t.CopytoClipboard1Click(); });
+    output("CopytoClipboard2", QStringLiteral("Copy BP to Clipboard"),
+           [](TimedQR& t) { t.CopytoClipboard2Click(); });
+    file->addSeparator();
+    output("PrintForm1", QStringLiteral("&Print"), [](TimedQR& t) { t.SbPrintClick(); },
+           QStringLiteral("Ctrl+P"));
+    output("FilePrintItem", QStringLiteral("Print Pre&view"), [](TimedQR& t) { t.sbPreviewClick(); });
+    output("FilePrintSetupItem", QStringLiteral("P&rinter Setup..."), [](TimedQR& t) { t.FilePrintSetup(); });
+    file->addSeparator();
     AddAction(file, QStringLiteral("FileExitItem"), QStringLiteral("E&xit"), &TMainForm::FileExit);
 
     auto* graph = bar->addMenu(QStringLiteral("&Graph"));
@@ -222,6 +241,9 @@ void TMainForm::BuildToolbar()
         layout->insertWidget(layout->count() - 1 >= 0 ? layout->count() : 0, b);
         return b;
     };
+    TimedQR* out = timedQR_.get();
+    tool("SbPrint", QStringLiteral("Print"), QStringLiteral("Print"), [out] { out->SbPrintClick(); });
+    tool("sbPreview", QStringLiteral("Prev"), QStringLiteral("Print Preview"), [out] { out->sbPreviewClick(); });
     tool("sbYScale", QStringLiteral("Y"), QStringLiteral("Y Axis Scale"), [this] { Yscale1Click(); });
     tool("sbPatient", QStringLiteral("Pat"), QStringLiteral("Patient Record"), [this] { sbPatientClick(); });
     tool("sbExecTAL", QStringLiteral("TAL"), QStringLiteral("TAL Analysis"), [this] { sbExecTALClick(); });
@@ -261,13 +283,15 @@ void TMainForm::BuildToolbar()
 
 void TMainForm::SetRecordingCommandsEnabled(bool enabled)
 {
-    for (const char* name : {"sbPatient", "Yscale1", "RRIChartEditor1", "BPChartEditor1"})
+    for (const char* name : {"sbPatient", "Yscale1", "RRIChartEditor1", "BPChartEditor1", "SaveAsBMP1",
+                             "SaveAsBMP2", "CopytoClipboard1", "CopytoClipboard2", "PrintForm1",
+                             "FilePrintItem"})
         if (QAction* a = action(QString::fromLatin1(name)))
             a->setEnabled(enabled);
     for (QToolButton* b : windowButtons_)
         if (b != windowButtons_[0])
             b->setEnabled(enabled);
-    for (const char* name : {"sbYScale", "sbPatient", "sbExecTAL"})
+    for (const char* name : {"sbYScale", "sbPatient", "sbExecTAL", "SbPrint", "sbPreview"})
         if (auto* b = timeView_->SpeedBar->findChild<QToolButton*>(QString::fromLatin1(name)))
             b->setEnabled(enabled);
     // The patient record is a command of the standard edition only.

@@ -4,6 +4,7 @@
 // menus and the toolbar and runs start-up and shutdown.
 #include <array>
 #include <map>
+#include <memory>
 
 #include <QMainWindow>
 
@@ -24,6 +25,7 @@ class TYscDlgForm;
 class TPatientDlgForm;
 class TMarkerDlgForm;
 class RangeCommands;
+class TimedQR;
 
 class TMainForm : public QMainWindow, public MainWindowCommands, public ProfilePreview {
     Q_OBJECT
@@ -108,6 +110,7 @@ private:
     TPatientDlgForm* patientDlg_ = nullptr;
     TMarkerDlgForm* markerDlg_ = nullptr;
     RangeCommands* rangeCommands_ = nullptr;
+    std::unique_ptr<TimedQR> timedQR_;
     std::map<QString, QAction*> actions_;
     std::map<AnalysisKind, QAction*> analyseItems_;
     std::array<QToolButton*, 8> windowButtons_{};
