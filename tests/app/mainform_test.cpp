@@ -58,6 +58,14 @@ TEST_F(MainFormStart, StartsWithoutARecording)
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ(form.windowButton(k)->x(), 576 + k * ToolButtonWidth) << k;
     EXPECT_EQ(form.windowButton(7)->width(), ToolButtonWidth);
+    // The other toolbar buttons end before the window buttons.
+    for (QToolButton* b : form.timeView()->SpeedBar->findChildren<QToolButton*>()) {
+        bool windowButton = false;
+        for (int k = 0; k < 8; ++k)
+            windowButton = windowButton || b == form.windowButton(k);
+        if (!windowButton && b->isVisible())
+            EXPECT_LE(b->geometry().right(), 576) << b->objectName().toStdString();
+    }
     // Nothing to analyse yet.
     EXPECT_FALSE(form.action("Statistics1")->isEnabled());
     EXPECT_FALSE(form.windowButton(1)->isEnabled());

@@ -232,22 +232,36 @@ void TMainForm::BuildToolbar()
 {
     QFrame* bar = timeView_->SpeedBar;
     auto* layout = static_cast<QHBoxLayout*>(bar->layout());
+    // The view ends its row with a stretch: our buttons go before it.
     auto tool = [&](const char* name, const QString& text, const QString& hint, auto handler) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
         b->setToolTip(hint);
         connect(b, &QToolButton::clicked, this, handler);
-        layout->insertWidget(layout->count() - 1 >= 0 ? layout->count() : 0, b);
+        layout->insertWidget(std::max(0, layout->count() - 1), b);
         return b;
     };
     TimedQR* out = timedQR_.get();
-    tool("SbPrint", QStringLiteral("Print"), QStringLiteral("Print"), [out] { out->SbPrintClick(); });
-    tool("sbPreview", QStringLiteral("Prev"), QStringLiteral("Print Preview"), [out] { out->sbPreviewClick(); });
+    tool("SbPrint", QStringLiteral("Prn"), QStringLiteral("Print"), [out] { out->SbPrintClick(); });
+    tool("sbPreview", QStringLiteral("Prv"), QStringLiteral("Print Preview"), [out] { out->sbPreviewClick(); });
     tool("sbYScale", QStringLiteral("Y"), QStringLiteral("Y Axis Scale"), [this] { Yscale1Click(); });
     tool("sbPatient", QStringLiteral("Pat"), QStringLiteral("Patient Record"), [this] { sbPatientClick(); });
     tool("sbExecTAL", QStringLiteral("TAL"), QStringLiteral("TAL Analysis"), [this] { sbExecTALClick(); });
-    layout->addStretch();
+
+    // Small buttons, so that the row ends before the window buttons at 576.
+    static const std::map<QString, QString> shortTexts = {
+        {QStringLiteral("SbZoom"), QStringLiteral("Zm")},   {QStringLiteral("sbEdZoom"), QStringLiteral("Set")},
+        {QStringLiteral("SbUnzoom"), QStringLiteral("Uz")}, {QStringLiteral("sbPaging"), QStringLiteral("Pg")},
+        {QStringLiteral("sbTseg"), QStringLiteral("T")},
+    };
+    layout->setSpacing(1);
+    layout->setContentsMargins(2, 1, 2, 1);
+    for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (auto it = shortTexts.find(b->objectName()); it != shortTexts.end())
+            b->setText(it->second);
+        b->setFixedWidth(30);
+    }
 
     // The eight window buttons at 576 + k * width, k = 0..7.
     struct Button {
