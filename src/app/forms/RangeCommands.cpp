@@ -115,7 +115,8 @@ RangeCommands::RangeCommands(TimeDomainView& view, QObject* parent)
     connect(view_.Nextbt, &QToolButton::clicked, this, [this] { Next1Click(); });
     connect(view_.Lastbt, &QToolButton::clicked, this, [this] { Last1Click(); });
     connect(view_.sbTseg, &QToolButton::clicked, this, [this] { TimeSegments1Click(); });
-    view_.sbPaging->installEventFilter(this); // a double click unzooms
+    pagingButton_ = view_.sbPaging;
+    pagingButton_->installEventFilter(this); // a double click unzooms
 
     for (Chart* c : {view_.Chart1, view_.Chart4}) {
         connect(c, &QCustomPlot::mousePress, this,
@@ -131,7 +132,7 @@ RangeCommands::RangeCommands(TimeDomainView& view, QObject* parent)
 
 bool RangeCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_.sbPaging && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == pagingButton_ && event->type() == QEvent::MouseButtonDblClick) {
         Unzoom1Click();
         return true;
     }

@@ -80,6 +80,9 @@ private:
     void UpdateLineColours();
 
     TimeDomainView& view_;
+    // Kept apart from the view: events still reach the filter while the
+    // view is being destroyed.
+    QObject* pagingButton_ = nullptr;
     uint32_t cursorColour_ = 0, marker1Colour_ = 0, marker2Colour_ = 0;
 };
 
