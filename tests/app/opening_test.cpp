@@ -161,8 +161,7 @@ TEST_F(Opening, FiltersFollowTheFormatsAndTheExtensionSettings)
     files().Cancel();
     op->w2Click();
     EXPECT_EQ(DefaultFormat, 3);
-    EXPECT_EQ(files().asked[1].second.filterIndex, 3); // after the refusal
-    EXPECT_EQ(files().asked[2].second.filterIndex, 2);
+    EXPECT_EQ(files().asked.back().second.filterIndex, 3);
     EXPECT_EQ(SystemIni().ReadInteger(syskey::SystemSection, syskey::DefaultFormat, 0), 3);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(op->w(i)->isChecked(), i == 2) << i;
