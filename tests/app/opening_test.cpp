@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/NumText.h"
@@ -283,7 +284,11 @@ TEST_F(Opening, ExMessageNamesTheExampleOfTheEdition)
         if (c.link)
             EXPECT_TRUE(f.LinkAddress().endsWith(QStringLiteral("QZ QEN-Quilmeria_example.VOR")));
     }
-    EXPECT_FALSE(ExFormInstance().Picture->pixmap().isNull() && fs::exists(ProgramFile("example.jpg")));
+    // The picture comes from the program folder's example.jpg.
+    EXPECT_TRUE(ExFormInstance().Picture->pixmap().isNull());
+    DestroyExForm();
+    fs::copy_file(test::SourceProgramDir() / "example.jpg", ProgramFile("example.jpg"));
+    EXPECT_FALSE(ExFormInstance().Picture->pixmap().isNull());
 }
 
 TEST_F(Opening, AFileFailingTheCheckShowsTheNoticeThenTheDialogAgainAndAGoodFileLoads)
@@ -294,7 +299,20 @@ TEST_F(Opening, AFileFailingTheCheckShowsTheNoticeThenTheDialogAgainAndAGoodFile
     EventMarkers.EventMarkersShown = true;
     files().Pick(QString::fromStdString(bad), 1);
     files().Pick(QString::fromStdString(good), 1);
+    // The window keeps painting during the load: a timer fires inside it and
+    // sees the bar at the bottom and the busy cursor.
+    int barsDuringLoad = -1, barBottom = -1, busyDuringLoad = -1;
+    QTimer::singleShot(0, form.get(), [&] {
+        const auto bars = form->findChildren<QProgressBar*>();
+        barsDuringLoad = int(bars.size());
+        if (!bars.isEmpty())
+            barBottom = bars[0]->geometry().bottom() + 1;
+        busyDuringLoad = platform::BusyCursor::Depth();
+    });
     ASSERT_TRUE(op->FileOpen());
+    EXPECT_EQ(barsDuringLoad, 1);
+    EXPECT_EQ(barBottom, form->height());
+    EXPECT_EQ(busyDuringLoad, 1);
 
     EXPECT_EQ(OpenDialogsShown(), 2u);
     ASSERT_EQ(platform->dialogs.shownClasses.size(), 1u);
@@ -537,6 +555,49 @@ TEST_F(Opening, TheEmptyWindowStaysEmptyAfterAFailedStart)
     EXPECT_EQ(form->windowTitle().toStdString(), ProgramTitle);
 }
 
+TEST_F(Opening, CancelBeforeAnyRecordingLeavesTheWindowEmpty)
+{
+    QWidget uvod(form.get()), uvod1(form.get());
+    op->SetStartupPanels({&uvod, &uvod1});
+    files().Cancel();
+    EXPECT_FALSE(op->FileOpen());
+    EXPECT_TRUE(uvod.isHidden());
+    EXPECT_TRUE(uvod1.isHidden());
+    EXPECT_TRUE(form->timeView()->Chart1->isHidden());
+    EXPECT_FALSE(sbStatistics->isEnabled());
+    EXPECT_TRUE(DataFileName.empty());
+}
+
+TEST_F(Opening, ARecordingCutAtTheBeatLimitLoadsAndSaysSo)
+{
+    const std::string big = Write("big.VOR", VorText(MaxBeats + 5, 400));
+    ASSERT_TRUE(LoadedOk(big));
+    EXPECT_EQ(BeatSeries.BeatLast, MaxBeats - 1);
+    ASSERT_EQ(platform->prompts.shown.size(), 1u);
+    const auto& notice = platform->prompts.shown[0].request;
+    EXPECT_EQ(notice.kind, MsgKind::Information);
+    EXPECT_NE(notice.text.toStdString().find(std::to_string(MaxBeats)), std::string::npos);
+    EXPECT_EQ(form->windowTitle().toStdString(), ProgramTitle + " - big.VOR");
+}
+
+TEST_F(Opening, SaveAsInTheQzEditionCoversTheSameSeconds)
+{
+    ApplyBuildFlavour('h');
+    const std::string src = Write("qz.VOR", VorText(60));
+    ASSERT_TRUE(LoadedOk(src));
+    EXPECT_DOUBLE_EQ(Resampled.SampleStep, 0.1);
+    // Samples 100..199 are 10.1 s .. 20 s.
+    TimeRange.SelFirstDrawn = 100;
+    TimeRange.SelLastClipped = 199;
+    const std::string part = dir.str() + "/qzpart.VOR";
+    files().Pick(QString::fromStdString(part), 1);
+    op->FileSaveAs();
+    const auto lines = Lines(test::ReadWholeFile(part));
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines.front().substr(0, lines.front().find(' ')), "11000.000");
+    EXPECT_EQ(lines.back().substr(0, lines.back().find(' ')), "20000.000");
+}
+
 TEST_F(Opening, SaveAsWritesTheWholeRecordOrTheShownRange)
 {
     // Beats every 1000 ms from 1 s: the grid index of a beat is 2 * its second.
@@ -578,6 +639,22 @@ TEST_F(Opening, SaveAsWritesTheWholeRecordOrTheShownRange)
     op->FileSaveAs();
     EXPECT_EQ(Errors().size(), 1u);
     EXPECT_FALSE(fs::exists(blocked));
+}
+
+TEST_F(Opening, TheShippedExamplePassesTheCheckAndLoadsWithItsMarkersAndPatient)
+{
+    const std::string example =
+        (test::SourceProgramDir() / "QENsamples" / "QEN-Quilmeria_example.VOR").string();
+    ASSERT_TRUE(VorCheckPasses(example));
+    files().Pick(QString::fromStdString(example), 1);
+    ASSERT_TRUE(op->FileOpen());
+    EXPECT_TRUE(platform->dialogs.shownClasses.empty());
+    EXPECT_TRUE(platform->prompts.shown.empty());
+    EXPECT_EQ(form->windowTitle().toStdString(), ProgramTitle + " - QEN-Quilmeria_example.VOR");
+    EXPECT_EQ(EventMarkers.EventMarkerCount, Lines(test::ReadWholeFile(test::SourceProgramDir() / "QENsamples" / "QEN-Quilmeria_example.ema")).size());
+    EXPECT_EQ(EventMarkers.EventMarkerText[1], "Baseline");
+    EXPECT_EQ(PatientRecord[1], "Example Patient");
+    EXPECT_FALSE(SampleCountText.empty());
 }
 
 } // namespace
