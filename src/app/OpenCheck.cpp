@@ -9,7 +9,8 @@
 #include "app/Variable.h"
 #include "app/VorFile.h"
 
-namespace qen {
+namespace qen
+{
 
 namespace fs = std::filesystem;
 
@@ -42,26 +43,40 @@ std::string OpenDialogFilterText()
 std::string InputFormatCaption(int format)
 {
     switch (format) {
-    case 1: return "Quilmeria™  VOR Format (*.VOR)";
-    case 2: return "BMEYE™ Nexfin™ files (*.CSV)";
-    case 3: return "Finometer™ Format - Beatscope™ files (*." + FinometerExt + ")";
-    case 4: return "MS-Excel™ files (*.CSV)";
-    case 5: return "PowerLab™ Chart text files (*.TXT)";
-    case 6: return "Text Format (*." + TextFormatExt + ")";
-    default: return {};
+    case 1:
+        return "Quilmeria™  VOR Format (*.VOR)";
+    case 2:
+        return "BMEYE™ Nexfin™ files (*.CSV)";
+    case 3:
+        return "Finometer™ Format - Beatscope™ files (*." + FinometerExt + ")";
+    case 4:
+        return "MS-Excel™ files (*.CSV)";
+    case 5:
+        return "PowerLab™ Chart text files (*.TXT)";
+    case 6:
+        return "Text Format (*." + TextFormatExt + ")";
+    default:
+        return {};
     }
 }
 
 std::string InputFormatName(int format)
 {
     switch (format) {
-    case 1: return "Quilmeria VOR";
-    case 2: return "BMEYE Nexfin CSV";
-    case 3: return "Finometer / BeatScope";
-    case 4: return "MS-Excel CSV";
-    case 5: return "PowerLab Chart text";
-    case 6: return "Text";
-    default: return {};
+    case 1:
+        return "Quilmeria VOR";
+    case 2:
+        return "BMEYE Nexfin CSV";
+    case 3:
+        return "Finometer / BeatScope";
+    case 4:
+        return "MS-Excel CSV";
+    case 5:
+        return "PowerLab Chart text";
+    case 6:
+        return "Text";
+    default:
+        return {};
     }
 }
 
@@ -111,11 +126,16 @@ const ExampleNames& VorExampleNames()
 std::string ExampleNameFor(const ExampleNames& names, char flavour)
 {
     switch (flavour) {
-    case 'c': return names[0];
-    case 'd': return names[1];
-    case 'h': return names[2];
-    case 'i': return names[3];
-    default: return {};
+    case 'c':
+        return names[0];
+    case 'd':
+        return names[1];
+    case 'h':
+        return names[2];
+    case 'i':
+        return names[3];
+    default:
+        return {};
     }
 }
 

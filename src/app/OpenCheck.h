@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace qen {
+namespace qen
+{
 
 inline constexpr int InputFormatCount = 6; // 1 VOR .. 6 text
 

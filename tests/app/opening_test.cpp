@@ -28,8 +28,10 @@
 #include "platform/TestDoubles.h"
 #include "support/TestEnv.h"
 
-namespace qen {
-namespace {
+namespace qen
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 using platform::MsgKind;
@@ -42,8 +44,8 @@ std::string VorText(int n, double rr = 1000)
     double t = 0;
     for (int i = 0; i < n; ++i) {
         t += rr;
-        s += FormatFixed(t, 2) + " " + FormatFixed(rr, 2) + " " + FormatFixed(120 + i % 7, 4) + " " +
-             FormatFixed(90 + i % 5, 4) + " " + FormatFixed(75 + i % 3, 4) + "\r\n";
+        s += FormatFixed(t, 2) + " " + FormatFixed(rr, 2) + " " + FormatFixed(120 + i % 7, 4) +
+             " " + FormatFixed(90 + i % 5, 4) + " " + FormatFixed(75 + i % 3, 4) + "\r\n";
     }
     return s;
 }
@@ -112,8 +114,14 @@ struct Opening : testing::Test {
             n += a.first == ScriptedFileDialogs::Kind::Open;
         return n;
     }
-    std::string Write(const std::string& name, const std::string& text) { return dir.write(name, text); }
-    bool LoadedOk(const std::string& name) { return op->HistoryListClick(QString::fromStdString(name)); }
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        return dir.write(name, text);
+    }
+    bool LoadedOk(const std::string& name)
+    {
+        return op->HistoryListClick(QString::fromStdString(name));
+    }
     std::vector<std::string> Errors() const
     {
         std::vector<std::string> out;
@@ -179,13 +187,16 @@ TEST(OpenCheck, VorCheckCases)
     } cases[] = {
         {"nine lines", VorText(9), false},
         {"ten lines", VorText(10), true},
-        {"double blanks in the tenth", good + "10000.00  1000.00 120.0000   90.0000 75.0000\r\n", true},
+        {"double blanks in the tenth", good + "10000.00  1000.00 120.0000   90.0000 75.0000\r\n",
+         true},
         {"TAB in the tenth", good + "10000.00\t1000.00 120.0000 90.0000 75.0000\r\n", false},
         {"tenth of four fields", good + "10000.00 1000.00 120.0000 90.0000\r\n", false},
         {"tenth without a number character", good + "a b c d e\r\n", false},
         {"blank lines do not count", "\r\n" + good + "   \r\n" + "10000 1000 120 90 75\n", true},
-        {"LF line ends", "1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n"
-                         "1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5", true},
+        {"LF line ends",
+         "1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n"
+         "1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5",
+         true},
         {"empty", "", false},
     };
     for (const Case& c : cases) {
@@ -201,9 +212,13 @@ TEST(OpenCheck, NoteFilesAndExampleNamesByFlavour)
     struct NoteCase {
         const char* name;
         bool note;
-    } notes[] = {{"/d/QEN-Quilmeria_exampleNOTE.VOR", true}, {"/d/exampleNote.VOR", false},
-                 {"/d/example.VOR", false}, {"NOTE", false}, {"NOTE.x.VOR", false},
-                 {"/a.NOTE/xNOTE.csv", true}, {"NOTE.", true}};
+    } notes[] = {{"/d/QEN-Quilmeria_exampleNOTE.VOR", true},
+                 {"/d/exampleNote.VOR", false},
+                 {"/d/example.VOR", false},
+                 {"NOTE", false},
+                 {"NOTE.x.VOR", false},
+                 {"/a.NOTE/xNOTE.csv", true},
+                 {"NOTE.", true}};
     for (const NoteCase& c : notes) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsNoteFile(c.name), c.note);
@@ -211,8 +226,10 @@ TEST(OpenCheck, NoteFilesAndExampleNamesByFlavour)
     struct FlavourCase {
         char flavour;
         const char* name;
-    } flavours[] = {{'c', "QEN-Quilmeria_example.VOR"}, {'d', "TAL-Quilmeria_example.VOR"},
-                    {'h', "QZ QEN-Quilmeria_example.VOR"}, {'i', "QZ TAL-Quilmeria_example.VOR"},
+    } flavours[] = {{'c', "QEN-Quilmeria_example.VOR"},
+                    {'d', "TAL-Quilmeria_example.VOR"},
+                    {'h', "QZ QEN-Quilmeria_example.VOR"},
+                    {'i', "QZ TAL-Quilmeria_example.VOR"},
                     {'x', ""}};
     for (const FlavourCase& c : flavours) {
         SCOPED_TRACE(c.flavour);
@@ -250,19 +267,24 @@ TEST_F(Opening, ExMessageNamesTheExampleOfTheEdition)
         std::string l1, l2, l3, l4, l5;
         bool link, bold;
     } cases[] = {
-        {"example present", 'c', false, "", "Selected file is not a Quilmeria VOR format compatible file.", "",
+        {"example present", 'c', false, "",
+         "Selected file is not a Quilmeria VOR format compatible file.", "",
          "The file format should be identical to the format of the example file:",
          (samples / "QEN-Quilmeria_example.VOR").string() + ".", "", false, false},
-        {"example missing (QZ)", 'h', false, "", "Selected file is not a Quilmeria VOR format compatible file.", "",
+        {"example missing (QZ)", 'h', false, "",
+         "Selected file is not a Quilmeria VOR format compatible file.", "",
          "The file format should be identical to the format of the example file.",
          "For technical reasons the full example file is not included in the downloaded package.",
          "To download this sample file ", true, false},
-        {"extra text drops the full stop", 'c', false, "Extra words", "Selected file is not a Quilmeria VOR format compatible file",
-         "Extra words", "The file format should be identical to the format of the example file:",
+        {"extra text drops the full stop", 'c', false, "Extra words",
+         "Selected file is not a Quilmeria VOR format compatible file", "Extra words",
+         "The file format should be identical to the format of the example file:",
          (samples / "QEN-Quilmeria_example.VOR").string() + ".", "", false, false},
-        {"placeholder", 'c', true, "", "", "", "The example file is not included in the downloaded package.",
+        {"placeholder", 'c', true, "", "", "",
+         "The example file is not included in the downloaded package.",
          (samples / "QEN-Quilmeria_example.VOR").string() + ".", "", false, true},
-        {"unknown flavour", 'z', false, "", "", "Selected file is not a Quilmeria VOR format compatible file.", "",
+        {"unknown flavour", 'z', false, "", "",
+         "Selected file is not a Quilmeria VOR format compatible file.", "",
          "The example file is not included in the downloaded package.", "", false, false},
     };
     for (const Case& c : cases) {
@@ -336,7 +358,8 @@ TEST_F(Opening, AFileFailingTheCheckShowsTheNoticeThenTheDialogAgainAndAGoodFile
     EXPECT_EQ(BeatSeries.BeatLast, 299);
     EXPECT_DOUBLE_EQ(TimeRange.RecordDuration, Resampled.ResCount * 0.5);
     EXPECT_EQ(TimeRange.SelLastClipped, Resampled.ResCount - 1);
-    EXPECT_EQ(v->Label(QStringLiteral("LTmax"))->text().toStdString(), FormatFixed(TimeRange.SelEnd, 3));
+    EXPECT_EQ(v->Label(QStringLiteral("LTmax"))->text().toStdString(),
+              FormatFixed(TimeRange.SelEnd, 3));
     EXPECT_EQ(v->Chart1->Title(), QStringLiteral("Data File: rec01.VOR"));
     // The marker file is found whatever the case of its extension.
     EXPECT_TRUE(EventMarkers.EventMarkerFileExists);
@@ -496,9 +519,11 @@ TEST_F(Opening, ReadOnlyFolderIsTheCdRomCase)
     EXPECT_TRUE(platform->prompts.shown.empty());
     EXPECT_EQ(JeCD(ro + "/rec.CSV", true), ResultsDir + "/rec.CSV");
     ASSERT_EQ(platform->prompts.shown.size(), 1u);
-    EXPECT_EQ(platform->prompts.shown[0].request.text.toStdString(),
-              "A data file from the CD-ROM drive was selected!\r\nThe VOR file will be written on " +
-                  ResultsDir + "\r\n(The Results File Path can be modified in the Options/System/Results menu)");
+    EXPECT_EQ(
+        platform->prompts.shown[0].request.text.toStdString(),
+        "A data file from the CD-ROM drive was selected!\r\nThe VOR file will be written on " +
+            ResultsDir +
+            "\r\n(The Results File Path can be modified in the Options/System/Results menu)");
     EXPECT_EQ(platform->prompts.beeps, 1);
     const std::string rw = dir.str() + "/rec.CSV";
     EXPECT_EQ(JeCD(rw, true), rw);
@@ -519,7 +544,8 @@ TEST_F(Opening, CommandLineLoadsDirectlyOrSaysWhy)
 {
     fs::create_directories(dir.path() / "My data");
     const std::string rec = Write("My data/rec.VOR", VorText(5)); // too short for the check
-    EXPECT_TRUE(op->LoadFromCommandLine({QString::fromStdString(dir.str() + "/My"), QStringLiteral("data/rec.VOR")}));
+    EXPECT_TRUE(op->LoadFromCommandLine(
+        {QString::fromStdString(dir.str() + "/My"), QStringLiteral("data/rec.VOR")}));
     EXPECT_EQ(DataFileName, rec);
     EXPECT_EQ(DataDir, dir.str() + "/My data");
     EXPECT_TRUE(platform->dialogs.shownClasses.empty());
@@ -625,7 +651,8 @@ TEST_F(Opening, SaveAsWritesTheWholeRecordOrTheShownRange)
     const auto lines = Lines(test::ReadWholeFile(part));
     ASSERT_EQ(lines.size(), 10u);
     for (size_t i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), FormatFixed(11000.0 + 1000.0 * double(i), 3));
+        EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')),
+                  FormatFixed(11000.0 + 1000.0 * double(i), 3));
 
     // Cancel writes nothing; the loaded recording stays the source.
     files().Cancel();
@@ -651,7 +678,10 @@ TEST_F(Opening, TheShippedExamplePassesTheCheckAndLoadsWithItsMarkersAndPatient)
     EXPECT_TRUE(platform->dialogs.shownClasses.empty());
     EXPECT_TRUE(platform->prompts.shown.empty());
     EXPECT_EQ(form->windowTitle().toStdString(), ProgramTitle + " - QEN-Quilmeria_example.VOR");
-    EXPECT_EQ(EventMarkers.EventMarkerCount, Lines(test::ReadWholeFile(test::SourceProgramDir() / "QENsamples" / "QEN-Quilmeria_example.ema")).size());
+    EXPECT_EQ(EventMarkers.EventMarkerCount,
+              Lines(test::ReadWholeFile(test::SourceProgramDir() / "QENsamples" /
+                                        "QEN-Quilmeria_example.ema"))
+                  .size());
     EXPECT_EQ(EventMarkers.EventMarkerText[1], "Baseline");
     EXPECT_EQ(PatientRecord[1], "Example Patient");
     EXPECT_FALSE(SampleCountText.empty());

@@ -12,9 +12,11 @@
 #include "platform/JpegImage.h"
 #include "platform/Services.h"
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 std::unique_ptr<TExForm>& FormSlot()
 {
@@ -62,7 +64,8 @@ TExForm::TExForm(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     grid->addWidget(buttons, 6, 0, 1, 2);
 
-    const QImage picture = platform::DecodeJpegFile(QString::fromStdString(ProgramFile("example.jpg")));
+    const QImage picture =
+        platform::DecodeJpegFile(QString::fromStdString(ProgramFile("example.jpg")));
     if (!picture.isNull())
         Picture->setPixmap(QPixmap::fromImage(picture));
     mxLinkLabel2->hide();
@@ -71,7 +74,8 @@ TExForm::TExForm(QWidget* parent) : QDialog(parent)
 void TExForm::SetLink(const QString& address)
 {
     linkAddress_ = address;
-    mxLinkLabel2->setText(QStringLiteral("<a href=\"%1\">click here.</a>").arg(address.toHtmlEscaped()));
+    mxLinkLabel2->setText(
+        QStringLiteral("<a href=\"%1\">click here.</a>").arg(address.toHtmlEscaped()));
 }
 
 TExForm& ExFormInstance()
@@ -82,7 +86,10 @@ TExForm& ExFormInstance()
     return *form;
 }
 
-void DestroyExForm() { FormSlot().reset(); }
+void DestroyExForm()
+{
+    FormSlot().reset();
+}
 
 void ExMessage(bool isPlaceholder, const std::string& formatName, const std::string& extra,
                const std::array<std::string, 4>& examples)
@@ -117,14 +124,18 @@ void ExMessage(bool isPlaceholder, const std::string& formatName, const std::str
             QLabel* format = isPlaceholder ? nullptr : f.Label3;
             if (!FileReadable(path)) {
                 if (format)
-                    set(format, "The file format should be identical to the format of the example file.");
-                set(f.Label4, "For technical reasons the full example file is not included in the downloaded package.");
+                    set(format,
+                        "The file format should be identical to the format of the example file.");
+                set(f.Label4, "For technical reasons the full example file is not included in the "
+                              "downloaded package.");
                 set(f.Label5, "To download this sample file ");
-                f.SetLink(QString::fromLatin1(ExampleDownloadAddress) + QString::fromStdString(name));
+                f.SetLink(QString::fromLatin1(ExampleDownloadAddress) +
+                          QString::fromStdString(name));
                 f.mxLinkLabel2->show();
             } else {
                 if (format)
-                    set(format, "The file format should be identical to the format of the example file:");
+                    set(format,
+                        "The file format should be identical to the format of the example file:");
                 set(f.Label4, path + ".");
             }
         } else {

@@ -8,15 +8,17 @@
 
 class QLabel;
 
-namespace qen {
+namespace qen
+{
 
 // Where example files can be downloaded (a placeholder of our own); the
 // example's name is appended.
 inline constexpr const char* ExampleDownloadAddress = "https://qen-analysis.example.org/samples/";
 
-class TExForm : public QDialog {
+class TExForm : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TExForm(QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
@@ -31,7 +33,7 @@ public:
     QString LinkAddress() const { return linkAddress_; }
     void SetLink(const QString& address);
 
-private:
+  private:
     QString linkAddress_;
 };
 

@@ -28,9 +28,11 @@
 #include "platform/Registry.h"
 #include "platform/Services.h"
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 std::array<Converter, InputFormatCount + 1>& Converters()
 {
@@ -38,7 +40,10 @@ std::array<Converter, InputFormatCount + 1>& Converters()
     return table;
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 void Refuse(const std::string& text)
 {
@@ -47,8 +52,9 @@ void Refuse(const std::string& text)
 }
 
 // The bar at the bottom of the main window while a recording loads.
-class LoadProgressBar {
-public:
+class LoadProgressBar
+{
+  public:
     explicit LoadProgressBar(QMainWindow* window)
     {
         if (!window)
@@ -74,11 +80,21 @@ public:
         const double part = total > 0 ? double(done) / double(total) : 1.0;
         double v = 0;
         switch (stage) {
-        case LoadStage::Resampling: v = 60 * part; break;
-        case LoadStage::Merging: v = 60 + 5 * part; break;
-        case LoadStage::ReadingBeats: v = 65 + 5 * part; break;
-        case LoadStage::ReadingResampled: v = 70 + 30 * part; break;
-        case LoadStage::Done: v = 100; break;
+        case LoadStage::Resampling:
+            v = 60 * part;
+            break;
+        case LoadStage::Merging:
+            v = 60 + 5 * part;
+            break;
+        case LoadStage::ReadingBeats:
+            v = 65 + 5 * part;
+            break;
+        case LoadStage::ReadingResampled:
+            v = 70 + 30 * part;
+            break;
+        case LoadStage::Done:
+            v = 100;
+            break;
         }
         const int value = std::clamp(int(v), 0, 100);
         if (value == bar_->value())
@@ -88,7 +104,7 @@ public:
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
-private:
+  private:
     QPointer<QProgressBar> bar_;
 };
 
@@ -125,15 +141,54 @@ std::string JeCD(const std::string& fileName, bool showMessage)
 
 const std::vector<const char*>& CommandsEnabledByLoad()
 {
-    static const std::vector<const char*> names = {
-        "Unzoom1", "Activate1", "Statistics1", "Histogram1", "Scatterogram1", "FFT1", "AR1",
-        "Trend1", "StatGraph1", "Zoom1", "SetZoom1", "FileSaveAsItem", "PrintForm1",
-        "FilePrintItem", "SaveAsBMP1", "Saveasbmp2", "CopytoClipboard1", "CopytoClipboard2",
-        "PatientRecord1", "Standard1", "Presentation2", "Custom2", "Yscale1", "TimeSegments1",
-        "ShowTimeSegments1", "Grid1", "Preferences1", "RRIChartEditor1", "BPChartEditor1",
-        "SbUnzoom", "SbZoom", "sbEdZoom", "sbTseg", "SbPrint", "SbSaveAs", "sbPreview",
-        "sbPatient", "sbStatistics", "sbEBars", "sbhistogram", "sbScat", "sbFFT", "SbAR",
-        "SbTrend", "sbExecTAL", "sbPaging", "sbShowSeg", "sbYScale"};
+    static const std::vector<const char*> names = {"Unzoom1",
+                                                   "Activate1",
+                                                   "Statistics1",
+                                                   "Histogram1",
+                                                   "Scatterogram1",
+                                                   "FFT1",
+                                                   "AR1",
+                                                   "Trend1",
+                                                   "StatGraph1",
+                                                   "Zoom1",
+                                                   "SetZoom1",
+                                                   "FileSaveAsItem",
+                                                   "PrintForm1",
+                                                   "FilePrintItem",
+                                                   "SaveAsBMP1",
+                                                   "Saveasbmp2",
+                                                   "CopytoClipboard1",
+                                                   "CopytoClipboard2",
+                                                   "PatientRecord1",
+                                                   "Standard1",
+                                                   "Presentation2",
+                                                   "Custom2",
+                                                   "Yscale1",
+                                                   "TimeSegments1",
+                                                   "ShowTimeSegments1",
+                                                   "Grid1",
+                                                   "Preferences1",
+                                                   "RRIChartEditor1",
+                                                   "BPChartEditor1",
+                                                   "SbUnzoom",
+                                                   "SbZoom",
+                                                   "sbEdZoom",
+                                                   "sbTseg",
+                                                   "SbPrint",
+                                                   "SbSaveAs",
+                                                   "sbPreview",
+                                                   "sbPatient",
+                                                   "sbStatistics",
+                                                   "sbEBars",
+                                                   "sbhistogram",
+                                                   "sbScat",
+                                                   "sbFFT",
+                                                   "SbAR",
+                                                   "SbTrend",
+                                                   "sbExecTAL",
+                                                   "sbPaging",
+                                                   "sbShowSeg",
+                                                   "sbYScale"};
     return names;
 }
 
@@ -330,8 +385,8 @@ void FileOpening::NerediVidneUkaze()
     for (const char* name : CommandsEnabledByLoad())
         SetCommandEnabled(name, true);
     // The view's own commands live in the view.
-    for (QAction* a : {view_->Standard1, view_->Presentation2, view_->Custom2, view_->ShowTimeSegments1,
-                       view_->Grid1, view_->Preferences1})
+    for (QAction* a : {view_->Standard1, view_->Presentation2, view_->Custom2,
+                       view_->ShowTimeSegments1, view_->Grid1, view_->Preferences1})
         a->setEnabled(true);
     view_->sbShowSeg->setEnabled(true);
     const bool standard = Edition == 0;
@@ -350,8 +405,9 @@ bool FileOpening::FileNalozi(const std::string& vorFileName, const std::string& 
         bool visible;
     };
     std::vector<Shown> before;
-    for (QWidget* w : {static_cast<QWidget*>(view_->Chart1), static_cast<QWidget*>(view_->Chart4),
-                       static_cast<QWidget*>(view_->Panel5), static_cast<QWidget*>(view_->SpeedBar)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(view_->Chart1), static_cast<QWidget*>(view_->Chart4),
+          static_cast<QWidget*>(view_->Panel5), static_cast<QWidget*>(view_->SpeedBar)})
         before.push_back({w, !w->isHidden()});
     for (const Shown& s : before)
         s.w->hide();

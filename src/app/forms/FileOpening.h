@@ -18,7 +18,8 @@ class QMainWindow;
 class QMenu;
 class QWidget;
 
-namespace qen {
+namespace qen
+{
 
 class TimeDomainView;
 
@@ -36,15 +37,18 @@ void ClearConverters();
 // The read-only volume or folder case: a file derived from a recording there
 // goes to ResultsDir. With showMessage the user is told so.
 std::string JeCD(const std::string& fileName, bool showMessage);
-inline constexpr const char* CdRomMessageStart = "A data file from the CD-ROM drive was selected!\r\nThe VOR file will be written on ";
-inline constexpr const char* CdRomMessageEnd = "\r\n(The Results File Path can be modified in the Options/System/Results menu)";
+inline constexpr const char* CdRomMessageStart =
+    "A data file from the CD-ROM drive was selected!\r\nThe VOR file will be written on ";
+inline constexpr const char* CdRomMessageEnd =
+    "\r\n(The Results File Path can be modified in the Options/System/Results menu)";
 
 // Names of the commands a loaded recording enables.
 const std::vector<const char*>& CommandsEnabledByLoad();
 
-class FileOpening : public QObject {
+class FileOpening : public QObject
+{
     Q_OBJECT
-public:
+  public:
     FileOpening(QMainWindow* mainWindow, TimeDomainView* view);
     ~FileOpening() override;
 
@@ -91,7 +95,7 @@ public:
     // Called after each successful load (the main window's own state).
     std::function<void()> OnLoaded;
 
-private:
+  private:
     void FormatClick(int format);
     void RebuildRecentMenu();
     void ApplyMarkerState();
