@@ -371,6 +371,30 @@ TEST_F(Opening, AFileFailingTheCheckShowsTheNoticeThenTheDialogAgainAndAGoodFile
     EXPECT_EQ(platform::LoadRecentFiles().front().toStdString(), good);
 }
 
+TEST_F(Opening, TheYAxesFollowTheScaleSettings)
+{
+    using platform::ChartAxisId;
+    const std::string rec = Write("y.VOR", VorText(80));
+    CommonSettings[8] = 0; // fixed RRI scale
+    RRIScaleMin = 400;
+    RRIScaleMax = 1400;
+    CommonSettings[102] = 0; // fixed but never set: automatic
+    ASSERT_TRUE(LoadedOk(rec));
+    platform::Chart* rri = form->timeView()->Chart1;
+    platform::Chart* bp = form->timeView()->Chart4;
+    EXPECT_FALSE(rri->AxisAutomatic(ChartAxisId::Left));
+    EXPECT_DOUBLE_EQ(rri->AxisMinimum(ChartAxisId::Left), 400);
+    EXPECT_DOUBLE_EQ(rri->AxisMaximum(ChartAxisId::Left), 1400);
+    EXPECT_DOUBLE_EQ(rri->AxisIncrement(ChartAxisId::Left), 200);
+    EXPECT_TRUE(bp->AxisAutomatic(ChartAxisId::Left));
+    EXPECT_DOUBLE_EQ(bp->AxisMinimum(ChartAxisId::Bottom), 0);
+    EXPECT_DOUBLE_EQ(bp->AxisMaximum(ChartAxisId::Bottom), TimeRange.SelEnd);
+
+    CommonSettings[8] = 1;
+    ASSERT_TRUE(LoadedOk(rec));
+    EXPECT_TRUE(rri->AxisAutomatic(ChartAxisId::Left));
+}
+
 TEST_F(Opening, CancelChangesNothing)
 {
     const std::string good = Write("a.VOR", VorText(100));

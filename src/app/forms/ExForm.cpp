@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -81,8 +82,12 @@ void TExForm::SetLink(const QString& address)
 TExForm& ExFormInstance()
 {
     auto& form = FormSlot();
-    if (!form)
+    if (!form) {
         form = std::make_unique<TExForm>();
+        // A widget must go before the application does.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { DestroyExForm(); });
+    }
     return *form;
 }
 

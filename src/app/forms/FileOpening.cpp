@@ -456,16 +456,15 @@ bool FileOpening::FileNalozi(const std::string& vorFileName, const std::string& 
         c->SetTitle(title);
         c->SetAxisLimits(ChartAxisId::Bottom, TimeRange.SelStart, TimeRange.SelEnd);
     }
-    if (CommonSettings[8] == 0)
-        view_->Chart1->SetAxisLimits(ChartAxisId::Left, RRIScaleMin, RRIScaleMax,
-                                     (RRIScaleMax - RRIScaleMin) / 5);
-    else
-        view_->Chart1->SetAxisAutomatic(ChartAxisId::Left, true);
-    if (CommonSettings[102] == 0)
-        view_->Chart4->SetAxisLimits(ChartAxisId::Left, BPScaleMin, BPScaleMax,
-                                     (BPScaleMax - BPScaleMin) / 5);
-    else
-        view_->Chart4->SetAxisAutomatic(ChartAxisId::Left, true);
+    // A fixed scale without a usable span would hide the curves: automatic then.
+    auto yAxis = [](platform::Chart* c, bool fixed, double min, double max) {
+        if (fixed && max > min)
+            c->SetAxisLimits(ChartAxisId::Left, min, max, (max - min) / 5);
+        else
+            c->SetAxisAutomatic(ChartAxisId::Left, true);
+    };
+    yAxis(view_->Chart1, CommonSettings[8] == 0, RRIScaleMin, RRIScaleMax);
+    yAxis(view_->Chart4, CommonSettings[102] == 0, BPScaleMin, BPScaleMax);
     SetCommandEnabled("sbPaging", true);
     if (window_)
         for (QObject* o : window_->findChildren<QObject*>(QStringLiteral("sbPaging")))
