@@ -1,0 +1,49 @@
+#pragma once
+// The "Information" window that names the example file of the format a
+// chosen file should have had.
+#include <array>
+#include <string>
+
+#include <QDialog>
+
+class QLabel;
+
+namespace qen
+{
+
+// Where example files can be downloaded (a placeholder of our own); the
+// example's name is appended.
+inline constexpr const char* ExampleDownloadAddress = "https://qen-analysis.example.org/samples/";
+
+class TExForm : public QDialog
+{
+    Q_OBJECT
+  public:
+    explicit TExForm(QWidget* parent = nullptr);
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* mxLinkLabel2 = nullptr;
+    QLabel* Picture = nullptr;
+
+    // Where the link points while it is shown.
+    QString LinkAddress() const { return linkAddress_; }
+    void SetLink(const QString& address);
+
+  private:
+    QString linkAddress_;
+};
+
+// Fills the window for a file that is not of formatName (examples for the
+// flavours 'c', 'd', 'h', 'i') and shows it modally. The window lives for
+// the program; ExFormInstance gives it (tests look at its labels).
+void ExMessage(bool isPlaceholder, const std::string& formatName, const std::string& extra,
+               const std::array<std::string, 4>& examples);
+TExForm& ExFormInstance();
+// Drops the window (tests; the program keeps it to the end).
+void DestroyExForm();
+
+} // namespace qen
