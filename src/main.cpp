@@ -16,6 +16,8 @@ int main(int argc, char** argv)
     qen::TMainForm mainForm;
     mainForm.FormCreate(QEN_BUILD_FLAVOUR);
     mainForm.show();
+    // All parameters joined by blanks name a recording, loaded directly.
+    mainForm.LoadCommandLine(QApplication::arguments().mid(1));
 
     // For smoke tests: QEN_QUIT_AFTER_MS ends the event loop after a delay.
     if (const QByteArray ms = qgetenv("QEN_QUIT_AFTER_MS"); !ms.isEmpty())

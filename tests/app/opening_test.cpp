@@ -21,6 +21,7 @@
 #include "app/Variable.h"
 #include "app/forms/ExForm.h"
 #include "app/forms/FileOpening.h"
+#include "app/RangeSelection.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TimeDomainView.h"
 #include "platform/Chart.h"
@@ -636,9 +637,8 @@ TEST_F(Opening, SaveAsInTheQzEditionCoversTheSameSeconds)
     const std::string src = Write("qz.VOR", VorText(60));
     ASSERT_TRUE(LoadedOk(src));
     EXPECT_DOUBLE_EQ(Resampled.SampleStep, 0.1);
-    // Samples 100..199 are 10.1 s .. 20 s.
-    TimeRange.SelFirstDrawn = 100;
-    TimeRange.SelLastClipped = 199;
+    // Zoomed to samples 100..199, 10.1 s .. 20 s (the redraw publishes it).
+    ApplySetZoom(10.1, 20.0);
     const std::string part = dir.str() + "/qzpart.VOR";
     files().Pick(QString::fromStdString(part), 1);
     op->FileSaveAs();
@@ -665,10 +665,9 @@ TEST_F(Opening, SaveAsWritesTheWholeRecordOrTheShownRange)
     EXPECT_EQ(req.initialDir.toStdString(), DataDir);
     EXPECT_EQ(Lines(test::ReadWholeFile(all)).size(), srcLines.size());
 
-    // Shown range: samples 20..39, i.e. 10.5 s .. 20 s; with the first beat
+    // Zoomed to samples 20..39, i.e. 10.5 s .. 20 s; with the first beat
     // at 1 s the beats of seconds 11..20 are written.
-    TimeRange.SelFirstDrawn = 20;
-    TimeRange.SelLastClipped = 39;
+    ApplySetZoom(10.5, 20.0);
     const std::string part = dir.str() + "/part.VOR";
     files().Pick(QString::fromStdString(part), 1);
     op->FileSaveAs();

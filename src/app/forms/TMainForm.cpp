@@ -21,6 +21,12 @@
 #include "app/forms/MainDialogs.h"
 #include "app/forms/RangeCommands.h"
 #include "app/forms/TimedQR.h"
+#include "app/forms/ExForm.h"
+#include "app/forms/FileOpening.h"
+#include "import/CsvConvert.h"
+#include "import/SystemIniSections.h"
+#include "import/forms/QtConvertServices.h"
+#include "import/forms/TCSVFileDlgForm.h"
 #include "app/forms/StartupPanels.h"
 #include "app/forms/TimeDomainView.h"
 #include "platform/ChartEditor.h"
@@ -105,6 +111,21 @@ void TMainForm::FormCreate(char flavour, const QString& programFolder)
     timeView_->NarisiLogo();
     timeView_->Opcija();
 
+    // The open side: default input format and recent files in the File menu.
+    opening_ = std::make_unique<FileOpening>(this, timeView_);
+    opening_->SetStartupPanels({uvod_, uvod1_});
+    opening_->OnLoaded = [this] {
+        SetRecordingCommandsEnabled(true);
+        rangeCommands_->Unzoom1Click();
+    };
+    if (QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("File1"))) {
+        QAction* before = action(QStringLiteral("sbPatient"));
+        file->insertMenu(before, opening_->DefaultFormatMenu());
+        file->insertMenu(before, opening_->RecentFilesMenu());
+        file->insertSeparator(before);
+    }
+    RegisterConverters();
+
     // Until a recording is loaded: charts hidden, the two start-up panels shown.
     uvod_->NapisiUvod();
     uvod1_->Fill();
@@ -141,6 +162,14 @@ void TMainForm::BuildMenus()
     bar->clear();
     auto* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
+    AddAction(file, QStringLiteral("Open1"), QStringLiteral("&Open"), &TMainForm::FileOpen,
+              QStringLiteral("Ctrl+O"));
+    QAction* saveAs = AddAction(file, QStringLiteral("FileSaveAsItem"), QStringLiteral("Save &As..."), nullptr);
+    connect(saveAs, &QAction::triggered, this, [this] {
+        if (opening_)
+            opening_->FileSaveAs();
+    });
+    file->addSeparator();
     AddAction(file, QStringLiteral("sbPatient"), QStringLiteral("Patient Record"),
               &TMainForm::sbPatientClick);
     file->addSeparator();
@@ -243,6 +272,11 @@ void TMainForm::BuildToolbar()
         return b;
     };
     TimedQR* out = timedQR_.get();
+    tool("SbOpen", QStringLiteral("Opn"), QStringLiteral("Open"), [this] { FileOpen(); });
+    tool("SbSaveAs", QStringLiteral("Sav"), QStringLiteral("Save As"), [this] {
+        if (opening_)
+            opening_->FileSaveAs();
+    });
     tool("SbPrint", QStringLiteral("Prn"), QStringLiteral("Print"), [out] { out->SbPrintClick(); });
     tool("sbPreview", QStringLiteral("Prv"), QStringLiteral("Print Preview"), [out] { out->sbPreviewClick(); });
     tool("sbYScale", QStringLiteral("Y"), QStringLiteral("Y Axis Scale"), [this] { Yscale1Click(); });
@@ -260,7 +294,7 @@ void TMainForm::BuildToolbar()
     for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
         if (auto it = shortTexts.find(b->objectName()); it != shortTexts.end())
             b->setText(it->second);
-        b->setFixedWidth(30);
+        b->setFixedWidth(28);
     }
 
     // The eight window buttons at 576 + k * width, k = 0..7.
@@ -396,7 +430,35 @@ void TMainForm::Timedomainplot1Click()
     timeView_->Velikost();
 }
 
-void TMainForm::FileOpen() {}
+void TMainForm::FileOpen()
+{
+    if (opening_)
+        opening_->FileOpen();
+}
+
+void TMainForm::LoadCommandLine(const QStringList& parameters)
+{
+    if (opening_ && !parameters.isEmpty())
+        opening_->LoadFromCommandLine(parameters);
+}
+
+void TMainForm::RegisterConverters()
+{
+    csvDlg_ = new convert::TCSVFileDlgForm(this);
+    auto run = [this](bool (*convert)(convert::ConvertServices&, convert::ConvertFacts*)) {
+        return [this, convert] {
+            convert::QtConvertMessages messages(&ExMessage);
+            convert::SystemIniSections sections(SystemIni());
+            convert::QtConvertFileSystem files;
+            convert::MainWindowProgress progress(
+                *this, {timeView_->Chart1, timeView_->Chart4, timeView_->SpeedBar, timeView_->Panel5});
+            convert::ConvertServices services{*csvDlg_, messages, sections, files, progress};
+            return convert(services, nullptr);
+        };
+    };
+    RegisterConverter(2, run(&convert::NaloziNEX));
+    RegisterConverter(4, run(&convert::NaloziExcel));
+}
 
 void TMainForm::FileExit()
 {

@@ -26,6 +26,10 @@ class TPatientDlgForm;
 class TMarkerDlgForm;
 class RangeCommands;
 class TimedQR;
+class FileOpening;
+namespace convert {
+class TCSVFileDlgForm;
+}
 
 class TMainForm : public QMainWindow, public MainWindowCommands, public ProfilePreview {
     Q_OBJECT
@@ -41,6 +45,10 @@ public:
     TUvodPanel* uvod() const { return uvod_; }
     TUvod1Panel* uvod1() const { return uvod1_; }
     RangeCommands* rangeCommands() const { return rangeCommands_; }
+    FileOpening* opening() const { return opening_.get(); }
+
+    // Step 19 of the start-up: the parameters name a recording to load.
+    void LoadCommandLine(const QStringList& parameters);
 
     // Start-up: flavour 'c' standard edition, 'h' QZ edition; programFolder
     // is where the executable lies (the program folder unless the registry
@@ -100,6 +108,7 @@ private:
     QAction* AddAction(QMenu* menu, const QString& name, const QString& caption,
                        void (TMainForm::*handler)(), const QString& shortcut = {});
     void RepaintCharts();
+    void RegisterConverters();
 
     QMdiArea* mdiArea_ = nullptr;
     TimeDomainView* timeView_ = nullptr;
@@ -111,6 +120,8 @@ private:
     TMarkerDlgForm* markerDlg_ = nullptr;
     RangeCommands* rangeCommands_ = nullptr;
     std::unique_ptr<TimedQR> timedQR_;
+    std::unique_ptr<FileOpening> opening_;
+    convert::TCSVFileDlgForm* csvDlg_ = nullptr;
     std::map<QString, QAction*> actions_;
     std::map<AnalysisKind, QAction*> analyseItems_;
     std::array<QToolButton*, 8> windowButtons_{};
