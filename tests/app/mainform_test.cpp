@@ -132,3 +132,31 @@ TEST_F(MainFormStart, ShowEventMarkersWithoutAFile)
     EXPECT_EQ(tp.prompts.shown.back().request.text, "No Event Markers in this file!");
     EXPECT_FALSE(form.timeView()->sbShowMar->isChecked());
 }
+
+TEST_F(MainFormStart, CommandLineLoadsTheExampleRecording)
+{
+    fs::create_directories(dir.path() / "QENsamples");
+    for (const auto& e : fs::directory_iterator(test::SourceProgramDir() / "QENsamples"))
+        fs::copy_file(e.path(), dir.path() / "QENsamples" / e.path().filename());
+    TMainForm form;
+    form.FormCreate('c', QString::fromStdString(dir.str()));
+    form.show();
+    const std::string example = dir.str() + "/QENsamples/QEN-Quilmeria_example.VOR";
+    form.LoadCommandLine({QString::fromStdString(dir.str() + "/QENsamples/QEN-Quilmeria_example.VOR")});
+    EXPECT_EQ(form.windowTitle().toStdString(), std::string(EditionTitles[0]) + " - QEN-Quilmeria_example.VOR");
+    EXPECT_EQ(DataFileName, example);
+    EXPECT_FALSE(form.timeView()->Chart1->isHidden());
+    EXPECT_TRUE(form.uvod()->isHidden());
+    EXPECT_GT(Resampled.ResCount, 1000);
+    EXPECT_DOUBLE_EQ(TimeRange.RangeStart, 0);
+    EXPECT_DOUBLE_EQ(TimeRange.RangeEnd, TimeRange.RecordDuration);
+    EXPECT_TRUE(form.action("SaveAsBMP1")->isEnabled());
+    EXPECT_TRUE(form.action("Yscale1")->isEnabled());
+    // No analysis window is part of this build yet: its command stays off.
+    EXPECT_FALSE(form.action("Statistics1")->isEnabled());
+
+    // A file that does not exist: a clear message, the recording stays.
+    form.LoadCommandLine({QString::fromStdString(dir.str() + "/missing"), QStringLiteral("file.VOR")});
+    EXPECT_EQ(DataFileName, example);
+    EXPECT_FALSE(tp.prompts.shown.empty());
+}
