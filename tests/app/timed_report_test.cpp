@@ -29,6 +29,7 @@
 #include "platform/Chart.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
+#include "support/PdfTools.h"
 #include "support/TestEnv.h"
 
 namespace qen
@@ -42,43 +43,13 @@ using platform::ReportPaper;
 using platform::SeriesKind;
 namespace fs = std::filesystem;
 
-QString Run(const QString& program, const QStringList& args)
-{
-    QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    proc.setProcessEnvironment(env);
-    proc.start(program, args);
-    EXPECT_TRUE(proc.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(proc.exitCode(), 0) << program.toStdString() << ": "
-                                  << proc.readAllStandardError().toStdString();
-    return QString::fromUtf8(proc.readAllStandardOutput());
-}
 
-struct PdfInfo {
-    int pages = 0;
-    double width = 0, height = 0; // points
-};
-
-PdfInfo Info(const QString& pdf)
-{
-    PdfInfo info;
-    for (const QString& line : Run("pdfinfo", {pdf}).split('\n')) {
-        if (line.startsWith("Pages:"))
-            info.pages = line.mid(6).trimmed().toInt();
-        if (line.startsWith("Page size:")) {
-            const QStringList parts = line.mid(10).simplified().split(' ');
-            info.width = parts.value(0).toDouble();
-            info.height = parts.value(2).toDouble();
-        }
-    }
-    return info;
-}
+test::PdfInfo Info(const QString& pdf) { return test::ReadPdfInfo(pdf); }
 
 // The page's words joined by single blanks.
 QString Text(const QString& pdf)
 {
-    return Run("pdftotext", {pdf, "-"}).simplified();
+    return test::RunTool("pdftotext", {pdf, "-"}).simplified();
 }
 
 QString Fixed(double v)
@@ -203,7 +174,7 @@ TEST_F(TimedReport, OnePageOnTheFormOfTheReportFormatWithHeaderChartsAndFileInfo
         EXPECT_GE(placed.top(), layout.printable.top() - 0.01);
 
         const QString pdf = Pdf(report, "report-" + std::to_string(c.reportFormat) + ".pdf");
-        const PdfInfo info = Info(pdf);
+        const test::PdfInfo info = Info(pdf);
         EXPECT_EQ(info.pages, 1);
         EXPECT_NEAR(info.width, c.width, 0.5);
         EXPECT_NEAR(info.height, c.height, 0.5);

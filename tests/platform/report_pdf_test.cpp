@@ -16,6 +16,7 @@
 
 #include "ReportSample.h"
 #include "platform/ReportOutput.h"
+#include "support/PdfTools.h"
 #include "support/TestEnv.h"
 
 using namespace qen::platform;
@@ -27,44 +28,13 @@ namespace fs = std::filesystem;
 namespace
 {
 
-QString Run(const QString& program, const QStringList& args)
-{
-    QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    proc.setProcessEnvironment(env);
-    proc.start(program, args);
-    EXPECT_TRUE(proc.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(proc.exitCode(), 0) << program.toStdString() << ": "
-                                  << proc.readAllStandardError().toStdString();
-    return QString::fromUtf8(proc.readAllStandardOutput());
-}
 
-struct PdfInfo {
-    int pages = 0;
-    double width = 0, height = 0; // points
-};
-
-PdfInfo Info(const std::string& pdf)
-{
-    const QString out = Run("pdfinfo", {QString::fromStdString(pdf)});
-    PdfInfo info;
-    for (const QString& line : out.split('\n')) {
-        if (line.startsWith("Pages:"))
-            info.pages = line.mid(6).trimmed().toInt();
-        if (line.startsWith("Page size:")) {
-            const QStringList parts = line.mid(10).simplified().split(' ');
-            info.width = parts.value(0).toDouble();
-            info.height = parts.value(2).toDouble();
-        }
-    }
-    return info;
-}
+qen::test::PdfInfo Info(const std::string& pdf) { return qen::test::ReadPdfInfo(QString::fromStdString(pdf)); }
 
 QString PageText(const std::string& pdf, int page)
 {
     const QString p = QString::number(page);
-    return Run("pdftotext", {"-layout", "-f", p, "-l", p, QString::fromStdString(pdf), "-"});
+    return qen::test::RunTool("pdftotext", {"-layout", "-f", p, "-l", p, QString::fromStdString(pdf), "-"});
 }
 
 struct Word {
@@ -76,7 +46,7 @@ std::vector<Word> PageWords(const std::string& pdf, int page)
 {
     const QString p = QString::number(page);
     const std::string html =
-        Run("pdftotext", {"-bbox", "-f", p, "-l", p, QString::fromStdString(pdf), "-"})
+        qen::test::RunTool("pdftotext", {"-bbox", "-f", p, "-l", p, QString::fromStdString(pdf), "-"})
             .toStdString();
     static const std::regex word(
         R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
@@ -157,7 +127,7 @@ TEST(ReportPdf, SampleFormOnA4AndLetter)
         });
         WriteReportPdf(form, QString::fromStdString(pdf), options);
 
-        const PdfInfo info = Info(pdf);
+        const qen::test::PdfInfo info = Info(pdf);
         EXPECT_EQ(info.pages, 3);
         EXPECT_NEAR(info.width, c.widthMm * kPtPerMm, 0.5);
         EXPECT_NEAR(info.height, c.heightMm * kPtPerMm, 0.5);

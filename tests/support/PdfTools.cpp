@@ -1,0 +1,38 @@
+#include "support/PdfTools.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+namespace qen::test {
+
+QString RunTool(const QString& program, const QStringList& args)
+{
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    proc.setProcessEnvironment(env);
+    proc.start(program, args);
+    EXPECT_TRUE(proc.waitForFinished(30000)) << program.toStdString();
+    EXPECT_EQ(proc.exitCode(), 0) << program.toStdString() << ": "
+                                  << proc.readAllStandardError().toStdString();
+    return QString::fromUtf8(proc.readAllStandardOutput());
+}
+
+PdfInfo ReadPdfInfo(const QString& pdf)
+{
+    PdfInfo info;
+    for (const QString& line : RunTool(QStringLiteral("pdfinfo"), {pdf}).split('\n')) {
+        if (line.startsWith(QStringLiteral("Pages:")))
+            info.pages = line.mid(6).trimmed().toInt();
+        if (line.startsWith(QStringLiteral("Page size:"))) {
+            const QStringList parts = line.mid(10).simplified().split(' ');
+            info.width = parts.value(0).toDouble();
+            info.height = parts.value(2).toDouble();
+        }
+    }
+    return info;
+}
+
+} // namespace qen::test
