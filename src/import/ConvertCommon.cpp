@@ -166,14 +166,6 @@ bool HasVorExtension(const std::string& name)
     return StrUpper(part.substr(dot + 1)) == "VOR";
 }
 
-bool IsNoteFile(const std::string& fileName)
-{
-    const auto dot = fileName.find_last_of('.');
-    if (dot == std::string::npos || dot < 4)
-        return false;
-    return fileName.compare(dot - 4, 4, "NOTE") == 0;
-}
-
 // ---- Settings sections ------------------------------------------------------------
 
 void SettingsSections::WriteInteger(const std::string& section, const std::string& key,

@@ -13,6 +13,7 @@
 
 #include "app/Variable.h"
 
+#include "app/OpenCheck.h"
 namespace qen::convert
 {
 
@@ -209,8 +210,8 @@ struct ConvertServices {
 // information box that says so.
 std::string OutputFileName(const std::string& fileName, bool showMsg, ConvertServices& sv);
 
-// True when the four characters before the last "." of fileName are "NOTE".
-bool IsNoteFile(const std::string& fileName);
+// The placeholder test of the opening side serves the converters too.
+using qen::IsNoteFile;
 
 // Facts a conversion collected, for the caller and the tests.
 struct ConvertFacts {
