@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/OpenCheck.h"
 #include "app/Variable.h"
 
-#include "app/OpenCheck.h"
 namespace qen::convert
 {
 
