@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -159,4 +160,30 @@ TEST_F(MainFormStart, CommandLineLoadsTheExampleRecording)
     form.LoadCommandLine({QString::fromStdString(dir.str() + "/missing"), QStringLiteral("file.VOR")});
     EXPECT_EQ(DataFileName, example);
     EXPECT_FALSE(tp.prompts.shown.empty());
+}
+
+TEST_F(MainFormStart, SystemPageExtensionsReachTheFormatMenu)
+{
+    TMainForm form;
+    form.FormCreate('c', QString::fromStdString(dir.str()));
+    tp.dialogs.Then([](QDialog& d) {
+        auto& desktop = static_cast<TDesktopForm&>(d);
+        SystemPageValues v = desktop.ReadSystemPage();
+        v.finometerExt = "bsx";
+        v.textExt = "dat";
+        desktop.FillSystemPage(v);
+        d.findChild<QPushButton*>("ButtonOK")->click();
+        return d.result();
+    });
+    form.System1Click();
+    EXPECT_EQ(FinometerExt, "BSX");
+    QString w2, w5;
+    for (QAction* a : form.findChildren<QAction*>()) {
+        if (a->objectName() == "w2")
+            w2 = a->text();
+        if (a->objectName() == "w5")
+            w5 = a->text();
+    }
+    EXPECT_EQ(w2, QString::fromUtf8("Finometer™ Format - Beatscope™ files (*.BSX)"));
+    EXPECT_EQ(w5, "Text Format (*.DAT)");
 }

@@ -490,10 +490,10 @@ void TMainForm::Yscale1Click()
 
 void TMainForm::System1Click()
 {
-    if (RunSystemPage()) {
-        // The open dialog's filters follow the new extensions at its next showing.
-        setWindowTitle(windowTitle());
-    }
+    // The default-input-format captions carry the extensions; the open
+    // dialog's filters follow them at its next showing.
+    if (RunSystemPage() && opening_)
+        opening_->VrstaVhoda();
     RepaintCharts();
 }
 
