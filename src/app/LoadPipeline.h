@@ -22,6 +22,9 @@ enum class LoadStage { Resampling, Merging, ReadingBeats, ReadingResampled, Done
 // done out of total units of the stage; called a few hundred times per load.
 using LoadProgress = std::function<void(LoadStage stage, int64_t done, int64_t total)>;
 
+// Share of the whole load in percent: resampling is most of it.
+int LoadPercent(LoadStage stage, int64_t done, int64_t total);
+
 struct LoadRequest {
     std::string vorFileName;
     double sampleStep = 0.5;         // 0.1 in the QZ edition

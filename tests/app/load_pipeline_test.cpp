@@ -367,3 +367,22 @@ TEST_F(LoadTest, DamagedFilesLoadOrFailCleanly)
         ExpectNoTempFiles();
     }
 }
+
+TEST(LoadPercent, StagesShareTheBarInOrder)
+{
+    using qen::LoadPercent;
+    using qen::LoadStage;
+    EXPECT_EQ(LoadPercent(LoadStage::Resampling, 0, 100), 0);
+    EXPECT_EQ(LoadPercent(LoadStage::Resampling, 50, 100), 30);
+    EXPECT_EQ(LoadPercent(LoadStage::Merging, 1, 1), 65);
+    EXPECT_EQ(LoadPercent(LoadStage::ReadingResampled, 0, 0), 100); // nothing to do: stage done
+    EXPECT_EQ(LoadPercent(LoadStage::Done, 0, 0), 100);
+    int last = 0;
+    for (LoadStage st : {LoadStage::Resampling, LoadStage::Merging, LoadStage::ReadingBeats,
+                         LoadStage::ReadingResampled})
+        for (int k = 0; k <= 10; ++k) {
+            const int p = LoadPercent(st, k, 10);
+            EXPECT_GE(p, last);
+            last = p;
+        }
+}

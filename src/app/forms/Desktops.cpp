@@ -17,6 +17,7 @@
 #include "app/StrCon.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
+#include "platform/Chart.h"
 #include "platform/Services.h"
 
 namespace qen {
@@ -25,11 +26,7 @@ TDesktopForm* DesktopForm = nullptr;
 
 namespace {
 
-QColor ToQColor(int64_t value)
-{
-    const Rgb c = ColorToRgb(ColorSetting(value));
-    return QColor(c.r, c.g, c.b);
-}
+QColor ToQColor(int64_t value) { return platform::ColorFromSetting(ColorSetting(value)); }
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "app/forms/FileOpening.h"
 
+#include "platform/ProgressBar.h"
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -51,62 +53,6 @@ void Refuse(const std::string& text)
     platform::prompts().Error(Q(text));
 }
 
-// The bar at the bottom of the main window while a recording loads.
-class LoadProgressBar
-{
-  public:
-    explicit LoadProgressBar(QMainWindow* window)
-    {
-        if (!window)
-            return;
-        bar_ = new QProgressBar(window);
-        bar_->setObjectName(QStringLiteral("LoadProgressBar"));
-        bar_->setRange(0, 100);
-        bar_->setValue(0);
-        const int h = bar_->sizeHint().height();
-        bar_->setGeometry(0, window->height() - h, window->width(), h);
-        bar_->show();
-        bar_->raise();
-    }
-    ~LoadProgressBar() { delete bar_.data(); }
-    LoadProgressBar(const LoadProgressBar&) = delete;
-    LoadProgressBar& operator=(const LoadProgressBar&) = delete;
-
-    void Update(LoadStage stage, int64_t done, int64_t total)
-    {
-        if (!bar_)
-            return;
-        // Share of the whole load by stage: resampling is most of it.
-        const double part = total > 0 ? double(done) / double(total) : 1.0;
-        double v = 0;
-        switch (stage) {
-        case LoadStage::Resampling:
-            v = 60 * part;
-            break;
-        case LoadStage::Merging:
-            v = 60 + 5 * part;
-            break;
-        case LoadStage::ReadingBeats:
-            v = 65 + 5 * part;
-            break;
-        case LoadStage::ReadingResampled:
-            v = 70 + 30 * part;
-            break;
-        case LoadStage::Done:
-            v = 100;
-            break;
-        }
-        const int value = std::clamp(int(v), 0, 100);
-        if (value == bar_->value())
-            return;
-        bar_->setValue(value);
-        // Keep the window painted; no user input while the load runs.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-  private:
-    QPointer<QProgressBar> bar_;
-};
 
 } // namespace
 
@@ -415,7 +361,7 @@ bool FileOpening::FileNalozi(const std::string& vorFileName, const std::string& 
     LoadResult result;
     {
         platform::BusyCursor busy;
-        LoadProgressBar bar(window_);
+        platform::WindowProgressBar bar(window_);
         LoadRequest request;
         request.vorFileName = vorFileName;
         request.sampleStep = Resampled.SampleStep;
@@ -423,7 +369,7 @@ bool FileOpening::FileNalozi(const std::string& vorFileName, const std::string& 
         request.eventMarkerFileName = eventMarkerFileName;
         request.eventMarkerFileExists = eventMarkerFileExists;
         request.progress = [&bar](LoadStage stage, int64_t done, int64_t total) {
-            bar.Update(stage, done, total);
+            bar.SetPercent(LoadPercent(stage, done, total));
         };
         result = loader_.Load(request);
     }

@@ -37,11 +37,7 @@ namespace qen {
 
 namespace {
 
-QColor ToQColor(int64_t value)
-{
-    const Rgb c = ColorToRgb(ColorSetting(value));
-    return QColor(c.r, c.g, c.b);
-}
+QColor ToQColor(int64_t value) { return platform::ColorFromSetting(ColorSetting(value)); }
 
 constexpr int WindowButtonWidth = 40;
 
@@ -499,19 +495,8 @@ void TMainForm::System1Click()
 
 void TMainForm::sbPatientClick()
 {
-    RunPatientDialog(*patientDlg_, [](const std::string& name) {
-        // A recording on a read-only volume keeps its patient file in the results folder.
-        const QString q = QString::fromStdString(name);
-        if (!platform::storage().IsReadOnlyLocation(q))
-            return name;
-        platform::prompts().Beep();
-        platform::prompts().Information(
-            QStringLiteral("A data file from the CD-ROM drive was selected!\r\nThe VOR file will be "
-                           "written on ") +
-            QString::fromStdString(ResultsDir) +
-            QStringLiteral("\r\n(The Results File Path can be modified in the Options/System/Results menu)"));
-        return JoinPath(ResultsDir, QFileInfo(q).fileName().toStdString());
-    });
+    // A recording on a read-only volume keeps its patient file in the results folder.
+    RunPatientDialog(*patientDlg_, [](const std::string& name) { return JeCD(name, true); });
     RepaintCharts();
 }
 
@@ -602,35 +587,22 @@ void TMainForm::PreviewAxisColour(int64_t colour) { timeView_->Chart1->SetAxisTe
 
 void TMainForm::PreviewMarkerColour(int marker, int64_t colour)
 {
-    const QString names[2][2] = {{QStringLiteral("Marker1Edit"), QStringLiteral("Marker1Edit1")},
-                                 {QStringLiteral("Marker2Edit"), QStringLiteral("Marker2Edit2")}};
-    if (marker < 1 || marker > 2)
-        return;
-    for (const QString& n : names[marker - 1])
-        if (QWidget* w = timeView_->Swatch(n)) {
-            QPalette p = w->palette();
-            p.setColor(QPalette::Window, ToQColor(colour));
-            w->setPalette(p);
-        }
+    static const char* const names[2][2] = {{"Marker1Edit", "Marker1Edit1"},
+                                            {"Marker2Edit", "Marker2Edit2"}};
+    if (marker == 1 || marker == 2)
+        for (const char* n : names[marker - 1])
+            timeView_->SetSwatchColour(QString::fromLatin1(n), ColorSetting(colour));
 }
 
 void TMainForm::PreviewCursorColour(int64_t colour)
 {
     for (const char* n : {"Cursor1Edit", "Cursor2Edit"})
-        if (QWidget* w = timeView_->Swatch(QString::fromLatin1(n))) {
-            QPalette p = w->palette();
-            p.setColor(QPalette::Window, ToQColor(colour));
-            w->setPalette(p);
-        }
+        timeView_->SetSwatchColour(QString::fromLatin1(n), ColorSetting(colour));
 }
 
 void TMainForm::PreviewSegmentColour(int64_t colour)
 {
-    if (QWidget* w = timeView_->Swatch(QStringLiteral("TsegEdit1"))) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, ToQColor(colour));
-        w->setPalette(p);
-    }
+    timeView_->SetSwatchColour(QStringLiteral("TsegEdit1"), ColorSetting(colour));
 }
 
 void TMainForm::PreviewRRIPenWidth(int width)

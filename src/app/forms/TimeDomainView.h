@@ -69,6 +69,7 @@ public:
     QLabel* Label(const QString& name) const;
     // A colour swatch of the read-out panel (Marker1Edit, TsegEdit1, ...).
     QWidget* Swatch(const QString& name) const;
+    void SetSwatchColour(const QString& name, uint32_t colour);
     // The start-up panels, centred by the layout.
     void SetStartupPanels(QWidget* uvod, QWidget* uvod1);
 
@@ -116,7 +117,6 @@ private:
     void BuildMarkerBar();
     void ApplyGrid();
     void ApplyProfileCommand(int desktop);
-    void SetSwatchColour(const QString& name, uint32_t colour);
 
     QWidget* uvod_ = nullptr;
     QWidget* uvod1_ = nullptr;

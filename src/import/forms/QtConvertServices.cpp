@@ -72,28 +72,18 @@ void MainWindowProgress::Started()
             wereVisible_.push_back(w);
             w->hide();
         }
-    bar_ = new QProgressBar(&window_);
-    bar_->setRange(0, 100);
-    bar_->setValue(0);
-    const int h = bar_->sizeHint().height();
-    bar_->setGeometry(0, window_.height() - h, window_.width(), h);
-    bar_->show();
-    bar_->raise();
+    bar_ = std::make_unique<platform::WindowProgressBar>(&window_);
 }
 
 void MainWindowProgress::Position(int percent)
 {
-    if (!bar_)
-        return;
-    bar_->setValue(percent);
-    // Keep the window painted during a long pass; no user input meanwhile.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (bar_)
+        bar_->SetPercent(percent);
 }
 
 void MainWindowProgress::Ended()
 {
-    delete bar_;
-    bar_ = nullptr;
+    bar_.reset();
     for (const auto& w : wereVisible_)
         if (w)
             w->show();

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include "platform/ProgressBar.h"
+
 #include "import/ConvertCommon.h"
 
 class QMainWindow;
@@ -61,13 +63,13 @@ class MainWindowProgress final : public ConvertProgress
     void Position(int percent) override;
     void Ended() override;
 
-    QProgressBar* bar() const { return bar_; }
+    QProgressBar* bar() const { return bar_ ? bar_->bar() : nullptr; }
 
   private:
     QMainWindow& window_;
     std::vector<QPointer<QWidget>> hidden_;
     std::vector<QPointer<QWidget>> wereVisible_;
-    QProgressBar* bar_ = nullptr;
+    std::unique_ptr<platform::WindowProgressBar> bar_;
     std::unique_ptr<platform::BusyCursor> busy_;
 };
 
