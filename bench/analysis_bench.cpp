@@ -12,7 +12,8 @@
 
 using namespace qen;
 
-namespace {
+namespace
+{
 
 const TBeatSeries& FullRecording()
 {

@@ -13,7 +13,8 @@
 #include "app/forms/TimeDomainView.h"
 #include "platform/Chart.h"
 
-namespace {
+namespace
+{
 
 using qen::platform::ChartAxisId;
 
@@ -21,45 +22,46 @@ std::unique_ptr<qen::TimeDomainView> view;
 
 qen::TimeDomainView* View()
 {
-    if (!view) view = [] {
-        qen::ResetGlobals();
-        qen::CurrentDesktop = 1;
-        auto& p = qen::DesktopSettings[1];
-        p[1] = 0xFF0000;
-        p[2] = 0x8000000F;
-        p[3] = 0xFFFFFF;
-        p[12] = 0x0000FF;
-        p[13] = 0x008000;
-        p[14] = 0x800080;
-        p[49] = 0x808000;
-        p[18] = 0x808080;
-        qen::CommonSettings[1] = 1;
-        qen::CommonSettings[5] = 300;
-        qen::CommonSettings[8] = 1;
-        qen::CommonSettings[85] = 1;
-        qen::CommonSettings[102] = 1;
-        auto& r = qen::Resampled;
-        r.ResCount = qen::MaxResampled;
-        for (int i = 0; i < r.ResCount; ++i) {
-            const double t = (i + 1) * r.SampleStep;
-            const double sbp = 120 + 8 * std::sin(t / 1.6) + 5 * std::sin(t / 97);
-            const double dbp = 75 + 5 * std::sin(t / 1.6 + 0.7);
-            r.ResRRI[size_t(i)] = float(850 + 60 * std::sin(t / 1.6) + 20 * std::sin(t / 9.5));
-            r.ResSBP[size_t(i)] = float(sbp);
-            r.ResDBP[size_t(i)] = float(dbp);
-            r.ResMBP[size_t(i)] = float((sbp + 2 * dbp) / 3);
-            r.ResPP[size_t(i)] = float(sbp - dbp);
-        }
-        qen::TimeRange.RecordDuration = r.ResCount * r.SampleStep;
-        qen::TimeRange.RangeEnd = qen::TimeRange.SelEnd = qen::TimeRange.RecordDuration;
-        auto v = std::make_unique<qen::TimeDomainView>();
-        v->resize(1280, 900);
-        v->LoadResampledSeries();
-        v->SetRecordingShown(true);
-        v->show();
-        v->Opcija();
-        return v;
-    }();
+    if (!view)
+        view = [] {
+            qen::ResetGlobals();
+            qen::CurrentDesktop = 1;
+            auto& p = qen::DesktopSettings[1];
+            p[1] = 0xFF0000;
+            p[2] = 0x8000000F;
+            p[3] = 0xFFFFFF;
+            p[12] = 0x0000FF;
+            p[13] = 0x008000;
+            p[14] = 0x800080;
+            p[49] = 0x808000;
+            p[18] = 0x808080;
+            qen::CommonSettings[1] = 1;
+            qen::CommonSettings[5] = 300;
+            qen::CommonSettings[8] = 1;
+            qen::CommonSettings[85] = 1;
+            qen::CommonSettings[102] = 1;
+            auto& r = qen::Resampled;
+            r.ResCount = qen::MaxResampled;
+            for (int i = 0; i < r.ResCount; ++i) {
+                const double t = (i + 1) * r.SampleStep;
+                const double sbp = 120 + 8 * std::sin(t / 1.6) + 5 * std::sin(t / 97);
+                const double dbp = 75 + 5 * std::sin(t / 1.6 + 0.7);
+                r.ResRRI[size_t(i)] = float(850 + 60 * std::sin(t / 1.6) + 20 * std::sin(t / 9.5));
+                r.ResSBP[size_t(i)] = float(sbp);
+                r.ResDBP[size_t(i)] = float(dbp);
+                r.ResMBP[size_t(i)] = float((sbp + 2 * dbp) / 3);
+                r.ResPP[size_t(i)] = float(sbp - dbp);
+            }
+            qen::TimeRange.RecordDuration = r.ResCount * r.SampleStep;
+            qen::TimeRange.RangeEnd = qen::TimeRange.SelEnd = qen::TimeRange.RecordDuration;
+            auto v = std::make_unique<qen::TimeDomainView>();
+            v->resize(1280, 900);
+            v->LoadResampledSeries();
+            v->SetRecordingShown(true);
+            v->show();
+            v->Opcija();
+            return v;
+        }();
     return view.get();
 }
 
@@ -81,7 +83,10 @@ void BM_RedrawFullRange(benchmark::State& state)
     for (auto _ : state)
         View()->Redraw();
 }
-BENCHMARK(BM_RedrawFullRange)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RedrawFullRange)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_Redraw300s(benchmark::State& state)
 {

@@ -2,9 +2,11 @@
 
 #include <array>
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 // 0xRRGGBB by system-colour index.
 constexpr std::array<uint32_t, 31> SystemColours = {

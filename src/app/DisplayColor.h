@@ -4,7 +4,8 @@
 // naming the system colour). This turns either into plain RGB.
 #include <cstdint>
 
-namespace qen {
+namespace qen
+{
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
@@ -12,7 +13,10 @@ struct Rgb {
 };
 
 // The slot value as the 32-bit colour it holds (files store it signed).
-inline uint32_t ColorSetting(int64_t slot) { return static_cast<uint32_t>(slot & 0xFFFFFFFF); }
+inline uint32_t ColorSetting(int64_t slot)
+{
+    return static_cast<uint32_t>(slot & 0xFFFFFFFF);
+}
 
 // A system-colour constant: high byte 0x80 (0xFF is read the same way).
 bool IsSystemColor(uint32_t color);

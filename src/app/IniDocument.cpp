@@ -14,9 +14,11 @@
 
 #include "app/NumText.h"
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 constexpr std::string_view Bom = "\xEF\xBB\xBF";
 
@@ -29,9 +31,15 @@ std::string_view TrimBlanks(std::string_view s)
     return s;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-bool IsBlankLine(std::string_view s) { return TrimBlanks(s).empty(); }
+bool IsBlankLine(std::string_view s)
+{
+    return TrimBlanks(s).empty();
+}
 
 // A value must stay on its line.
 std::string OneLine(std::string_view value)
@@ -208,7 +216,10 @@ int IniDocument::FindKey(std::string_view section, std::string_view key) const
     return -1;
 }
 
-bool IniDocument::SectionExists(std::string_view section) const { return FindSection(section) >= 0; }
+bool IniDocument::SectionExists(std::string_view section) const
+{
+    return FindSection(section) >= 0;
+}
 
 bool IniDocument::ValueExists(std::string_view section, std::string_view key) const
 {
@@ -264,7 +275,8 @@ void IniDocument::InsertLine(size_t at, std::string text)
                   Classify(std::move(text), newLineEnd_));
 }
 
-void IniDocument::WriteString(std::string_view section, std::string_view key, std::string_view value)
+void IniDocument::WriteString(std::string_view section, std::string_view key,
+                              std::string_view value)
 {
     const std::string v = OneLine(value);
     const int i = FindKey(section, key);

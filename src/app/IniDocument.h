@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-namespace qen {
+namespace qen
+{
 
 // Writes content to path through a temporary file in the same folder that is
 // renamed over path when complete, so a failure never leaves a truncated file.
@@ -25,8 +26,9 @@ void SplitLines(std::string_view text, std::vector<std::string>& lines,
 // ASCII case-insensitive equality (section and key names).
 bool SameName(std::string_view a, std::string_view b);
 
-class IniDocument {
-public:
+class IniDocument
+{
+  public:
     IniDocument() = default;
 
     // Reads the file; false (and an empty document) when it cannot be read.
@@ -70,13 +72,13 @@ public:
     const std::string& LineEnd() const { return newLineEnd_; }
     int LineCount() const { return static_cast<int>(lines_.size()); }
 
-private:
+  private:
     enum class Kind { Other, Section, Key };
     struct Line {
-        std::string text;  // the line as in the file, without its end
-        std::string end;   // "\r\n", "\n" or ""
+        std::string text; // the line as in the file, without its end
+        std::string end;  // "\r\n", "\n" or ""
         Kind kind = Kind::Other;
-        std::string name;  // section name, or key name (trimmed)
+        std::string name;      // section name, or key name (trimmed)
         size_t valueStart = 0; // Key: offset of the text after '='
     };
 

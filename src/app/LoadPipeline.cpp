@@ -13,15 +13,24 @@ int LoadPercent(LoadStage stage, int64_t done, int64_t total)
     const double part = total > 0 ? double(done) / double(total) : 1.0;
     double v = 0;
     switch (stage) {
-    case LoadStage::Resampling: v = 60 * part; break;
-    case LoadStage::Merging: v = 60 + 5 * part; break;
-    case LoadStage::ReadingBeats: v = 65 + 5 * part; break;
-    case LoadStage::ReadingResampled: v = 70 + 30 * part; break;
-    case LoadStage::Done: v = 100; break;
+    case LoadStage::Resampling:
+        v = 60 * part;
+        break;
+    case LoadStage::Merging:
+        v = 60 + 5 * part;
+        break;
+    case LoadStage::ReadingBeats:
+        v = 65 + 5 * part;
+        break;
+    case LoadStage::ReadingResampled:
+        v = 70 + 30 * part;
+        break;
+    case LoadStage::Done:
+        v = 100;
+        break;
     }
     return std::clamp(int(v), 0, 100);
 }
-
 
 namespace
 {

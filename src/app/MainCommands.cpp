@@ -8,7 +8,8 @@
 #include "app/NumText.h"
 #include "app/Variable.h"
 
-namespace qen {
+namespace qen
+{
 
 YScaleResult ApplyYScale(const YScaleInput& in)
 {
@@ -57,11 +58,15 @@ std::vector<std::string> EventMarkerListLines()
     return lines;
 }
 
-std::string SiblingProgramPath() { return SiblingDir + SiblingExeNames[Edition]; }
+std::string SiblingProgramPath()
+{
+    return SiblingDir + SiblingExeNames[Edition];
+}
 
 std::string SiblingMissingMessage()
 {
-    return std::string("Quilmeria ") + (Edition == 1 ? "QZ-" : "") + "TAL is NOT installed on this computer!";
+    return std::string("Quilmeria ") + (Edition == 1 ? "QZ-" : "") +
+           "TAL is NOT installed on this computer!";
 }
 
 bool WritePatientFile(const std::string& fileName, const std::vector<std::string>& lines,

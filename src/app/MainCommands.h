@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace qen {
+namespace qen
+{
 
 // What the Y Axis Scale dialog returns.
 struct YScaleInput {

@@ -1,25 +1,31 @@
 #include "app/NumText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 std::string_view Trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    while (!s.empty() &&
+           (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
 }
 
-bool IsFinite(double v) { return std::isfinite(v); }
+bool IsFinite(double v)
+{
+    return std::isfinite(v);
+}
 
 } // namespace
 
@@ -111,7 +117,8 @@ std::string FormatGeneral(double v, char decimalSep)
         // 15 significant digits in fixed notation, trailing zeros dropped.
         const int intDigits = static_cast<int>(std::floor(std::log10(mag))) + 1;
         const int decimals = std::max(0, 15 - intDigits);
-        auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+        auto [ptr, ec] =
+            std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
         out.assign(buf, ptr);
         if (out.find('.') != std::string::npos) {
             while (out.back() == '0')

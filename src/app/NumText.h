@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-namespace qen {
+namespace qen
+{
 
 inline constexpr std::string_view NotAvailableText = "n/a";
 

@@ -2,9 +2,11 @@
 
 #include <array>
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 using K = SlotKind;
 using L = ChoiceList;
@@ -175,15 +177,15 @@ constexpr SlotBinding Page9[] = {
 };
 
 constexpr std::array<const char*, 7> Directions = {
-    "Top Bottom", "Bottom Top", "Left Right", "Right Left",
+    "Top Bottom",  "Bottom Top",    "Left Right",      "Right Left",
     "From Center", "From Top Left", "From Bottom Left"};
-constexpr std::array<const char*, 8> Patterns = {
-    "Solid", "None", "Horizontal", "Vertical", "Diagonal", "Back. Diagonal", "Cross",
-    "Diagonal Cross"};
+constexpr std::array<const char*, 8> Patterns = {"Solid",    "None",          "Horizontal",
+                                                 "Vertical", "Diagonal",      "Back. Diagonal",
+                                                 "Cross",    "Diagonal Cross"};
 
 constexpr std::array<const char*, ProfilePageCount + 1> PageTitles = {
-    "",         "Time Diagram", "Statistics", "Segmented Statistics", "System",
-    "Histogram", "FFT",         "Trend",      "AR Spectrum",          "Scatterogram"};
+    "",          "Time Diagram", "Statistics", "Segmented Statistics", "System",
+    "Histogram", "FFT",          "Trend",      "AR Spectrum",          "Scatterogram"};
 
 } // namespace
 
@@ -197,15 +199,24 @@ std::string_view ProfilePageTitle(int page)
 std::span<const SlotBinding> ProfilePageSlots(int page)
 {
     switch (page) {
-    case 1: return Page1;
-    case 2: return Page2;
-    case 3: return Page3;
-    case 5: return Page5;
-    case 6: return Page6;
-    case 7: return Page7;
-    case 8: return Page8;
-    case 9: return Page9;
-    default: return {};
+    case 1:
+        return Page1;
+    case 2:
+        return Page2;
+    case 3:
+        return Page3;
+    case 5:
+        return Page5;
+    case 6:
+        return Page6;
+    case 7:
+        return Page7;
+    case 8:
+        return Page8;
+    case 9:
+        return Page9;
+    default:
+        return {};
     }
 }
 
@@ -217,27 +228,38 @@ const SlotBinding* FindSlot(int page, int slot)
     return nullptr;
 }
 
-std::span<const char* const> DirectionItems() { return Directions; }
-std::span<const char* const> PatternItems() { return Patterns; }
+std::span<const char* const> DirectionItems()
+{
+    return Directions;
+}
+std::span<const char* const> PatternItems()
+{
+    return Patterns;
+}
 
 std::span<const char* const> ListItems(ChoiceList list)
 {
     switch (list) {
-    case ChoiceList::Direction: return Directions;
-    case ChoiceList::Pattern: return Patterns;
-    default: return {};
+    case ChoiceList::Direction:
+        return Directions;
+    case ChoiceList::Pattern:
+        return Patterns;
+    default:
+        return {};
     }
 }
 
 int64_t ControlValueFromSlot(const SlotBinding& b, int64_t slot)
 {
     switch (b.kind) {
-    case SlotKind::Flag: return slot == 1 ? 1 : 0;
+    case SlotKind::Flag:
+        return slot == 1 ? 1 : 0;
     case SlotKind::Index: {
         const auto n = int64_t(ListItems(b.list).size());
         return (slot >= 0 && slot < n) ? slot : -1;
     }
-    case SlotKind::Colour: break;
+    case SlotKind::Colour:
+        break;
     }
     return slot;
 }

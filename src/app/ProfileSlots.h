@@ -10,7 +10,8 @@
 
 #include "app/Variable.h"
 
-namespace qen {
+namespace qen
+{
 
 enum class SlotKind { Colour, Flag, Index };
 enum class ChoiceList { None, Direction, Pattern };
@@ -18,9 +19,9 @@ enum class ChoiceList { None, Direction, Pattern };
 struct SlotBinding {
     int slot;
     SlotKind kind;
-    const char* control;  // colour edit, check box or combo box
-    const char* button;   // the colour button (colour rows only)
-    const char* caption;  // button or check-box caption; combo label
+    const char* control; // colour edit, check box or combo box
+    const char* button;  // the colour button (colour rows only)
+    const char* caption; // button or check-box caption; combo label
     ChoiceList list = ChoiceList::None;
 };
 

@@ -7,7 +7,8 @@
 #include "app/Segments.h"
 #include "app/Variable.h"
 
-namespace qen {
+namespace qen
+{
 
 TMeasureMarker MeasureMarker1, MeasureMarker2;
 
@@ -52,8 +53,8 @@ void ResetMarkers()
 
 bool BothMarkersPlaced()
 {
-    return MeasureMarker1.LineX != -1 && MeasureMarker2.LineX != -1 &&
-           MeasureMarker1.Index != -1 && MeasureMarker2.Index != -1;
+    return MeasureMarker1.LineX != -1 && MeasureMarker2.LineX != -1 && MeasureMarker1.Index != -1 &&
+           MeasureMarker2.Index != -1;
 }
 
 int32_t PagingPointsPerPage()
@@ -68,7 +69,8 @@ int32_t PagingPageCount(int32_t points, int32_t pointsPerPage)
     return std::max<int32_t>(1, (points + pointsPerPage - 1) / pointsPerPage);
 }
 
-namespace {
+namespace
+{
 
 bool SegmentsOf(double start, double end)
 {
@@ -79,7 +81,10 @@ bool SegmentsOf(double start, double end)
 
 } // namespace
 
-bool SelectionHasSegments() { return SegmentsOf(TimeRange.SelStart, TimeRange.SelEnd); }
+bool SelectionHasSegments()
+{
+    return SegmentsOf(TimeRange.SelStart, TimeRange.SelEnd);
+}
 
 void PublishRange(const PageInfo& paging)
 {
@@ -148,9 +153,12 @@ ZoomCheck CheckSetZoom(double from, double to)
 const char* ZoomCheckMessage(ZoomCheck c)
 {
     switch (c) {
-    case ZoomCheck::ToNotAfterFrom: return ZoomOrderMessage;
-    case ZoomCheck::OutsideRecord: return ZoomOutsideMessage;
-    case ZoomCheck::Ok: break;
+    case ZoomCheck::ToNotAfterFrom:
+        return ZoomOrderMessage;
+    case ZoomCheck::OutsideRecord:
+        return ZoomOutsideMessage;
+    case ZoomCheck::Ok:
+        break;
     }
     return "";
 }
@@ -165,7 +173,8 @@ void ApplySetZoom(double from, double to)
     r.RangeEnd = to;
     ResetMarkers();
     r.SelFirst = int32_t(std::max<int64_t>(0, RoundHalfEven(from / Resampled.SampleStep) - 1));
-    r.SelLast = int32_t(std::max<int64_t>(r.SelFirst, RoundHalfEven(to / Resampled.SampleStep) - 1));
+    r.SelLast =
+        int32_t(std::max<int64_t>(r.SelFirst, RoundHalfEven(to / Resampled.SampleStep) - 1));
 }
 
 void UnzoomRange()
@@ -183,7 +192,10 @@ void UnzoomRange()
     r.RangeEnd = r.SelEnd;
 }
 
-bool SpectralSelectionOk() { return TimeRange.SelCount >= MinSpectralSamples; }
+bool SpectralSelectionOk()
+{
+    return TimeRange.SelCount >= MinSpectralSamples;
+}
 
 SegmentCountCheck CheckSegmentCount(int64_t segments)
 {
@@ -203,7 +215,8 @@ const char* SegmentCountMessage(SegmentCountCheck c)
     case SegmentCountCheck::TooMany:
         return "Time segment is too short for the selected record!\r\n\r\nTotal number of Time "
                "Segments in the record must be less than 100!";
-    case SegmentCountCheck::Ok: break;
+    case SegmentCountCheck::Ok:
+        break;
     }
     return "";
 }

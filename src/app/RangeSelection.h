@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <string>
 
-namespace qen {
+namespace qen
+{
 
 struct TMeasureMarker {
     double Index = -1; // sample index; -1 = not placed
     double RRI = 0, SBP = 0, MBP = 0, DBP = 0, PP = 0;
-    double Time = 0;   // s
+    double Time = 0; // s
     int32_t SampleIndex = 0;
     int32_t LineX = -1; // x pixel of the drawn line; -1 = none since the last redraw
 };
@@ -22,7 +23,8 @@ inline constexpr const char* ZoomStepsMessage =
     "Zoom in 3 steps:\r\n\r\n1. Fix left marker with left mouse button.\r\n2. Fix right marker "
     "with right mouse button.\r\n3. Click the Zoom icon.";
 inline constexpr const char* ZoomOrderMessage = "Invalid ZOOM entry!   (Tmax < Tmin)";
-inline constexpr const char* ZoomOutsideMessage = "Invalid ZOOM entry!   (entry<Tmin or entry>Tmax)";
+inline constexpr const char* ZoomOutsideMessage =
+    "Invalid ZOOM entry!   (entry<Tmin or entry>Tmax)";
 
 // Values of the five resampled series at time t: the first sample after t;
 // all 0 at or after the record's end.

@@ -4,7 +4,8 @@
 
 #include "app/NumText.h"
 
-namespace qen {
+namespace qen
+{
 
 SegmentGrid WholeSegments(double rangeStart, double rangeEnd, int64_t L)
 {

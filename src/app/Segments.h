@@ -6,7 +6,8 @@
 // and the trend window all number segments through this one helper.
 #include <cstdint>
 
-namespace qen {
+namespace qen
+{
 
 struct SegmentGrid {
     int64_t k0 = 0;    // absolute number of the first segment of the range

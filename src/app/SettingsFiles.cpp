@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <ctime>
-#include <limits>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <sys/stat.h>
 
 #include "app/IniDocument.h"
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 bool ReadWhole(const std::string& path, std::string& out)
 {
@@ -191,12 +193,12 @@ bool WriteSlotFile(const std::string& path, const SettingsRecord& record, std::s
 const std::vector<SlotRange>& CommonSlotRanges()
 {
     static const std::vector<SlotRange> ranges = {
-        {5, 1, 10000, 60},     // SegmentLength, s
-        {6, 0, 10, 1},         // DecimalsBasic
-        {7, 0, 10, 2},         // DecimalsExtended
-        {43, 1, 100000, 10},   // FFT smoothing index
-        {81, 1, 100, 16},      // AR model order
-        {106, 0, 4, 1},        // SelectedBP (0 is read as 1)
+        {5, 1, 10000, 60},   // SegmentLength, s
+        {6, 0, 10, 1},       // DecimalsBasic
+        {7, 0, 10, 2},       // DecimalsExtended
+        {43, 1, 100000, 10}, // FFT smoothing index
+        {81, 1, 100, 16},    // AR model order
+        {106, 0, 4, 1},      // SelectedBP (0 is read as 1)
     };
     return ranges;
 }
@@ -210,7 +212,8 @@ bool LoadDesktop(const std::string& fileName, int profile, SettingsProblems* pro
 
 bool LoadCommonSettings(SettingsProblems* problems)
 {
-    const bool ok = LoadSlots(CommonFileNames[Edition], CommonSettings, &CommonSlotRanges(), problems);
+    const bool ok =
+        LoadSlots(CommonFileNames[Edition], CommonSettings, &CommonSlotRanges(), problems);
     CommonSettings[47] = 0; // the segmented-statistics window always starts with fixed axes
     return ok;
 }
@@ -297,7 +300,8 @@ bool GetFileInfo(const std::string& fileName, std::string& count, std::string& d
     std::string text;
     if (!ReadWhole(fileName, text))
         return false;
-    struct stat st {};
+    struct stat st {
+    };
     if (::stat(fileName.c_str(), &st) != 0)
         return false;
 

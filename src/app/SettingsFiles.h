@@ -12,30 +12,32 @@
 
 #include "app/Variable.h"
 
-namespace qen {
+namespace qen
+{
 
 // What went wrong with one settings file while it was read.
 struct SettingsProblem {
     enum class Kind {
-        Installed,   // was missing; a copy of its template was installed and read
-        Missing,     // is missing and has no template either; built-in values used
-        Unreadable,  // cannot be read (or not installed); the template's values used
-        BadValues,   // some lines or values could not be used; defaults used for them
+        Installed,  // was missing; a copy of its template was installed and read
+        Missing,    // is missing and has no template either; built-in values used
+        Unreadable, // cannot be read (or not installed); the template's values used
+        BadValues,  // some lines or values could not be used; defaults used for them
     };
     Kind kind = Kind::BadValues;
-    std::string file;  // full name
-    int count = 0;     // BadValues: how many lines or values
+    std::string file; // full name
+    int count = 0;    // BadValues: how many lines or values
 };
 
-class SettingsProblems {
-public:
+class SettingsProblems
+{
+  public:
     void Add(SettingsProblem::Kind kind, const std::string& file, int count = 0);
     bool Empty() const { return items_.empty(); }
     const std::vector<SettingsProblem>& Items() const { return items_; }
     // One message naming every file ("\r\n" between lines); empty when all went well.
     std::string MessageText() const;
 
-private:
+  private:
     std::vector<SettingsProblem> items_;
 };
 

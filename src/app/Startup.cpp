@@ -7,9 +7,11 @@
 #include "app/NumText.h"
 #include "app/StrCon.h"
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 std::optional<std::vector<uint64_t>> VersionNumbers(const std::string& text)
 {

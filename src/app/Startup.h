@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace qen {
+namespace qen
+{
 
 // The version shown: the build's version without its last component (of
 // "1.2.3.4" the "4" is dropped). In the QZ edition the registry's product

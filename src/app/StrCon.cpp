@@ -2,9 +2,11 @@
 
 #include <cctype>
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 // Upper-casing is byte-wise ASCII: the texts handled here are file lines,
 // names and extensions, and the result must not depend on the locale.
@@ -39,7 +41,10 @@ bool StandsAsWord(std::string_view S, size_t at, size_t len, const CharSet& Deli
     return true;
 }
 
-size_t StartIndex(int Start) { return Start <= 1 ? 0 : static_cast<size_t>(Start - 1); }
+size_t StartIndex(int Start)
+{
+    return Start <= 1 ? 0 : static_cast<size_t>(Start - 1);
+}
 
 } // namespace
 
@@ -55,8 +60,7 @@ int StrLastPos(std::string_view Sub, std::string_view S, bool IgnoreCase)
         return 0;
     for (size_t i = S.size() - Sub.size() + 1; i-- > 0;) {
         size_t k = 0;
-        while (k < Sub.size() &&
-               (IgnoreCase ? Up(S[i + k]) == Up(Sub[k]) : S[i + k] == Sub[k]))
+        while (k < Sub.size() && (IgnoreCase ? Up(S[i + k]) == Up(Sub[k]) : S[i + k] == Sub[k]))
             ++k;
         if (k == Sub.size())
             return static_cast<int>(i) + 1;
@@ -80,7 +84,10 @@ int StrWordPos(std::string_view Sub, std::string_view S, const CharSet& Delims)
     return 0;
 }
 
-bool StrHasChar(char Ch, std::string_view S) { return S.find(Ch) != std::string_view::npos; }
+bool StrHasChar(char Ch, std::string_view S)
+{
+    return S.find(Ch) != std::string_view::npos;
+}
 
 bool StrHasWord(std::string_view Word, std::string_view S)
 {

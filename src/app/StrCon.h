@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
-namespace qen {
+namespace qen
+{
 
 // A set of single-byte characters.
-class CharSet {
-public:
+class CharSet
+{
+  public:
     CharSet() = default;
     CharSet(std::string_view chars)
     {
@@ -25,7 +27,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     std::bitset<256> bits_;
 };
 

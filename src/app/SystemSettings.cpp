@@ -9,11 +9,13 @@
 
 #include "app/NumText.h"
 
-namespace qen {
+namespace qen
+{
 
 std::string SystemIniName;
 
-namespace {
+namespace
+{
 
 // Line ends of SystemCfgLines, one per line ("" for a last line without one).
 std::vector<std::string> systemCfgLineEnds;
@@ -36,8 +38,9 @@ constexpr ImportDefaults NexfinDefaults{2, 3, 5, 4, 0, 1, true, false};
 constexpr double BandMinDefaults[BandCount] = {0.0, 0.003, 0.04, 0.15, 0.4};
 constexpr double BandMaxDefaults[BandCount] = {0.003, 0.04, 0.15, 0.4, 1.0};
 
-class KeyReader {
-public:
+class KeyReader
+{
+  public:
     explicit KeyReader(const IniDocument& ini) : ini_(ini) {}
     int Bad() const { return bad_; }
 
@@ -125,7 +128,7 @@ public:
 
     void CountBad() { ++bad_; }
 
-private:
+  private:
     const IniDocument& ini_;
     int bad_ = 0;
 };
@@ -159,7 +162,8 @@ int FindSaveSettingsLine(const std::vector<std::string>& lines, int& header)
             t.remove_prefix(1);
         if (!t.empty() && t.front() == '[') {
             const size_t close = t.find(']');
-            std::string_view name = close == std::string_view::npos ? t.substr(1) : t.substr(1, close - 1);
+            std::string_view name =
+                close == std::string_view::npos ? t.substr(1) : t.substr(1, close - 1);
             while (!name.empty() && (name.front() == ' ' || name.front() == '\t'))
                 name.remove_prefix(1);
             while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
@@ -203,8 +207,8 @@ std::string CleanExtension(std::string_view text, std::string_view fallback)
 {
     std::string out;
     for (char c : text) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                        c == '_';
+        const bool ok =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         if (ok)
             out += c;
         if (out.size() == 4)
@@ -223,7 +227,8 @@ int ReadSystemKeys(const IniDocument& ini)
     r.Text(SystemSection, ResultsDirectory, ResultsDir);
     r.Integer<uint8_t>(SystemSection, syskey::DefaultFormat, qen::DefaultFormat, 1, 6, 1);
     r.Integer<uint8_t>(SystemSection, Screen, CurrentDesktop, 1, ProfileCount, 1);
-    r.Integer<int32_t>(SystemSection, syskey::ReportFormat, qen::ReportFormat, Int32Min, Int32Max, 0);
+    r.Integer<int32_t>(SystemSection, syskey::ReportFormat, qen::ReportFormat, Int32Min, Int32Max,
+                       0);
 
     ReadImport(r, CsvSection, CsvSettings, CsvDefaults, true, true);
 
@@ -363,8 +368,8 @@ std::string SystemCfgText(int saveSettingsMode)
 
 bool WriteSystemCfg(std::string* error)
 {
-    return ReplaceFileContents(ProgramFile(SystemFileNames[Edition]), SystemCfgText(SaveSettingsMode),
-                               error);
+    return ReplaceFileContents(ProgramFile(SystemFileNames[Edition]),
+                               SystemCfgText(SaveSettingsMode), error);
 }
 
 void StoreShutdownSettings()
@@ -373,7 +378,8 @@ void StoreShutdownSettings()
     ini.WriteString(syskey::SystemSection, syskey::ResultsDirectory, ResultsDir);
     for (int k = 0; k < BandCount; ++k) {
         const auto i = static_cast<size_t>(k);
-        ini.WriteBool(syskey::FreqLimitsSection, syskey::BandEnableKeys[k], BandLimits.BandEnabled[i]);
+        ini.WriteBool(syskey::FreqLimitsSection, syskey::BandEnableKeys[k],
+                      BandLimits.BandEnabled[i]);
         ini.WriteString(syskey::FreqLimitsSection, syskey::BandMinKeys[k],
                         FormatGeneral(BandLimits.BandMin[i]));
         ini.WriteString(syskey::FreqLimitsSection, syskey::BandMaxKeys[k],

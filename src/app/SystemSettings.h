@@ -9,10 +9,12 @@
 #include "app/IniDocument.h"
 #include "app/SettingsFiles.h"
 
-namespace qen {
+namespace qen
+{
 
 // Section and key names exactly as the file spells them.
-namespace syskey {
+namespace syskey
+{
 inline constexpr const char* SettingsSection = "settings";
 inline constexpr const char* SaveSettings = "savesett.";
 inline constexpr const char* SystemSection = "System";
@@ -37,8 +39,8 @@ inline constexpr const char* Offset = "offset";
 inline constexpr const char* MBP = "MBP";
 inline constexpr const char* Gain = "gain";
 inline constexpr const char* EcgFormat = "ECG format";
-inline constexpr const char* FinometerExtension = "file extension";  // "Finometer Format"
-inline constexpr const char* TextExtension = "file exstension";      // "Text Format"
+inline constexpr const char* FinometerExtension = "file extension"; // "Finometer Format"
+inline constexpr const char* TextExtension = "file exstension";     // "Text Format"
 inline constexpr const char* ShowMarkers = "show markers";
 inline constexpr const char* FreqLimitsSection = "Freq. Limits";
 // Per band ULF, VLF, LF, HF, VHF.

@@ -6,7 +6,8 @@
 #include "app/DisplayColor.h"
 #include "app/NumText.h"
 
-namespace qen {
+namespace qen
+{
 
 VelikostLayout Velikost(const VelikostInput& in)
 {
@@ -70,9 +71,9 @@ std::vector<double> EventMarkerLinePositions(const TEventMarkerList& markers)
 
 std::vector<LogoPoint> LogoCurve()
 {
-    static constexpr int beat[52] = {1, 2, 3, 3, 3,   3, 2, 1, 0, 0, 0, 0, 0, -1, -3, 0, 5, 15,
-                                     35, -10, 0, 0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 8, 9, 9,
-                                     9, 8, 8, 7, 6, 5, 3, 1, 0, 1, 2, 3, 3, 2, 1, 0};
+    static constexpr int beat[52] = {1,  2,   3, 3, 3, 3, 2, 1, 0, 0, 0, 0, 0, -1, -3, 0, 5, 15,
+                                     35, -10, 0, 0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7,  8,  8, 9, 9,
+                                     9,  8,   8, 7, 6, 5, 3, 1, 0, 1, 2, 3, 3, 2,  1,  0};
     std::vector<LogoPoint> points;
     points.reserve(591);
     for (int x = 1; x <= 591; ++x)

@@ -8,7 +8,8 @@
 
 #include "app/Variable.h"
 
-namespace qen {
+namespace qen
+{
 
 struct LayoutRect {
     int left = 0, top = 0, width = 0, height = 0;
@@ -21,7 +22,7 @@ struct VelikostInput {
     int panel5Width = 95;
     bool chart1Visible = true;
     bool eventMarkersShown = false, eventMarkerFileExists = false;
-    int uvodWidth = 0, uvodHeight = 0;   // start-up panels
+    int uvodWidth = 0, uvodHeight = 0; // start-up panels
     int uvod1Width = 0, uvod1Height = 0;
 };
 
@@ -78,6 +79,9 @@ struct TimeDomainStyle {
 TimeDomainStyle TimeDomainStyleFrom(const SettingsRecord& profile, const SettingsRecord& common);
 
 // Manual axis increment: a fifth of the span.
-inline double ManualIncrement(double min, double max) { return (max - min) / 5.0; }
+inline double ManualIncrement(double min, double max)
+{
+    return (max - min) / 5.0;
+}
 
 } // namespace qen

@@ -6,7 +6,8 @@
 
 #include "app/NumText.h"
 
-namespace qen {
+namespace qen
+{
 
 TBeatSeries BeatSeries;
 TResampledSeries Resampled;
@@ -74,31 +75,30 @@ const std::array<const char*, 2> ExampleFileNames = {"QEN-Quilmeria_example.VOR"
                                                      "QZ QEN-Quilmeria_example.VOR"};
 
 const Array1<const char*, SeriesCount> SeriesUnits = {"", "ms", "mmHg", "mmHg", "mmHg", "mmHg"};
-const Array1<const char*, SeriesCount> SeriesTitles = {
-    "", "RRI (ms)", "SBP (mmHg)", "MBP (mmHg)", "DBP (mmHg)", "PP (mmHg)"};
+const Array1<const char*, SeriesCount> SeriesTitles = {"",           "RRI (ms)",   "SBP (mmHg)",
+                                                       "MBP (mmHg)", "DBP (mmHg)", "PP (mmHg)"};
 const Array1<const char*, BPSeriesCount> BPNames = {"", "SBP", "MBP", "DBP", "PP"};
 const std::array<const char*, BandCount> BandNames = {"ULF", "VLF", " LF", " HF", "VHF"};
 const std::array<const char*, 4> SpectrumKinds = {"Amplitude", "RMS", "Power", "Autoregressive"};
 const std::array<const char*, 12> WindowNames = {
-    "Rectangular", "Hanning",  "Hamming",         "FlatTop",   "Bartlet",         "Blackman",
+    "Rectangular", "Hanning",        "Hamming",         "FlatTop",   "Bartlet",         "Blackman",
     "Exponent",    "Blackman Exact", "Blackman Harris", "Chebyshev", "Cosine Tappered", "Kaiser"};
-const Array1<const char*, 15> StatLabels = {
-    "",
-    "Maximum:",
-    "Minimum:",
-    "Max./Min.:",
-    "Range:",
-    "Mean of NN:",
-    "Mean of dNN (MSD):",
-    "Median:",
-    "95 % Conf. Int.:",
-    "99 % Conf. Int.:",
-    "Coef. of Variance:",
-    "Variance:",
-    "Std. Dev. (SDNN):",
-    "Std. Error (SENN):",
-    "SDSD:",
-    "RMSSD:"};
+const Array1<const char*, 15> StatLabels = {"",
+                                            "Maximum:",
+                                            "Minimum:",
+                                            "Max./Min.:",
+                                            "Range:",
+                                            "Mean of NN:",
+                                            "Mean of dNN (MSD):",
+                                            "Median:",
+                                            "95 % Conf. Int.:",
+                                            "99 % Conf. Int.:",
+                                            "Coef. of Variance:",
+                                            "Variance:",
+                                            "Std. Dev. (SDNN):",
+                                            "Std. Error (SENN):",
+                                            "SDSD:",
+                                            "RMSSD:"};
 
 const char* SpectrumUnit(SignalUnit unit, int spectrumType)
 {
@@ -116,11 +116,16 @@ const char* SpectrumUnit(SignalUnit unit, int spectrumType)
 const std::array<float, MaxBeats>& TBeatSeries::Series(int k) const
 {
     switch (k) {
-    case 1: return BeatRRI;
-    case 2: return BeatSBP;
-    case 3: return BeatMBP;
-    case 4: return BeatDBP;
-    default: return BeatPP;
+    case 1:
+        return BeatRRI;
+    case 2:
+        return BeatSBP;
+    case 3:
+        return BeatMBP;
+    case 4:
+        return BeatDBP;
+    default:
+        return BeatPP;
     }
 }
 
@@ -132,11 +137,16 @@ std::array<float, MaxBeats>& TBeatSeries::Series(int k)
 const std::array<float, MaxResampled>& TResampledSeries::Series(int k) const
 {
     switch (k) {
-    case 1: return ResRRI;
-    case 2: return ResSBP;
-    case 3: return ResMBP;
-    case 4: return ResDBP;
-    default: return ResPP;
+    case 1:
+        return ResRRI;
+    case 2:
+        return ResSBP;
+    case 3:
+        return ResMBP;
+    case 4:
+        return ResDBP;
+    default:
+        return ResPP;
     }
 }
 
@@ -160,7 +170,8 @@ void ResetGlobals()
     SegmentsAvail = false;
     RRIScaleMin = RRIScaleMax = BPScaleMin = BPScaleMax = 0;
     RRIDataMin = RRIDataMax = BPDataMin = BPDataMax = 0;
-    CsvSettings = NexfinSettings = FinometerSettings = ChartSettings = TextSettings = TImportSettings{};
+    CsvSettings = NexfinSettings = FinometerSettings = ChartSettings = TextSettings =
+        TImportSettings{};
     FinometerExt.clear();
     TextFormatExt.clear();
     CommonSettings = SettingsRecord{};
@@ -232,7 +243,10 @@ std::optional<double> TryParseFloat(const std::string& s)
     return std::nullopt;
 }
 
-double ParseFloat(const std::string& s) { return TryParseFloat(s).value_or(0.0); }
+double ParseFloat(const std::string& s)
+{
+    return TryParseFloat(s).value_or(0.0);
+}
 
 std::string JoinPath(const std::string& dir, const std::string& fileName)
 {
@@ -243,6 +257,9 @@ std::string JoinPath(const std::string& dir, const std::string& fileName)
     return dir + "/" + fileName;
 }
 
-std::string ProgramFile(const std::string& fileName) { return JoinPath(ProgramDir, fileName); }
+std::string ProgramFile(const std::string& fileName)
+{
+    return JoinPath(ProgramDir, fileName);
+}
 
 } // namespace qen

@@ -13,27 +13,33 @@
 #include <string>
 #include <vector>
 
-namespace qen {
+namespace qen
+{
 
-constexpr int MaxBeats = 175001;          // indexes 0..175000
-constexpr int MaxResampled = 175001;      // indexes 0..175000
-constexpr int ClearedOnLoad = 10001;      // entries 0..10000 are zeroed before each load
-constexpr int SeriesCount = 5;            // 1 RRI, 2 SBP, 3 MBP, 4 DBP, 5 PP
-constexpr int BPSeriesCount = 4;          // 1 SBP, 2 MBP, 3 DBP, 4 PP
+constexpr int MaxBeats = 175001;     // indexes 0..175000
+constexpr int MaxResampled = 175001; // indexes 0..175000
+constexpr int ClearedOnLoad = 10001; // entries 0..10000 are zeroed before each load
+constexpr int SeriesCount = 5;       // 1 RRI, 2 SBP, 3 MBP, 4 DBP, 5 PP
+constexpr int BPSeriesCount = 4;     // 1 SBP, 2 MBP, 3 DBP, 4 PP
 constexpr int SettingsSlots = 250;
-constexpr int ProfileCount = 3;           // 1 Standard, 2 Presentation, 3 Custom
-constexpr int BandCount = 5;              // ULF, VLF, LF, HF, VHF
+constexpr int ProfileCount = 3; // 1 Standard, 2 Presentation, 3 Custom
+constexpr int BandCount = 5;    // ULF, VLF, LF, HF, VHF
 constexpr int MaxEventMarkers = 255;
-constexpr int MaxSegmentsHeld = 200;      // segments the segmented-statistics window works with
+constexpr int MaxSegmentsHeld = 200; // segments the segmented-statistics window works with
 constexpr int PatientRecordLines = 12;
 
 // A statistic that cannot be computed (too few values, zero divisor) holds
 // NotComputable(); every writer of numbers turns it into "n/a".
-inline double NotComputable() { return std::numeric_limits<double>::quiet_NaN(); }
-inline bool IsComputable(double v) { return v == v && v - v == 0.0; }
+inline double NotComputable()
+{
+    return std::numeric_limits<double>::quiet_NaN();
+}
+inline bool IsComputable(double v)
+{
+    return v == v && v - v == 0.0;
+}
 
-template <typename T, int N>
-using Array1 = std::array<T, N + 1>; // 1-based: element 0 unused
+template <typename T, int N> using Array1 = std::array<T, N + 1>; // 1-based: element 0 unused
 
 struct TBeatSeries {
     std::array<float, MaxBeats> BeatTime{}; // s from the first kept beat
@@ -41,8 +47,8 @@ struct TBeatSeries {
     std::array<float, MaxBeats> BeatSBP{};  // mmHg
     std::array<float, MaxBeats> BeatMBP{};
     std::array<float, MaxBeats> BeatDBP{};
-    std::array<float, MaxBeats> BeatPP{};   // SBP - DBP
-    int32_t BeatLast = 0;                   // index of the last beat
+    std::array<float, MaxBeats> BeatPP{}; // SBP - DBP
+    int32_t BeatLast = 0;                 // index of the last beat
 
     // Series 1..5 (RRI, SBP, MBP, DBP, PP).
     const std::array<float, MaxBeats>& Series(int k) const;
@@ -146,13 +152,13 @@ extern std::string FinometerExt, TextFormatExt; // at most 4 characters, no dot
 
 extern SettingsRecord CommonSettings;
 extern Array1<SettingsRecord, ProfileCount> DesktopSettings;
-extern uint8_t CurrentDesktop;   // 1..3
-extern int32_t PreferencesPage;  // 1..9
-extern uint8_t SelectedBP;       // 1..4
+extern uint8_t CurrentDesktop;  // 1..3
+extern int32_t PreferencesPage; // 1..9
+extern uint8_t SelectedBP;      // 1..4
 extern int32_t DecimalsBasic, DecimalsExtended;
-extern int32_t SaveSettingsMode; // 0 save, 1 keep, 2 ask
-extern int32_t ReportFormat;     // 0 A4, else Letter
-extern uint8_t DefaultFormat;    // 1..6, the open dialog's filter index
+extern int32_t SaveSettingsMode;                // 0 save, 1 keep, 2 ask
+extern int32_t ReportFormat;                    // 0 A4, else Letter
+extern uint8_t DefaultFormat;                   // 1..6, the open dialog's filter index
 extern std::vector<std::string> SystemCfgLines; // every line of the system settings file as read
 extern int32_t SystemCfgLineCount;
 

@@ -17,7 +17,6 @@
 namespace qen
 {
 
-
 // The file beside a recording with its last three characters replaced by ext
 // ("rec01.VOR" -> "rec01.rec"). When that exact name does not exist, a file
 // in the same folder whose name differs only in case is returned instead.

@@ -11,8 +11,10 @@ class SystemIniSections final : public SettingsSections
 {
   public:
     explicit SystemIniSections(IniDocument& ini) : ini_(ini) {}
-    std::optional<std::string> ReadString(const std::string& section, const std::string& key) override;
-    void WriteString(const std::string& section, const std::string& key, const std::string& text) override;
+    std::optional<std::string> ReadString(const std::string& section,
+                                          const std::string& key) override;
+    void WriteString(const std::string& section, const std::string& key,
+                     const std::string& text) override;
 
   private:
     IniDocument& ini_;

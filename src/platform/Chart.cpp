@@ -11,17 +11,22 @@
 
 #include "app/DisplayColor.h"
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 // ---- Layers drawn by the chart itself ------------------------------------
 
 // Vertical lines at bottom-axis values; on their own buffered layer so that
 // changing them repaints only this layer.
-class ChartLineLayer final : public QCPLayerable {
-public:
-    explicit ChartLineLayer(Chart* chart) : QCPLayerable(chart, QStringLiteral("lines")), chart_(chart) {}
+class ChartLineLayer final : public QCPLayerable
+{
+  public:
+    explicit ChartLineLayer(Chart* chart)
+        : QCPLayerable(chart, QStringLiteral("lines")), chart_(chart)
+    {
+    }
 
-protected:
+  protected:
     void applyDefaultAntialiasingHint(QCPPainter* painter) const override
     {
         painter->setAntialiasing(false);
@@ -45,16 +50,20 @@ protected:
         }
     }
 
-private:
+  private:
     Chart* chart_;
 };
 
 // Cursor and marker lines at pixel positions.
-class ChartOverlayLayer final : public QCPLayerable {
-public:
-    explicit ChartOverlayLayer(Chart* chart) : QCPLayerable(chart, QStringLiteral("overlay")), chart_(chart) {}
+class ChartOverlayLayer final : public QCPLayerable
+{
+  public:
+    explicit ChartOverlayLayer(Chart* chart)
+        : QCPLayerable(chart, QStringLiteral("overlay")), chart_(chart)
+    {
+    }
 
-protected:
+  protected:
     void applyDefaultAntialiasingHint(QCPPainter* painter) const override
     {
         painter->setAntialiasing(false);
@@ -71,23 +80,25 @@ protected:
         }
     }
 
-private:
+  private:
     Chart* chart_;
 };
 
-namespace {
+namespace
+{
 
 // Legend entry with an optional check box, a small line in the series
 // colour and the name in bold in the series colour.
-class CheckLegendItem final : public QCPAbstractLegendItem {
-public:
+class CheckLegendItem final : public QCPAbstractLegendItem
+{
+  public:
     CheckLegendItem(QCPLegend* legend, QCPAbstractPlottable* plottable, Chart* chart)
         : QCPAbstractLegendItem(legend), plottable_(plottable), chart_(chart)
     {
     }
     QCPAbstractPlottable* plottable() const { return plottable_; }
 
-protected:
+  protected:
     static constexpr int Box = 11;
 
     QFont BoldFont() const
@@ -137,7 +148,7 @@ protected:
         return {w + mMargins.left() + mMargins.right(), h + mMargins.top() + mMargins.bottom()};
     }
 
-private:
+  private:
     QCPAbstractPlottable* plottable_;
     Chart* chart_;
 };
@@ -147,12 +158,16 @@ CheckLegendItem* LegendItemOf(QCPLegend* legend, const QCPAbstractPlottable* p)
     if (!legend)
         return nullptr;
     for (int i = 0; i < legend->itemCount(); ++i)
-        if (auto* item = dynamic_cast<CheckLegendItem*>(legend->item(i)); item && item->plottable() == p)
+        if (auto* item = dynamic_cast<CheckLegendItem*>(legend->item(i));
+            item && item->plottable() == p)
             return item;
     return nullptr;
 }
 
-QCPRange Ordered(double a, double b) { return a <= b ? QCPRange(a, b) : QCPRange(b, a); }
+QCPRange Ordered(double a, double b)
+{
+    return a <= b ? QCPRange(a, b) : QCPRange(b, a);
+}
 
 QCPRange Widened(QCPRange r)
 {
@@ -167,11 +182,15 @@ QCPRange Widened(QCPRange r)
 
 ChartSeries::ChartSeries(Chart& chart, SeriesKind kind, QCPAbstractPlottable* plottable,
                          QCPErrorBars* errorBars)
-    : chart_(chart), kind_(kind), name_(plottable->name()), plottable_(plottable), errorBars_(errorBars)
+    : chart_(chart), kind_(kind), name_(plottable->name()), plottable_(plottable),
+      errorBars_(errorBars)
 {
 }
 
-QString ChartSeries::Name() const { return name_; }
+QString ChartSeries::Name() const
+{
+    return name_;
+}
 
 void ChartSeries::SetName(const QString& name)
 {
@@ -179,8 +198,14 @@ void ChartSeries::SetName(const QString& name)
     plottable_->setName(name);
 }
 
-QString ChartSeries::Title() const { return plottable_->name(); }
-void ChartSeries::SetTitle(const QString& title) { plottable_->setName(title); }
+QString ChartSeries::Title() const
+{
+    return plottable_->name();
+}
+void ChartSeries::SetTitle(const QString& title)
+{
+    plottable_->setName(title);
+}
 
 QCPDataContainer<QCPGraphData>* ChartSeries::GraphData() const
 {
@@ -304,7 +329,8 @@ void ChartSeries::SetColor(const QColor& c)
         brush.setColor(c);
         plottable_->setBrush(brush);
     }
-    if (auto* g = qobject_cast<QCPGraph*>(plottable_); g && g->scatterStyle().shape() != QCPScatterStyle::ssNone) {
+    if (auto* g = qobject_cast<QCPGraph*>(plottable_);
+        g && g->scatterStyle().shape() != QCPScatterStyle::ssNone) {
         QCPScatterStyle s = g->scatterStyle();
         s.setPen(QPen(c));
         s.setBrush(c);
@@ -314,7 +340,10 @@ void ChartSeries::SetColor(const QColor& c)
         errorBars_->setPen(QPen(c, pen.widthF()));
 }
 
-QColor ChartSeries::Color() const { return plottable_->pen().color(); }
+QColor ChartSeries::Color() const
+{
+    return plottable_->pen().color();
+}
 
 void ChartSeries::SetPenWidth(int w)
 {
@@ -328,7 +357,10 @@ void ChartSeries::SetPenWidth(int w)
     }
 }
 
-int ChartSeries::PenWidth() const { return plottable_->pen().width(); }
+int ChartSeries::PenWidth() const
+{
+    return plottable_->pen().width();
+}
 
 void ChartSeries::SetBrushStyle(Qt::BrushStyle style)
 {
@@ -361,7 +393,10 @@ void ChartSeries::SetVisible(bool visible)
         errorBars_->setVisible(visible);
 }
 
-bool ChartSeries::Visible() const { return plottable_->visible(); }
+bool ChartSeries::Visible() const
+{
+    return plottable_->visible();
+}
 
 void ChartSeries::SetShowInLegend(bool show)
 {
@@ -497,18 +532,24 @@ ChartSeries* Chart::FindSeries(const QString& name)
 QCPAxis* Chart::Axis(ChartAxisId id) const
 {
     switch (id) {
-    case ChartAxisId::Left: return yAxis;
-    case ChartAxisId::Right: return yAxis2;
-    default: return xAxis;
+    case ChartAxisId::Left:
+        return yAxis;
+    case ChartAxisId::Right:
+        return yAxis2;
+    default:
+        return xAxis;
     }
 }
 
 Chart::AxisState& Chart::State(ChartAxisId id)
 {
     switch (id) {
-    case ChartAxisId::Left: return left_;
-    case ChartAxisId::Right: return right_;
-    default: return bottom_;
+    case ChartAxisId::Left:
+        return left_;
+    case ChartAxisId::Right:
+        return right_;
+    default:
+        return bottom_;
     }
 }
 
@@ -533,9 +574,18 @@ void Chart::SetAxisLimits(ChartAxisId axis, double min, double max, double incre
     zoom_.reset();
 }
 
-bool Chart::AxisAutomatic(ChartAxisId axis) const { return State(axis).automatic; }
-double Chart::AxisMinimum(ChartAxisId axis) const { return Axis(axis)->range().lower; }
-double Chart::AxisMaximum(ChartAxisId axis) const { return Axis(axis)->range().upper; }
+bool Chart::AxisAutomatic(ChartAxisId axis) const
+{
+    return State(axis).automatic;
+}
+double Chart::AxisMinimum(ChartAxisId axis) const
+{
+    return Axis(axis)->range().lower;
+}
+double Chart::AxisMaximum(ChartAxisId axis) const
+{
+    return Axis(axis)->range().upper;
+}
 
 double Chart::AxisIncrement(ChartAxisId axis) const
 {
@@ -543,10 +593,22 @@ double Chart::AxisIncrement(ChartAxisId axis) const
     return s.automatic ? 0 : s.increment;
 }
 
-void Chart::SetAxisTitle(ChartAxisId axis, const QString& title) { Axis(axis)->setLabel(title); }
-QString Chart::AxisTitle(ChartAxisId axis) const { return Axis(axis)->label(); }
-void Chart::SetAxisVisible(ChartAxisId axis, bool visible) { Axis(axis)->setVisible(visible); }
-bool Chart::AxisVisible(ChartAxisId axis) const { return Axis(axis)->visible(); }
+void Chart::SetAxisTitle(ChartAxisId axis, const QString& title)
+{
+    Axis(axis)->setLabel(title);
+}
+QString Chart::AxisTitle(ChartAxisId axis) const
+{
+    return Axis(axis)->label();
+}
+void Chart::SetAxisVisible(ChartAxisId axis, bool visible)
+{
+    Axis(axis)->setVisible(visible);
+}
+bool Chart::AxisVisible(ChartAxisId axis) const
+{
+    return Axis(axis)->visible();
+}
 
 void Chart::SetAxisSizes(ChartAxisId axis, int labelsSize, int titleSize)
 {
@@ -568,8 +630,14 @@ void Chart::SetAxisSizes(ChartAxisId axis, int labelsSize, int titleSize)
     r->setMargins(m);
 }
 
-void Chart::SetGridVisible(ChartAxisId axis, bool visible) { Axis(axis)->grid()->setVisible(visible); }
-bool Chart::GridVisible(ChartAxisId axis) const { return Axis(axis)->grid()->visible(); }
+void Chart::SetGridVisible(ChartAxisId axis, bool visible)
+{
+    Axis(axis)->grid()->setVisible(visible);
+}
+bool Chart::GridVisible(ChartAxisId axis) const
+{
+    return Axis(axis)->grid()->visible();
+}
 
 void Chart::SetGridColor(const QColor& c)
 {
@@ -600,7 +668,10 @@ void Chart::SetTitle(const QString& text)
     title_->setText(text);
 }
 
-QString Chart::Title() const { return title_ ? title_->text() : QString(); }
+QString Chart::Title() const
+{
+    return title_ ? title_->text() : QString();
+}
 
 void Chart::SetTitleVisible(bool visible)
 {
@@ -724,9 +795,15 @@ void Chart::SetLegendVisible(bool visible)
     legend->setVisible(visible);
 }
 
-bool Chart::LegendVisible() const { return legend->visible(); }
+bool Chart::LegendVisible() const
+{
+    return legend->visible();
+}
 
-void Chart::SetLegendColor(const QColor& c) { legend->setBrush(QBrush(c)); }
+void Chart::SetLegendColor(const QColor& c)
+{
+    legend->setBrush(QBrush(c));
+}
 
 void Chart::ToggleLegendCheckBox(ChartSeries& s)
 {
@@ -757,7 +834,10 @@ int Chart::PageCount() const
     return std::max(1, (n + pointsPerPage_ - 1) / pointsPerPage_);
 }
 
-void Chart::SetPage(int page) { page_ = std::clamp(page, 1, PageCount()); }
+void Chart::SetPage(int page)
+{
+    page_ = std::clamp(page, 1, PageCount());
+}
 
 // ---- Zoom
 
@@ -772,7 +852,10 @@ void Chart::ZoomToPixelRect(const QRect& rect)
     zoom_ = z;
 }
 
-void Chart::UndoZoom() { zoom_.reset(); }
+void Chart::UndoZoom()
+{
+    zoom_.reset();
+}
 
 void Chart::SetMouseZoomPan(bool on)
 {
@@ -844,7 +927,10 @@ void Chart::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- Geometry
 
-QRect Chart::PlotRect() const { return axisRect()->rect(); }
+QRect Chart::PlotRect() const
+{
+    return axisRect()->rect();
+}
 
 double Chart::PixelToValue(ChartAxisId axis, double pixel) const
 {
@@ -931,7 +1017,8 @@ void Chart::ApplyAxes()
                 const std::optional<QCPRange> v = s->ValueRangeIn(keys);
                 if (!v)
                     continue;
-                all = any ? QCPRange(std::min(all.lower, v->lower), std::max(all.upper, v->upper)) : *v;
+                all = any ? QCPRange(std::min(all.lower, v->lower), std::max(all.upper, v->upper))
+                          : *v;
                 any = true;
             }
             if (any)
@@ -1037,7 +1124,8 @@ QImage Chart::ToImage()
     if (width() <= 0 || height() <= 0)
         return {};
     exporting_ = true;
-    const QImage image = toPixmap(width(), height()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        toPixmap(width(), height()).toImage().convertToFormat(QImage::Format_RGB32);
     exporting_ = false;
     return image;
 }
@@ -1056,8 +1144,9 @@ bool Chart::SaveImage(const QString& fileName, const char* format, QString* erro
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
     if (!image.save(&file, format)) {
-        const QString why = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                 : QStringLiteral("The image could not be written.");
+        const QString why = file.error() != QFileDevice::NoError
+                                ? file.errorString()
+                                : QStringLiteral("The image could not be written.");
         file.cancelWriting();
         return fail(why);
     }
@@ -1099,7 +1188,8 @@ void Chart::Render(QPainter& painter, const QRectF& target)
 
 } // namespace qen::platform
 
-namespace qen::platform {
+namespace qen::platform
+{
 QColor ColorFromSetting(uint32_t color)
 {
     const Rgb c = ColorToRgb(color);
@@ -1109,7 +1199,8 @@ QColor ColorFromSetting(uint32_t color)
 
 // ---- Copies --------------------------------------------------------------------
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 void ChartSeries::Assign(const ChartSeries& source)
 {
@@ -1135,7 +1226,8 @@ void ChartSeries::Assign(const ChartSeries& source)
     if (errorBars_ && source.errorBars_) {
         errorBars_->setPen(source.errorBars_->pen());
         errorBars_->setWhiskerWidth(source.errorBars_->whiskerWidth());
-        errorBars_->setData(QSharedPointer<QCPErrorBarsDataContainer>::create(*source.errorBars_->data()));
+        errorBars_->setData(
+            QSharedPointer<QCPErrorBarsDataContainer>::create(*source.errorBars_->data()));
     }
     SetTitle(source.Title());
     SetVisible(source.Visible());

@@ -18,7 +18,8 @@
 
 #include <qcustomplot.h>
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 enum class ChartAxisId { Left, Right, Bottom };
 
@@ -52,8 +53,9 @@ class Chart;
 
 // One series of a chart. The chart owns it; the handle stays valid for the
 // chart's life.
-class ChartSeries {
-public:
+class ChartSeries
+{
+  public:
     ChartSeries(Chart& chart, SeriesKind kind, QCPAbstractPlottable* plottable,
                 QCPErrorBars* errorBars);
 
@@ -101,7 +103,7 @@ public:
     // data or the key span change, so repeated redraws do not rescan.
     std::optional<QCPRange> ValueRangeIn(const QCPRange& keys) const;
 
-private:
+  private:
     QCPDataContainer<QCPGraphData>* GraphData() const;
     void Changed();
 
@@ -121,9 +123,10 @@ private:
     bool inLegend_ = true;
 };
 
-class Chart : public QCustomPlot {
+class Chart : public QCustomPlot
+{
     Q_OBJECT
-public:
+  public:
     explicit Chart(QWidget* parent = nullptr);
     ~Chart() override;
 
@@ -154,8 +157,8 @@ public:
     void SetAxisSizes(ChartAxisId axis, int labelsSize, int titleSize);
     void SetGridVisible(ChartAxisId axis, bool visible);
     bool GridVisible(ChartAxisId axis) const;
-    void SetGridColor(const QColor& c);          // all axes
-    void SetAxisTextColor(const QColor& c);      // labels and titles of all axes
+    void SetGridColor(const QColor& c);     // all axes
+    void SetAxisTextColor(const QColor& c); // labels and titles of all axes
     QColor AxisTextColor() const { return axisTextColor_; }
 
     // ---- Title
@@ -245,17 +248,17 @@ public:
     // (CloneSeriesToChart). A Redraw() afterwards applies the axes.
     void AssignSettings(const Chart& source);
 
-signals:
+  signals:
     void RedrawRequested();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void processRectZoom(QRect rect, QMouseEvent* event) override;
 
-private:
+  private:
     friend class ChartSeries;
     friend class ChartLineLayer;
     friend class ChartOverlayLayer;
@@ -317,7 +320,8 @@ private:
 
 } // namespace qen::platform
 
-namespace qen::platform {
+namespace qen::platform
+{
 // Adds to target a copy of every series of source, in order: same kind,
 // value axis, look, points, visibility and title, named the source's name +
 // "copy".
@@ -325,7 +329,8 @@ namespace qen::platform {
 void CloneSeriesToChart(Chart& target, const Chart& source);
 } // namespace qen::platform
 
-namespace qen::platform {
+namespace qen::platform
+{
 // A stored 32-bit colour setting (red in the low byte, or a system colour).
 QColor ColorFromSetting(uint32_t color);
 } // namespace qen::platform

@@ -13,11 +13,16 @@
 #include "app/NumText.h"
 #include "platform/Services.h"
 
-namespace qen::platform {
+namespace qen::platform
+{
 
-namespace {
+namespace
+{
 
-QString NumberText(double v) { return QString::fromStdString(FormatGeneral(v)); }
+QString NumberText(double v)
+{
+    return QString::fromStdString(FormatGeneral(v));
+}
 
 std::optional<double> NumberOf(const QLineEdit* e)
 {
@@ -43,14 +48,16 @@ ChartEditor::ChartEditor(Chart& chart, ChartEditorPages pages, QWidget* parent)
     if (pages.axes) {
         auto* page = new QWidget;
         auto* grid = new QGridLayout(page);
-        const QStringList heads{QStringLiteral("Axis"), QStringLiteral("Title"), QStringLiteral("Automatic"),
-                                QStringLiteral("Minimum"), QStringLiteral("Maximum"),
-                                QStringLiteral("Increment"), QStringLiteral("Grid")};
+        const QStringList heads{QStringLiteral("Axis"),      QStringLiteral("Title"),
+                                QStringLiteral("Automatic"), QStringLiteral("Minimum"),
+                                QStringLiteral("Maximum"),   QStringLiteral("Increment"),
+                                QStringLiteral("Grid")};
         for (int c = 0; c < heads.size(); ++c)
             grid->addWidget(new QLabel(heads[c]), 0, c);
-        const std::pair<ChartAxisId, QString> ids[] = {{ChartAxisId::Left, QStringLiteral("Left")},
-                                                       {ChartAxisId::Right, QStringLiteral("Right")},
-                                                       {ChartAxisId::Bottom, QStringLiteral("Bottom")}};
+        const std::pair<ChartAxisId, QString> ids[] = {
+            {ChartAxisId::Left, QStringLiteral("Left")},
+            {ChartAxisId::Right, QStringLiteral("Right")},
+            {ChartAxisId::Bottom, QStringLiteral("Bottom")}};
         int row = 1;
         for (const auto& [id, name] : ids) {
             if (!chart.AxisVisible(id))
@@ -62,7 +69,8 @@ ChartEditor::ChartEditor(Chart& chart, ChartEditorPages pages, QWidget* parent)
             a.automatic->setChecked(chart.AxisAutomatic(id));
             a.minimum = new QLineEdit(NumberText(chart.AxisMinimum(id)));
             a.maximum = new QLineEdit(NumberText(chart.AxisMaximum(id)));
-            a.increment = new QLineEdit(chart.AxisIncrement(id) > 0 ? NumberText(chart.AxisIncrement(id)) : QString());
+            a.increment = new QLineEdit(
+                chart.AxisIncrement(id) > 0 ? NumberText(chart.AxisIncrement(id)) : QString());
             a.grid = new QCheckBox;
             a.grid->setChecked(chart.GridVisible(id));
             grid->addWidget(new QLabel(name), row, 0);

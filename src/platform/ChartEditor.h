@@ -13,7 +13,8 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 struct ChartEditorPages {
     bool axes = true;
@@ -21,9 +22,10 @@ struct ChartEditorPages {
     bool general = true;
 };
 
-class ChartEditor : public QDialog {
+class ChartEditor : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit ChartEditor(Chart& chart, ChartEditorPages pages = {}, QWidget* parent = nullptr);
 
     struct AxisControls {
@@ -54,7 +56,7 @@ public:
     // numbers with minimum below maximum keeps its limits.
     void Apply();
 
-private:
+  private:
     Chart& chart_;
     QTabWidget* tabs_ = nullptr;
     std::vector<AxisControls> axes_;

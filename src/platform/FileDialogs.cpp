@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFileDialog>
 
-namespace qen::platform {
+namespace qen::platform
+{
 
-namespace {
+namespace
+{
 
 FileDialogResult RunFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {

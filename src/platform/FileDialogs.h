@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 struct FileDialogRequest {
     QString title;
@@ -23,8 +24,9 @@ struct FileDialogResult {
     int filterIndex = 1;
 };
 
-class FileDialogs {
-public:
+class FileDialogs
+{
+  public:
     virtual ~FileDialogs() = default;
     virtual FileDialogResult Open(const FileDialogRequest& request) = 0;
     virtual FileDialogResult Save(const FileDialogRequest& request) = 0;
@@ -33,8 +35,9 @@ public:
     virtual std::optional<QColor> Colour(const QColor& initial) = 0;
 };
 
-class QtFileDialogs final : public FileDialogs {
-public:
+class QtFileDialogs final : public FileDialogs
+{
+  public:
     FileDialogResult Open(const FileDialogRequest& request) override;
     FileDialogResult Save(const FileDialogRequest& request) override;
     QString Folder(const QString& title, const QString& initialDir) override;

@@ -7,9 +7,11 @@
 
 #include <jpeglib.h>
 
-namespace qen::platform {
+namespace qen::platform
+{
 
-namespace {
+namespace
+{
 
 // libjpeg's default error handler ends the process; ours jumps back.
 struct ErrorManager {

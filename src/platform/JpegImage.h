@@ -5,7 +5,8 @@
 #include <QImage>
 #include <QString>
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 QImage DecodeJpegFile(const QString& fileName, QString* error = nullptr);
 QImage DecodeJpeg(const QByteArray& data, QString* error = nullptr);

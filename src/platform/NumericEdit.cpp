@@ -6,11 +6,15 @@
 #include "app/Variable.h"
 #include "platform/Services.h"
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 TFnpNumericEdit::TFnpNumericEdit(QWidget* parent) : QLineEdit(parent) {}
 
-double TFnpNumericEdit::Value() const { return qen::ParseFloat(text().toStdString()); }
+double TFnpNumericEdit::Value() const
+{
+    return qen::ParseFloat(text().toStdString());
+}
 
 void TFnpNumericEdit::SetValue(double v)
 {

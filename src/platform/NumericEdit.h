@@ -7,11 +7,13 @@
 
 #include <QLineEdit>
 
-namespace qen::platform {
+namespace qen::platform
+{
 
-class TFnpNumericEdit : public QLineEdit {
+class TFnpNumericEdit : public QLineEdit
+{
     Q_OBJECT
-public:
+  public:
     explicit TFnpNumericEdit(QWidget* parent = nullptr);
 
     int Decimals = 0;
@@ -27,7 +29,7 @@ public:
     // The text is a number inside the range (any number when the bounds agree).
     bool InRange() const;
 
-protected:
+  protected:
     void focusOutEvent(QFocusEvent* e) override;
 };
 

@@ -6,7 +6,8 @@
 #include <QMainWindow>
 #include <QProgressBar>
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 WindowProgressBar::WindowProgressBar(QMainWindow* window)
 {
@@ -21,7 +22,10 @@ WindowProgressBar::WindowProgressBar(QMainWindow* window)
     bar_->raise();
 }
 
-WindowProgressBar::~WindowProgressBar() { delete bar_.data(); }
+WindowProgressBar::~WindowProgressBar()
+{
+    delete bar_.data();
+}
 
 void WindowProgressBar::SetPercent(int percent)
 {

@@ -6,10 +6,12 @@
 class QMainWindow;
 class QProgressBar;
 
-namespace qen::platform {
+namespace qen::platform
+{
 
-class WindowProgressBar {
-public:
+class WindowProgressBar
+{
+  public:
     explicit WindowProgressBar(QMainWindow* window);
     ~WindowProgressBar();
     WindowProgressBar(const WindowProgressBar&) = delete;
@@ -19,7 +21,7 @@ public:
     void SetPercent(int percent);
     QProgressBar* bar() const { return bar_; }
 
-private:
+  private:
     QPointer<QProgressBar> bar_;
 };
 

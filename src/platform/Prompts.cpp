@@ -4,7 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 MsgResult Prompts::Information(const QString& text, const QString& caption)
 {
@@ -38,18 +39,34 @@ MsgResult QtPrompts::Show(const MessageRequest& request)
 {
     QMessageBox box(QApplication::activeWindow());
     switch (request.kind) {
-    case MsgKind::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    case MsgKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     QString caption = request.caption;
     if (caption.isEmpty()) {
         switch (request.kind) {
-        case MsgKind::Information: caption = QStringLiteral("Information"); break;
-        case MsgKind::Warning: caption = QStringLiteral("Warning"); break;
-        case MsgKind::Error: caption = QStringLiteral("Error"); break;
-        case MsgKind::Confirmation: caption = QStringLiteral("Confirm"); break;
+        case MsgKind::Information:
+            caption = QStringLiteral("Information");
+            break;
+        case MsgKind::Warning:
+            caption = QStringLiteral("Warning");
+            break;
+        case MsgKind::Error:
+            caption = QStringLiteral("Error");
+            break;
+        case MsgKind::Confirmation:
+            caption = QStringLiteral("Confirm");
+            break;
         }
     }
     box.setWindowTitle(caption);
@@ -87,6 +104,9 @@ MsgResult QtPrompts::Show(const MessageRequest& request)
     return MsgResult::Closed;
 }
 
-void QtPrompts::Beep() { QApplication::beep(); }
+void QtPrompts::Beep()
+{
+    QApplication::beep();
+}
 
 } // namespace qen::platform

@@ -3,7 +3,8 @@
 // Prompts(), which tests replace with a scripted double.
 #include <QString>
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 enum class MsgKind { Information, Warning, Error, Confirmation };
 
@@ -29,8 +30,9 @@ struct MessageRequest {
     MsgButtons buttons = BtnOk;
 };
 
-class Prompts {
-public:
+class Prompts
+{
+  public:
     virtual ~Prompts() = default;
     virtual MsgResult Show(const MessageRequest& request) = 0;
     virtual void Beep() = 0;
@@ -43,8 +45,9 @@ public:
                       const QString& caption = {});
 };
 
-class QtPrompts final : public Prompts {
-public:
+class QtPrompts final : public Prompts
+{
+  public:
     MsgResult Show(const MessageRequest& request) override;
     void Beep() override;
 };

@@ -9,9 +9,11 @@
 #include "app/SettingsFiles.h"
 #include "app/Variable.h"
 
-namespace qen::platform {
+namespace qen::platform
+{
 
-namespace {
+namespace
+{
 
 // One per-user file, found through the user's configuration folder
 // (XDG_CONFIG_HOME), so tests with a private folder never touch the real one.
@@ -40,15 +42,27 @@ std::optional<int> ReadInt(const QString& key, const QString& name)
     return ok ? std::optional<int>(v) : std::nullopt;
 }
 
-QString RecentName(int i) { return QStringLiteral("File%1").arg(i); }
+QString RecentName(int i)
+{
+    return QStringLiteral("File%1").arg(i);
+}
 
 } // namespace
 
-QString ProgramKeyPath() { return QuilmeriaKey + QLatin1Char('/') + QString::fromUtf8(EditionNames[Edition]); }
+QString ProgramKeyPath()
+{
+    return QuilmeriaKey + QLatin1Char('/') + QString::fromUtf8(EditionNames[Edition]);
+}
 
-QString SiblingKeyPath() { return QuilmeriaKey + QLatin1Char('/') + QString::fromUtf8(SiblingKeys[Edition]); }
+QString SiblingKeyPath()
+{
+    return QuilmeriaKey + QLatin1Char('/') + QString::fromUtf8(SiblingKeys[Edition]);
+}
 
-QString RecentFilesKeyPath() { return QStringLiteral("quilmeria/") + QString::fromUtf8(EditionNames[Edition]); }
+QString RecentFilesKeyPath()
+{
+    return QStringLiteral("quilmeria/") + QString::fromUtf8(EditionNames[Edition]);
+}
 
 bool RegistryKeyExists(const QString& key)
 {
@@ -84,7 +98,8 @@ bool ReadProgramKey(std::string& folder)
         return false;
     const QString key = ProgramKeyPath();
     folder = RegistryRead(key, ProgramDirValue).value_or(QString()).toStdString();
-    ProductVersion = RegistryRead(key, QStringLiteral("Product version")).value_or(QString()).toStdString();
+    ProductVersion =
+        RegistryRead(key, QStringLiteral("Product version")).value_or(QString()).toStdString();
     if (RegistryRead(key, QStringLiteral("Ainst")).value_or(QString()) == QLatin1String("1")) {
         // The files go into the folder just read, whatever ProgramDir held.
         const std::string saved = ProgramDir;
@@ -158,7 +173,8 @@ void RestoreWindowPlacement(QWidget& window)
 void StoreWindowPlacement(const QWidget& window)
 {
     WindowPlacement p;
-    QRect r = (window.isMaximized() || window.isMinimized()) ? window.normalGeometry() : window.geometry();
+    QRect r = (window.isMaximized() || window.isMinimized()) ? window.normalGeometry()
+                                                             : window.geometry();
     if (!r.isValid() || r.isEmpty())
         r = window.geometry();
     if (r.isValid() && !r.isEmpty()) {

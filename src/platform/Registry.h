@@ -10,7 +10,8 @@
 
 class QWidget;
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 // "Software/Quilmeria/" + EditionNames[Edition]: program folder, version,
 // first-run flag, window placement.

@@ -7,7 +7,8 @@
 #include "platform/Prompts.h"
 #include "platform/System.h"
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 Prompts& prompts();
 FileDialogs& fileDialogs();
@@ -17,15 +18,16 @@ Sound& sound();
 Storage& storage();
 
 // Replaces layers for the lifetime of the object; null keeps the current one.
-class ScopedServices {
-public:
+class ScopedServices
+{
+  public:
     ScopedServices(Prompts* p = nullptr, FileDialogs* f = nullptr, DialogRunner* d = nullptr,
                    Launcher* l = nullptr, Sound* s = nullptr, Storage* st = nullptr);
     ~ScopedServices();
     ScopedServices(const ScopedServices&) = delete;
     ScopedServices& operator=(const ScopedServices&) = delete;
 
-private:
+  private:
     Prompts* prevPrompts_;
     FileDialogs* prevFileDialogs_;
     DialogRunner* prevDialogRunner_;

@@ -2,7 +2,8 @@
 
 #include "platform/Services.h"
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 bool ShowSettingsProblems(const SettingsProblems& problems)
 {

@@ -2,7 +2,8 @@
 // Shows what went wrong while the settings were read, as one message.
 #include "app/SettingsFiles.h"
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 // One warning naming every settings file concerned; nothing when all went
 // well. Returns whether a message was shown.

@@ -7,9 +7,13 @@
 #include <QProcess>
 #include <QStorageInfo>
 
-namespace qen::platform {
+namespace qen::platform
+{
 
-int QtDialogRunner::Run(QDialog& dialog) { return dialog.exec(); }
+int QtDialogRunner::Run(QDialog& dialog)
+{
+    return dialog.exec();
+}
 
 bool QtLauncher::Start(const QString& program, const QStringList& arguments,
                        const QString& workingDir)
@@ -33,7 +37,8 @@ bool QtStorage::IsReadOnlyLocation(const QString& path)
     return !QFileInfo(dir).isWritable();
 }
 
-namespace {
+namespace
+{
 int busyDepth = 0;
 }
 
@@ -51,6 +56,9 @@ BusyCursor::~BusyCursor()
         QGuiApplication::restoreOverrideCursor();
 }
 
-int BusyCursor::Depth() { return busyDepth; }
+int BusyCursor::Depth()
+{
+    return busyDepth;
+}
 
 } // namespace qen::platform

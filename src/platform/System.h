@@ -6,64 +6,74 @@
 
 class QDialog;
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 // Shows a dialog form modally. The program runs exec(); tests drive the
 // dialog object and answer for the user.
-class DialogRunner {
-public:
+class DialogRunner
+{
+  public:
     virtual ~DialogRunner() = default;
     // Returns QDialog::Accepted or QDialog::Rejected (or a custom done() code).
     virtual int Run(QDialog& dialog) = 0;
 };
 
-class QtDialogRunner final : public DialogRunner {
-public:
+class QtDialogRunner final : public DialogRunner
+{
+  public:
     int Run(QDialog& dialog) override;
 };
 
 // Starts a program detached with an argument list, never through a shell.
-class Launcher {
-public:
+class Launcher
+{
+  public:
     virtual ~Launcher() = default;
     virtual bool Start(const QString& program, const QStringList& arguments,
                        const QString& workingDir = {}) = 0;
 };
 
-class QtLauncher final : public Launcher {
-public:
+class QtLauncher final : public Launcher
+{
+  public:
     bool Start(const QString& program, const QStringList& arguments,
                const QString& workingDir) override;
 };
 
 // Plays a short sound (an alert before some messages).
-class Sound {
-public:
+class Sound
+{
+  public:
     virtual ~Sound() = default;
     virtual void Play(const QString& soundFile) = 0;
 };
 
-class QtSound final : public Sound {
-public:
+class QtSound final : public Sound
+{
+  public:
     void Play(const QString& soundFile) override;
 };
 
 // The CD-ROM case of the original: files derived from a recording on a
 // read-only volume or in a read-only folder go to the results folder.
-class Storage {
-public:
+class Storage
+{
+  public:
     virtual ~Storage() = default;
     virtual bool IsReadOnlyLocation(const QString& path) = 0;
 };
 
-class QtStorage final : public Storage {
-public:
+class QtStorage final : public Storage
+{
+  public:
     bool IsReadOnlyLocation(const QString& path) override;
 };
 
 // Shows the busy cursor while it lives; nests.
-class BusyCursor {
-public:
+class BusyCursor
+{
+  public:
     BusyCursor();
     ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;

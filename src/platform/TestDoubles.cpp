@@ -3,7 +3,8 @@
 #include <QDialog>
 #include <QDir>
 
-namespace qen::platform {
+namespace qen::platform
+{
 
 MsgResult ScriptedPrompts::Show(const MessageRequest& request)
 {
@@ -65,7 +66,10 @@ void ScriptedFileDialogs::Pick(const QString& fileName, int filterIndex)
     picks.push_back({true, fileName, filterIndex});
 }
 
-void ScriptedFileDialogs::Cancel() { picks.push_back({}); }
+void ScriptedFileDialogs::Cancel()
+{
+    picks.push_back({});
+}
 
 int ScriptedDialogRunner::Run(QDialog& dialog)
 {

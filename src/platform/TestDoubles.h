@@ -7,10 +7,12 @@
 
 #include "platform/Services.h"
 
-namespace qen::platform {
+namespace qen::platform
+{
 
-class ScriptedPrompts final : public Prompts {
-public:
+class ScriptedPrompts final : public Prompts
+{
+  public:
     struct Record {
         MessageRequest request;
         MsgResult answer;
@@ -27,8 +29,9 @@ public:
     int beeps = 0;
 };
 
-class ScriptedFileDialogs final : public FileDialogs {
-public:
+class ScriptedFileDialogs final : public FileDialogs
+{
+  public:
     enum class Kind { Open, Save };
     FileDialogResult Open(const FileDialogRequest& request) override;
     FileDialogResult Save(const FileDialogRequest& request) override;
@@ -41,12 +44,13 @@ public:
 
     std::vector<std::pair<Kind, FileDialogRequest>> asked;
     std::deque<FileDialogResult> picks;
-    std::deque<QString> folders;              // empty text: cancelled
+    std::deque<QString> folders;               // empty text: cancelled
     std::deque<std::optional<QColor>> colours; // nullopt: cancelled
 };
 
-class ScriptedDialogRunner final : public DialogRunner {
-public:
+class ScriptedDialogRunner final : public DialogRunner
+{
+  public:
     using Script = std::function<int(QDialog&)>;
     int Run(QDialog& dialog) override;
     // Each script gets the dialog before it would be shown and returns the
@@ -57,8 +61,9 @@ public:
     std::vector<QString> shownClasses; // class names of the dialogs run
 };
 
-class RecordingLauncher final : public Launcher {
-public:
+class RecordingLauncher final : public Launcher
+{
+  public:
     struct Call {
         QString program;
         QStringList arguments;
@@ -74,14 +79,16 @@ public:
     bool succeed = true;
 };
 
-class RecordingSound final : public Sound {
-public:
+class RecordingSound final : public Sound
+{
+  public:
     void Play(const QString& soundFile) override { played.push_back(soundFile); }
     std::vector<QString> played;
 };
 
-class FakeStorage final : public Storage {
-public:
+class FakeStorage final : public Storage
+{
+  public:
     // Paths at or below any of these count as read-only.
     bool IsReadOnlyLocation(const QString& path) override;
     QStringList readOnlyRoots;

@@ -5,9 +5,11 @@
 
 #include "app/NumText.h"
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 // The normal curve's constants; its heights depend on these rounded values.
 constexpr double CurvePi = 3.14159265359;
@@ -241,8 +243,8 @@ HistResult ComputeHistogram(const TBeatSeries& beats, const HistParams& p)
     for (int k = 1; k <= SeriesCount && n > 0; ++k) {
         if (k == 1 ? !p.RRIAutoRange : !p.BPAutoRange)
             continue;
-        const auto [lo, hi] = std::minmax_element(beats.Series(k).data() + first,
-                                                  beats.Series(k).data() + first + n);
+        const auto [lo, hi] =
+            std::minmax_element(beats.Series(k).data() + first, beats.Series(k).data() + first + n);
         double& mn = k == 1 ? rriMin : bpMin;
         double& mx = k == 1 ? rriMax : bpMax;
         mn = std::min(mn, double(*lo));
@@ -266,18 +268,30 @@ HistResult ComputeHistogram(const TBeatSeries& beats, const HistParams& p)
 std::string HistGridText(const HistSeries& s, int row, int decimals)
 {
     switch (row) {
-    case 1: return FormatFixed(s.Mean, decimals);
-    case 2: return FormatFixed(s.SD, decimals);
-    case 3: return FormatFixed(s.Mode, decimals);
-    case 4: return FormatFixed(s.Median, decimals);
-    case 5: return FormatFixed(s.Dispersion, decimals);
-    case 6: return FormatFixed(s.Skewness, decimals);
-    case 7: return FormatFixed(s.Kurtosis, decimals);
-    case 8: return FormatFixed(s.FxUpper, decimals);
-    case 9: return FormatFixed(s.Uncertainty, decimals);
-    case 10: return FormatFixed(s.VariabilityIndex, decimals);
-    case 11: return FormatFixed(s.ClassInterval, 4);
-    default: return {};
+    case 1:
+        return FormatFixed(s.Mean, decimals);
+    case 2:
+        return FormatFixed(s.SD, decimals);
+    case 3:
+        return FormatFixed(s.Mode, decimals);
+    case 4:
+        return FormatFixed(s.Median, decimals);
+    case 5:
+        return FormatFixed(s.Dispersion, decimals);
+    case 6:
+        return FormatFixed(s.Skewness, decimals);
+    case 7:
+        return FormatFixed(s.Kurtosis, decimals);
+    case 8:
+        return FormatFixed(s.FxUpper, decimals);
+    case 9:
+        return FormatFixed(s.Uncertainty, decimals);
+    case 10:
+        return FormatFixed(s.VariabilityIndex, decimals);
+    case 11:
+        return FormatFixed(s.ClassInterval, 4);
+    default:
+        return {};
     }
 }
 
@@ -290,7 +304,8 @@ std::string HistEdgeText(double edge, char decimalSep)
     return t;
 }
 
-namespace {
+namespace
+{
 
 TextTable ClassTable(const HistResult& r, char decimalSep, std::vector<std::string> head,
                      int firstSeries, int lastSeries)
@@ -301,7 +316,8 @@ TextTable ClassTable(const HistResult& r, char decimalSep, std::vector<std::stri
     TextTable t(n + 2, std::vector<std::string>(cols));
     t[0] = std::move(head);
     for (size_t j = 0; j < n; ++j)
-        t[j + 1][0] = HistEdgeText(std::max(ref.BinCenter[j] - ref.ClassWidth / 2, 0.0), decimalSep);
+        t[j + 1][0] =
+            HistEdgeText(std::max(ref.BinCenter[j] - ref.ClassWidth / 2, 0.0), decimalSep);
     t[n + 1][0] = "No. of Bars=";
     for (int k = firstSeries; k <= lastSeries; ++k) {
         const HistSeries& s = r.Series[size_t(k)];

@@ -11,7 +11,8 @@
 #include "app/Variable.h"
 #include "plots/PlotPoint.h"
 
-namespace qen {
+namespace qen
+{
 
 // Widths used when a stored width is unusable (0 or below, or so small
 // that the classes would not fit in memory).
@@ -19,7 +20,7 @@ constexpr double DefaultRRIClassWidth = 20.0; // ms
 constexpr double DefaultBPClassWidth = 2.0;   // mmHg
 
 struct HistParams {
-    int32_t FirstBeat = 0;   // analysed beats FirstBeat..LastBeat
+    int32_t FirstBeat = 0; // analysed beats FirstBeat..LastBeat
     int32_t LastBeat = -1;
     int32_t SampleTotal = 0; // S: resampled samples of the selection, scale of bars and curve
     double RRIClassWidth = DefaultRRIClassWidth; // ms
@@ -31,7 +32,7 @@ struct HistParams {
     // where the resampled extremes miss a beat's peak. Manual limits are kept
     // as they are and beats outside them are counted in no class.
     bool RRIAutoRange = false, BPAutoRange = false;
-    Array1<double, SeriesCount> Median{};        // medians of the range, shown unchanged
+    Array1<double, SeriesCount> Median{}; // medians of the range, shown unchanged
 };
 
 struct HistSeries {
@@ -42,35 +43,35 @@ struct HistSeries {
     double Uncertainty = NotComputable(); // 2 SD / sqrt(N)
     double Dispersion = NotComputable();  // SD / Mean
     double Skewness = NotComputable();
-    double Kurtosis = NotComputable();    // excess
+    double Kurtosis = NotComputable(); // excess
     double Median = NotComputable();
 
     // Classes. Bar j (0-based) is centred on BinCenter[j] and covers
     // [BinCenter[j] - w/2, BinCenter[j+1] - w/2); BinCenter holds one entry
     // more than there are bars.
-    double ClassWidth = 0;        // w actually used
-    bool WidthReplaced = false;   // the given width was unusable; the default was used
-    double LowerBound = 0;        // L: first centre
-    double UpperBound = 0;        // U: first multiple of w above the value range's maximum
+    double ClassWidth = 0;      // w actually used
+    bool WidthReplaced = false; // the given width was unusable; the default was used
+    double LowerBound = 0;      // L: first centre
+    double UpperBound = 0;      // U: first multiple of w above the value range's maximum
     double AxisMin = 0, AxisMax = 0, AxisIncrement = 0; // bottom axis of the chart
-    int32_t BarCount = 0;         // n
-    std::vector<double> BinCenter;  // n + 1
-    std::vector<int64_t> BinCount;  // n raw counts (class table)
-    std::vector<double> BinShare;   // n shares of the counted beats (sum 1)
-    int64_t Counted = 0;            // beats that fell in a bar
-    double ClassInterval = NotComputable(); // BinCenter[1] - BinCenter[0]
+    int32_t BarCount = 0;                               // n
+    std::vector<double> BinCenter;                      // n + 1
+    std::vector<int64_t> BinCount;                      // n raw counts (class table)
+    std::vector<double> BinShare;                       // n shares of the counted beats (sum 1)
+    int64_t Counted = 0;                                // beats that fell in a bar
+    double ClassInterval = NotComputable();             // BinCenter[1] - BinCenter[0]
 
-    double FxUpper = NotComputable();   // peak of the normal curve, S w / (sqrt(2 pi) SD)
-    double PeakHeight = 0;              // larger of FxUpper and the tallest bar
+    double FxUpper = NotComputable(); // peak of the normal curve, S w / (sqrt(2 pi) SD)
+    double PeakHeight = 0;            // larger of FxUpper and the tallest bar
     double VariabilityIndex = NotComputable();
-    double Mode = NotComputable();      // centre of the first tallest bar
+    double Mode = NotComputable(); // centre of the first tallest bar
 
     // Chart series.
-    std::vector<PlotPoint> Bars;   // (centre, S * share), n points
-    std::vector<PlotPoint> Curve;  // normal curve, 200 points; empty without an SD
-    PlotPoint HeadRoom;            // (0, 1.2 * peak)
-    std::vector<PlotMark> Marks;   // Mean, -SD, +SD, Mode, Median (those computable)
-    PlotMark MedianMark;           // blood-pressure series: median labelled with its name
+    std::vector<PlotPoint> Bars;  // (centre, S * share), n points
+    std::vector<PlotPoint> Curve; // normal curve, 200 points; empty without an SD
+    PlotPoint HeadRoom;           // (0, 1.2 * peak)
+    std::vector<PlotMark> Marks;  // Mean, -SD, +SD, Mode, Median (those computable)
+    PlotMark MedianMark;          // blood-pressure series: median labelled with its name
 };
 
 struct HistResult {

@@ -3,7 +3,8 @@
 // computations.
 #include <cstdint>
 
-namespace qen {
+namespace qen
+{
 
 struct PlotPoint {
     double x = 0;

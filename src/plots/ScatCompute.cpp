@@ -4,15 +4,18 @@
 #include <cmath>
 #include <numbers>
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 constexpr double Sqrt2 = std::numbers::sqrt2;
 
 void SortByX(std::vector<PlotPoint>& v)
 {
-    std::stable_sort(v.begin(), v.end(), [](const PlotPoint& a, const PlotPoint& b) { return a.x < b.x; });
+    std::stable_sort(v.begin(), v.end(),
+                     [](const PlotPoint& a, const PlotPoint& b) { return a.x < b.x; });
 }
 
 // Pair i is (a, b) = (X[i], X[i+1]). Its rotated coordinates are

@@ -10,7 +10,8 @@
 #include "plots/PlotPoint.h"
 #include "statistics/LineFit.h"
 
-namespace qen {
+namespace qen
+{
 
 struct ScatParams {
     int32_t FirstBeat = 0; // pairs start at beats FirstBeat..LastBeat-1
@@ -27,27 +28,27 @@ struct ScatAxis {
 // Lines of one plot. Each series holds its points sorted by x, as a line
 // series drawn from left to right needs them.
 struct ScatGeometry {
-    std::vector<PlotPoint> SD1Segment;  // centroid to SD1 across the line of identity
-    std::vector<PlotPoint> SD2Segment;  // centroid to SD2 along it
-    std::vector<PlotPoint> Identity;    // line of identity
-    std::vector<PlotPoint> CrossLine;   // through the centroid, 3 SD1 each side
+    std::vector<PlotPoint> SD1Segment; // centroid to SD1 across the line of identity
+    std::vector<PlotPoint> SD2Segment; // centroid to SD2 along it
+    std::vector<PlotPoint> Identity;   // line of identity
+    std::vector<PlotPoint> CrossLine;  // through the centroid, 3 SD1 each side
     // The SD ellipse, split where x turns so that every part is a function of x.
     std::vector<PlotPoint> EllipseUpperRising, EllipseUpperFalling;
     std::vector<PlotPoint> EllipseLowerRising, EllipseLowerFalling;
 };
 
 struct ScatSeries {
-    int32_t Pairs = 0; // n = LastBeat - FirstBeat
+    int32_t Pairs = 0;                 // n = LastBeat - FirstBeat
     double Centroid = NotComputable(); // mean of the first members
     double SD1 = NotComputable();      // across the line of identity
     double SD2 = NotComputable();      // along it
     double SD1Nu = NotComputable();    // 100 SD / centroid
     double SD2Nu = NotComputable();
-    double Ratio = NotComputable();    // SD1 / SD2
-    double CSI = NotComputable();      // SD2 / SD1
-    double CVI = NotComputable();      // log10(16 SD1 SD2)
+    double Ratio = NotComputable();       // SD1 / SD2
+    double CSI = NotComputable();         // SD2 / SD1
+    double CVI = NotComputable();         // log10(16 SD1 SD2)
     double EllipseArea = NotComputable(); // pi SD1 SD2
-    LineFit Regression;                // X[i+1] on X[i]
+    LineFit Regression;                   // X[i+1] on X[i]
     ScatAxis Axis;
     ScatGeometry Geometry;
 };

@@ -12,9 +12,11 @@
 
 #include "signal/SignalErrors.h"
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 // A zero-filled array of n values plus the spare ones. A failed allocation
 // becomes the kit's out-of-memory error, never the end of the program.
@@ -61,7 +63,10 @@ void MinMax(const std::vector<double>& v, int n, double& mx, double& mn)
     mn = lo;
 }
 
-int64_t NearestEven(double x) { return static_cast<int64_t>(std::nearbyint(x)); }
+int64_t NearestEven(double x)
+{
+    return static_cast<int64_t>(std::nearbyint(x));
+}
 
 } // namespace
 
@@ -92,10 +97,14 @@ void TMarkList::Sort()
 {
     auto key = [this](const TMarkRecord& r) {
         switch (sortKind_) {
-        case 1: return r.Amplitude;
-        case 2: return r.Phase;
-        case 3: return r.Reserved3;
-        default: return r.Frequency;
+        case 1:
+            return r.Amplitude;
+        case 2:
+            return r.Phase;
+        case 3:
+            return r.Reserved3;
+        default:
+            return r.Frequency;
         }
     };
     std::stable_sort(items_.begin(), items_.end(),
@@ -294,9 +303,13 @@ void TTimeSignal::RemoveDC()
             Im[i] -= MeanIm;
 }
 
-void TTimeSignal::FindMinMax() { MinMax(Re, Length, Max, Min); }
+void TTimeSignal::FindMinMax()
+{
+    MinMax(Re, Length, Max, Min);
+}
 
-namespace {
+namespace
+{
 
 void DiffArray(std::vector<double>& x, int n, double factor, double& last, double& secondLast)
 {
@@ -440,11 +453,18 @@ void TSpectrum::SqrtData()
         Data[i] = std::sqrt(Data[i]);
 }
 
-void TSpectrum::FindMinMax() { MinMax(Data, Length, Max, Min); }
+void TSpectrum::FindMinMax()
+{
+    MinMax(Data, Length, Max, Min);
+}
 
-void TSpectrum::SetPeakWidth(int w) { PeakWidth = std::clamp(w, 2, 100); }
+void TSpectrum::SetPeakWidth(int w)
+{
+    PeakWidth = std::clamp(w, 2, 100);
+}
 
-namespace {
+namespace
+{
 
 void PolarToComplex(TSpectrum& s, int kind)
 {
@@ -463,9 +483,18 @@ void PolarToComplex(TSpectrum& s, int kind)
 
 } // namespace
 
-void TSpectrum::AmplitudeToComplex() { PolarToComplex(*this, 0); }
-void TSpectrum::PowerToComplex() { PolarToComplex(*this, 1); }
-void TSpectrum::RMSToComplex() { PolarToComplex(*this, 2); }
+void TSpectrum::AmplitudeToComplex()
+{
+    PolarToComplex(*this, 0);
+}
+void TSpectrum::PowerToComplex()
+{
+    PolarToComplex(*this, 1);
+}
+void TSpectrum::RMSToComplex()
+{
+    PolarToComplex(*this, 2);
+}
 
 double LinePhase(double re, double im, double correctionDeg)
 {

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace qen {
+namespace qen
+{
 
 // Spare values after the last element of every array: the real FFT writes
 // the pair after the last line there and integration clears the first one.
@@ -23,8 +24,9 @@ struct TMarkRecord {
     double Reserved3 = 0;
 };
 
-class TMarkList {
-public:
+class TMarkList
+{
+  public:
     int Count() const { return static_cast<int>(items_.size()); }
     void Add(const TMarkRecord& mark) { items_.push_back(mark); }
     // An index outside 0..Count-1 leaves mark unchanged.
@@ -40,14 +42,15 @@ public:
     void Sort();
     const TMarkRecord& operator[](int index) const { return items_.at(index); }
 
-private:
+  private:
     std::vector<TMarkRecord> items_;
     uint8_t sortKind_ = 0;
 };
 
 // Three mark lists, one of them selected.
-class TMarkLists {
-public:
+class TMarkLists
+{
+  public:
     explicit TMarkLists(uint8_t sortKind);
     int MarkListIndex() const { return index_; }
     TMarkList& MarkList() { return lists_[index_]; }
@@ -59,15 +62,16 @@ public:
     // Copies the marks of every list; the selection stays.
     void AssignMarks(const TMarkLists& source);
 
-private:
+  private:
     std::array<TMarkList, 3> lists_;
     int index_ = 0;
 };
 
 class TSpectrum;
 
-class TTimeSignal : public TMarkLists {
-public:
+class TTimeSignal : public TMarkLists
+{
+  public:
     TTimeSignal() : TMarkLists(3) {}
 
     int Length = 0;
@@ -106,8 +110,9 @@ public:
     void Integrate(double startValue, double startValueIm, double endValue, double endValueIm);
 };
 
-class TSpectrum : public TMarkLists {
-public:
+class TSpectrum : public TMarkLists
+{
+  public:
     TSpectrum() : TMarkLists(0) {}
     virtual ~TSpectrum() = default;
 

@@ -5,7 +5,8 @@
 
 #include "signal/SignalErrors.h"
 
-namespace qen {
+namespace qen
+{
 
 TMeasuringPoint::~TMeasuringPoint()
 {

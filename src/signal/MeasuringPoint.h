@@ -8,21 +8,24 @@
 
 #include "signal/Dsp.h"
 
-namespace qen {
+namespace qen
+{
 
 class TMeasuringPoint;
 
 // Told when a point it watches is destroyed.
-class TPointObserver {
-public:
+class TPointObserver
+{
+  public:
     virtual void PointDestroyed(TMeasuringPoint* point) = 0;
 
-protected:
+  protected:
     ~TPointObserver() = default;
 };
 
-class TMeasuringPoint {
-public:
+class TMeasuringPoint
+{
+  public:
     TMeasuringPoint() = default;
     virtual ~TMeasuringPoint();
     TMeasuringPoint(const TMeasuringPoint&) = delete;
@@ -49,17 +52,18 @@ public:
     void FreeNotification(TPointObserver* observer);
     void RemoveFreeNotification(TPointObserver* observer);
 
-protected:
+  protected:
     int length_ = 0;
     double sampleTime_ = 0;
     bool complex_ = false;
 
-private:
+  private:
     std::vector<TPointObserver*> observers_;
 };
 
-class TSpectrumPoint : public TMeasuringPoint {
-public:
+class TSpectrumPoint : public TMeasuringPoint
+{
+  public:
     TSpectrumPoint();
     ~TSpectrumPoint() override;
 
@@ -70,7 +74,7 @@ public:
     // gets half as many lines for real data, as many for complex data.
     void SetLength(int n) override;
 
-private:
+  private:
     std::unique_ptr<TTimeSignal> ownSignal_;
     std::unique_ptr<TSpectrum> ownSpectrum_;
 };

@@ -11,21 +11,27 @@
 #include <numbers>
 #include <vector>
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 thread_local int errStatus = NSP_StsOk;
 
-void SetStatus(int s) { errStatus = s; }
+void SetStatus(int s)
+{
+    errStatus = s;
+}
 
 enum class PlanKind { R2C, C2R, C2CForward, C2CBackward, Dct2, Dct3 };
 
 // Plans are made for unaligned, out-of-place arrays (in place for C2R), so
 // one plan serves every caller's arrays through the new-array interface.
 // FFTW's planner is not thread-safe: creation is serialised here.
-class PlanCache {
-public:
+class PlanCache
+{
+  public:
     ~PlanCache()
     {
         std::lock_guard lock(mutex_);
@@ -46,7 +52,7 @@ public:
         return plan;
     }
 
-private:
+  private:
     static fftw_plan make(PlanKind kind, int n)
     {
         const unsigned flags = FFTW_ESTIMATE | FFTW_UNALIGNED;
@@ -58,14 +64,24 @@ private:
             auto* ca = reinterpret_cast<fftw_complex*>(a);
             auto* cb = reinterpret_cast<fftw_complex*>(b);
             switch (kind) {
-            case PlanKind::R2C: plan = fftw_plan_dft_r2c_1d(n, a, cb, flags); break;
-            case PlanKind::C2R: plan = fftw_plan_dft_c2r_1d(n, ca, a, flags); break;
-            case PlanKind::C2CForward: plan = fftw_plan_dft_1d(n, ca, cb, FFTW_FORWARD, flags); break;
+            case PlanKind::R2C:
+                plan = fftw_plan_dft_r2c_1d(n, a, cb, flags);
+                break;
+            case PlanKind::C2R:
+                plan = fftw_plan_dft_c2r_1d(n, ca, a, flags);
+                break;
+            case PlanKind::C2CForward:
+                plan = fftw_plan_dft_1d(n, ca, cb, FFTW_FORWARD, flags);
+                break;
             case PlanKind::C2CBackward:
                 plan = fftw_plan_dft_1d(n, ca, cb, FFTW_BACKWARD, flags);
                 break;
-            case PlanKind::Dct2: plan = fftw_plan_r2r_1d(n, a, b, FFTW_REDFT10, flags); break;
-            case PlanKind::Dct3: plan = fftw_plan_r2r_1d(n, a, b, FFTW_REDFT01, flags); break;
+            case PlanKind::Dct2:
+                plan = fftw_plan_r2r_1d(n, a, b, FFTW_REDFT10, flags);
+                break;
+            case PlanKind::Dct3:
+                plan = fftw_plan_r2r_1d(n, a, b, FFTW_REDFT01, flags);
+                break;
             }
         }
         fftw_free(a);
@@ -90,7 +106,10 @@ bool Overlap(const void* a, size_t aBytes, const void* b, size_t bBytes)
     return pa < pb + bBytes && pb < pa + aBytes;
 }
 
-bool OrderOk(int order) { return order >= 0 && order <= NspMaxOrder; }
+bool OrderOk(int order)
+{
+    return order >= 0 && order <= NspMaxOrder;
+}
 
 // Per-thread scratch so that no call allocates once its size has been seen.
 std::vector<double>& Scratch(int which)
@@ -146,7 +165,10 @@ void Seed(uint64_t s[4], double seed)
         s[i] = SplitMix(x);
 }
 
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k)
+{
+    return (x << k) | (x >> (64 - k));
+}
 
 uint64_t Next(uint64_t s[4])
 {
@@ -162,7 +184,10 @@ uint64_t Next(uint64_t s[4])
 }
 
 // Uniform in [0, 1).
-double Unit(uint64_t s[4]) { return static_cast<double>(Next(s) >> 11) * 0x1.0p-53; }
+double Unit(uint64_t s[4])
+{
+    return static_cast<double>(Next(s) >> 11) * 0x1.0p-53;
+}
 
 template <typename Get>
 void AutoCorr(int len, int nLags, int type, double* dst, int stride, Get term)
@@ -314,7 +339,8 @@ void nspzGoertzReset(NSPZGoertzState* state)
     nspdGoertzReset(&state->im);
 }
 
-namespace {
+namespace
+{
 
 void GoertzFeed(NSPDGoertzState& st, const double* x, int count, int stride)
 {
@@ -411,7 +437,9 @@ void nspdAutoCorr(const double* src, int len, double* dst, int nLags, int type)
         return SetStatus(NSP_StsNullPtr);
     if (len < 1 || nLags < 0 || type < 0 || type > 2)
         return SetStatus(NSP_StsBadArg);
-    AutoCorr(len, nLags, type, dst, 1, [src](int n, int k) { return DCplx{src[n] * src[n + k], 0}; });
+    AutoCorr(len, nLags, type, dst, 1, [src](int n, int k) {
+        return DCplx{src[n] * src[n + k], 0};
+    });
 }
 
 void nspzAutoCorr(const double* src, int len, double* dst, int nLags, int type)
@@ -511,16 +539,24 @@ void nspdbRandGaus(NSPDRandGausState* state, double* dst, int count)
     }
 }
 
-int nspGetErrStatus() { return errStatus; }
+int nspGetErrStatus()
+{
+    return errStatus;
+}
 
 std::string nspErrorStr(int status)
 {
     switch (status) {
-    case NSP_StsOk: return "No error";
-    case NSP_StsNoMem: return "Out of memory";
-    case NSP_StsBadArg: return "Bad argument";
-    case NSP_StsNullPtr: return "Null pointer";
-    default: return "Unknown error";
+    case NSP_StsOk:
+        return "No error";
+    case NSP_StsNoMem:
+        return "Out of memory";
+    case NSP_StsBadArg:
+        return "Bad argument";
+    case NSP_StsNullPtr:
+        return "Null pointer";
+    default:
+        return "Unknown error";
     }
 }
 

@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string>
 
-namespace qen {
+namespace qen
+{
 
 // Flags of the transforms.
 inline constexpr int NSP_Forw = 1;

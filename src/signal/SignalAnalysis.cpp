@@ -4,9 +4,11 @@
 #include <cmath>
 #include <string>
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 // The transform order for a length: the integer nearest to log2(x) + 0.1,
 // or -1 (which the library refuses) when x is not a power of two that the
@@ -15,13 +17,17 @@ int OrderFor(int64_t x, int64_t expectedLength)
 {
     if (x <= 0)
         return -1;
-    const int order = static_cast<int>(std::nearbyint(std::log(static_cast<double>(x)) / std::log(2.0) + 0.1));
+    const int order =
+        static_cast<int>(std::nearbyint(std::log(static_cast<double>(x)) / std::log(2.0) + 0.1));
     if (order < 0 || order > NspMaxOrder || (int64_t{1} << order) != expectedLength)
         return -1;
     return order;
 }
 
-int HalfLength(int n) { return static_cast<int>(std::nearbyint(n / 2.0)); }
+int HalfLength(int n)
+{
+    return static_cast<int>(std::nearbyint(n / 2.0));
+}
 
 void LibraryCheck(const char* what, std::string& errorText)
 {
@@ -37,13 +43,20 @@ void LibraryCheck(const char* what, std::string& errorText)
 int LogSpanDecibels(TLogSpan s)
 {
     switch (s) {
-    case TLogSpan::ls30: return 30;
-    case TLogSpan::ls60: return 60;
-    case TLogSpan::ls90: return 90;
-    case TLogSpan::ls120: return 120;
-    case TLogSpan::ls150: return 150;
-    case TLogSpan::ls200: return 200;
-    case TLogSpan::ls350: return 350;
+    case TLogSpan::ls30:
+        return 30;
+    case TLogSpan::ls60:
+        return 60;
+    case TLogSpan::ls90:
+        return 90;
+    case TLogSpan::ls120:
+        return 120;
+    case TLogSpan::ls150:
+        return 150;
+    case TLogSpan::ls200:
+        return 200;
+    case TLogSpan::ls350:
+        return 350;
     }
     return 120;
 }
@@ -211,7 +224,10 @@ void TFFTAnalysis::UpdateWindow(TTimeWindow w, bool fromAnalysis)
         AutoCalculateStep();
 }
 
-void TFFTAnalysis::SetWindow(TTimeWindow w) { UpdateWindow(w, false); }
+void TFFTAnalysis::SetWindow(TTimeWindow w)
+{
+    UpdateWindow(w, false);
+}
 
 void TFFTAnalysis::SetSidelobeAtt(double a)
 {
@@ -228,7 +244,10 @@ void TFFTAnalysis::SetSidelobeAtt(double a)
     AutoCalculateStep();
 }
 
-void TFFTAnalysis::SetMPoint(TMeasuringPoint* point) { TAnalysis::SetMPoint(point); }
+void TFFTAnalysis::SetMPoint(TMeasuringPoint* point)
+{
+    TAnalysis::SetMPoint(point);
+}
 
 void TFFTAnalysis::SetLogarithmic(bool b)
 {
@@ -333,7 +352,8 @@ void TFFTAnalysis::Transform(bool complex)
         nspdGoertzReset(&RealGoertz);
         const int order = OrderFor(2 * static_cast<int64_t>(Spectrum.Length), L);
         if (L != LastFFTLength) {
-            nspdRealFftNip(WorkSignal.Re.data(), TransformSignal.Re.data(), order, NSP_Forw | NSP_Init);
+            nspdRealFftNip(WorkSignal.Re.data(), TransformSignal.Re.data(), order,
+                           NSP_Forw | NSP_Init);
             LastFFTLength = L;
         }
         nspdRealFftNip(WorkSignal.Re.data(), TransformSignal.Re.data(), order, NSP_Forw);
@@ -369,13 +389,18 @@ void TFFTAnalysis::Transform(bool complex)
 void TFFTAnalysis::IntegrationStep()
 {
     switch (integration_) {
-    case TIntegration::inNone: break;
-    case TIntegration::inOnce: Spectrum.Integrate(); break;
+    case TIntegration::inNone:
+        break;
+    case TIntegration::inOnce:
+        Spectrum.Integrate();
+        break;
     case TIntegration::inTwice:
         Spectrum.Integrate();
         Spectrum.Integrate();
         break;
-    case TIntegration::diffOnce: Spectrum.Differentiate(); break;
+    case TIntegration::diffOnce:
+        Spectrum.Differentiate();
+        break;
     case TIntegration::diffTwice:
         Spectrum.Differentiate();
         Spectrum.Differentiate();
@@ -459,7 +484,8 @@ void TFFTAnalysis::Average()
             if (deviation) {
                 const double m = averaged_;
                 auto dev = [m](double p, double a, double d, double s) {
-                    return std::sqrt((m * (p - a) * (p - a) + (m - 1) * d * d + (s - a) * (s - a)) / m);
+                    return std::sqrt((m * (p - a) * (p - a) + (m - 1) * d * d + (s - a) * (s - a)) /
+                                     m);
                 };
                 for (int i = 0; i < len; ++i) {
                     D.Data[i] = dev(P.Data[i], A.Data[i], D.Data[i], S.Data[i]);
@@ -550,10 +576,17 @@ void TFFTAnalysis::Inverse()
     Spectrum.SetLength(ps->Length);
     Spectrum.CopyData(ps);
     switch (spectrumType_) {
-    case TSpectrumType::stAmplt: Spectrum.AmplitudeToComplex(); break;
-    case TSpectrumType::stRMS: Spectrum.RMSToComplex(); break;
-    case TSpectrumType::stPower: Spectrum.PowerToComplex(); break;
-    default: break;
+    case TSpectrumType::stAmplt:
+        Spectrum.AmplitudeToComplex();
+        break;
+    case TSpectrumType::stRMS:
+        Spectrum.RMSToComplex();
+        break;
+    case TSpectrumType::stPower:
+        Spectrum.PowerToComplex();
+        break;
+    default:
+        break;
     }
     const int len = Spectrum.Length;
     if (ts->Complex) {

@@ -13,7 +13,8 @@
 #include "signal/TimeWindows.h"
 #include "signal/WindowFunction.h"
 
-namespace qen {
+namespace qen
+{
 
 enum class TPeakTrace : uint8_t { ptNone, ptCurrent, ptLargest };
 enum class TInterpolation : uint8_t {
@@ -33,7 +34,15 @@ enum class TAveraging : uint8_t {
     avPeakHold,
     avInfinitePeakHold,
 };
-enum class TSpectrumType : uint8_t { stAmplt, stRMS, stPower, stComplex, stPhase, stReal, stImaginary };
+enum class TSpectrumType : uint8_t {
+    stAmplt,
+    stRMS,
+    stPower,
+    stComplex,
+    stPhase,
+    stReal,
+    stImaginary
+};
 enum class TLogType : uint8_t { ltAbsolute, ltRelative };
 enum class TLogSpan : uint8_t { ls30, ls60, ls90, ls120, ls150, ls200, ls350 };
 enum class TIntegration : uint8_t { inNone, inOnce, inTwice, diffOnce, diffTwice };
@@ -42,8 +51,9 @@ enum class TIntegration : uint8_t { inNone, inOnce, inTwice, diffOnce, diffTwice
 int LogSpanDecibels(TLogSpan s);
 
 // Base of the analysis components: the attached point and its time signal.
-class TAnalysis : private TPointObserver {
-public:
+class TAnalysis : private TPointObserver
+{
+  public:
     TAnalysis() = default;
     virtual ~TAnalysis();
     TAnalysis(const TAnalysis&) = delete;
@@ -59,7 +69,7 @@ public:
 
     virtual void AnalyzeData() = 0;
 
-private:
+  private:
     void PointDestroyed(TMeasuringPoint* point) override;
 
     TMeasuringPoint* mpoint_ = nullptr;
@@ -71,25 +81,27 @@ class TFFTAnalysis;
 // Peak marks and distortion measures of an FFT component. The component
 // calls AnalyzePeaks as the last step of every analysis and RefreshMarks
 // when its decibel scale is switched; without one installed both do nothing.
-class TPeakAnalysis {
-public:
+class TPeakAnalysis
+{
+  public:
     virtual ~TPeakAnalysis() = default;
     virtual void AnalyzePeaks(TFFTAnalysis& fft) = 0;
     virtual void RefreshMarks(TFFTAnalysis& fft) = 0;
 };
 
-class TFFTAnalysis : public TAnalysis {
-public:
+class TFFTAnalysis : public TAnalysis
+{
+  public:
     TFFTAnalysis();
 
     // --- owned results and work buffers
-    TSpectrum Spectrum;          // the result callers read
-    TSpectrum AveragedSpectrum;  // the running average (linear values)
-    TSpectrum DeviationSpectrum; // the running standard deviation
-    TSpectrum PreviousAverage;   // the average before the latest update
-    TTimeSignal WorkSignal;      // the padded, reversed, windowed block
-    TTimeSignal TransformSignal; // the real FFT's (re, im) pairs
-    TTimeSignal ComplexWorkSignal; // a complex block interleaved
+    TSpectrum Spectrum;             // the result callers read
+    TSpectrum AveragedSpectrum;     // the running average (linear values)
+    TSpectrum DeviationSpectrum;    // the running standard deviation
+    TSpectrum PreviousAverage;      // the average before the latest update
+    TTimeSignal WorkSignal;         // the padded, reversed, windowed block
+    TTimeSignal TransformSignal;    // the real FFT's (re, im) pairs
+    TTimeSignal ComplexWorkSignal;  // a complex block interleaved
     TWindowFunction WindowFunction; // coefficients, attenuation and gains
 
     int FFTLength = 0;
@@ -188,7 +200,7 @@ public:
     bool RealGoertzReady = false;
     bool ComplexGoertzReady = false;
 
-private:
+  private:
     void AutoCalculateStep();
     void UpdateWindow(TTimeWindow w, bool fromAnalysis);
     // Rules shared by the analysis and the peak preparation: mean, work

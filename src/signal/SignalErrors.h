@@ -4,16 +4,19 @@
 #include <stdexcept>
 #include <string>
 
-namespace qen {
+namespace qen
+{
 
-class Exception : public std::runtime_error {
-public:
+class Exception : public std::runtime_error
+{
+  public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
 };
 
 #define QEN_SIGNAL_ERROR(Name)                                                                     \
-    class Name : public Exception {                                                                \
-    public:                                                                                        \
+    class Name : public Exception                                                                  \
+    {                                                                                              \
+      public:                                                                                      \
         explicit Name(const std::string& message) : Exception(message) {}                          \
     };
 

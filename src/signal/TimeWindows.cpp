@@ -4,7 +4,8 @@
 #include <numbers>
 #include <vector>
 
-namespace qen {
+namespace qen
+{
 
 long double BesselI0(long double x)
 {
@@ -87,17 +88,25 @@ double FixedWindowGain(TTimeWindow w)
 {
     switch (w) {
     case TTimeWindow::wtHanning:
-    case TTimeWindow::wtBartlet: return 2.0;
-    case TTimeWindow::wtHamming: return 1.85185185;
-    case TTimeWindow::wtFlatTop: return 3.55790978;
-    case TTimeWindow::wtBlackman: return 2.38095238;
-    case TTimeWindow::wtBlackmanHarris: return 2.362782;
-    case TTimeWindow::wtBlackmanExact: return 2.344168;
-    default: return 1.0;
+    case TTimeWindow::wtBartlet:
+        return 2.0;
+    case TTimeWindow::wtHamming:
+        return 1.85185185;
+    case TTimeWindow::wtFlatTop:
+        return 3.55790978;
+    case TTimeWindow::wtBlackman:
+        return 2.38095238;
+    case TTimeWindow::wtBlackmanHarris:
+        return 2.362782;
+    case TTimeWindow::wtBlackmanExact:
+        return 2.344168;
+    default:
+        return 1.0;
     }
 }
 
-namespace {
+namespace
+{
 
 // Three-term cosine sum a0 - a1 cos x + a2 cos 2x.
 void CosineSum(int n, long double a0, long double a1, long double a2, double* w)
@@ -128,12 +137,23 @@ bool ComputeWindow(TTimeWindow window, int n, long double beta, double sidelobeA
 {
     const long double pi2 = 2 * std::numbers::pi_v<long double>;
     switch (window) {
-    case TTimeWindow::wtRectangular: return true;
-    case TTimeWindow::wtHanning: CosineSum(n, 0.5L, 0.5L, 0, w); return true;
-    case TTimeWindow::wtHamming: CosineSum(n, 0.54L, 0.46L, 0, w); return true;
-    case TTimeWindow::wtFlatTop: CosineSum(n, 0.2810639L, 0.5208972L, 0.1980399L, w); return true;
-    case TTimeWindow::wtBlackman: CosineSum(n, 0.42L, 0.5L, 0.08L, w); return true;
-    case TTimeWindow::wtBlackmanHarris: CosineSum(n, 0.42323L, 0.49755L, 0.07922L, w); return true;
+    case TTimeWindow::wtRectangular:
+        return true;
+    case TTimeWindow::wtHanning:
+        CosineSum(n, 0.5L, 0.5L, 0, w);
+        return true;
+    case TTimeWindow::wtHamming:
+        CosineSum(n, 0.54L, 0.46L, 0, w);
+        return true;
+    case TTimeWindow::wtFlatTop:
+        CosineSum(n, 0.2810639L, 0.5208972L, 0.1980399L, w);
+        return true;
+    case TTimeWindow::wtBlackman:
+        CosineSum(n, 0.42L, 0.5L, 0.08L, w);
+        return true;
+    case TTimeWindow::wtBlackmanHarris:
+        CosineSum(n, 0.42323L, 0.49755L, 0.07922L, w);
+        return true;
     case TTimeWindow::wtBlackmanExact:
         CosineSum(n, 0.42659071L, 0.49656062L, 0.07684867L, w);
         return true;
@@ -144,9 +164,8 @@ bool ComputeWindow(TTimeWindow window, int n, long double beta, double sidelobeA
     case TTimeWindow::wtCosineTappered: {
         const int m = static_cast<int>(std::nearbyint(n / 10.0L));
         for (int i = 0; i < n; ++i)
-            w[i] = (i < m || i >= n - m)
-                       ? static_cast<double>(0.5L * (1 - std::cos(pi2 * i / n)))
-                       : 1.0;
+            w[i] = (i < m || i >= n - m) ? static_cast<double>(0.5L * (1 - std::cos(pi2 * i / n)))
+                                         : 1.0;
         return GainOf(n, w, gain);
     }
     case TTimeWindow::wtKaiser: {

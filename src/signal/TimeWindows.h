@@ -3,7 +3,8 @@
 // extended precision and stored as double.
 #include <cstdint>
 
-namespace qen {
+namespace qen
+{
 
 enum class TTimeWindow : uint8_t {
     wtRectangular,

@@ -2,9 +2,13 @@
 
 #include "signal/SignalErrors.h"
 
-namespace qen {
+namespace qen
+{
 
-TWindowFunction::TWindowFunction() { StoreSidelobeAtt(DefaultSidelobeAtt); }
+TWindowFunction::TWindowFunction()
+{
+    StoreSidelobeAtt(DefaultSidelobeAtt);
+}
 
 void TWindowFunction::StoreSidelobeAtt(double a)
 {
@@ -22,11 +26,20 @@ void TWindowFunction::Compute(TTimeWindow w, int n, const std::string& errorMess
     if (!ComputeWindow(w, n, beta_, sidelobeAtt_, Coefficients.Re.data(), gain))
         throw EFloatingPointErr(errorMessage);
     switch (w) {
-    case TTimeWindow::wtCosineTappered: CosineGain = gain; break;
-    case TTimeWindow::wtKaiser: KaiserGain = gain; break;
-    case TTimeWindow::wtChebyshev: ChebyshevGain = gain; break;
-    case TTimeWindow::wtExponent: ExponentGain = gain; break;
-    default: break;
+    case TTimeWindow::wtCosineTappered:
+        CosineGain = gain;
+        break;
+    case TTimeWindow::wtKaiser:
+        KaiserGain = gain;
+        break;
+    case TTimeWindow::wtChebyshev:
+        ChebyshevGain = gain;
+        break;
+    case TTimeWindow::wtExponent:
+        ExponentGain = gain;
+        break;
+    default:
+        break;
     }
     valid_ = true;
 }
@@ -34,11 +47,16 @@ void TWindowFunction::Compute(TTimeWindow w, int n, const std::string& errorMess
 double TWindowFunction::Gain() const
 {
     switch (window_) {
-    case TTimeWindow::wtCosineTappered: return CosineGain;
-    case TTimeWindow::wtKaiser: return KaiserGain;
-    case TTimeWindow::wtChebyshev: return ChebyshevGain;
-    case TTimeWindow::wtExponent: return ExponentGain;
-    default: return FixedWindowGain(window_);
+    case TTimeWindow::wtCosineTappered:
+        return CosineGain;
+    case TTimeWindow::wtKaiser:
+        return KaiserGain;
+    case TTimeWindow::wtChebyshev:
+        return ChebyshevGain;
+    case TTimeWindow::wtExponent:
+        return ExponentGain;
+    default:
+        return FixedWindowGain(window_);
     }
 }
 

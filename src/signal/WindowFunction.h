@@ -7,10 +7,12 @@
 #include "signal/Dsp.h"
 #include "signal/TimeWindows.h"
 
-namespace qen {
+namespace qen
+{
 
-class TWindowFunction {
-public:
+class TWindowFunction
+{
+  public:
     TWindowFunction();
 
     TTimeWindow Window() const { return window_; }
@@ -47,7 +49,7 @@ public:
     // rectangular window.
     void ApplyReversed(double* data, int workLength, int n) const;
 
-private:
+  private:
     TTimeWindow window_ = TTimeWindow::wtRectangular;
     double sidelobeAtt_ = DefaultSidelobeAtt;
     long double beta_ = 0;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace qen {
+namespace qen
+{
 
 // The sums run over four interleaved accumulators: a single running sum is
 // bound by the latency of each addition, and long fits are on the path of

@@ -7,14 +7,15 @@
 
 #include "app/Variable.h"
 
-namespace qen {
+namespace qen
+{
 
 struct LineFit {
-    int64_t N = 0;                 // points fitted
-    double A = NotComputable();    // intercept
-    double B = NotComputable();    // slope
-    double R2 = NotComputable();   // coefficient of determination, 0..1
-    double SEE = NotComputable();  // standard error of estimate, divisor N - 2
+    int64_t N = 0;                // points fitted
+    double A = NotComputable();   // intercept
+    double B = NotComputable();   // slope
+    double R2 = NotComputable();  // coefficient of determination, 0..1
+    double SEE = NotComputable(); // standard error of estimate, divisor N - 2
 };
 
 // Fits the n points (x[i], y[i]). A and B need two points with different x;

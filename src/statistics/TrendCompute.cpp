@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 int32_t LastIndex(const TBeatSeries& beats)
 {
@@ -36,8 +38,7 @@ TrendFits FitAll(const TBeatSeries& beats, const std::vector<float>& pp, int32_t
 // First beat from `from` on whose time satisfies pred (pred false, then
 // true, over ascending times), or last + 1: steps of growing size from the
 // start, then halving, so nearby answers are found in a few steps.
-template <class Pred>
-int32_t FirstBeatWhere(const float* t, int32_t from, int32_t last, Pred pred)
+template <class Pred> int32_t FirstBeatWhere(const float* t, int32_t from, int32_t last, Pred pred)
 {
     int32_t lo = from; // every beat before lo fails pred
     int32_t step = 1;

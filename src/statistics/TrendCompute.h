@@ -11,7 +11,8 @@
 #include "app/Variable.h"
 #include "statistics/LineFit.h"
 
-namespace qen {
+namespace qen
+{
 
 // Series index k as everywhere: 1 RRI, 2 SBP, 3 MBP, 4 DBP, 5 PP
 // (blood-pressure series p of the BP tables is k = p + 1).

@@ -17,14 +17,16 @@
 using namespace qen;
 using platform::MsgKind;
 
-namespace {
+namespace
+{
 
-class TestWindow : public TAnalysisWindow {
-public:
+class TestWindow : public TAnalysisWindow
+{
+  public:
     explicit TestWindow(AnalysisKind k) : TAnalysisWindow(k) {}
     int profileApplied = 0;
 
-protected:
+  protected:
     void Opcija() override { ++profileApplied; }
     bool LongSegmentMessages() const override { return kind() == AnalysisKind::Statistics; }
 };
@@ -57,14 +59,15 @@ int OpenWindows(QMdiArea& area)
     return int(area.subWindowList().size());
 }
 
-class CommandsTest : public ::testing::Test {
-protected:
+class CommandsTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ResetGlobals();
-        for (AnalysisKind k : {AnalysisKind::Statistics, AnalysisKind::Segmented, AnalysisKind::Trend,
-                               AnalysisKind::Histogram, AnalysisKind::Poincare, AnalysisKind::AR,
-                               AnalysisKind::FFT})
+        for (AnalysisKind k :
+             {AnalysisKind::Statistics, AnalysisKind::Segmented, AnalysisKind::Trend,
+              AnalysisKind::Histogram, AnalysisKind::Poincare, AnalysisKind::AR, AnalysisKind::FFT})
             RegisterAnalysisWindow(k, [k] { return new TestWindow(k); });
         MainCommands = &main;
         Resampled.ResCount = 2400;
@@ -139,12 +142,14 @@ TEST_F(CommandsTest, SpectraNeedSixtyFiveSamples)
     EXPECT_EQ(OpenAnalysisWindow(&main.area, AnalysisKind::AR), nullptr);
     EXPECT_EQ(OpenAnalysisWindow(&main.area, AnalysisKind::FFT), nullptr);
     ASSERT_EQ(tp.prompts.shown.size(), 2u);
-    EXPECT_EQ(tp.prompts.shown[0].request.text,
-              "Selected file is too short for Spectrum Analysis!\r\n\r\nRecord Duration must be more "
-              "than 32 seconds!");
-    EXPECT_EQ(tp.prompts.shown[1].request.text,
-              "Selected file is too short for FFT Analysis!\r\n\r\nRecord Duration must be more than "
-              "32 seconds!");
+    EXPECT_EQ(
+        tp.prompts.shown[0].request.text,
+        "Selected file is too short for Spectrum Analysis!\r\n\r\nRecord Duration must be more "
+        "than 32 seconds!");
+    EXPECT_EQ(
+        tp.prompts.shown[1].request.text,
+        "Selected file is too short for FFT Analysis!\r\n\r\nRecord Duration must be more than "
+        "32 seconds!");
     EXPECT_EQ(tp.prompts.shown[1].request.kind, MsgKind::Warning);
 
     // From an analysis window the short texts; the window stays.
@@ -186,9 +191,9 @@ TEST_F(CommandsTest, OpenAndExitFollowTheProtocol)
     OpenWindows(main.area);
     Current()->FileExitItemClick();
     EXPECT_EQ(OpenWindows(main.area), 0);
-    EXPECT_EQ(main.calls, (std::vector<std::string>{"Histogram", "FileOpen", "TimeDomain", "Scat",
-                                                    "TimeDomain", "FileExit", "Repaint",
-                                                    "TimeDomain"}));
+    EXPECT_EQ(main.calls,
+              (std::vector<std::string>{"Histogram", "FileOpen", "TimeDomain", "Scat", "TimeDomain",
+                                        "FileExit", "Repaint", "TimeDomain"}));
 }
 
 TEST_F(CommandsTest, SegmentMessagesOfTheWindows)
@@ -197,7 +202,8 @@ TEST_F(CommandsTest, SegmentMessagesOfTheWindows)
     main.Trend1Click();
     OpenWindows(main.area);
     Current()->sbEBarsClick();
-    EXPECT_EQ(tp.prompts.shown.back().request.text, "Time segment is too large for the selected record!");
+    EXPECT_EQ(tp.prompts.shown.back().request.text,
+              "Time segment is too large for the selected record!");
     Current()->sbTDClick();
     OpenWindows(main.area);
 
@@ -227,7 +233,8 @@ TEST_F(CommandsTest, HelpProgram)
     ProgramDir = dir.str();
     RunHelpProgram();
     ASSERT_EQ(tp.prompts.shown.size(), 1u);
-    EXPECT_EQ(tp.prompts.shown[0].request.text, "\nQuilmeria QEN- Help file is NOT installed on this computer!");
+    EXPECT_EQ(tp.prompts.shown[0].request.text,
+              "\nQuilmeria QEN- Help file is NOT installed on this computer!");
     EXPECT_EQ(tp.sound.played.size(), 1u);
     EXPECT_TRUE(tp.launcher.calls.empty());
 

@@ -17,7 +17,8 @@
 using namespace qen;
 using platform::TestPlatform;
 
-namespace {
+namespace
+{
 
 // Distinct valid values in all three profiles.
 void FillProfiles()
@@ -37,7 +38,10 @@ void FillProfiles()
 
 struct RecordingPreview : ProfilePreview {
     std::vector<std::string> calls;
-    void Add(const std::string& what, int64_t v) { calls.push_back(what + "=" + std::to_string(v)); }
+    void Add(const std::string& what, int64_t v)
+    {
+        calls.push_back(what + "=" + std::to_string(v));
+    }
     void PreviewSeriesColour(int s, int64_t c) override { Add("series" + std::to_string(s), c); }
     void PreviewPanelColour(int64_t c) override { Add("panel", c); }
     void PreviewGradientStart(int64_t c) override { Add("start", c); }
@@ -62,7 +66,9 @@ void EditPage(TDesktopForm& form, TestPlatform& tp, int page)
             tp.files.colours.push_back(QColor(b.slot % 256, 7, 9));
             form.ColourButtonClick(b);
             break;
-        case SlotKind::Flag: static_cast<QCheckBox*>(w)->toggle(); break;
+        case SlotKind::Flag:
+            static_cast<QCheckBox*>(w)->toggle();
+            break;
         case SlotKind::Index: {
             auto* c = static_cast<QComboBox*>(w);
             c->setCurrentIndex((c->currentIndex() + 1) % c->count());
@@ -84,8 +90,9 @@ int PressCancel(QDialog& d)
     return d.result();
 }
 
-class DesktopsTest : public ::testing::Test {
-protected:
+class DesktopsTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ResetGlobals();
@@ -111,7 +118,9 @@ TEST_F(DesktopsTest, OkWritesExactlyThePageShown)
         // Untouched controls: OK writes back the same valid values.
         tp.dialogs.Then(PressOK);
         int applied = 0, redrawn = 0;
-        EXPECT_EQ(RunPreferences(page, [&] { ++applied; }, [&] { ++redrawn; }), 1);
+        EXPECT_EQ(RunPreferences(
+                      page, [&] { ++applied; }, [&] { ++redrawn; }),
+                  1);
         EXPECT_EQ(DesktopSettings, before);
         EXPECT_EQ(applied, 1);
         EXPECT_EQ(redrawn, 1);
@@ -131,7 +140,8 @@ TEST_F(DesktopsTest, OkWritesExactlyThePageShown)
                 if (shouldChange)
                     EXPECT_NE(DesktopSettings[p][s], before[p][s]) << "slot " << s;
                 else
-                    EXPECT_EQ(DesktopSettings[p][s], before[p][s]) << "profile " << p << " slot " << s;
+                    EXPECT_EQ(DesktopSettings[p][s], before[p][s])
+                        << "profile " << p << " slot " << s;
             }
     }
 }
@@ -145,7 +155,9 @@ TEST_F(DesktopsTest, CancelChangesNothingButStillRedraws)
         return PressCancel(d);
     });
     int applied = 0, redrawn = 0;
-    EXPECT_EQ(RunPreferences(5, [&] { ++applied; }, [&] { ++redrawn; }), 2);
+    EXPECT_EQ(RunPreferences(
+                  5, [&] { ++applied; }, [&] { ++redrawn; }),
+              2);
     EXPECT_EQ(DesktopSettings, before);
     EXPECT_EQ(CurrentDesktop, 1);
     EXPECT_EQ(applied, 0);
@@ -166,8 +178,8 @@ TEST_F(DesktopsTest, OkEnabledUnderCustomOrOnTheSystemPage)
         const char* caption;
     };
     const Case cases[] = {
-        {1, 1, false, "Standard Settings"},   {2, 9, false, "Presentation Settings"},
-        {3, 6, true, "Custom Settings"},      {1, 4, true, "System Settings"},
+        {1, 1, false, "Standard Settings"}, {2, 9, false, "Presentation Settings"},
+        {3, 6, true, "Custom Settings"},    {1, 4, true, "System Settings"},
         {3, 4, true, "System Settings"},
     };
     auto* ok = form.findChild<QPushButton*>("ButtonOK");
@@ -234,13 +246,13 @@ TEST_F(DesktopsTest, LivePreviewOnlyUnderCustomOnTheTimeDiagramPage)
     DesktopSettings[3][2] = 0x445566;
     DesktopSettings[3][46] = 4;
     tp.dialogs.Then([&](QDialog& d) {
-        EXPECT_EQ(preview.calls, (std::vector<std::string>{
-                                     "start=" + std::to_string(0x112233),
-                                     "panel=" + std::to_string(0x445566), "direction=4"}));
+        EXPECT_EQ(preview.calls,
+                  (std::vector<std::string>{"start=" + std::to_string(0x112233),
+                                            "panel=" + std::to_string(0x445566), "direction=4"}));
         preview.calls.clear();
         // A cancelled colour dialog still applies the (unchanged) colour.
         form.ColourButtonClick(*FindSlot(1, 1));
-        form.ColourButtonClick(*FindSlot(1, 3)); // Plot back: no immediate effect
+        form.ColourButtonClick(*FindSlot(1, 3));   // Plot back: no immediate effect
         form.ColourButtonClick(*FindSlot(5, 150)); // other pages never preview
         static_cast<QCheckBox*>(form.control("CheckDebelina"))->click();
         return PressCancel(d);

@@ -9,22 +9,22 @@
 
 using namespace qen;
 
-namespace {
+namespace
+{
 
-const std::string Sample =
-    "[settings]\r\n"
-    "savesett.=1\r\n"
-    "\r\n"
-    "; folders\r\n"
-    "[System]\r\n"
-    "Data directory=/home/u/data\r\n"
-    "Results directory = /home/u/results \r\n"
-    "default format=3\r\n"
-    "[Text Format]\r\n"
-    "file exstension=txt\r\n"
-    "[Finometer Format]\r\n"
-    "file extension=OUT\r\n"
-    "MBP=1\r\n";
+const std::string Sample = "[settings]\r\n"
+                           "savesett.=1\r\n"
+                           "\r\n"
+                           "; folders\r\n"
+                           "[System]\r\n"
+                           "Data directory=/home/u/data\r\n"
+                           "Results directory = /home/u/results \r\n"
+                           "default format=3\r\n"
+                           "[Text Format]\r\n"
+                           "file exstension=txt\r\n"
+                           "[Finometer Format]\r\n"
+                           "file extension=OUT\r\n"
+                           "MBP=1\r\n";
 
 } // namespace
 
@@ -82,28 +82,27 @@ TEST(IniDocument, WritesKeepOrderSpellingAndLineEnds)
     ini.WriteString("SYSTEM", "results DIRECTORY", "/tmp/r");
     ini.WriteBool("Finometer Format", "MBP", false);
     ini.WriteInteger("system", "default format", 5);
-    ini.WriteString("System", "screen", "2");          // new key: after the section's last key
-    ini.WriteBool("Markers", "show", true);            // new section: at the end
-    ini.WriteString("settings", "savesett.", "1");     // same value: no change
+    ini.WriteString("System", "screen", "2");      // new key: after the section's last key
+    ini.WriteBool("Markers", "show", true);        // new section: at the end
+    ini.WriteString("settings", "savesett.", "1"); // same value: no change
     EXPECT_TRUE(ini.Modified());
 
-    const std::string expected =
-        "[settings]\r\n"
-        "savesett.=1\r\n"
-        "\r\n"
-        "; folders\r\n"
-        "[System]\r\n"
-        "Data directory=/home/u/data\r\n"
-        "Results directory =/tmp/r\r\n"
-        "default format=5\r\n"
-        "screen=2\r\n"
-        "[Text Format]\r\n"
-        "file exstension=txt\r\n"
-        "[Finometer Format]\r\n"
-        "file extension=OUT\r\n"
-        "MBP=0\r\n"
-        "[Markers]\r\n"
-        "show=1\r\n";
+    const std::string expected = "[settings]\r\n"
+                                 "savesett.=1\r\n"
+                                 "\r\n"
+                                 "; folders\r\n"
+                                 "[System]\r\n"
+                                 "Data directory=/home/u/data\r\n"
+                                 "Results directory =/tmp/r\r\n"
+                                 "default format=5\r\n"
+                                 "screen=2\r\n"
+                                 "[Text Format]\r\n"
+                                 "file exstension=txt\r\n"
+                                 "[Finometer Format]\r\n"
+                                 "file extension=OUT\r\n"
+                                 "MBP=0\r\n"
+                                 "[Markers]\r\n"
+                                 "show=1\r\n";
     EXPECT_EQ(ini.Text(), expected);
 }
 

@@ -14,10 +14,12 @@
 using namespace qen;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-class Lifecycle : public ::testing::Test {
-protected:
+class Lifecycle : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         platform::RegistryDeleteKey("Software");
@@ -73,7 +75,8 @@ TEST_F(Lifecycle, RegistryProgramFolderWins)
     test::TempDir other;
     for (const auto& e : fs::directory_iterator(dir.path()))
         fs::copy_file(e.path(), other.path() / e.path().filename());
-    platform::RegistryWrite(platform::ProgramKeyPath(), "ProgramDir", QString::fromStdString(other.str()));
+    platform::RegistryWrite(platform::ProgramKeyPath(), "ProgramDir",
+                            QString::fromStdString(other.str()));
     StartUpData('c', dir.str());
     EXPECT_EQ(ProgramDir, other.str());
 }
@@ -110,7 +113,8 @@ TEST_F(Lifecycle, ExitKeepsOrSavesTheSettingsByMode)
     ShutDownData();
     ASSERT_FALSE(tp.prompts.shown.empty());
     EXPECT_EQ(tp.prompts.shown.back().request.text, "Save Setting Changes?");
-    EXPECT_EQ(tp.prompts.shown.back().request.buttons, unsigned(platform::BtnYes | platform::BtnNo));
+    EXPECT_EQ(tp.prompts.shown.back().request.buttons,
+              unsigned(platform::BtnYes | platform::BtnNo));
     EXPECT_EQ(test::ReadWholeFile(File("QENcommon.cfg")), before);
 
     // Yes saves.

@@ -342,9 +342,18 @@ TEST_F(LoadTest, DamagedFilesLoadOrFailCleanly)
     // Lines from a real recording mixed with damage: negative and zero RR,
     // missing fields, text, huge numbers, stray blanks.
     std::mt19937 rng(1234);
-    const std::vector<std::string> damage = {"", "   ", "abc", "1000", "1000 -800 120 90 75", "1000 0 0 0 0",
-                                             "1e300 1e300 1e300 1e300 1e300", "1000 800", "\t\t", "-5 900 -1 -1 -1",
-                                             "1000 800 120 90 75 extra", "0.000001 0.000001 1 1 1"};
+    const std::vector<std::string> damage = {"",
+                                             "   ",
+                                             "abc",
+                                             "1000",
+                                             "1000 -800 120 90 75",
+                                             "1000 0 0 0 0",
+                                             "1e300 1e300 1e300 1e300 1e300",
+                                             "1000 800",
+                                             "\t\t",
+                                             "-5 900 -1 -1 -1",
+                                             "1000 800 120 90 75 extra",
+                                             "0.000001 0.000001 1 1 1"};
     ExampleRecordingParams p;
     p.beatCount = 400;
     const auto beats = GenerateExampleRecording(p);
@@ -354,8 +363,9 @@ TEST_F(LoadTest, DamagedFilesLoadOrFailCleanly)
         for (const auto& b : beats) {
             if (rng() % 12 == 0)
                 text += damage[rng() % damage.size()] + "\n";
-            text += FormatFixed(b.time, 2) + " " + FormatFixed(b.rri, 2) + " " + FormatFixed(b.sbp, 2) + " " +
-                    FormatFixed(b.mbp, 2) + " " + FormatFixed(b.dbp, 2) + "\n";
+            text += FormatFixed(b.time, 2) + " " + FormatFixed(b.rri, 2) + " " +
+                    FormatFixed(b.sbp, 2) + " " + FormatFixed(b.mbp, 2) + " " +
+                    FormatFixed(b.dbp, 2) + "\n";
         }
         LoadResult r = Load(data.write("damaged.VOR", text), round % 2 ? 0.1 : 0.5);
         if (r.ok) {

@@ -19,7 +19,8 @@
 using namespace qen;
 using platform::MsgResult;
 
-namespace {
+namespace
+{
 
 int PressOk(QDialog& d)
 {
@@ -27,8 +28,9 @@ int PressOk(QDialog& d)
     return d.result();
 }
 
-class MainDialogsTest : public ::testing::Test {
-protected:
+class MainDialogsTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ResetGlobals();
@@ -220,7 +222,8 @@ TEST_F(MainDialogsTest, PatientRecordWritesTwelveLines)
     std::filesystem::create_directories(dir.path() / "results");
     EXPECT_TRUE(RunPatientDialog(d, [&](const std::string&) { return redirected; }));
     EXPECT_EQ(PatientFileName, redirected);
-    EXPECT_EQ(test::ReadWholeFile(redirected), "Doe, Jane\r\nID-42\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nlast line\r\n");
+    EXPECT_EQ(test::ReadWholeFile(redirected),
+              "Doe, Jane\r\nID-42\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nlast line\r\n");
     EXPECT_EQ(PatientRecord[2], "ID-42");
 
     // A folder that cannot be written: a message, nothing half-written.

@@ -20,10 +20,12 @@
 using namespace qen;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-class MainFormStart : public ::testing::Test {
-protected:
+class MainFormStart : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         platform::RegistryDeleteKey("Software");
@@ -52,8 +54,9 @@ TEST_F(MainFormStart, StartsWithoutARecording)
     EXPECT_TRUE(form.timeView()->Chart4->isHidden());
     EXPECT_FALSE(form.uvod()->isHidden());
     EXPECT_FALSE(form.uvod1()->isHidden());
-    EXPECT_EQ(form.uvod1()->Label49->text(),
-              "This is the correct QEN module if you use lists of R-to-R intervals and SBP/DBP values.");
+    EXPECT_EQ(
+        form.uvod1()->Label49->text(),
+        "This is the correct QEN module if you use lists of R-to-R intervals and SBP/DBP values.");
     EXPECT_EQ(form.uvod()->LabelLogo->text(), "quilmeria");
     EXPECT_FALSE(form.uvod()->Picture->pixmap().isNull());
     for (int k = 0; k < 8; ++k)
@@ -64,8 +67,9 @@ TEST_F(MainFormStart, StartsWithoutARecording)
         bool windowButton = false;
         for (int k = 0; k < 8; ++k)
             windowButton = windowButton || b == form.windowButton(k);
-        if (!windowButton && b->isVisible())
+        if (!windowButton && b->isVisible()) {
             EXPECT_LE(b->geometry().right(), 576) << b->objectName().toStdString();
+        }
     }
     // Nothing to analyse yet.
     EXPECT_FALSE(form.action("Statistics1")->isEnabled());
@@ -79,8 +83,8 @@ TEST_F(MainFormStart, QZEdition)
     form.FormCreate('h', QString::fromStdString(dir.str()));
     EXPECT_DOUBLE_EQ(Resampled.SampleStep, 0.1);
     EXPECT_EQ(form.windowTitle().toStdString(), EditionTitles[1]);
-    EXPECT_EQ(form.uvod1()->Label49->text(),
-              "This is the correct QZ-QEN module if you use lists of R-to-R intervals and SBP/DBP values.");
+    EXPECT_EQ(form.uvod1()->Label49->text(), "This is the correct QZ-QEN module if you use lists "
+                                             "of R-to-R intervals and SBP/DBP values.");
     EXPECT_FALSE(form.action("sbPatient")->isVisible()); // no patient record in the QZ edition
 }
 
@@ -118,7 +122,8 @@ TEST_F(MainFormStart, SiblingProgramGetsTheRecordingAsOneArgument)
     SiblingDir = dir.str() + "/";
     DataFileName = "/data/my recording.VOR";
     form.sbExecTALClick();
-    EXPECT_EQ(tp.prompts.shown.back().request.text, "Quilmeria TAL is NOT installed on this computer!");
+    EXPECT_EQ(tp.prompts.shown.back().request.text,
+              "Quilmeria TAL is NOT installed on this computer!");
     dir.write("TAL.EXE", "#!/bin/sh\n");
     form.sbExecTALClick();
     ASSERT_EQ(tp.launcher.calls.size(), 1u);
@@ -143,8 +148,10 @@ TEST_F(MainFormStart, CommandLineLoadsTheExampleRecording)
     form.FormCreate('c', QString::fromStdString(dir.str()));
     form.show();
     const std::string example = dir.str() + "/QENsamples/QEN-Quilmeria_example.VOR";
-    form.LoadCommandLine({QString::fromStdString(dir.str() + "/QENsamples/QEN-Quilmeria_example.VOR")});
-    EXPECT_EQ(form.windowTitle().toStdString(), std::string(EditionTitles[0]) + " - QEN-Quilmeria_example.VOR");
+    form.LoadCommandLine(
+        {QString::fromStdString(dir.str() + "/QENsamples/QEN-Quilmeria_example.VOR")});
+    EXPECT_EQ(form.windowTitle().toStdString(),
+              std::string(EditionTitles[0]) + " - QEN-Quilmeria_example.VOR");
     EXPECT_EQ(DataFileName, example);
     EXPECT_FALSE(form.timeView()->Chart1->isHidden());
     EXPECT_TRUE(form.uvod()->isHidden());
@@ -157,7 +164,8 @@ TEST_F(MainFormStart, CommandLineLoadsTheExampleRecording)
     EXPECT_FALSE(form.action("Statistics1")->isEnabled());
 
     // A file that does not exist: a clear message, the recording stays.
-    form.LoadCommandLine({QString::fromStdString(dir.str() + "/missing"), QStringLiteral("file.VOR")});
+    form.LoadCommandLine(
+        {QString::fromStdString(dir.str() + "/missing"), QStringLiteral("file.VOR")});
     EXPECT_EQ(DataFileName, example);
     EXPECT_FALSE(tp.prompts.shown.empty());
 }

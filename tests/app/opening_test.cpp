@@ -17,11 +17,11 @@
 
 #include "app/NumText.h"
 #include "app/OpenCheck.h"
+#include "app/RangeSelection.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/ExForm.h"
 #include "app/forms/FileOpening.h"
-#include "app/RangeSelection.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TimeDomainView.h"
 #include "platform/Chart.h"
@@ -304,8 +304,9 @@ TEST_F(Opening, ExMessageNamesTheExampleOfTheEdition)
         EXPECT_EQ(f.Label5->text().toStdString(), c.l5);
         EXPECT_EQ(f.mxLinkLabel2->isVisibleTo(&f), c.link);
         EXPECT_EQ(f.Label3->font().bold(), c.bold);
-        if (c.link)
+        if (c.link) {
             EXPECT_TRUE(f.LinkAddress().endsWith(QStringLiteral("QZ QEN-Quilmeria_example.VOR")));
+        }
     }
     // The picture comes from the program folder's example.jpg.
     EXPECT_TRUE(ExFormInstance().Picture->pixmap().isNull());

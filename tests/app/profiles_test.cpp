@@ -36,23 +36,34 @@ TEST(ProfileSlots, EveryPageOwnsDistinctSlots)
 TEST(ProfileSlots, ReadAndStoreNormaliseFlagsAndIndexes)
 {
     SettingsRecord profile{};
-    profile[1] = clMenu;   // system colour kept raw
-    profile[10] = 5;       // flag other than 0/1: unchecked
-    profile[11] = 1;       // checked
-    profile[46] = 99;      // index beyond the direction list: no item
-    profile[47] = -1;      // flag
-    profile[6] = 12345;    // no page writes it
+    profile[1] = clMenu; // system colour kept raw
+    profile[10] = 5;     // flag other than 0/1: unchecked
+    profile[11] = 1;     // checked
+    profile[46] = 99;    // index beyond the direction list: no item
+    profile[47] = -1;    // flag
+    profile[6] = 12345;  // no page writes it
     const auto values = ReadProfilePage(profile, 1);
     const auto& rows = ProfilePageSlots(1);
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].slot);
         switch (rows[i].slot) {
-        case 1: EXPECT_EQ(values[i], clMenu); break;
-        case 10: EXPECT_EQ(values[i], 0); break;
-        case 11: EXPECT_EQ(values[i], 1); break;
-        case 46: EXPECT_EQ(values[i], -1); break;
-        case 47: EXPECT_EQ(values[i], 0); break;
-        default: break;
+        case 1:
+            EXPECT_EQ(values[i], clMenu);
+            break;
+        case 10:
+            EXPECT_EQ(values[i], 0);
+            break;
+        case 11:
+            EXPECT_EQ(values[i], 1);
+            break;
+        case 46:
+            EXPECT_EQ(values[i], -1);
+            break;
+        case 47:
+            EXPECT_EQ(values[i], 0);
+            break;
+        default:
+            break;
         }
     }
     SettingsRecord stored = profile;

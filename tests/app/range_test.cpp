@@ -6,7 +6,8 @@
 
 using namespace qen;
 
-namespace {
+namespace
+{
 
 // A loaded recording of n samples at 0.5 s; sample i has RRI 800 + i.
 void LoadSamples(int n)
@@ -91,15 +92,19 @@ TEST(RangeSelection, SetZoomChecks)
         ZoomCheck want;
     };
     const Case cases[] = {
-        {100, 100, ZoomCheck::ToNotAfterFrom}, {200, 100, ZoomCheck::ToNotAfterFrom},
-        {100, 1300, ZoomCheck::OutsideRecord}, {-1, 100, ZoomCheck::OutsideRecord},
-        {0, 1200, ZoomCheck::Ok},              {100.5, 200, ZoomCheck::Ok},
+        {100, 100, ZoomCheck::ToNotAfterFrom},
+        {200, 100, ZoomCheck::ToNotAfterFrom},
+        {100, 1300, ZoomCheck::OutsideRecord},
+        {-1, 100, ZoomCheck::OutsideRecord},
+        {0, 1200, ZoomCheck::Ok},
+        {100.5, 200, ZoomCheck::Ok},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + ".." + std::to_string(c.to));
         EXPECT_EQ(CheckSetZoom(c.from, c.to), c.want);
     }
-    EXPECT_STREQ(ZoomCheckMessage(ZoomCheck::ToNotAfterFrom), "Invalid ZOOM entry!   (Tmax < Tmin)");
+    EXPECT_STREQ(ZoomCheckMessage(ZoomCheck::ToNotAfterFrom),
+                 "Invalid ZOOM entry!   (Tmax < Tmin)");
 
     const TTimeRange before = TimeRange;
     EXPECT_EQ(before.RangeEnd, 1200);
@@ -170,7 +175,7 @@ TEST(RangeSelection, MarkersReadTheFirstSampleAfterTheirTime)
     EXPECT_EQ(MeasureMarker1.SampleIndex, 21);
     EXPECT_DOUBLE_EQ(MeasureMarker1.Time, 10.5);
     EXPECT_DOUBLE_EQ(MeasureMarker1.RRI, 820); // trunc(10.3 / 0.5) = 20
-    PlaceMarker(MeasureMarker2, 50.0);           // at the record's end
+    PlaceMarker(MeasureMarker2, 50.0);         // at the record's end
     EXPECT_DOUBLE_EQ(MeasureMarker2.RRI, 0);
     EXPECT_DOUBLE_EQ(MeasureMarker2.PP, 0);
     EXPECT_DOUBLE_EQ(ValuesAtTime(49.9).RRI, 899);
@@ -191,8 +196,8 @@ TEST(RangeSelection, NearestEventMarker)
         int nearest, after;
     };
     const Case cases[] = {
-        {0, 1, 1},    {10, 1, 1},  {15, 1, 1},  {15.1, 2, 1}, {19.9, 2, 1},
-        {20, 2, 1},   {29.9, 2, 2}, {30, 3, 2}, {39.9, 3, 2}, {40, 3, 3}, {500, 3, 3},
+        {0, 1, 1},    {10, 1, 1}, {15, 1, 1},   {15.1, 2, 1}, {19.9, 2, 1}, {20, 2, 1},
+        {29.9, 2, 2}, {30, 3, 2}, {39.9, 3, 2}, {40, 3, 3},   {500, 3, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);

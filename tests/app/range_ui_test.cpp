@@ -22,8 +22,10 @@
 #include "platform/Chart.h"
 #include "platform/TestDoubles.h"
 
-namespace qen {
-namespace {
+namespace qen
+{
+namespace
+{
 
 using platform::Chart;
 using platform::ChartAxisId;
@@ -49,11 +51,11 @@ struct RangeUi : testing::Test {
             DesktopSettings[size_t(d)][3] = White; // plot back
             DesktopSettings[size_t(d)][7] = Lime;  // marker 1
             DesktopSettings[size_t(d)][8] = Fuchsia;
-            DesktopSettings[size_t(d)][9] = Red;   // cursor
+            DesktopSettings[size_t(d)][9] = Red; // cursor
         }
-        CommonSettings[1] = 1;   // segment lines shown
-        CommonSettings[5] = 60;  // 60-s segments
-        CommonSettings[8] = 1;   // automatic value axes
+        CommonSettings[1] = 1;  // segment lines shown
+        CommonSettings[5] = 60; // 60-s segments
+        CommonSettings[8] = 1;  // automatic value axes
         CommonSettings[102] = 1;
         test::FillSyntheticRecording(seconds);
 
@@ -81,7 +83,8 @@ struct RangeUi : testing::Test {
     // Pixel of time t on a chart's time axis, inside the plot.
     QPoint At(Chart* c, double t) const
     {
-        return {int(std::lround(c->ValueToPixel(ChartAxisId::Bottom, t))), c->PlotRect().center().y()};
+        return {int(std::lround(c->ValueToPixel(ChartAxisId::Bottom, t))),
+                c->PlotRect().center().y()};
     }
     double TimeAt(Chart* c, QPoint p) const { return c->PixelToValue(ChartAxisId::Bottom, p.x()); }
     double OnGrid(double t) const { return std::round(t / 0.5) * 0.5; }
@@ -129,8 +132,7 @@ std::string Plain(double v)
     o << v;
     return o.str();
 }
-template <class... A>
-std::string Trace(const A&... a)
+template <class... A> std::string Trace(const A&... a)
 {
     std::ostringstream o;
     o.imbue(std::locale::classic());
@@ -141,9 +143,14 @@ std::string Trace(const A&... a)
 TEST(TimeAxisText, FormatsAsTheTimeAxis)
 {
     const std::pair<double, const char*> cases[] = {
-        {0, "0"},          {12.5, "12.5"},         {100, "100"},
-        {1234.5, "1,234.5"}, {1234567.125, "1,234,567.125"}, {0.0004, "0"},
-        {999.9996, "1,000"}, {-1500.25, "-1,500.25"},
+        {0, "0"},
+        {12.5, "12.5"},
+        {100, "100"},
+        {1234.5, "1,234.5"},
+        {1234567.125, "1,234,567.125"},
+        {0.0004, "0"},
+        {999.9996, "1,000"},
+        {-1500.25, "-1,500.25"},
     };
     for (auto [v, text] : cases) {
         SCOPED_TRACE(v);
@@ -318,7 +325,8 @@ TEST_F(RangeUi, CursorMovesUpdateTheReadOutWithoutARedraw)
         Move(c, p);
         const double t = TimeAt(c, p);
         const double sample = (std::floor(t / 0.5) + 1) * 0.5;
-        const double sbp = float(test::SyntheticSBP(sample)), dbp = float(test::SyntheticDBP(sample));
+        const double sbp = float(test::SyntheticSBP(sample)),
+                     dbp = float(test::SyntheticDBP(sample));
         EXPECT_EQ(L("TempY").toStdString(), Fix(float(test::SyntheticRRI(sample)), 0));
         EXPECT_EQ(L("tempSP").toStdString(), Fix(sbp, 1));
         EXPECT_EQ(L("tempDP").toStdString(), Fix(dbp, 1));
@@ -487,8 +495,9 @@ TEST_F(RangeUi, DoubleClickOnThePagingButtonUnzooms)
     view->sbPaging->click();
     view->Nextbt->click();
     ASSERT_EQ(L("PageLabel"), "2/4");
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(3, 3), view->sbPaging->mapToGlobal(QPointF(3, 3)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(3, 3),
+                    view->sbPaging->mapToGlobal(QPointF(3, 3)), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
     QApplication::sendEvent(view->sbPaging, &dbl);
     EXPECT_FALSE(PagingOn);
     EXPECT_EQ(L("PageLabel"), "1/1");
@@ -531,10 +540,10 @@ TEST_F(RangeUi, NearestEventMarkerReadOut)
     // Markers at 20, 60 and 140 s; zones halfway between (or from each
     // marker to the next when the first text begins with "AFT").
     const Case cases[] = {
-        {"start", 5, "1/3", "20.0", "start"},   {"start", 35, "1/3", "20.0", "start"},
-        {"start", 45, "2/3", "60.0", "middle"}, {"start", 95, "2/3", "60.0", "middle"},
-        {"start", 105, "3/3", "140.0", "end"},  {"start", 190, "3/3", "140.0", "end"},
-        {"AFT on", 5, "1/3", "20.0", "AFT on"}, {"AFT on", 55, "1/3", "20.0", "AFT on"},
+        {"start", 5, "1/3", "20.0", "start"},     {"start", 35, "1/3", "20.0", "start"},
+        {"start", 45, "2/3", "60.0", "middle"},   {"start", 95, "2/3", "60.0", "middle"},
+        {"start", 105, "3/3", "140.0", "end"},    {"start", 190, "3/3", "140.0", "end"},
+        {"AFT on", 5, "1/3", "20.0", "AFT on"},   {"AFT on", 55, "1/3", "20.0", "AFT on"},
         {"AFT on", 135, "2/3", "60.0", "middle"}, {"AFT on", 145, "3/3", "140.0", "end"},
     };
     EventMarkers.EventMarkersShown = true;

@@ -27,8 +27,9 @@ TEST(Segments, WholeSegmentsOfARange)
         SCOPED_TRACE(c.name);
         const SegmentGrid g = WholeSegments(c.start, c.end, c.L);
         EXPECT_EQ(g.count, c.count);
-        if (c.count > 0)
+        if (c.count > 0) {
             EXPECT_EQ(g.k0, c.k0);
+        }
     }
 }
 

@@ -18,7 +18,8 @@
 using namespace qen;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 std::vector<std::string> Lines(const std::string& path)
 {
@@ -28,8 +29,7 @@ std::vector<std::string> Lines(const std::string& path)
 }
 
 // 250 lines "v\r\n" from a function of the slot number.
-template <typename F>
-std::string SlotText(F value, int count = SettingsSlots)
+template <typename F> std::string SlotText(F value, int count = SettingsSlots)
 {
     std::string text;
     for (int k = 1; k <= count; ++k)
@@ -37,8 +37,9 @@ std::string SlotText(F value, int count = SettingsSlots)
     return text;
 }
 
-class SettingsFiles : public ::testing::Test {
-protected:
+class SettingsFiles : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ApplyBuildFlavour('c');
@@ -77,17 +78,17 @@ SettingsRecord ReadTemplate(const std::string& name)
 // every list slot an index of its list, every colour slot an RGB value.
 TEST(SettingsTemplates, ProfilesHoldValuesTheirSlotsAllow)
 {
-    const std::set<int> flags = {10, 11, 47, 39, 40, 41, 159, 160, 161, 162, 163, 164, 93, 94, 95,
-                                 98, 129, 130, 131, 210, 211, 212, 60, 61, 62, 67, 69, 38};
+    const std::set<int> flags = {10, 11, 47,  39,  40,  41,  159, 160, 161, 162, 163, 164, 93, 94,
+                                 95, 98, 129, 130, 131, 210, 211, 212, 60,  61,  62,  67,  69, 38};
     const std::set<int> directions = {46, 105, 158, 96, 128, 216, 59};
     const std::set<int> patterns = {165, 25, 31, 171, 172, 173, 30, 42, 213, 214, 215};
     const std::set<int> colours = {
-        1,   2,   3,   4,   5,   6,   7,   8,   9,   12,  13,  14,  18,  24,  48,  49,  20,  21,
-        22,  23,  102, 103, 104, 106, 107, 108, 109, 110, 111, 112, 113, 114, 116, 147, 148, 149,
-        150, 151, 152, 153, 154, 155, 156, 157, 15,  16,  78,  79,  80,  81,  82,  83,  84,  86,
-        87,  88,  89,  90,  92,  97,  117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 140,
-        17,  19,  198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 51,  52,  53,  54,
-        55,  56,  57,  58,  64,  65,  66,  68};
+        1,   2,   3,   4,   5,   6,   7,   8,   9,   12,  13,  14,  18,  24,  48,  49,  20,
+        21,  22,  23,  102, 103, 104, 106, 107, 108, 109, 110, 111, 112, 113, 114, 116, 147,
+        148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 15,  16,  78,  79,  80,  81,  82,
+        83,  84,  86,  87,  88,  89,  90,  92,  97,  117, 118, 119, 120, 121, 122, 123, 124,
+        125, 126, 127, 140, 17,  19,  198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 208,
+        209, 51,  52,  53,  54,  55,  56,  57,  58,  64,  65,  66,  68};
     for (const char* name : {"QENstandard.qwd", "QENpresenta.qwd", "QENcustom.qwd", "qzQENsta.qwd",
                              "qzQENpre.qwd", "qzQENcus.qwd"}) {
         SCOPED_TRACE(name);
@@ -119,14 +120,26 @@ TEST(SettingsTemplates, CommonSettingsAreUsableDefaults)
         EXPECT_LT(c[3], c[4]);     // RRI axis, ms
         EXPECT_LT(c[100], c[101]); // BP axis, mmHg
         // Manual spectral and frequency axes: minimum below maximum.
-        for (auto [lo, hi] : std::vector<std::pair<int, int>>{{10, 11}, {12, 13}, {27, 28}, {29, 30},
-                                                              {62, 63}, {64, 65}, {66, 67}, {73, 74},
-                                                              {76, 77}, {79, 80}, {103, 104},
-                                                              {110, 111}, {127, 128}, {129, 130},
-                                                              {135, 136}, {142, 143}, {144, 145},
+        for (auto [lo, hi] : std::vector<std::pair<int, int>>{{10, 11},
+                                                              {12, 13},
+                                                              {27, 28},
+                                                              {29, 30},
+                                                              {62, 63},
+                                                              {64, 65},
+                                                              {66, 67},
+                                                              {73, 74},
+                                                              {76, 77},
+                                                              {79, 80},
+                                                              {103, 104},
+                                                              {110, 111},
+                                                              {127, 128},
+                                                              {129, 130},
+                                                              {135, 136},
+                                                              {142, 143},
+                                                              {144, 145},
                                                               {146, 147}})
             EXPECT_LT(c[lo], c[hi]) << "slots " << lo << ", " << hi;
-        EXPECT_EQ(c[71], 4000); // n.u. base from 0.04 Hz
+        EXPECT_EQ(c[71], 4000);                 // n.u. base from 0.04 Hz
         EXPECT_TRUE(c[14] >= 1 && c[14] <= 3);  // spectrum type
         EXPECT_TRUE(c[15] >= 0 && c[15] <= 11); // window function
     }
@@ -134,9 +147,9 @@ TEST(SettingsTemplates, CommonSettingsAreUsableDefaults)
 
 TEST(SettingsTemplates, EverySettingsFileHasATemplate)
 {
-    for (const char* cfg : {"QENstandard.cfg", "QENpresenta.cfg", "QENcustom.cfg", "QENcommon.cfg",
-                            "QENsystem.cfg", "qzQENsta.cfg", "qzQENpre.cfg", "qzQENcus.cfg",
-                            "qzQENcom.cfg", "qzQENsys.cfg"}) {
+    for (const char* cfg :
+         {"QENstandard.cfg", "QENpresenta.cfg", "QENcustom.cfg", "QENcommon.cfg", "QENsystem.cfg",
+          "qzQENsta.cfg", "qzQENpre.cfg", "qzQENcus.cfg", "qzQENcom.cfg", "qzQENsys.cfg"}) {
         SCOPED_TRACE(cfg);
         const auto dirPath = test::SourceProgramDir();
         EXPECT_TRUE(fs::exists(dirPath / TemplateName(cfg)));
@@ -151,7 +164,10 @@ TEST_F(SettingsFiles, LoadAndSaveRoundTripEveryFile)
     auto profileValue = [](int p) { return [p](int k) { return int64_t(p) * 100000 + k; }; };
     // Scaled limits beyond 32 bits and negative values survive.
     auto commonValue = [](int k) {
-        return k == 13 ? int64_t(5000000000) : k == 20 ? int64_t(-250) : k == 106 ? int64_t(2) : int64_t(k);
+        return k == 13    ? int64_t(5000000000)
+               : k == 20  ? int64_t(-250)
+               : k == 106 ? int64_t(2)
+                          : int64_t(k);
     };
     dir.write("QENstandard.cfg", SlotText(profileValue(1)));
     dir.write("QENpresenta.cfg", SlotText(profileValue(2)));
@@ -168,8 +184,9 @@ TEST_F(SettingsFiles, LoadAndSaveRoundTripEveryFile)
             for (int k = 1; k <= SettingsSlots; ++k)
                 ASSERT_EQ(DesktopSettings[p][k], profileValue(p)(k)) << p << "/" << k;
         for (int k = 1; k <= SettingsSlots; ++k)
-            if (k != 47)
+            if (k != 47) {
                 ASSERT_EQ(CommonSettings[k], commonValue(k)) << k;
+            }
     }
 
     SelectedBP = 0; // no window chose one: the stored choice stays
@@ -233,13 +250,20 @@ TEST_F(SettingsFiles, DamagedFilesFallBackToTheTemplate)
     // Values within the ranges of the checked slots, distinct from the template's.
     const auto fileValue = [](int k) -> int64_t {
         switch (k) {
-        case 5: return 120;
-        case 6: return 3;
-        case 7: return 4;
-        case 43: return 20;
-        case 81: return 30;
-        case 106: return 4;
-        default: return 1000 + k;
+        case 5:
+            return 120;
+        case 6:
+            return 3;
+        case 7:
+            return 4;
+        case 43:
+            return 20;
+        case 81:
+            return 30;
+        case 106:
+            return 4;
+        default:
+            return 1000 + k;
         }
     };
 
@@ -258,9 +282,9 @@ TEST_F(SettingsFiles, DamagedFilesFallBackToTheTemplate)
     {
         std::vector<std::string> lines;
         SplitLines(garbled, lines);
-        lines[9] = "abc";          // slot 10: no integer
-        lines[10] = "  -12 text";  // slot 11: integer, the rest ignored
-        lines[4] = "0";            // slot 5 (segment length) out of range
+        lines[9] = "abc";                  // slot 10: no integer
+        lines[10] = "  -12 text";          // slot 11: integer, the rest ignored
+        lines[4] = "0";                    // slot 5 (segment length) out of range
         lines[5] = "99999999999999999999"; // slot 6: does not fit
         garbled.clear();
         for (const auto& l : lines)
@@ -269,9 +293,20 @@ TEST_F(SettingsFiles, DamagedFilesFallBackToTheTemplate)
     const std::vector<Case> cases = {
         {"missing", "", false, SettingsProblem::Kind::Installed, 0, {1, 5, 106, 250}, {}},
         {"empty", "", true, SettingsProblem::Kind::BadValues, 250, {1, 5, 106, 250}, {}},
-        {"truncated", truncated, true, SettingsProblem::Kind::BadValues, 150, {101, 106, 250},
+        {"truncated",
+         truncated,
+         true,
+         SettingsProblem::Kind::BadValues,
+         150,
+         {101, 106, 250},
          {1, 5, 81, 100}},
-        {"garbled", garbled, true, SettingsProblem::Kind::BadValues, 3, {5, 6, 10}, {1, 9, 12, 106, 250}},
+        {"garbled",
+         garbled,
+         true,
+         SettingsProblem::Kind::BadValues,
+         3,
+         {5, 6, 10},
+         {1, 9, 12, 106, 250}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,7 +343,7 @@ TEST_F(SettingsFiles, NoFileAndNoTemplateGivesBuiltInValues)
     // Slots with a fixed range still get a usable value.
     for (const SlotRange& r : CommonSlotRanges())
         EXPECT_TRUE(CommonSettings[r.slot] >= r.min && CommonSettings[r.slot] <= r.max) << r.slot;
-    EXPECT_EQ(CommonSettings[5], 60); // segment length
+    EXPECT_EQ(CommonSettings[5], 60);  // segment length
     EXPECT_EQ(CommonSettings[81], 16); // model order
     EXPECT_FALSE(fs::exists(File("QENstandard.cfg")));
     // A profile number outside 1..3 reads nothing.
@@ -354,9 +389,9 @@ TEST_F(SettingsFiles, InstallDefaultFilesReplacesAllFive)
         ProgramDir = dir.str();
         SCOPED_TRACE(flavour);
         CopyTemplates();
-        const std::vector<const char*> names = {SystemFileNames[Edition], CommonFileNames[Edition],
-                                                CustomFileNames[Edition], StandardFileNames[Edition],
-                                                PresentationFileNames[Edition]};
+        const std::vector<const char*> names = {
+            SystemFileNames[Edition], CommonFileNames[Edition], CustomFileNames[Edition],
+            StandardFileNames[Edition], PresentationFileNames[Edition]};
         for (const char* n : names)
             dir.write(n, "changed by the user\r\n");
         InstallDefaultFiles();
@@ -402,7 +437,8 @@ TEST_F(SettingsFiles, GetFileInfo)
         ASSERT_TRUE(GetFileInfo(path, count, date, time));
         EXPECT_EQ(count, c.count);
 
-        struct stat st {};
+        struct stat st {
+        };
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         std::tm local{};
         const std::time_t mtime = st.st_mtime;

@@ -16,10 +16,12 @@
 using namespace qen;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-class SettingsStartup : public ::testing::Test {
-protected:
+class SettingsStartup : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ApplyBuildFlavour('c');
@@ -56,12 +58,12 @@ TEST_F(SettingsStartup, ShippedFilesStartWithoutAMessage)
 
 TEST_F(SettingsStartup, DamagedFilesGiveOneMessageNamingThem)
 {
-    fs::remove(File("QENcommon.cfg"));             // missing
-    dir.write("QENstandard.cfg", "");              // empty
+    fs::remove(File("QENcommon.cfg")); // missing
+    dir.write("QENstandard.cfg", "");  // empty
     std::string truncated = test::ReadWholeFile(File("QENcustom.cfg"));
-    truncated.resize(truncated.size() / 2);        // truncated
+    truncated.resize(truncated.size() / 2); // truncated
     dir.write("QENcustom.cfg", truncated);
-    fs::remove(File("QENsystem.cfg"));             // missing
+    fs::remove(File("QENsystem.cfg")); // missing
 
     SettingsProblems problems;
     StartUp(problems);

@@ -15,10 +15,12 @@
 using namespace qen;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-class SystemSettings : public ::testing::Test {
-protected:
+class SystemSettings : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ApplyBuildFlavour('c');
@@ -132,7 +134,8 @@ TEST_F(SystemSettings, ReadsEveryKeyWhateverItsCase)
         "[Chart Format]\n"
         "offset=31\nRRI column=32\nSBP column=33\nDBP column=34\ngain=1000\nECG format=1\n"
         "[Text Format]\n"
-        "file exstension=dat\nRRI column=41\nSBP column=42\nMBP column=43\nDBP column=44\noffset=45\n"
+        "file exstension=dat\nRRI column=41\nSBP column=42\nMBP column=43\nDBP "
+        "column=44\noffset=45\n"
         "gain=3\nECG format=2\n"
         "[Nexfin Format]\n"
         "RRI column=51\nSBP column=52\nMBP column=53\nDBP column=54\noffset=55\nMBP=1\ngain=4\n"
@@ -209,7 +212,8 @@ TEST_F(SystemSettings, ValuesOutOfRangeFallBackToDefaults)
         {"Report format=0", "Report format=99999999999", [] { return ReportFormat == 0; }, 1},
         {"RRI column=2", "RRI column=0", [] { return CsvSettings.ColRRI == 2; }, 1},
         {"RRI column=2", "RRI column=256", [] { return CsvSettings.ColRRI == 2; }, 1},
-        {"Markers column=10", "Markers column=-1", [] { return FinometerSettings.ColMarkers == 10; }, 1},
+        {"Markers column=10", "Markers column=-1",
+         [] { return FinometerSettings.ColMarkers == 10; }, 1},
         {"offset=0", "offset=-3", [] { return TextSettings.Offset == 0; }, 1},
         {"ECG format=0\r\n\r\n[Markers]", "ECG format=3\r\n\r\n[Markers]",
          [] { return CsvSettings.EcgFormat == 0; }, 1},
@@ -293,8 +297,9 @@ TEST_F(SystemSettings, DecimalCommaAndPointReadAlike)
         SCOPED_TRACE(c.text);
         double v = -1;
         EXPECT_EQ(TryParseDecimal(c.text, v), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_DOUBLE_EQ(v, c.value);
+        }
         EXPECT_DOUBLE_EQ(ParseFloat(c.text), c.ok ? c.value : 0.0);
     }
     ReadText("[Freq. Limits]\r\nf-lf-min=0,04\r\nf-lf-max=0.15\r\n[CSV Format]\r\ngain=1,5\r\n");
@@ -410,7 +415,8 @@ TEST_F(SystemSettings, ModeZeroSavePersistsTheChangedKeys)
     size_t last = text.find("[Freq. Limits]");
     ASSERT_NE(last, std::string::npos);
     for (int k = 0; k < BandCount; ++k)
-        for (const char* key : {syskey::BandEnableKeys[k], syskey::BandMinKeys[k], syskey::BandMaxKeys[k]}) {
+        for (const char* key :
+             {syskey::BandEnableKeys[k], syskey::BandMinKeys[k], syskey::BandMaxKeys[k]}) {
             const size_t at = text.find(std::string("\n") + key + "=", last);
             ASSERT_NE(at, std::string::npos) << key;
             last = at;

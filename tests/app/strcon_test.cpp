@@ -48,7 +48,7 @@ TEST(StrCon, Search)
     EXPECT_FALSE(StrHasWord("RR", "RRI SBP"));
     EXPECT_TRUE(StrHasWord("SBP", "RRI SBP"));
     EXPECT_FALSE(StrHasWord("rri", "RRI SBP")); // case-sensitive
-    EXPECT_TRUE(StrHasWord("RR", "xRR RR"));     // a rejected occurrence before a good one
+    EXPECT_TRUE(StrHasWord("RR", "xRR RR"));    // a rejected occurrence before a good one
     EXPECT_EQ(StrWordPos("RR", "RRI,RR", CharSet(",")), 5);
 
     EXPECT_EQ(StrLastPos("ab", "xa"), 0);

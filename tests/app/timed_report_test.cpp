@@ -43,8 +43,10 @@ using platform::ReportPaper;
 using platform::SeriesKind;
 namespace fs = std::filesystem;
 
-
-test::PdfInfo Info(const QString& pdf) { return test::ReadPdfInfo(pdf); }
+test::PdfInfo Info(const QString& pdf)
+{
+    return test::ReadPdfInfo(pdf);
+}
 
 // The page's words joined by single blanks.
 QString Text(const QString& pdf)

@@ -5,8 +5,10 @@
 #include "app/TimeDomainLayout.h"
 #include "app/Variable.h"
 
-namespace qen {
-namespace {
+namespace qen
+{
+namespace
+{
 
 TEST(Velikost, TwoWindowSizesGiveTheStatedRectangles)
 {
@@ -135,8 +137,9 @@ TEST(LogoCurve, FlatLineWithOneBeat)
 {
     const std::vector<LogoPoint> c = LogoCurve();
     ASSERT_EQ(c.size(), 591u);
-    const int beat[52] = {1, 2, 3, 3, 3, 3, 2, 1, 0, 0, 0, 0, 0, -1, -3, 0, 5, 15, 35, -10, 0, 0, 0, 0, 1, 1,
-                          2, 3, 4, 5, 6, 7, 8, 8, 9, 9, 9, 8, 8, 7, 6, 5, 3, 1, 0, 1, 2, 3, 3, 2, 1, 0};
+    const int beat[52] = {1,  2,   3, 3, 3, 3, 2, 1, 0, 0, 0, 0, 0, -1, -3, 0, 5, 15,
+                          35, -10, 0, 0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7,  8,  8, 9, 9,
+                          9,  8,   8, 7, 6, 5, 3, 1, 0, 1, 2, 3, 3, 2,  1,  0};
     for (size_t i = 0; i < c.size(); ++i) {
         const int x = int(i) + 1;
         EXPECT_EQ(c[i].x, x);
@@ -199,7 +202,7 @@ TEST(TimeDomainStyle, ProfileAndCommonSlotsMapToTheView)
 
 TEST(DisplayColor, RgbAndSystemColours)
 {
-    EXPECT_EQ(ColorToRgb(0x0000FF), (Rgb{255, 0, 0}));   // red in the low byte
+    EXPECT_EQ(ColorToRgb(0x0000FF), (Rgb{255, 0, 0})); // red in the low byte
     EXPECT_EQ(ColorToRgb(0xFF0000), (Rgb{0, 0, 255}));
     EXPECT_EQ(ColorToRgb(0x80000005), (Rgb{255, 255, 255})); // window
     EXPECT_EQ(ColorToRgb(0x8000000F), (Rgb{240, 240, 240})); // button face

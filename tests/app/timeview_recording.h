@@ -6,11 +6,21 @@
 
 #include "app/Variable.h"
 
-namespace qen::test {
+namespace qen::test
+{
 
-inline double SyntheticRRI(double t) { return 850 + 60 * std::sin(t / 10 * 6.283185307) + 20 * std::sin(t / 60 * 6.283185307); }
-inline double SyntheticSBP(double t) { return 120 + 8 * std::sin(t / 10 * 6.283185307 + 0.5); }
-inline double SyntheticDBP(double t) { return 75 + 5 * std::sin(t / 10 * 6.283185307 + 0.7); }
+inline double SyntheticRRI(double t)
+{
+    return 850 + 60 * std::sin(t / 10 * 6.283185307) + 20 * std::sin(t / 60 * 6.283185307);
+}
+inline double SyntheticSBP(double t)
+{
+    return 120 + 8 * std::sin(t / 10 * 6.283185307 + 0.5);
+}
+inline double SyntheticDBP(double t)
+{
+    return 75 + 5 * std::sin(t / 10 * 6.283185307 + 0.7);
+}
 
 // Fills ResCount samples covering `seconds` and selects the whole record.
 inline void FillSyntheticRecording(double seconds)

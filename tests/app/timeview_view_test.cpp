@@ -17,8 +17,10 @@
 #include "platform/Chart.h"
 #include "support/TestEnv.h"
 
-namespace qen {
-namespace {
+namespace qen
+{
+namespace
+{
 
 using platform::Chart;
 using platform::ChartAxisId;
@@ -30,29 +32,32 @@ constexpr uint32_t Blue = 0xFF0000, Red = 0x0000FF, Green = 0x008000, Purple = 0
 
 void SetStandardProfile(SettingsRecord& p)
 {
-    p[1] = Blue;     // RRI
-    p[2] = BtnFace;  // panel
-    p[3] = White;    // plot back
-    p[4] = Silver;   // grid
-    p[5] = 0;        // axis text black
+    p[1] = Blue;    // RRI
+    p[2] = BtnFace; // panel
+    p[3] = White;   // plot back
+    p[4] = Silver;  // grid
+    p[5] = 0;       // axis text black
     p[6] = 0;
-    p[7] = Lime;     // marker 1
-    p[8] = Fuchsia;  // marker 2
-    p[9] = 0;        // cursor
+    p[7] = Lime;    // marker 1
+    p[8] = Fuchsia; // marker 2
+    p[9] = 0;       // cursor
     p[10] = 0;
     p[11] = 0;
-    p[12] = Red;     // SBP
-    p[13] = Green;   // MBP
-    p[14] = Purple;  // DBP
-    p[18] = Grey;    // segment lines
-    p[24] = Orange;  // event markers
+    p[12] = Red;    // SBP
+    p[13] = Green;  // MBP
+    p[14] = Purple; // DBP
+    p[18] = Grey;   // segment lines
+    p[24] = Orange; // event markers
     p[46] = 0;
     p[47] = 0;
     p[48] = White;
-    p[49] = Teal;    // PP
+    p[49] = Teal; // PP
 }
 
-QColor Q(uint32_t c) { return platform::ColorFromSetting(c); }
+QColor Q(uint32_t c)
+{
+    return platform::ColorFromSetting(c);
+}
 
 struct TimeView : testing::Test {
     std::unique_ptr<TMainForm> form;
@@ -70,7 +75,7 @@ struct TimeView : testing::Test {
         CommonSettings[5] = 60;         // 60-s segments
         CommonSettings[8] = 1;          // RRI axis automatic
         CommonSettings[85] = 0;
-        CommonSettings[102] = 1;        // BP axis automatic
+        CommonSettings[102] = 1; // BP axis automatic
         test::FillSyntheticRecording(200);
 
         form = std::make_unique<TMainForm>();
@@ -191,7 +196,8 @@ TEST_F(TimeView, SegmentLinesEverySegmentAndNoneWhilePaging)
     TimeRange.RangeStart = 125.5;
     TimeRange.RangeEnd = 300;
     view->Redraw();
-    EXPECT_EQ(view->Chart1->VerticalLines(TimeDomainView::SegmentLines), (std::vector<double>{180, 240, 300}));
+    EXPECT_EQ(view->Chart1->VerticalLines(TimeDomainView::SegmentLines),
+              (std::vector<double>{180, 240, 300}));
 }
 
 TEST_F(TimeView, LayoutFollowsTheWindowSize)
@@ -231,7 +237,8 @@ TEST_F(TimeView, EventMarkerBarAndLines)
     EXPECT_EQ(view->SpeedBarMar->geometry(), QRect(1, 32, 909, 24));
     EXPECT_EQ(view->Chart1->geometry().top(), 31 + 24);
     for (Chart* c : {view->Chart1, view->Chart4})
-        EXPECT_EQ(c->VerticalLines(TimeDomainView::EventMarkerLines), (std::vector<double>{30, 150}));
+        EXPECT_EQ(c->VerticalLines(TimeDomainView::EventMarkerLines),
+                  (std::vector<double>{30, 150}));
     const QImage img = view->Chart4->ToImage();
     const int px = int(std::lround(view->Chart4->ValueToPixel(ChartAxisId::Bottom, 30)));
     EXPECT_EQ(QColor(img.pixel(px, view->Chart4->PlotRect().top() + 2)), Q(Orange));
@@ -297,8 +304,8 @@ TEST_F(TimeView, LegendCheckBoxHidesABloodPressureSeries)
     ASSERT_FALSE(item.isEmpty());
     const int before = view->RedrawCount();
     const QPoint at(item.left() + 6, item.center().y());
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), c->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), c->mapToGlobal(QPointF(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(c, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), c->mapToGlobal(QPointF(at)),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -447,8 +454,9 @@ TEST_F(TimeView, MainWindowShowsChartsLegendAndReadouts)
     if (shot.isNull())
         shot = form->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    if (const char* file = std::getenv("QEN_SCREENSHOT"))
+    if (const char* file = std::getenv("QEN_SCREENSHOT")) {
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(file)));
+    }
 
     auto count = [&](QRect r, QColor colour) {
         int n = 0;

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "import/ConvertCommon.h"
-#include "import/SystemIniSections.h"
 #include "import/ConvertDoubles.h"
+#include "import/SystemIniSections.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

@@ -323,8 +323,9 @@ TEST(CsvConversionPass, BeatsAsTheFrameWritesThem)
         EXPECT_EQ(Lines(conv.vor), c.vor);
         EXPECT_EQ(conv.linesWritten, static_cast<int64_t>(c.vor.size()));
         EXPECT_EQ(conv.linesRead, static_cast<int64_t>(Lines(c.text).size()) - c.s.Offset);
-        if (!conv.vor.empty())
+        if (!conv.vor.empty()) {
             EXPECT_EQ(conv.vor.substr(conv.vor.size() - 2), "\r\n");
+        }
     }
 }
 

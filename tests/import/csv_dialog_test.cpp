@@ -18,10 +18,10 @@
 #include "app/Variable.h"
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
-#include "platform/NumericEdit.h"
 #include "import/forms/QtConvertServices.h"
 #include "import/forms/SpinButton.h"
 #include "import/forms/TCSVFileDlgForm.h"
+#include "platform/NumericEdit.h"
 #include "platform/TestDoubles.h"
 #include "support/TestEnv.h"
 

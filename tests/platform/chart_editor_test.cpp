@@ -8,8 +8,10 @@
 #include "platform/ChartEditor.h"
 #include "platform/TestDoubles.h"
 
-namespace qen::platform {
-namespace {
+namespace qen::platform
+{
+namespace
+{
 
 struct EditorFixture : testing::Test {
     TestPlatform platform;

@@ -12,8 +12,10 @@
 #include "platform/Chart.h"
 #include "support/TestEnv.h"
 
-namespace qen::platform {
-namespace {
+namespace qen::platform
+{
+namespace
+{
 
 // 401 samples at (i+1)*0.5 s of a slow wave, 0.5..200.5 s.
 std::vector<double> Keys()
@@ -23,7 +25,10 @@ std::vector<double> Keys()
         x[i] = (double(i) + 1) * 0.5;
     return x;
 }
-double Wave(double t) { return 100 + 30 * std::sin(t / 25); }
+double Wave(double t)
+{
+    return 100 + 30 * std::sin(t / 25);
+}
 
 struct ChartFixture : testing::Test {
     Chart chart;
@@ -78,9 +83,12 @@ TEST_F(ChartFixture, PixelsAndValuesAgreeWithinOnePixel)
         EXPECT_LE(std::abs(chart.ValueToPixel(ChartAxisId::Bottom, back) - px), 1.0);
         EXPECT_LE(std::abs(back - t), secondsPerPixel);
         // Linear in between: the pixel lies at the time's share of the width.
-        EXPECT_NEAR(px, plot.left() + (t - 0.5) / (200.5 - 0.5) * (plot.right() - plot.left()), 1.0);
+        EXPECT_NEAR(px, plot.left() + (t - 0.5) / (200.5 - 0.5) * (plot.right() - plot.left()),
+                    1.0);
     }
-    const double mmHgPerPixel = (chart.AxisMaximum(ChartAxisId::Left) - chart.AxisMinimum(ChartAxisId::Left)) / plot.height();
+    const double mmHgPerPixel =
+        (chart.AxisMaximum(ChartAxisId::Left) - chart.AxisMinimum(ChartAxisId::Left)) /
+        plot.height();
     for (double v : {75.0, 100.0, 125.0}) {
         const int pixel = int(std::lround(chart.ValueToPixel(ChartAxisId::Left, v)));
         EXPECT_NEAR(chart.PixelToValue(ChartAxisId::Left, pixel), v, mmHgPerPixel);
@@ -161,7 +169,8 @@ TEST_F(ChartFixture, BitmapExportHasTheOnScreenSize)
     test::TempDir dir;
     for (const char* format : {"BMP", "PNG"}) {
         SCOPED_TRACE(format);
-        const QString name = QString::fromStdString(dir.str()) + "/chart." + QString::fromLatin1(format).toLower();
+        const QString name =
+            QString::fromStdString(dir.str()) + "/chart." + QString::fromLatin1(format).toLower();
         ASSERT_TRUE(chart.SaveImage(name, format));
         const QImage img(name);
         ASSERT_FALSE(img.isNull());
@@ -251,8 +260,8 @@ TEST_F(ChartFixture, MouseDragZoomsAndReverseDragUndoes)
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), chart.mapToGlobal(QPointF(from)),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&chart, &press);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), chart.mapToGlobal(QPointF(to)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), chart.mapToGlobal(QPointF(to)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&chart, &move);
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), chart.mapToGlobal(QPointF(to)),
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -381,7 +390,8 @@ TEST(ChartSeriesKinds, EveryKindHoldsAndDrawsItsData)
         s.AddXY(5, 9);
         EXPECT_EQ(s.Count(), 5);
     }
-    ChartSeries& right = chart.AddSeries(SeriesKind::Line, QStringLiteral("right"), ChartAxisId::Right);
+    ChartSeries& right =
+        chart.AddSeries(SeriesKind::Line, QStringLiteral("right"), ChartAxisId::Right);
     right.SetData(x, std::vector<double>{1000, 2000, 3000, 4000});
     chart.Redraw();
     EXPECT_EQ(right.ValueAxis(), ChartAxisId::Right);
@@ -405,7 +415,8 @@ TEST(ChartColours, PanelGradientAndBackWall)
     EXPECT_EQ(QColor(img.pixel(inside)), QColor(250, 250, 200));
 
     chart.SetBackWallTransparent(true);
-    chart.SetGradient({true, QColor(255, 0, 0), QColor(0, 0, 255), int(GradientDirection::TopBottom)});
+    chart.SetGradient(
+        {true, QColor(255, 0, 0), QColor(0, 0, 255), int(GradientDirection::TopBottom)});
     chart.Redraw();
     img = chart.ToImage();
     const QColor top(img.pixel(2, 1)), bottom(img.pixel(2, img.height() - 2));

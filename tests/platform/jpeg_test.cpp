@@ -10,7 +10,8 @@
 
 using namespace qen::platform;
 
-namespace {
+namespace
+{
 
 // A small picture encoded with libjpeg: red left half, blue right half.
 QByteArray EncodeTestPicture(int w, int h)
@@ -68,7 +69,8 @@ TEST(Jpeg, DamagedPicturesGiveNoImageAndDoNotEndTheProcess)
         {"empty", QByteArray()},
         {"not a jpeg", QByteArray("GIF89a not a jpeg at all")},
         {"header only", good.left(20)},
-        {"bytes of garbage after the marker", QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(200, '\x13')},
+        {"bytes of garbage after the marker",
+         QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(200, '\x13')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,10 +18,12 @@ using namespace qen;
 using namespace qen::platform;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-class Registry : public ::testing::Test {
-protected:
+class Registry : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ClearRegistry();
@@ -51,7 +53,10 @@ protected:
     test::TempDir dir;
 };
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 } // namespace
 
@@ -59,8 +64,9 @@ TEST_F(Registry, LivesInTheUsersConfigurationFolder)
 {
     RegistryWrite(QStringLiteral("Software/Quilmeria/QEN"), QStringLiteral("Product version"),
                   QStringLiteral("3.2.1"));
-    EXPECT_EQ(RegistryRead(QStringLiteral("Software/Quilmeria/QEN"), QStringLiteral("Product version")),
-              QStringLiteral("3.2.1"));
+    EXPECT_EQ(
+        RegistryRead(QStringLiteral("Software/Quilmeria/QEN"), QStringLiteral("Product version")),
+        QStringLiteral("3.2.1"));
     const char* config = std::getenv("XDG_CONFIG_HOME");
     ASSERT_NE(config, nullptr);
     EXPECT_TRUE(fs::path(config).string().find(test::RunTempRoot().string()) == 0);
@@ -89,9 +95,9 @@ TEST_F(Registry, FirstRunInstallsTheDefaultFilesOnce)
         ApplyBuildFlavour(flavour);
         ResetGlobals();
         CopyTemplates();
-        const std::vector<std::string> names = {SystemFileNames[Edition], CommonFileNames[Edition],
-                                                CustomFileNames[Edition], StandardFileNames[Edition],
-                                                PresentationFileNames[Edition]};
+        const std::vector<std::string> names = {
+            SystemFileNames[Edition], CommonFileNames[Edition], CustomFileNames[Edition],
+            StandardFileNames[Edition], PresentationFileNames[Edition]};
         // A short template of 200 lines for the custom profile.
         std::string shortTemplate;
         for (int k = 1; k <= 200; ++k)
@@ -142,7 +148,8 @@ TEST_F(Registry, FirstRunInstallsTheDefaultFilesOnce)
 
 TEST_F(Registry, MissingValuesReadEmptyAndAinstIsWritten)
 {
-    RegistryWrite(QStringLiteral("Software/Quilmeria/Other"), QStringLiteral("x"), QStringLiteral("1"));
+    RegistryWrite(QStringLiteral("Software/Quilmeria/Other"), QStringLiteral("x"),
+                  QStringLiteral("1"));
     std::string folder = "before";
     ProductVersion = "old";
     ASSERT_TRUE(ReadProgramKey(folder));

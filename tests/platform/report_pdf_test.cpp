@@ -28,13 +28,16 @@ namespace fs = std::filesystem;
 namespace
 {
 
-
-qen::test::PdfInfo Info(const std::string& pdf) { return qen::test::ReadPdfInfo(QString::fromStdString(pdf)); }
+qen::test::PdfInfo Info(const std::string& pdf)
+{
+    return qen::test::ReadPdfInfo(QString::fromStdString(pdf));
+}
 
 QString PageText(const std::string& pdf, int page)
 {
     const QString p = QString::number(page);
-    return qen::test::RunTool("pdftotext", {"-layout", "-f", p, "-l", p, QString::fromStdString(pdf), "-"});
+    return qen::test::RunTool("pdftotext",
+                              {"-layout", "-f", p, "-l", p, QString::fromStdString(pdf), "-"});
 }
 
 struct Word {
@@ -45,9 +48,9 @@ struct Word {
 std::vector<Word> PageWords(const std::string& pdf, int page)
 {
     const QString p = QString::number(page);
-    const std::string html =
-        qen::test::RunTool("pdftotext", {"-bbox", "-f", p, "-l", p, QString::fromStdString(pdf), "-"})
-            .toStdString();
+    const std::string html = qen::test::RunTool("pdftotext", {"-bbox", "-f", p, "-l", p,
+                                                              QString::fromStdString(pdf), "-"})
+                                 .toStdString();
     static const std::regex word(
         R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
     std::vector<Word> words;

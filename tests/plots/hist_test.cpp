@@ -10,7 +10,8 @@
 
 using namespace qen;
 
-namespace {
+namespace
+{
 
 std::unique_ptr<TBeatSeries> Beats(const std::vector<float>& rri, const std::vector<float>& bp = {})
 {
@@ -157,7 +158,14 @@ TEST(Histogram, Moments)
     };
     const Case cases[] = {
         {{1, 2, 3, 4}, 2.5, 1.290994, 0.645497, 1.290994, 0.516398, 0, -1.36},
-        {{600, 600, 620, 640, 700}, 632, 41.472883, 18.547237, 37.094474, 0.065622, 0.970495, -0.517307},
+        {{600, 600, 620, 640, 700},
+         632,
+         41.472883,
+         18.547237,
+         37.094474,
+         0.065622,
+         0.970495,
+         -0.517307},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mean);
@@ -253,7 +261,8 @@ TEST(Histogram, BloodPressureSeriesShareTheirClasses)
     const TextTable t = HistClassTableBP(r, '.');
     const size_t n = size_t(r.Series[2].BarCount);
     ASSERT_EQ(t.size(), n + 2);
-    EXPECT_EQ(t[0], (std::vector<std::string>{" BP", "SBP Quant.", "MBP Quant.", "DBP Quant.", "PP Quant."}));
+    EXPECT_EQ(t[0], (std::vector<std::string>{" BP", "SBP Quant.", "MBP Quant.", "DBP Quant.",
+                                              "PP Quant."}));
     EXPECT_EQ(t[1][0], "22.5"); // first centre 25
     EXPECT_EQ(t[n + 1][0], "No. of Bars=");
     EXPECT_EQ(t[n + 1][4], std::to_string(n));

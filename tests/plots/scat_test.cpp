@@ -10,9 +10,11 @@
 
 using namespace qen;
 
-namespace {
+namespace
+{
 
-std::unique_ptr<TBeatSeries> Beats(const std::vector<float>& rri, const std::vector<float>& sbp = {})
+std::unique_ptr<TBeatSeries> Beats(const std::vector<float>& rri,
+                                   const std::vector<float>& sbp = {})
 {
     auto b = std::make_unique<TBeatSeries>();
     for (size_t i = 0; i < rri.size(); ++i) {
@@ -177,8 +179,10 @@ TEST(Poincare, PlotGeometry)
     // The ellipse: 999 points per half (1000 when the running t rounds
     // short of its end) plus its two ends, split
     // into parts that are each a function of x, all on the ellipse.
-    const std::vector<const std::vector<PlotPoint>*> upper = {&g.EllipseUpperRising, &g.EllipseUpperFalling};
-    const std::vector<const std::vector<PlotPoint>*> lower = {&g.EllipseLowerRising, &g.EllipseLowerFalling};
+    const std::vector<const std::vector<PlotPoint>*> upper = {&g.EllipseUpperRising,
+                                                              &g.EllipseUpperFalling};
+    const std::vector<const std::vector<PlotPoint>*> lower = {&g.EllipseLowerRising,
+                                                              &g.EllipseLowerFalling};
     for (const auto& half : {upper, lower}) {
         const size_t n = half[0]->size() + half[1]->size();
         EXPECT_TRUE(n == 1001 || n == 1002) << n; // the two ends belong to both halves
@@ -266,9 +270,7 @@ TEST(Poincare, ShortRanges)
     const Case cases[] = {
         {2, 2, 0, false, false, false}, // one beat: no pair
         {2, 1, 0, false, false, false}, // empty range
-        {2, 3, 1, true, false, false},
-        {1, 3, 2, true, true, false},
-        {0, 3, 3, true, true, true},
+        {2, 3, 1, true, false, false},  {1, 3, 2, true, true, false}, {0, 3, 3, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));

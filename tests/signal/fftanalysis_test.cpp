@@ -12,7 +12,8 @@
 
 using namespace qen;
 
-namespace {
+namespace
+{
 
 constexpr double Pi = std::numbers::pi;
 
@@ -49,7 +50,8 @@ TEST(FFTAnalysis, SineAtALineForEveryWindowAndSpectrumType)
 {
     const int N = 256, k = N / 4;
     const double A = 3.0, phase = 30.0;
-    auto p = MakePoint(N, 128.0, [&](int i) { return A * std::sin(2 * Pi * k * i / N + phase * Pi / 180); });
+    auto p = MakePoint(N, 128.0,
+                       [&](int i) { return A * std::sin(2 * Pi * k * i / N + phase * Pi / 180); });
     struct Case {
         TTimeWindow window;
         // Relative: the window's own leakage from the mirror line N/2 lines
@@ -59,12 +61,12 @@ TEST(FFTAnalysis, SineAtALineForEveryWindowAndSpectrumType)
         double phaseTolerance;
     };
     const Case cases[] = {
-        {TTimeWindow::wtRectangular, 1e-12, 1e-9},    {TTimeWindow::wtHanning, 1e-12, 1e-9},
-        {TTimeWindow::wtHamming, 1e-8, 1e-9},         {TTimeWindow::wtFlatTop, 1e-7, 1e-9},
-        {TTimeWindow::wtBartlet, 1e-12, 1e-9},         {TTimeWindow::wtBlackman, 1e-8, 1e-9},
-        {TTimeWindow::wtBlackmanHarris, 1e-6, 1e-9},  {TTimeWindow::wtBlackmanExact, 1e-6, 1e-9},
+        {TTimeWindow::wtRectangular, 1e-12, 1e-9},   {TTimeWindow::wtHanning, 1e-12, 1e-9},
+        {TTimeWindow::wtHamming, 1e-8, 1e-9},        {TTimeWindow::wtFlatTop, 1e-7, 1e-9},
+        {TTimeWindow::wtBartlet, 1e-12, 1e-9},       {TTimeWindow::wtBlackman, 1e-8, 1e-9},
+        {TTimeWindow::wtBlackmanHarris, 1e-6, 1e-9}, {TTimeWindow::wtBlackmanExact, 1e-6, 1e-9},
         {TTimeWindow::wtCosineTappered, 1e-4, 1e-3}, {TTimeWindow::wtKaiser, 1e-12, 1e-9},
-        {TTimeWindow::wtChebyshev, 1e-2, 1.0},        {TTimeWindow::wtExponent, 1e-2, 1.0},
+        {TTimeWindow::wtChebyshev, 1e-2, 1.0},       {TTimeWindow::wtExponent, 1e-2, 1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.window));
@@ -94,7 +96,8 @@ TEST(FFTAnalysis, SineAtALineForEveryWindowAndSpectrumType)
 TEST(FFTAnalysis, MeanRemovalOnAConstant)
 {
     auto p = MakePoint(64, 32, [](int) { return 7.5; });
-    for (TTimeWindow w : {TTimeWindow::wtRectangular, TTimeWindow::wtHanning, TTimeWindow::wtKaiser}) {
+    for (TTimeWindow w :
+         {TTimeWindow::wtRectangular, TTimeWindow::wtHanning, TTimeWindow::wtKaiser}) {
         SCOPED_TRACE(static_cast<int>(w));
         TFFTAnalysis fft;
         Configure(fft, *p, w, TSpectrumType::stAmplt);
@@ -150,7 +153,8 @@ TEST(FFTAnalysis, LibraryErrorsSurfaceWithTheLibraryText)
 TEST(FFTAnalysis, MissingPointAndInactiveComponents)
 {
     TFFTAnalysis fft;
-    for (auto call : {&TFFTAnalysis::AnalyzeData, &TFFTAnalysis::Inverse, &TFFTAnalysis::InitPeakAnalysis}) {
+    for (auto call :
+         {&TFFTAnalysis::AnalyzeData, &TFFTAnalysis::Inverse, &TFFTAnalysis::InitPeakAnalysis}) {
         try {
             (fft.*call)();
             ADD_FAILURE() << "no error";
@@ -186,7 +190,8 @@ TEST(FFTAnalysis, WindowNeedsAPointAndRaisesForDegenerateLengthsOnEveryAnalysis)
     p.SetLength(1);
     p.SetSampleTime(1);
     fft.SetMPoint(&p);
-    for (TTimeWindow w : {TTimeWindow::wtKaiser, TTimeWindow::wtExponent, TTimeWindow::wtChebyshev}) {
+    for (TTimeWindow w :
+         {TTimeWindow::wtKaiser, TTimeWindow::wtExponent, TTimeWindow::wtChebyshev}) {
         SCOPED_TRACE(static_cast<int>(w));
         try {
             fft.SetWindow(w);
@@ -277,7 +282,8 @@ TEST(FFTAnalysis, ExponentialAndLinearAveraging)
     std::vector<std::unique_ptr<TSpectrumPoint>> points;
     std::vector<std::vector<double>> single, singlePhase;
     for (int s = 0; s < 3; ++s) {
-        points.push_back(MakePoint(64, 8, [&](int i) { return (s + 1) * std::sin(2 * Pi * 5 * i / 64) + noise(rng); }));
+        points.push_back(MakePoint(
+            64, 8, [&](int i) { return (s + 1) * std::sin(2 * Pi * 5 * i / 64) + noise(rng); }));
         TFFTAnalysis fft;
         Configure(fft, *points.back(), TTimeWindow::wtHanning, TSpectrumType::stPower);
         fft.AnalyzeData();
@@ -303,7 +309,8 @@ TEST(FFTAnalysis, ExponentialAndLinearAveraging)
     EXPECT_EQ(exp.Spectrum.AveragesDone, 2);
     for (int i = 0; i < 32; ++i) {
         EXPECT_NEAR(exp.Spectrum.Data[i], (4 * single[0][i] + single[1][i]) / 5, 1e-12) << i;
-        EXPECT_NEAR(exp.Spectrum.Phase[i], (4 * singlePhase[0][i] + singlePhase[1][i]) / 5, 1e-9) << i;
+        EXPECT_NEAR(exp.Spectrum.Phase[i], (4 * singlePhase[0][i] + singlePhase[1][i]) / 5, 1e-9)
+            << i;
     }
 
     TFFTAnalysis lin;
@@ -403,17 +410,22 @@ TEST(FFTAnalysis, InverseReproducesTheCosine)
     p.SetSampleTime(32);
     p.Spectrum->Data[k] = A;
     p.Spectrum->Phase[k] = phi;
-    for (TSpectrumType type : {TSpectrumType::stAmplt, TSpectrumType::stRMS, TSpectrumType::stPower}) {
+    for (TSpectrumType type :
+         {TSpectrumType::stAmplt, TSpectrumType::stRMS, TSpectrumType::stPower}) {
         SCOPED_TRACE(static_cast<int>(type));
         TFFTAnalysis fft;
         fft.SetMPoint(&p);
         fft.SetSpectrumType(type);
-        const double stored = type == TSpectrumType::stAmplt ? A : (type == TSpectrumType::stRMS ? A / 1.4142136 : A * A);
+        const double stored = type == TSpectrumType::stAmplt
+                                  ? A
+                                  : (type == TSpectrumType::stRMS ? A / 1.4142136 : A * A);
         p.Spectrum->Data[k] = stored;
         fft.Inverse();
         ASSERT_EQ(p.TimeSignal->Length, N);
         for (int i = 0; i < N; ++i)
-            EXPECT_NEAR(p.TimeSignal->Re[i], A * std::cos(2 * Pi * k * i / N + phi * Pi / 180), 1e-12) << i;
+            EXPECT_NEAR(p.TimeSignal->Re[i], A * std::cos(2 * Pi * k * i / N + phi * Pi / 180),
+                        1e-12)
+                << i;
     }
 
     // Analysing the result gives the amplitude back.
@@ -510,7 +522,8 @@ TEST(FFTAnalysis, InitPeakAnalysisPreparesTheWholePaddedBlock)
     EXPECT_EQ(fft.ComplexWorkSignal.Re[31], -1);
 }
 
-namespace {
+namespace
+{
 struct CountingPeaks : TPeakAnalysis {
     int analyses = 0, refreshes = 0;
     void AnalyzePeaks(TFFTAnalysis&) override { ++analyses; }

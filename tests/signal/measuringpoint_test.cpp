@@ -11,8 +11,7 @@ TEST(SpectrumPoint, LengthIsTheNextPowerOfTwo)
     struct Case {
         int asked, length;
     };
-    const Case cases[] = {{1, 1},       {3, 4},       {5, 8},
-                          {100, 128},   {1024, 1024}, {1025, 2048}};
+    const Case cases[] = {{1, 1}, {3, 4}, {5, 8}, {100, 128}, {1024, 1024}, {1025, 2048}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
         TSpectrumPoint p;
@@ -109,7 +108,8 @@ TEST(SpectrumPoint, AssignAndCopyData)
     EXPECT_EQ(shorter.TimeSignal->Length, 8);
 }
 
-namespace {
+namespace
+{
 struct Watcher : TPointObserver {
     TMeasuringPoint* gone = nullptr;
     void PointDestroyed(TMeasuringPoint* p) override { gone = p; }

@@ -12,7 +12,8 @@
 using namespace qen;
 using cld = std::complex<long double>;
 
-namespace {
+namespace
+{
 
 // Direct DFT sum x[n] e^(sign 2 pi i k n / N) in extended precision, with an
 // exact table of the N roots of unity.
@@ -63,8 +64,10 @@ TEST(Ndsp, RealFftOfEveryLengthMatchesTheDirectDftInCcsLayout)
         ASSERT_EQ(nspGetErrStatus(), NSP_StsOk);
         double worst = 0;
         for (int k = 0; k < pairs; ++k) {
-            worst = std::max(worst, static_cast<double>(std::abs(out[2 * k] - ref[k].real()) / scale));
-            worst = std::max(worst, static_cast<double>(std::abs(out[2 * k + 1] - ref[k].imag()) / scale));
+            worst =
+                std::max(worst, static_cast<double>(std::abs(out[2 * k] - ref[k].real()) / scale));
+            worst = std::max(worst,
+                             static_cast<double>(std::abs(out[2 * k + 1] - ref[k].imag()) / scale));
         }
         EXPECT_LT(worst, 1e-10);
         EXPECT_EQ(out[2 * pairs], 1e300);
@@ -134,19 +137,24 @@ TEST(Ndsp, ErrorStatusReportsTheLastCall)
         int status;
     };
     const Case cases[] = {
-        {"negative order", [](std::vector<double>& b) { nspdRealFftNip(b.data(), b.data(), -1, NSP_Forw); },
+        {"negative order",
+         [](std::vector<double>& b) { nspdRealFftNip(b.data(), b.data(), -1, NSP_Forw); },
          NSP_StsBadArg},
-        {"order too large", [](std::vector<double>& b) { nspdRealFftNip(b.data(), b.data(), 40, NSP_Forw); },
+        {"order too large",
+         [](std::vector<double>& b) { nspdRealFftNip(b.data(), b.data(), 40, NSP_Forw); },
          NSP_StsBadArg},
-        {"no source", [](std::vector<double>& b) { nspdRealFftNip(nullptr, b.data(), 2, NSP_Forw); },
+        {"no source",
+         [](std::vector<double>& b) { nspdRealFftNip(nullptr, b.data(), 2, NSP_Forw); },
          NSP_StsNullPtr},
         {"inverse flag on the forward transform",
-         [](std::vector<double>& b) { nspdRealFftNip(b.data(), b.data(), 2, NSP_Inv); }, NSP_StsBadArg},
-        {"ccs without the inverse flag", [](std::vector<double>& b) { nspdCcsFft(b.data(), 2, NSP_Forw); },
+         [](std::vector<double>& b) { nspdRealFftNip(b.data(), b.data(), 2, NSP_Inv); },
          NSP_StsBadArg},
-        {"dct of length 0", [](std::vector<double>& b) { nspdDct(b.data(), b.data(), 0, NSP_Forw); },
-         NSP_StsBadArg},
-        {"good call", [](std::vector<double>& b) { nspdRealFftNip(b.data(), b.data(), 3, NSP_Forw); },
+        {"ccs without the inverse flag",
+         [](std::vector<double>& b) { nspdCcsFft(b.data(), 2, NSP_Forw); }, NSP_StsBadArg},
+        {"dct of length 0",
+         [](std::vector<double>& b) { nspdDct(b.data(), b.data(), 0, NSP_Forw); }, NSP_StsBadArg},
+        {"good call",
+         [](std::vector<double>& b) { nspdRealFftNip(b.data(), b.data(), 3, NSP_Forw); },
          NSP_StsOk},
     };
     for (const auto& c : cases) {
@@ -217,7 +225,8 @@ TEST(Ndsp, DctIsOrthonormalAndInvertible)
         for (int k = 0; k < n; ++k) {
             long double s = 0;
             for (int m = 0; m < n; ++m)
-                s += x[m] * std::cos(std::numbers::pi_v<long double> * (2 * m + 1) * k / (2.0L * n));
+                s +=
+                    x[m] * std::cos(std::numbers::pi_v<long double> * (2 * m + 1) * k / (2.0L * n));
             s *= std::sqrt((k == 0 ? 1.0L : 2.0L) / n);
             EXPECT_NEAR(y[k], static_cast<double>(s), 1e-12);
         }

@@ -12,7 +12,8 @@
 
 using namespace qen;
 
-namespace {
+namespace
+{
 
 std::vector<double> Coefficients(TWindowFunction& wf, TTimeWindow w, int n)
 {
@@ -37,7 +38,12 @@ TEST(Windows, TablesOfKnownCoefficients)
     for (int i : {0, 1, 23, 24})
         tapered[i] = 0.5 * (1 - std::cos(2 * pi * i / 25));
     const Case cases[] = {
-        {"Bartlett 8", TTimeWindow::wtBartlet, 8, {0, 0.25, 0.5, 0.75, 1, 0.75, 0.5, 0.25}, 2.0, 1e-15},
+        {"Bartlett 8",
+         TTimeWindow::wtBartlet,
+         8,
+         {0, 0.25, 0.5, 0.75, 1, 0.75, 0.5, 0.25},
+         2.0,
+         1e-15},
         {"Kaiser 8 at 40 dB",
          TTimeWindow::wtKaiser,
          8,
@@ -56,7 +62,8 @@ TEST(Windows, TablesOfKnownCoefficients)
          {0.242424, 0.727273, 1, 0.727273, 0.242424},
          1.701031,
          1e-6},
-        {"cosine tapered 25 (m = 2.5 rounds to 2)", TTimeWindow::wtCosineTappered, 25, tapered, 0, 1e-15},
+        {"cosine tapered 25 (m = 2.5 rounds to 2)", TTimeWindow::wtCosineTappered, 25, tapered, 0,
+         1e-15},
         {"exponent 2", TTimeWindow::wtExponent, 2, {1, 0.01}, 2 / 1.01, 1e-15},
     };
     for (const auto& c : cases) {
@@ -85,10 +92,14 @@ TEST(Windows, HanningOf16AndTheFixedGains)
     EXPECT_DOUBLE_EQ(16 / std::accumulate(w.begin(), w.end(), 0.0), 2.0);
 
     const std::pair<TTimeWindow, double> gains[] = {
-        {TTimeWindow::wtRectangular, 1.0},       {TTimeWindow::wtHanning, 2.0},
-        {TTimeWindow::wtBartlet, 2.0},           {TTimeWindow::wtHamming, 1.85185185},
-        {TTimeWindow::wtFlatTop, 3.55790978},    {TTimeWindow::wtBlackman, 2.38095238},
-        {TTimeWindow::wtBlackmanHarris, 2.362782}, {TTimeWindow::wtBlackmanExact, 2.344168},
+        {TTimeWindow::wtRectangular, 1.0},
+        {TTimeWindow::wtHanning, 2.0},
+        {TTimeWindow::wtBartlet, 2.0},
+        {TTimeWindow::wtHamming, 1.85185185},
+        {TTimeWindow::wtFlatTop, 3.55790978},
+        {TTimeWindow::wtBlackman, 2.38095238},
+        {TTimeWindow::wtBlackmanHarris, 2.362782},
+        {TTimeWindow::wtBlackmanExact, 2.344168},
     };
     for (auto [window, gain] : gains)
         EXPECT_EQ(FixedWindowGain(window), gain);
@@ -114,9 +125,8 @@ TEST(Windows, KaiserBetaAndTheAttenuationLimits)
         double in, stored, beta, tolerance;
     };
     const Case cases[] = {
-        {40, 40, 5.4816, 5e-5},  {60, 60, 8.1622, 5e-5},    {90, 90, 11.9778, 5e-5},
-        {5, 13, 0, 0},           {500, 300, 38.0976, 5e-5}, {13.26, 13.26, 0, 0},
-        {13, 13, 0, 0},
+        {40, 40, 5.4816, 5e-5},    {60, 60, 8.1622, 5e-5}, {90, 90, 11.9778, 5e-5}, {5, 13, 0, 0},
+        {500, 300, 38.0976, 5e-5}, {13.26, 13.26, 0, 0},   {13, 13, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

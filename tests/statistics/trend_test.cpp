@@ -11,7 +11,8 @@
 
 using namespace qen;
 
-namespace {
+namespace
+{
 
 std::unique_ptr<TBeatSeries> Beats(const std::vector<float>& times, const std::vector<float>& rri)
 {
@@ -121,11 +122,23 @@ TEST(Trend, SegmentMembership)
     };
     const Case cases[] = {
         {"beat at 0 s in none, boundary beat in the earlier segment",
-         {0, 1, 2, 3, 4, 5, 6}, 0, 6, 2, {{1, 2}, {3, 4}, {5, 6}}},
+         {0, 1, 2, 3, 4, 5, 6},
+         0,
+         6,
+         2,
+         {{1, 2}, {3, 4}, {5, 6}}},
         {"first beat after the end shared, last segment stops at the last beat",
-         {0, 0.9f, 1.8f, 2.7f, 3.6f}, 0, 4, 2, {{1, 2, 3}, {3, 4}}},
+         {0, 0.9f, 1.8f, 2.7f, 3.6f},
+         0,
+         4,
+         2,
+         {{1, 2, 3}, {3, 4}}},
         {"segments counted from time 0, not from the range start",
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1.5, 8, 2, {{3, 4}, {5, 6}, {7, 8}}},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+         1.5,
+         8,
+         2,
+         {{3, 4}, {5, 6}, {7, 8}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +146,8 @@ TEST(Trend, SegmentMembership)
         const TrendResult r = ComputeTrend(*b, {0, b->BeatLast, c.start, c.end, c.L});
         ASSERT_EQ(r.Segment.size(), c.beats.size());
         for (size_t i = 0; i < c.beats.size(); ++i) {
-            const BeatSpan s = SegmentBeats(*b, r.Segments.Start(int64_t(i)), r.Segments.End(int64_t(i)));
+            const BeatSpan s =
+                SegmentBeats(*b, r.Segments.Start(int64_t(i)), r.Segments.End(int64_t(i)));
             std::vector<int> got;
             for (int j = 0; j < s.count; ++j)
                 got.push_back(s.first + j);
@@ -152,9 +166,9 @@ TEST(Trend, SegmentNumbering)
         int64_t k0, count;
     };
     const Case cases[] = {
-        {125, 400, 3, 3},   // 180 s is the first multiple of 60 at or after 125 s
-        {0, 179.5, 0, 3},   // Round(179.5) = 180
-        {0, 178.5, 0, 2},   // Round(178.5) = 178
+        {125, 400, 3, 3}, // 180 s is the first multiple of 60 at or after 125 s
+        {0, 179.5, 0, 3}, // Round(179.5) = 180
+        {0, 178.5, 0, 2}, // Round(178.5) = 178
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
@@ -193,14 +207,16 @@ TEST(Trend, FarIntoALongRecordingMatchesLongDouble)
     ASSERT_EQ(r.Segments.count, 2);
 
     for (int64_t seg = 0; seg < r.Segments.count; ++seg) {
-        const std::vector<int> members = WalkSegment(*b, r.Segments.Start(seg), r.Segments.End(seg));
+        const std::vector<int> members =
+            WalkSegment(*b, r.Segments.Start(seg), r.Segments.End(seg));
         for (int k : {1, 2, 5}) {
             SCOPED_TRACE("segment " + std::to_string(seg) + " series " + std::to_string(k));
             std::vector<long double> x, y;
             for (int i : members) {
                 x.push_back(b->BeatTime[size_t(i)]);
-                y.push_back(k == 5 ? (long double)(float(b->BeatSBP[size_t(i)] - b->BeatDBP[size_t(i)]))
-                                   : (long double)b->Series(k)[size_t(i)]);
+                y.push_back(
+                    k == 5 ? (long double)(float(b->BeatSBP[size_t(i)] - b->BeatDBP[size_t(i)]))
+                           : (long double)b->Series(k)[size_t(i)]);
             }
             const RefFit ref = Reference(x, y);
             const LineFit& f = r.Segment[size_t(seg)][size_t(k)];
@@ -290,7 +306,8 @@ TEST(Trend, RecordingWithoutPressures)
     }
     auto b = Beats(t, rri);
     for (int i = 0; i <= b->BeatLast; ++i)
-        b->BeatSBP[size_t(i)] = b->BeatMBP[size_t(i)] = b->BeatDBP[size_t(i)] = b->BeatPP[size_t(i)] = 0;
+        b->BeatSBP[size_t(i)] = b->BeatMBP[size_t(i)] = b->BeatDBP[size_t(i)] =
+            b->BeatPP[size_t(i)] = 0;
     const TrendResult r = ComputeTrend(*b, {0, b->BeatLast, 0, 224, 60});
     ASSERT_EQ(r.Segment.size(), 3u);
     for (const TrendFits* fits : {&r.Whole, &r.Range, &r.Segment[0], &r.Segment[2]}) {

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace qen::test {
+namespace qen::test
+{
 
 QString RunTool(const QString& program, const QStringList& args)
 {

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace qen::test {
+namespace qen::test
+{
 
 // Runs a program (LC_ALL=C) and returns its standard output; a failure to
 // run or a non-zero exit fails the current test.

@@ -7,7 +7,8 @@
 
 #include <unistd.h>
 
-namespace qen::test {
+namespace qen::test
+{
 
 namespace fs = std::filesystem;
 
@@ -58,8 +59,14 @@ void LayOutProgramFolder(const fs::path& dest)
     }
 }
 
-fs::path SourceProgramDir() { return QEN_SOURCE_PROGRAMDIR; }
-fs::path TestDataDir() { return QEN_TEST_DATA_DIR; }
+fs::path SourceProgramDir()
+{
+    return QEN_SOURCE_PROGRAMDIR;
+}
+fs::path TestDataDir()
+{
+    return QEN_TEST_DATA_DIR;
+}
 
 fs::path RunTempRoot()
 {

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <string>
 
-namespace qen::test {
+namespace qen::test
+{
 
 // A fresh folder below the run's temporary root, removed with the object.
-class TempDir {
-public:
+class TempDir
+{
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -19,7 +21,7 @@ public:
     // Writes a file below the folder and returns its full name.
     std::string write(const std::string& name, const std::string& content) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -12,13 +12,16 @@
 #include "platform/JpegImage.h"
 #include "platform/Services.h"
 
-namespace qen {
+namespace qen
+{
 
 QString PhysMemText()
 {
     const MemoryStatus m = ReadMemoryStatus();
-    const QChar sep = QLocale().groupSeparator().isEmpty() ? QChar(',') : QLocale().groupSeparator().at(0);
-    return QString::fromStdString(FormatKB(m.availableKB, char(sep.toLatin1() ? sep.toLatin1() : ',')));
+    const QChar sep =
+        QLocale().groupSeparator().isEmpty() ? QChar(',') : QLocale().groupSeparator().at(0);
+    return QString::fromStdString(
+        FormatKB(m.availableKB, char(sep.toLatin1() ? sep.toLatin1() : ',')));
 }
 
 QString FreeResText()
@@ -56,7 +59,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     LinkLabel = new QLabel(this);
     LinkLabel->setObjectName(QStringLiteral("LinkLabel"));
     LinkLabel->setOpenExternalLinks(true);
-    LinkLabel->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(MakerWebSite)));
+    LinkLabel->setText(
+        QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(MakerWebSite)));
     grid->addWidget(LinkLabel, 5, 0, 1, 3);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -72,7 +76,8 @@ void TAboutBox::FormCreate()
     LabelVer->setText(QString::fromStdString(ProgramVersion));
     PhysMem->setText(PhysMemText());
     FreeRes->setText(FreeResText());
-    const QImage picture = platform::DecodeJpegFile(QString::fromStdString(ProgramFile("uvod.jpg")));
+    const QImage picture =
+        platform::DecodeJpegFile(QString::fromStdString(ProgramFile("uvod.jpg")));
     if (!picture.isNull())
         Picture->setPixmap(QPixmap::fromImage(picture));
 }

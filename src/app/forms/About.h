@@ -4,14 +4,16 @@
 
 class QLabel;
 
-namespace qen {
+namespace qen
+{
 
 // Where the hyperlink labels point (a placeholder of our own).
 inline constexpr const char* MakerWebSite = "https://qen-analysis.example.org/";
 
-class TAboutBox : public QDialog {
+class TAboutBox : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TAboutBox(QWidget* parent = nullptr);
     void FormCreate();
 

@@ -10,16 +10,18 @@
 #include <QToolButton>
 
 #include "app/RangeSelection.h"
-#include "app/mathpas.h"
 #include "app/Variable.h"
 #include "app/forms/About.h"
+#include "app/mathpas.h"
 #include "platform/Services.h"
 
-namespace qen {
+namespace qen
+{
 
 MainWindowCommands* MainCommands = nullptr;
 
-namespace {
+namespace
+{
 
 std::map<AnalysisKind, AnalysisWindowFactory>& Factories()
 {
@@ -27,7 +29,10 @@ std::map<AnalysisKind, AnalysisWindowFactory>& Factories()
     return factories;
 }
 
-int64_t SegmentCount() { return CountSegments(SegmentLength); }
+int64_t SegmentCount()
+{
+    return CountSegments(SegmentLength);
+}
 
 void Refuse(platform::MsgKind kind, const std::string& text)
 {
@@ -51,15 +56,17 @@ std::optional<Refusal> AnalyseCheck(AnalysisKind kind)
     }
     case AnalysisKind::AR:
         if (!SpectralSelectionOk())
-            return Refusal{MsgKind::Warning, "Selected file is too short for Spectrum Analysis!\r\n\r\n"
-                                             "Record Duration must be more than 32 seconds!"};
+            return Refusal{MsgKind::Warning,
+                           "Selected file is too short for Spectrum Analysis!\r\n\r\n"
+                           "Record Duration must be more than 32 seconds!"};
         return std::nullopt;
     case AnalysisKind::FFT:
         if (!SpectralSelectionOk())
             return Refusal{MsgKind::Warning, "Selected file is too short for FFT Analysis!\r\n\r\n"
                                              "Record Duration must be more than 32 seconds!"};
         return std::nullopt;
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -68,7 +75,10 @@ void RegisterAnalysisWindow(AnalysisKind kind, AnalysisWindowFactory factory)
     Factories()[kind] = std::move(factory);
 }
 
-bool HasAnalysisWindow(AnalysisKind kind) { return Factories().count(kind) > 0; }
+bool HasAnalysisWindow(AnalysisKind kind)
+{
+    return Factories().count(kind) > 0;
+}
 
 QWidget* OpenAnalysisWindow(QMdiArea* area, AnalysisKind kind)
 {
@@ -99,9 +109,9 @@ void RunHelpProgram()
         return;
     }
     platform::sound().Play(QStringLiteral("help"));
-    platform::prompts().Information(QStringLiteral("\nQuilmeria ") +
-                                    QString::fromLatin1(EditionNames[Edition]) +
-                                    QStringLiteral("- Help file is NOT installed on this computer!"));
+    platform::prompts().Information(
+        QStringLiteral("\nQuilmeria ") + QString::fromLatin1(EditionNames[Edition]) +
+        QStringLiteral("- Help file is NOT installed on this computer!"));
 }
 
 TAnalysisWindow::TAnalysisWindow(AnalysisKind kind, QWidget* parent)
@@ -129,10 +139,13 @@ TAnalysisWindow::TAnalysisWindow(AnalysisKind kind, QWidget* parent)
     };
     static const Button buttons[8] = {
         {"sbTD", "RIZE Screen", &TAnalysisWindow::sbTDClick, AnalysisKind::Statistics, true},
-        {"sbStatistics", "Statistics", &TAnalysisWindow::sbStatisticsClick, AnalysisKind::Statistics, false},
-        {"sbEBars", "Segmented\nStatistics", &TAnalysisWindow::sbEBarsClick, AnalysisKind::Segmented, false},
+        {"sbStatistics", "Statistics", &TAnalysisWindow::sbStatisticsClick,
+         AnalysisKind::Statistics, false},
+        {"sbEBars", "Segmented\nStatistics", &TAnalysisWindow::sbEBarsClick,
+         AnalysisKind::Segmented, false},
         {"SbTrend", "Trend", &TAnalysisWindow::SbTrendClick, AnalysisKind::Trend, false},
-        {"sbhistogram", "Histogram", &TAnalysisWindow::sbhistogramClick, AnalysisKind::Histogram, false},
+        {"sbhistogram", "Histogram", &TAnalysisWindow::sbhistogramClick, AnalysisKind::Histogram,
+         false},
         {"sbScat", "Poincare\nPlot", &TAnalysisWindow::sbScatClick, AnalysisKind::Poincare, false},
         {"SbAR", "Autoregressive\nSpectrum", &TAnalysisWindow::SbARClick, AnalysisKind::AR, false},
         {"sbFFT", "FFT\nSpectrum", &TAnalysisWindow::sbFFTClick, AnalysisKind::FFT, false},
@@ -174,8 +187,8 @@ TAnalysisWindow::TAnalysisWindow(AnalysisKind kind, QWidget* parent)
         ->setObjectName(QStringLiteral("Custom2"));
 
     auto* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    auto* contents = help->addAction(QStringLiteral("Help Contents"), this,
-                                     [this] { HelpContents1Click(); });
+    auto* contents =
+        help->addAction(QStringLiteral("Help Contents"), this, [this] { HelpContents1Click(); });
     contents->setObjectName(QStringLiteral("HelpContents1"));
     contents->setShortcut(QKeySequence(Qt::Key_F1));
     help->addAction(QStringLiteral("About"), this, [this] { About1Click(); })
@@ -196,13 +209,27 @@ void TAnalysisWindow::OpenOther(AnalysisKind kind)
     if (!MainCommands)
         return;
     switch (kind) {
-    case AnalysisKind::Statistics: MainCommands->Statistics1Click(); break;
-    case AnalysisKind::Segmented: MainCommands->EBars1Click(); break;
-    case AnalysisKind::Trend: MainCommands->Trend1Click(); break;
-    case AnalysisKind::Histogram: MainCommands->Histogram1Click(); break;
-    case AnalysisKind::Poincare: MainCommands->sbScatClick(); break;
-    case AnalysisKind::AR: MainCommands->ARClick(); break;
-    case AnalysisKind::FFT: MainCommands->FFT1Click(); break;
+    case AnalysisKind::Statistics:
+        MainCommands->Statistics1Click();
+        break;
+    case AnalysisKind::Segmented:
+        MainCommands->EBars1Click();
+        break;
+    case AnalysisKind::Trend:
+        MainCommands->Trend1Click();
+        break;
+    case AnalysisKind::Histogram:
+        MainCommands->Histogram1Click();
+        break;
+    case AnalysisKind::Poincare:
+        MainCommands->sbScatClick();
+        break;
+    case AnalysisKind::AR:
+        MainCommands->ARClick();
+        break;
+    case AnalysisKind::FFT:
+        MainCommands->FFT1Click();
+        break;
     }
     Release();
 }
@@ -214,10 +241,22 @@ void TAnalysisWindow::sbTDClick()
     Release();
 }
 
-void TAnalysisWindow::sbStatisticsClick() { OpenOther(AnalysisKind::Statistics); }
-void TAnalysisWindow::SbTrendClick() { OpenOther(AnalysisKind::Trend); }
-void TAnalysisWindow::sbhistogramClick() { OpenOther(AnalysisKind::Histogram); }
-void TAnalysisWindow::sbScatClick() { OpenOther(AnalysisKind::Poincare); }
+void TAnalysisWindow::sbStatisticsClick()
+{
+    OpenOther(AnalysisKind::Statistics);
+}
+void TAnalysisWindow::SbTrendClick()
+{
+    OpenOther(AnalysisKind::Trend);
+}
+void TAnalysisWindow::sbhistogramClick()
+{
+    OpenOther(AnalysisKind::Histogram);
+}
+void TAnalysisWindow::sbScatClick()
+{
+    OpenOther(AnalysisKind::Poincare);
+}
 
 void TAnalysisWindow::sbEBarsClick()
 {
@@ -273,8 +312,14 @@ void TAnalysisWindow::FileExitItemClick()
         MainCommands->Timedomainplot1Click();
 }
 
-void TAnalysisWindow::HelpContents1Click() { RunHelpProgram(); }
-void TAnalysisWindow::About1Click() { ShowAboutBox(); }
+void TAnalysisWindow::HelpContents1Click()
+{
+    RunHelpProgram();
+}
+void TAnalysisWindow::About1Click()
+{
+    ShowAboutBox();
+}
 
 void TAnalysisWindow::SetDesktop(uint8_t desktop)
 {
@@ -282,8 +327,17 @@ void TAnalysisWindow::SetDesktop(uint8_t desktop)
     Opcija();
 }
 
-void TAnalysisWindow::Standard1Click() { SetDesktop(1); }
-void TAnalysisWindow::Presentation2Click() { SetDesktop(2); }
-void TAnalysisWindow::Custom2Click() { SetDesktop(3); }
+void TAnalysisWindow::Standard1Click()
+{
+    SetDesktop(1);
+}
+void TAnalysisWindow::Presentation2Click()
+{
+    SetDesktop(2);
+}
+void TAnalysisWindow::Custom2Click()
+{
+    SetDesktop(3);
+}
 
 } // namespace qen

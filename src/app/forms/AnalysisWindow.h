@@ -15,13 +15,15 @@ class QMdiArea;
 class QToolBar;
 class QToolButton;
 
-namespace qen {
+namespace qen
+{
 
 enum class AnalysisKind { Statistics, Segmented, Trend, Histogram, Poincare, AR, FFT };
 
 // What the analysis windows call on the main window.
-class MainWindowCommands {
-public:
+class MainWindowCommands
+{
+  public:
     virtual ~MainWindowCommands() = default;
     virtual void Statistics1Click() = 0;
     virtual void EBars1Click() = 0;
@@ -62,9 +64,10 @@ void RunHelpProgram();
 
 // Base of the analysis windows: toolbar with the eight window buttons and
 // Open/Exit, and the handlers of the navigation protocol.
-class TAnalysisWindow : public QMainWindow {
+class TAnalysisWindow : public QMainWindow
+{
     Q_OBJECT
-public:
+  public:
     TAnalysisWindow(AnalysisKind kind, QWidget* parent = nullptr);
 
     AnalysisKind kind() const { return kind_; }
@@ -91,13 +94,13 @@ public:
     // Ends the window after the current event.
     void Release();
 
-protected:
+  protected:
     // Re-applies the display profile (and redraws where the window does).
     virtual void Opcija() {}
     // The Statistics window shows the two-line segment messages.
     virtual bool LongSegmentMessages() const { return false; }
 
-private:
+  private:
     void OpenOther(AnalysisKind kind);
     void SetDesktop(uint8_t desktop);
 

@@ -20,13 +20,18 @@
 #include "platform/Chart.h"
 #include "platform/Services.h"
 
-namespace qen {
+namespace qen
+{
 
 TDesktopForm* DesktopForm = nullptr;
 
-namespace {
+namespace
+{
 
-QColor ToQColor(int64_t value) { return platform::ColorFromSetting(ColorSetting(value)); }
+QColor ToQColor(int64_t value)
+{
+    return platform::ColorFromSetting(ColorSetting(value));
+}
 
 } // namespace
 
@@ -165,7 +170,8 @@ void TDesktopForm::BuildProfilePage(int page, QWidget* sheet)
         }
     }
     if (page == 3 || page == 7) {
-        auto* note = new QLabel(QStringLiteral("Note: Legend Back Color is identical with PlotBack"), sheet);
+        auto* note =
+            new QLabel(QStringLiteral("Note: Legend Back Color is identical with PlotBack"), sheet);
         outer->addWidget(note);
     }
     outer->addStretch();
@@ -201,8 +207,9 @@ void TDesktopForm::BuildSystemPage(QWidget* sheet)
         layout->addWidget(box);
         return group;
     };
-    RadioGroup3 = radioGroup(QStringLiteral("RadioGroup3"), QStringLiteral("Save Settings on Exit"),
-                             {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Ask me!")});
+    RadioGroup3 =
+        radioGroup(QStringLiteral("RadioGroup3"), QStringLiteral("Save Settings on Exit"),
+                   {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Ask me!")});
 
     auto* files = new QGroupBox(QStringLiteral("File Settings"), sheet);
     auto* fl = new QGridLayout(files);
@@ -234,9 +241,15 @@ void TDesktopForm::FillPage(int page, const SettingsRecord& profile)
     for (size_t i = 0; i < rows.size(); ++i) {
         QWidget* w = control(rows[i].control);
         switch (rows[i].kind) {
-        case SlotKind::Colour: static_cast<TColourEdit*>(w)->setColour(values[i]); break;
-        case SlotKind::Flag: static_cast<QCheckBox*>(w)->setChecked(values[i] == 1); break;
-        case SlotKind::Index: static_cast<QComboBox*>(w)->setCurrentIndex(int(values[i])); break;
+        case SlotKind::Colour:
+            static_cast<TColourEdit*>(w)->setColour(values[i]);
+            break;
+        case SlotKind::Flag:
+            static_cast<QCheckBox*>(w)->setChecked(values[i] == 1);
+            break;
+        case SlotKind::Index:
+            static_cast<QComboBox*>(w)->setCurrentIndex(int(values[i]));
+            break;
         }
     }
     if (page == 5)
@@ -249,9 +262,15 @@ std::vector<int64_t> TDesktopForm::PageValues(int page) const
     for (const SlotBinding& b : ProfilePageSlots(page)) {
         QWidget* w = control(b.control);
         switch (b.kind) {
-        case SlotKind::Colour: values.push_back(static_cast<TColourEdit*>(w)->colour()); break;
-        case SlotKind::Flag: values.push_back(static_cast<QCheckBox*>(w)->isChecked() ? 1 : 0); break;
-        case SlotKind::Index: values.push_back(static_cast<QComboBox*>(w)->currentIndex()); break;
+        case SlotKind::Colour:
+            values.push_back(static_cast<TColourEdit*>(w)->colour());
+            break;
+        case SlotKind::Flag:
+            values.push_back(static_cast<QCheckBox*>(w)->isChecked() ? 1 : 0);
+            break;
+        case SlotKind::Index:
+            values.push_back(static_cast<QComboBox*>(w)->currentIndex());
+            break;
         }
     }
     return values;
@@ -283,7 +302,8 @@ void TDesktopForm::FormCreate()
 {
     OUTTextEdit->setText(QString::fromStdString(FinometerExt));
     PageControl1->setTabText(0, QStringLiteral("Time Diagram"));
-    const int page = (PreferencesPage >= 1 && PreferencesPage <= ProfilePageCount) ? PreferencesPage : 1;
+    const int page =
+        (PreferencesPage >= 1 && PreferencesPage <= ProfilePageCount) ? PreferencesPage : 1;
     for (int i = 0; i < ProfilePageCount; ++i)
         PageControl1->setTabVisible(i, i == page - 1);
     PageControl1->setCurrentIndex(page - 1);
@@ -333,8 +353,8 @@ void TDesktopForm::ColourButtonClick(const SlotBinding& binding)
 {
     auto* edit = static_cast<TColourEdit*>(control(binding.control));
     if (auto picked = platform::fileDialogs().Colour(ToQColor(edit->colour())))
-        edit->setColour(RgbToColor(uint8_t(picked->red()), uint8_t(picked->green()),
-                                   uint8_t(picked->blue())));
+        edit->setColour(
+            RgbToColor(uint8_t(picked->red()), uint8_t(picked->green()), uint8_t(picked->blue())));
     // Only the Time Diagram page previews, and the colour is applied changed or not.
     if (FindSlot(1, binding.slot) == &binding && LivePreview && preview_)
         ApplyPreview(binding, edit->colour());
@@ -343,20 +363,47 @@ void TDesktopForm::ColourButtonClick(const SlotBinding& binding)
 void TDesktopForm::ApplyPreview(const SlotBinding& binding, int64_t colour)
 {
     switch (binding.slot) {
-    case 1: preview_->PreviewSeriesColour(1, colour); break;
-    case 12: preview_->PreviewSeriesColour(2, colour); break;
-    case 13: preview_->PreviewSeriesColour(3, colour); break;
-    case 14: preview_->PreviewSeriesColour(4, colour); break;
-    case 49: preview_->PreviewSeriesColour(5, colour); break;
-    case 2: preview_->PreviewPanelColour(colour); break;
-    case 48: preview_->PreviewGradientStart(colour); break;
-    case 4: preview_->PreviewGridColour(colour); break;
-    case 5: preview_->PreviewAxisColour(colour); break;
-    case 7: preview_->PreviewMarkerColour(1, colour); break;
-    case 8: preview_->PreviewMarkerColour(2, colour); break;
-    case 9: preview_->PreviewCursorColour(colour); break;
-    case 18: preview_->PreviewSegmentColour(colour); break;
-    default: break; // PlotBack, Event m.: no immediate effect
+    case 1:
+        preview_->PreviewSeriesColour(1, colour);
+        break;
+    case 12:
+        preview_->PreviewSeriesColour(2, colour);
+        break;
+    case 13:
+        preview_->PreviewSeriesColour(3, colour);
+        break;
+    case 14:
+        preview_->PreviewSeriesColour(4, colour);
+        break;
+    case 49:
+        preview_->PreviewSeriesColour(5, colour);
+        break;
+    case 2:
+        preview_->PreviewPanelColour(colour);
+        break;
+    case 48:
+        preview_->PreviewGradientStart(colour);
+        break;
+    case 4:
+        preview_->PreviewGridColour(colour);
+        break;
+    case 5:
+        preview_->PreviewAxisColour(colour);
+        break;
+    case 7:
+        preview_->PreviewMarkerColour(1, colour);
+        break;
+    case 8:
+        preview_->PreviewMarkerColour(2, colour);
+        break;
+    case 9:
+        preview_->PreviewCursorColour(colour);
+        break;
+    case 18:
+        preview_->PreviewSegmentColour(colour);
+        break;
+    default:
+        break; // PlotBack, Event m.: no immediate effect
     }
 }
 
@@ -372,8 +419,8 @@ void TDesktopForm::CheckRGClick()
 
 void TDesktopForm::ResultsDirButton1Click()
 {
-    const QString folder = platform::fileDialogs().Folder(QStringLiteral("Results File Path"),
-                                                          ResultsDirEdit->text());
+    const QString folder =
+        platform::fileDialogs().Folder(QStringLiteral("Results File Path"), ResultsDirEdit->text());
     if (!folder.isEmpty())
         ResultsDirEdit->setText(folder);
 }
@@ -403,8 +450,8 @@ bool RunSystemPage()
     if (!DesktopForm)
         return false;
     PreferencesPage = SystemPage;
-    DesktopForm->FillSystemPage({ResultsDir, SaveSettingsMode, TextFormatExt, FinometerExt,
-                                 ReportFormat});
+    DesktopForm->FillSystemPage(
+        {ResultsDir, SaveSettingsMode, TextFormatExt, FinometerExt, ReportFormat});
     if (DesktopForm->ShowModal() == 2)
         return false;
     const SystemPageValues v = DesktopForm->ReadSystemPage();

@@ -19,23 +19,26 @@ class QComboBox;
 class QCheckBox;
 class QLabel;
 
-namespace qen {
+namespace qen
+{
 
 // A small colour swatch holding a raw profile colour value.
-class TColourEdit : public QFrame {
+class TColourEdit : public QFrame
+{
     Q_OBJECT
-public:
+  public:
     explicit TColourEdit(QWidget* parent = nullptr);
     int64_t colour() const { return value_; }
     void setColour(int64_t value);
 
-private:
+  private:
     int64_t value_ = 0;
 };
 
 // What the Time Diagram page previews on the main window while Custom is current.
-class ProfilePreview {
-public:
+class ProfilePreview
+{
+  public:
     virtual ~ProfilePreview() = default;
     virtual void PreviewSeriesColour(int series, int64_t colour) = 0; // 1 RRI, 2..5 SBP..PP
     virtual void PreviewPanelColour(int64_t colour) = 0;              // chart colour + gradient end
@@ -59,9 +62,10 @@ struct SystemPageValues {
     int reportFormat = 0; // 0 A4, 1 Letter
 };
 
-class TDesktopForm : public QDialog {
+class TDesktopForm : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TDesktopForm(QWidget* parent = nullptr);
     ~TDesktopForm() override;
 
@@ -90,7 +94,7 @@ public:
     void CheckRGClick();
     void ResultsDirButton1Click();
 
-private:
+  private:
     void BuildProfilePage(int page, QWidget* sheet);
     void BuildSystemPage(QWidget* sheet);
     void ApplyPreview(const SlotBinding& binding, int64_t colour);

@@ -53,7 +53,6 @@ void Refuse(const std::string& text)
     platform::prompts().Error(Q(text));
 }
 
-
 } // namespace
 
 void RegisterConverter(int format, Converter converter)
@@ -412,12 +411,14 @@ bool FileOpening::FileNalozi(const std::string& vorFileName, const std::string& 
     yAxis(view_->Chart1, CommonSettings[8] == 0, RRIScaleMin, RRIScaleMax);
     yAxis(view_->Chart4, CommonSettings[102] == 0, BPScaleMin, BPScaleMax);
     SetCommandEnabled("sbPaging", true);
-    if (window_)
-        for (QObject* o : window_->findChildren<QObject*>(QStringLiteral("sbPaging")))
+    if (window_) {
+        for (QObject* o : window_->findChildren<QObject*>(QStringLiteral("sbPaging"))) {
             if (auto* a = qobject_cast<QAction*>(o))
                 a->setChecked(false);
             else if (auto* b = qobject_cast<QAbstractButton*>(o))
                 b->setChecked(false);
+        }
+    }
 
     view_->LoadResampledSeries();
     ApplyMarkerState();

@@ -12,7 +12,8 @@
 #include "platform/Services.h"
 #include "platform/SettingsMessage.h"
 
-namespace qen {
+namespace qen
+{
 
 void StartUpData(char flavour, const std::string& exeDir)
 {
@@ -41,7 +42,8 @@ void StartUpData(char flavour, const std::string& exeDir)
     PagingOn = false;
 }
 
-namespace {
+namespace
+{
 
 void Report(bool ok, const std::string& error)
 {
@@ -70,8 +72,12 @@ void ShutDownData()
 {
     StoreShutdownSettings();
     switch (SaveSettingsMode) {
-    case 0: SaveEverything(); break;
-    case 1: KeepSettings(); break;
+    case 0:
+        SaveEverything();
+        break;
+    case 1:
+        KeepSettings();
+        break;
     case 2: {
         const auto answer = platform::prompts().Confirm(QStringLiteral("Save Setting Changes?"));
         if (answer == platform::MsgResult::Yes)
@@ -80,7 +86,8 @@ void ShutDownData()
             KeepSettings();
         break;
     }
-    default: break;
+    default:
+        break;
     }
     std::error_code ec;
     std::filesystem::remove(ProgramFile(MergedTempFileName), ec);

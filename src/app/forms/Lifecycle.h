@@ -6,7 +6,8 @@
 
 #include "platform/Prompts.h"
 
-namespace qen {
+namespace qen
+{
 
 // Start-up in the main window's order: edition, window state, program
 // folder (the registry's, else exeDir), sibling folder, version, display

@@ -18,9 +18,11 @@
 #include "app/Variable.h"
 #include "platform/Services.h"
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 TFnpNumericEdit* NumberEdit(QWidget* parent, const char* name, double min, double max,
                             const char* invalidText)
@@ -85,7 +87,8 @@ TYscDlgForm::TYscDlgForm(QWidget* parent) : QDialog(parent)
         connect(check, &QCheckBox::clicked, this, [this] { UpdateEnabled(); });
         layout->addWidget(box);
     };
-    group(QStringLiteral("RR Intervals"), CheckYAuto, maxEdit, minEdit, "CheckYAuto", "maxEdit", "minEdit");
+    group(QStringLiteral("RR Intervals"), CheckYAuto, maxEdit, minEdit, "CheckYAuto", "maxEdit",
+          "minEdit");
     group(QStringLiteral("Blood Pressure"), CheckBPYauto, BPmaxEdit, BPminEdit, "CheckBPYauto",
           "BPmaxEdit", "BPminEdit");
     OkCancel(this, layout);
@@ -250,8 +253,8 @@ TPatientDlgForm::TPatientDlgForm(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Patient Record"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    static const char* const labels[8] = {"Patient Name:", "ID:", "Date of Birth:", "Weight:",
-                                          "Height:", "Sex:", "Physician:", "Assistant:"};
+    static const char* const labels[8] = {"Patient Name:", "ID:",  "Date of Birth:", "Weight:",
+                                          "Height:",       "Sex:", "Physician:",     "Assistant:"};
     for (int i = 0; i < 12; ++i) {
         Edits[size_t(i)] = new QLineEdit(this);
         Edits[size_t(i)]->setObjectName(QStringLiteral("Edit%1").arg(i + 1));

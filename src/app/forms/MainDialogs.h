@@ -16,13 +16,15 @@ class QLineEdit;
 class QPlainTextEdit;
 class QLabel;
 
-namespace qen {
+namespace qen
+{
 
 using platform::TFnpNumericEdit;
 
-class TYscDlgForm : public QDialog {
+class TYscDlgForm : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TYscDlgForm(QWidget* parent = nullptr);
     void UpdateEnabled(); // greys the edits of an automatic axis
 
@@ -34,9 +36,10 @@ public:
     TFnpNumericEdit* BPminEdit = nullptr;
 };
 
-class TEdZoomDlgForm : public QDialog {
+class TEdZoomDlgForm : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TEdZoomDlgForm(QWidget* parent = nullptr);
     void OKClick();
 
@@ -46,24 +49,27 @@ public:
     double ZoomFrom = 0, ZoomTo = 0;
 };
 
-class TtSegDlgForm : public QDialog {
+class TtSegDlgForm : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TtSegDlgForm(QWidget* parent = nullptr);
     TFnpNumericEdit* tsegEdit = nullptr;
 };
 
-class TMarkerDlgForm : public QDialog {
+class TMarkerDlgForm : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TMarkerDlgForm(QWidget* parent = nullptr);
     QLabel* Label1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
 };
 
-class TPatientDlgForm : public QDialog {
+class TPatientDlgForm : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TPatientDlgForm(QWidget* parent = nullptr);
     std::array<QLineEdit*, 12> Edits{};
 };

@@ -18,7 +18,8 @@
 #include "platform/Chart.h"
 #include "platform/Services.h"
 
-namespace qen {
+namespace qen
+{
 
 using platform::Chart;
 using platform::ChartAxisId;
@@ -54,12 +55,16 @@ QString TimeAxisText(double seconds)
     return QString::fromStdString(text);
 }
 
-namespace {
+namespace
+{
 
 constexpr const char* CursorLabels[6] = {"tempT", "TempY", "tempSP", "tempMP", "tempDP", "TempPP"};
-constexpr const char* Marker1Labels[6] = {"Marker1Time", "Marker1Y", "Label28", "Label30", "Label32", "Label51"};
-constexpr const char* Marker2Labels[6] = {"Marker2Time", "Marker2Y", "Label34", "Label36", "Label38", "Label53"};
-constexpr const char* DifferenceLabels[6] = {"DTime", "dY", "Label40", "Label42", "Label44", "Label55"};
+constexpr const char* Marker1Labels[6] = {"Marker1Time", "Marker1Y", "Label28",
+                                          "Label30",     "Label32",  "Label51"};
+constexpr const char* Marker2Labels[6] = {"Marker2Time", "Marker2Y", "Label34",
+                                          "Label36",     "Label38",  "Label53"};
+constexpr const char* DifferenceLabels[6] = {"DTime",   "dY",      "Label40",
+                                             "Label42", "Label44", "Label55"};
 
 QString Fixed(double v, int decimals)
 {
@@ -119,8 +124,9 @@ RangeCommands::RangeCommands(TimeDomainView& view, QObject* parent)
     pagingButton_->installEventFilter(this); // a double click unzooms
 
     for (Chart* c : {view_.Chart1, view_.Chart4}) {
-        connect(c, &QCustomPlot::mousePress, this,
-                [this, c](QMouseEvent* e) { Chart1MouseDown(c, e->button(), e->position().toPoint()); });
+        connect(c, &QCustomPlot::mousePress, this, [this, c](QMouseEvent* e) {
+            Chart1MouseDown(c, e->button(), e->position().toPoint());
+        });
         connect(c, &QCustomPlot::mouseMove, this,
                 [this, c](QMouseEvent* e) { Chart1MouseMove(c, e->position().toPoint()); });
     }
@@ -342,7 +348,8 @@ void RangeCommands::Chart1MouseDown(Chart* chart, Qt::MouseButton button, QPoint
     // time on each (a moved marker replaces its old line).
     const QColor colour = ColorFromSetting(m == 1 ? marker1Colour_ : marker2Colour_);
     for (Chart* c : {view_.Chart1, view_.Chart4}) {
-        const int x = c == chart ? pos.x() : int(std::lround(c->ValueToPixel(ChartAxisId::Bottom, t)));
+        const int x =
+            c == chart ? pos.x() : int(std::lround(c->ValueToPixel(ChartAxisId::Bottom, t)));
         c->SetOverlayLine(m == 1 ? Marker1Line : Marker2Line, x, colour, 2);
     }
     marker.LineX = pos.x();
@@ -369,7 +376,8 @@ void RangeCommands::Chart1MouseMove(Chart* chart, QPoint pos)
     // Moving the line repaints the overlay only.
     const QColor colour = ColorFromSetting(cursorColour_);
     for (Chart* c : {view_.Chart1, view_.Chart4}) {
-        const int x = c == chart ? pos.x() : int(std::lround(c->ValueToPixel(ChartAxisId::Bottom, t)));
+        const int x =
+            c == chart ? pos.x() : int(std::lround(c->ValueToPixel(ChartAxisId::Bottom, t)));
         c->SetOverlayLine(CursorLine, x, colour, 1);
     }
     CursorPixelX = pos.x();
@@ -381,9 +389,11 @@ void RangeCommands::Chart1MouseMove(Chart* chart, QPoint pos)
             for (const char* name : {"Label24", "Label45", "Label47"})
                 SetLabel(name, {});
         } else {
-            SetLabel("Label24", QStringLiteral("%1/%2").arg(n).arg(int(EventMarkers.EventMarkerCount)));
+            SetLabel("Label24",
+                     QStringLiteral("%1/%2").arg(n).arg(int(EventMarkers.EventMarkerCount)));
             SetLabel("Label47", QString::fromStdString(EventMarkers.EventMarkerText[size_t(n)]));
-            SetLabel("Label45", QString::fromStdString(FormatFixed(EventMarkers.EventMarkerTime[size_t(n)], 1)));
+            SetLabel("Label45", QString::fromStdString(
+                                    FormatFixed(EventMarkers.EventMarkerTime[size_t(n)], 1)));
         }
     }
 

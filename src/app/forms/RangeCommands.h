@@ -13,9 +13,11 @@
 
 class QAction;
 
-namespace qen {
+namespace qen
+{
 
-namespace platform {
+namespace platform
+{
 class Chart;
 }
 class TimeDomainView;
@@ -23,9 +25,10 @@ class TimeDomainView;
 // A time as the time axis labels it ("#,##0.###").
 QString TimeAxisText(double seconds);
 
-class RangeCommands : public QObject {
+class RangeCommands : public QObject
+{
     Q_OBJECT
-public:
+  public:
     explicit RangeCommands(TimeDomainView& view, QObject* parent = nullptr);
 
     // Overlay line ids on both charts.
@@ -70,10 +73,10 @@ public:
     void Chart1MouseDown(platform::Chart* chart, Qt::MouseButton button, QPoint pos);
     void Chart1MouseMove(platform::Chart* chart, QPoint pos);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void SetLabel(const char* name, const QString& text);
     void ResetMarkerLabels();
     void ApplyTimeAxes(double from, double to);

@@ -8,9 +8,11 @@
 #include "app/forms/About.h"
 #include "platform/JpegImage.h"
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
 QLabel* NamedLabel(QWidget* parent, const char* name, int pointDelta = 0, bool bold = false)
 {
@@ -25,7 +27,8 @@ QLabel* NamedLabel(QWidget* parent, const char* name, int pointDelta = 0, bool b
 
 void SetPicture(QLabel* label)
 {
-    const QImage picture = platform::DecodeJpegFile(QString::fromStdString(ProgramFile("uvod.jpg")));
+    const QImage picture =
+        platform::DecodeJpegFile(QString::fromStdString(ProgramFile("uvod.jpg")));
     // A damaged picture only leaves the panel without it.
     label->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
 }
@@ -89,15 +92,18 @@ TUvod1Panel::TUvod1Panel(QWidget* parent) : QFrame(parent)
     Label49 = NamedLabel(this, "Label49", 0, true);
     layout->addWidget(Label49);
     layout->addWidget(new QLabel(
-        QStringLiteral("If your files are recordings describing the complete ECG  and BP signal, "), this));
+        QStringLiteral("If your files are recordings describing the complete ECG  and BP signal, "),
+        this));
     layout->addWidget(new QLabel(
-        QStringLiteral("please close this module and start the ZT File Preparation module. "), this));
+        QStringLiteral("please close this module and start the ZT File Preparation module. "),
+        this));
 }
 
 void TUvod1Panel::Fill()
 {
     Label49->setText(ModuleHintText());
-    const QImage picture = platform::DecodeJpegFile(QString::fromStdString(ProgramFile("example.jpg")));
+    const QImage picture =
+        platform::DecodeJpegFile(QString::fromStdString(ProgramFile("example.jpg")));
     Picture->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
     adjustSize();
 }

@@ -5,11 +5,13 @@
 
 class QLabel;
 
-namespace qen {
+namespace qen
+{
 
-class TUvodPanel : public QFrame {
+class TUvodPanel : public QFrame
+{
     Q_OBJECT
-public:
+  public:
     explicit TUvodPanel(QWidget* parent = nullptr);
     // Fills the labels (NapisiUvod).
     void NapisiUvod();
@@ -23,9 +25,10 @@ public:
     QLabel* Picture = nullptr;
 };
 
-class TUvod1Panel : public QFrame {
+class TUvod1Panel : public QFrame
+{
     Q_OBJECT
-public:
+  public:
     explicit TUvod1Panel(QWidget* parent = nullptr);
     void Fill();
 

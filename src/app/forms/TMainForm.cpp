@@ -11,33 +11,38 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include "app/DisplayColor.h"
 #include "app/MainCommands.h"
 #include "app/ProfileSlots.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
-#include "app/DisplayColor.h"
 #include "app/forms/About.h"
+#include "app/forms/ExForm.h"
+#include "app/forms/FileOpening.h"
 #include "app/forms/Lifecycle.h"
 #include "app/forms/MainDialogs.h"
 #include "app/forms/RangeCommands.h"
+#include "app/forms/StartupPanels.h"
+#include "app/forms/TimeDomainView.h"
 #include "app/forms/TimedQR.h"
-#include "app/forms/ExForm.h"
-#include "app/forms/FileOpening.h"
 #include "import/CsvConvert.h"
 #include "import/SystemIniSections.h"
 #include "import/forms/QtConvertServices.h"
 #include "import/forms/TCSVFileDlgForm.h"
-#include "app/forms/StartupPanels.h"
-#include "app/forms/TimeDomainView.h"
 #include "platform/ChartEditor.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 
-namespace qen {
+namespace qen
+{
 
-namespace {
+namespace
+{
 
-QColor ToQColor(int64_t value) { return platform::ColorFromSetting(ColorSetting(value)); }
+QColor ToQColor(int64_t value)
+{
+    return platform::ColorFromSetting(ColorSetting(value));
+}
 
 constexpr int WindowButtonWidth = 40;
 
@@ -98,12 +103,15 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate(char flavour, const QString& programFolder)
 {
-    StartUpData(flavour, (programFolder.isEmpty() ? QApplication::applicationDirPath() : programFolder)
-                             .toStdString());
+    StartUpData(flavour,
+                (programFolder.isEmpty() ? QApplication::applicationDirPath() : programFolder)
+                    .toStdString());
     platform::RestoreWindowPlacement(*this);
     setWindowTitle(QString::fromStdString(ProgramTitle));
-    SegmentLength = int32_t(CommonSettings[5] >= 1 && CommonSettings[5] <= 10000 ? CommonSettings[5] : 60);
-    SelectedBP = uint8_t(CommonSettings[106] >= 1 && CommonSettings[106] <= 4 ? CommonSettings[106] : 1);
+    SegmentLength =
+        int32_t(CommonSettings[5] >= 1 && CommonSettings[5] <= 10000 ? CommonSettings[5] : 60);
+    SelectedBP =
+        uint8_t(CommonSettings[106] >= 1 && CommonSettings[106] <= 4 ? CommonSettings[106] : 1);
     timeView_->NarisiLogo();
     timeView_->Opcija();
 
@@ -160,7 +168,8 @@ void TMainForm::BuildMenus()
     file->setObjectName(QStringLiteral("File1"));
     AddAction(file, QStringLiteral("Open1"), QStringLiteral("&Open"), &TMainForm::FileOpen,
               QStringLiteral("Ctrl+O"));
-    QAction* saveAs = AddAction(file, QStringLiteral("FileSaveAsItem"), QStringLiteral("Save &As..."), nullptr);
+    QAction* saveAs =
+        AddAction(file, QStringLiteral("FileSaveAsItem"), QStringLiteral("Save &As..."), nullptr);
     connect(saveAs, &QAction::triggered, this, [this] {
         if (opening_)
             opening_->FileSaveAs();
@@ -170,21 +179,27 @@ void TMainForm::BuildMenus()
               &TMainForm::sbPatientClick);
     file->addSeparator();
     TimedQR* out = timedQR_.get();
-    auto output = [&](const char* name, const QString& caption, auto fn, const QString& shortcut = {}) {
+    auto output = [&](const char* name, const QString& caption, auto fn,
+                      const QString& shortcut = {}) {
         QAction* a = AddAction(file, QString::fromLatin1(name), caption, nullptr, shortcut);
         connect(a, &QAction::triggered, this, [out, fn] { fn(*out); });
     };
-    output("SaveAsBMP1", QStringLiteral("Save RRI as BMP File"), [](TimedQR& t) { t.SaveAsBMP1Click(); });
-    output("SaveAsBMP2", QStringLiteral("Save BP as BMP File"), [](TimedQR& t) { t.SaveAsBMP2Click(); });
+    output("SaveAsBMP1", QStringLiteral("Save RRI as BMP File"),
+           [](TimedQR& t) { t.SaveAsBMP1Click(); });
+    output("SaveAsBMP2", QStringLiteral("Save BP as BMP File"),
+           [](TimedQR& t) { t.SaveAsBMP2Click(); });
     output("CopytoClipboard1", QStringLiteral("Copy RRI to Clipboard"),
            [](TimedQR& t) { t.CopytoClipboard1Click(); });
     output("CopytoClipboard2", QStringLiteral("Copy BP to Clipboard"),
            [](TimedQR& t) { t.CopytoClipboard2Click(); });
     file->addSeparator();
-    output("PrintForm1", QStringLiteral("&Print"), [](TimedQR& t) { t.SbPrintClick(); },
-           QStringLiteral("Ctrl+P"));
-    output("FilePrintItem", QStringLiteral("Print Pre&view"), [](TimedQR& t) { t.sbPreviewClick(); });
-    output("FilePrintSetupItem", QStringLiteral("P&rinter Setup..."), [](TimedQR& t) { t.FilePrintSetup(); });
+    output(
+        "PrintForm1", QStringLiteral("&Print"), [](TimedQR& t) { t.SbPrintClick(); },
+        QStringLiteral("Ctrl+P"));
+    output("FilePrintItem", QStringLiteral("Print Pre&view"),
+           [](TimedQR& t) { t.sbPreviewClick(); });
+    output("FilePrintSetupItem", QStringLiteral("P&rinter Setup..."),
+           [](TimedQR& t) { t.FilePrintSetup(); });
     file->addSeparator();
     AddAction(file, QStringLiteral("FileExitItem"), QStringLiteral("E&xit"), &TMainForm::FileExit);
 
@@ -203,7 +218,8 @@ void TMainForm::BuildMenus()
     graph->addSeparator();
     graph->addAction(timeView_->ShowTimeSegments1);
     graph->addAction(timeView_->Grid1);
-    AddAction(graph, QStringLiteral("Yscale1"), QStringLiteral("&Y Axis Scale"), &TMainForm::Yscale1Click);
+    AddAction(graph, QStringLiteral("Yscale1"), QStringLiteral("&Y Axis Scale"),
+              &TMainForm::Yscale1Click);
     graph->addAction(timeView_->ShowMarkers1);
     disconnect(timeView_->ShowMarkers1, nullptr, nullptr, nullptr);
     connect(timeView_->ShowMarkers1, &QAction::triggered, this, [this] { sbShowMarClick(); });
@@ -227,8 +243,8 @@ void TMainForm::BuildMenus()
         {AnalysisKind::FFT, "FFT1", "&FFT Spectrum", &TMainForm::FFT1Click},
     };
     for (const Item& it : items) {
-        QAction* a = AddAction(analyse, QString::fromLatin1(it.name), QString::fromLatin1(it.caption),
-                               it.handler);
+        QAction* a = AddAction(analyse, QString::fromLatin1(it.name),
+                               QString::fromLatin1(it.caption), it.handler);
         a->setCheckable(true);
         analyseItems_[it.kind] = a;
     }
@@ -239,7 +255,8 @@ void TMainForm::BuildMenus()
                        timeView_->Preferences1})
         options->addAction(a);
     options->addSeparator();
-    AddAction(options, QStringLiteral("System1"), QStringLiteral("&System"), &TMainForm::System1Click);
+    AddAction(options, QStringLiteral("System1"), QStringLiteral("&System"),
+              &TMainForm::System1Click);
     options->addSeparator();
     AddAction(options, QStringLiteral("RRIChartEditor1"), QStringLiteral("RRI Chart Editor"),
               &TMainForm::RRIChartEditor1Click);
@@ -274,15 +291,21 @@ void TMainForm::BuildToolbar()
             opening_->FileSaveAs();
     });
     tool("SbPrint", QStringLiteral("Prn"), QStringLiteral("Print"), [out] { out->SbPrintClick(); });
-    tool("sbPreview", QStringLiteral("Prv"), QStringLiteral("Print Preview"), [out] { out->sbPreviewClick(); });
-    tool("sbYScale", QStringLiteral("Y"), QStringLiteral("Y Axis Scale"), [this] { Yscale1Click(); });
-    tool("sbPatient", QStringLiteral("Pat"), QStringLiteral("Patient Record"), [this] { sbPatientClick(); });
-    tool("sbExecTAL", QStringLiteral("TAL"), QStringLiteral("TAL Analysis"), [this] { sbExecTALClick(); });
+    tool("sbPreview", QStringLiteral("Prv"), QStringLiteral("Print Preview"),
+         [out] { out->sbPreviewClick(); });
+    tool("sbYScale", QStringLiteral("Y"), QStringLiteral("Y Axis Scale"),
+         [this] { Yscale1Click(); });
+    tool("sbPatient", QStringLiteral("Pat"), QStringLiteral("Patient Record"),
+         [this] { sbPatientClick(); });
+    tool("sbExecTAL", QStringLiteral("TAL"), QStringLiteral("TAL Analysis"),
+         [this] { sbExecTALClick(); });
 
     // Small buttons, so that the row ends before the window buttons at 576.
     static const std::map<QString, QString> shortTexts = {
-        {QStringLiteral("SbZoom"), QStringLiteral("Zm")},   {QStringLiteral("sbEdZoom"), QStringLiteral("Set")},
-        {QStringLiteral("SbUnzoom"), QStringLiteral("Uz")}, {QStringLiteral("sbPaging"), QStringLiteral("Pg")},
+        {QStringLiteral("SbZoom"), QStringLiteral("Zm")},
+        {QStringLiteral("sbEdZoom"), QStringLiteral("Set")},
+        {QStringLiteral("SbUnzoom"), QStringLiteral("Uz")},
+        {QStringLiteral("sbPaging"), QStringLiteral("Pg")},
         {QStringLiteral("sbTseg"), QStringLiteral("T")},
     };
     layout->setSpacing(1);
@@ -317,7 +340,8 @@ void TMainForm::BuildToolbar()
         b->setObjectName(QString::fromLatin1(buttons[k].name));
         b->setText(QString::fromLatin1(buttons[k].text));
         b->setToolTip(QString::fromLatin1(buttons[k].hint));
-        b->setGeometry(576 + k * ToolButtonWidth, 1, ToolButtonWidth, TimeDomainView::SpeedBarHeight - 2);
+        b->setGeometry(576 + k * ToolButtonWidth, 1, ToolButtonWidth,
+                       TimeDomainView::SpeedBarHeight - 2);
         if (buttons[k].handler)
             connect(b, &QToolButton::clicked, this, buttons[k].handler);
         windowButtons_[size_t(k)] = b;
@@ -327,9 +351,9 @@ void TMainForm::BuildToolbar()
 
 void TMainForm::SetRecordingCommandsEnabled(bool enabled)
 {
-    for (const char* name : {"sbPatient", "Yscale1", "RRIChartEditor1", "BPChartEditor1", "SaveAsBMP1",
-                             "SaveAsBMP2", "CopytoClipboard1", "CopytoClipboard2", "PrintForm1",
-                             "FilePrintItem"})
+    for (const char* name :
+         {"sbPatient", "Yscale1", "RRIChartEditor1", "BPChartEditor1", "SaveAsBMP1", "SaveAsBMP2",
+          "CopytoClipboard1", "CopytoClipboard2", "PrintForm1", "FilePrintItem"})
         if (QAction* a = action(QString::fromLatin1(name)))
             a->setEnabled(enabled);
     for (QToolButton* b : windowButtons_)
@@ -376,8 +400,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::RepaintCharts() { timeView_->Redraw(); }
-void TMainForm::RepaintMainChart() { timeView_->Chart1->Redraw(); }
+void TMainForm::RepaintCharts()
+{
+    timeView_->Redraw();
+}
+void TMainForm::RepaintMainChart()
+{
+    timeView_->Chart1->Redraw();
+}
 
 // ---- Analysis windows ----------------------------------------------------
 
@@ -402,18 +432,40 @@ void TMainForm::OpenAnalysis(AnalysisKind kind, QAction* item)
         item->setChecked(true);
 }
 
-void TMainForm::Statistics1Click() { OpenAnalysis(AnalysisKind::Statistics, analyseItems_[AnalysisKind::Statistics]); }
-void TMainForm::EBars1Click() { OpenAnalysis(AnalysisKind::Segmented, analyseItems_[AnalysisKind::Segmented]); }
-void TMainForm::Trend1Click() { OpenAnalysis(AnalysisKind::Trend, analyseItems_[AnalysisKind::Trend]); }
-void TMainForm::Histogram1Click() { OpenAnalysis(AnalysisKind::Histogram, analyseItems_[AnalysisKind::Histogram]); }
-void TMainForm::sbScatClick() { OpenAnalysis(AnalysisKind::Poincare, analyseItems_[AnalysisKind::Poincare]); }
-void TMainForm::ARClick() { OpenAnalysis(AnalysisKind::AR, analyseItems_[AnalysisKind::AR]); }
-void TMainForm::FFT1Click() { OpenAnalysis(AnalysisKind::FFT, analyseItems_[AnalysisKind::FFT]); }
+void TMainForm::Statistics1Click()
+{
+    OpenAnalysis(AnalysisKind::Statistics, analyseItems_[AnalysisKind::Statistics]);
+}
+void TMainForm::EBars1Click()
+{
+    OpenAnalysis(AnalysisKind::Segmented, analyseItems_[AnalysisKind::Segmented]);
+}
+void TMainForm::Trend1Click()
+{
+    OpenAnalysis(AnalysisKind::Trend, analyseItems_[AnalysisKind::Trend]);
+}
+void TMainForm::Histogram1Click()
+{
+    OpenAnalysis(AnalysisKind::Histogram, analyseItems_[AnalysisKind::Histogram]);
+}
+void TMainForm::sbScatClick()
+{
+    OpenAnalysis(AnalysisKind::Poincare, analyseItems_[AnalysisKind::Poincare]);
+}
+void TMainForm::ARClick()
+{
+    OpenAnalysis(AnalysisKind::AR, analyseItems_[AnalysisKind::AR]);
+}
+void TMainForm::FFT1Click()
+{
+    OpenAnalysis(AnalysisKind::FFT, analyseItems_[AnalysisKind::FFT]);
+}
 
 void TMainForm::Timedomainplot1Click()
 {
     platform::BusyCursor busy;
-    timeView_->SpeedBarMar->setVisible(EventMarkers.EventMarkersShown && EventMarkers.EventMarkerFileExists);
+    timeView_->SpeedBarMar->setVisible(EventMarkers.EventMarkersShown &&
+                                       EventMarkers.EventMarkerFileExists);
     timeView_->Opcija();
     timeView_->Chart1->show();
     timeView_->Chart4->show();
@@ -446,8 +498,8 @@ void TMainForm::RegisterConverters()
             convert::QtConvertMessages messages(&ExMessage);
             convert::SystemIniSections sections(SystemIni());
             convert::QtConvertFileSystem files;
-            convert::MainWindowProgress progress(
-                *this, {timeView_->Chart1, timeView_->Chart4, timeView_->SpeedBar, timeView_->Panel5});
+            convert::MainWindowProgress progress(*this, {timeView_->Chart1, timeView_->Chart4,
+                                                         timeView_->SpeedBar, timeView_->Panel5});
             convert::ConvertServices services{*csvDlg_, messages, sections, files, progress};
             return convert(services, nullptr);
         };
@@ -458,7 +510,8 @@ void TMainForm::RegisterConverters()
 
 void TMainForm::FileExit()
 {
-    const auto answer = platform::prompts().Show({platform::MsgKind::Information, {},
+    const auto answer = platform::prompts().Show({platform::MsgKind::Information,
+                                                  {},
                                                   QStringLiteral("Do you wish to exit?"),
                                                   platform::BtnYes | platform::BtnNo});
     if (answer == platform::MsgResult::Yes)
@@ -500,7 +553,10 @@ void TMainForm::sbPatientClick()
     RepaintCharts();
 }
 
-void TMainForm::HelpContents1Click() { RunHelpProgram(); }
+void TMainForm::HelpContents1Click()
+{
+    RunHelpProgram();
+}
 
 void TMainForm::sbExecTALClick()
 {
@@ -511,7 +567,8 @@ void TMainForm::sbExecTALClick()
         return;
     }
     // The recording's name is one argument, blanks and all.
-    if (!platform::launcher().Start(QString::fromStdString(path), {QString::fromStdString(DataFileName)}))
+    if (!platform::launcher().Start(QString::fromStdString(path),
+                                    {QString::fromStdString(DataFileName)}))
         platform::prompts().Error(QStringLiteral("The program could not be started:\r\n") +
                                   QString::fromStdString(path));
 }
@@ -538,9 +595,18 @@ void TMainForm::SpeedButton1Click()
     RepaintCharts();
 }
 
-void TMainForm::RRIChartEditor1Click() { platform::EditChart(*timeView_->Chart1); }
-void TMainForm::BPChartEditor1Click() { platform::EditChart(*timeView_->Chart4); }
-void TMainForm::About2Click() { ShowAboutBox(); }
+void TMainForm::RRIChartEditor1Click()
+{
+    platform::EditChart(*timeView_->Chart1);
+}
+void TMainForm::BPChartEditor1Click()
+{
+    platform::EditChart(*timeView_->Chart4);
+}
+void TMainForm::About2Click()
+{
+    ShowAboutBox();
+}
 
 // ---- Live preview -----------------------------------------------------------
 
@@ -582,8 +648,14 @@ void TMainForm::PreviewGradientDirection(int direction)
     timeView_->Chart1->SetGradient(g);
 }
 
-void TMainForm::PreviewGridColour(int64_t colour) { timeView_->Chart1->SetGridColor(ToQColor(colour)); }
-void TMainForm::PreviewAxisColour(int64_t colour) { timeView_->Chart1->SetAxisTextColor(ToQColor(colour)); }
+void TMainForm::PreviewGridColour(int64_t colour)
+{
+    timeView_->Chart1->SetGridColor(ToQColor(colour));
+}
+void TMainForm::PreviewAxisColour(int64_t colour)
+{
+    timeView_->Chart1->SetAxisTextColor(ToQColor(colour));
+}
 
 void TMainForm::PreviewMarkerColour(int marker, int64_t colour)
 {

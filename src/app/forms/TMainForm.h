@@ -16,7 +16,8 @@ class QMdiArea;
 class QMenu;
 class QToolButton;
 
-namespace qen {
+namespace qen
+{
 
 class TimeDomainView;
 class TUvodPanel;
@@ -27,13 +28,15 @@ class TMarkerDlgForm;
 class RangeCommands;
 class TimedQR;
 class FileOpening;
-namespace convert {
+namespace convert
+{
 class TCSVFileDlgForm;
 }
 
-class TMainForm : public QMainWindow, public MainWindowCommands, public ProfilePreview {
+class TMainForm : public QMainWindow, public MainWindowCommands, public ProfilePreview
+{
     Q_OBJECT
-public:
+  public:
     // Builds the window from the current globals; FormCreate starts the program.
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
@@ -96,11 +99,11 @@ public:
     // Enables the commands that need a recording.
     void SetRecordingCommandsEnabled(bool enabled);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void BuildMenus();
     void BuildToolbar();
     void OpenAnalysis(AnalysisKind kind, QAction* item);

@@ -17,14 +17,16 @@
 #include "app/TimeDomainLayout.h"
 #include "app/Variable.h"
 
-namespace qen {
+namespace qen
+{
 
 using platform::Chart;
 using platform::ChartAxisId;
 using platform::ColorFromSetting;
 using platform::SeriesKind;
 
-namespace {
+namespace
+{
 
 QAction* MakeAction(QObject* parent, const char* name, const QString& caption, bool checkable)
 {
@@ -54,7 +56,10 @@ QFrame* MakeSwatch(QWidget* parent, const QString& name)
     return f;
 }
 
-int CurrentProfile() { return (CurrentDesktop >= 1 && CurrentDesktop <= 3) ? CurrentDesktop : 1; }
+int CurrentProfile()
+{
+    return (CurrentDesktop >= 1 && CurrentDesktop <= 3) ? CurrentDesktop : 1;
+}
 
 } // namespace
 
@@ -63,7 +68,8 @@ TimeDomainView::TimeDomainView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("TimeDomainView"));
     setAutoFillBackground(true);
 
-    ShowTimeSegments1 = MakeAction(this, "ShowTimeSegments1", QStringLiteral("Show Time Segments"), true);
+    ShowTimeSegments1 =
+        MakeAction(this, "ShowTimeSegments1", QStringLiteral("Show Time Segments"), true);
     Grid1 = MakeAction(this, "Grid1", QStringLiteral("Grid"), true);
     Standard1 = MakeAction(this, "Standard1", QStringLiteral("&Standard"), true);
     Presentation2 = MakeAction(this, "Presentation2", QStringLiteral("&Presentation"), true);
@@ -220,14 +226,30 @@ void TimeDomainView::BuildReadoutPanel()
         const char* initial;
     };
     const Block blocks[] = {
-        {"Panel4", "Cursor Position", "Cursor Position:", {"Cursor1Edit", "Cursor2Edit"},
-         {"tempT", "TempY", "tempSP", "tempMP", "tempDP", "TempPP"}, "cursor"},
-        {"Panel2", "Marker 1 - Mouse Left Click", "Marker 1:", {"Marker1Edit", "Marker1Edit1"},
-         {"Marker1Time", "Marker1Y", "Label28", "Label30", "Label32", "Label51"}, "0"},
-        {"Panel1", "Marker2 - Mouse Right Click", "Marker 2:", {"Marker2Edit", "Marker2Edit2"},
-         {"Marker2Time", "Marker2Y", "Label34", "Label36", "Label38", "Label53"}, "0"},
-        {"Panel3", "Marker2 - Marker1", "Difference:", {},
-         {"DTime", "dY", "Label40", "Label42", "Label44", "Label55"}, "0"},
+        {"Panel4",
+         "Cursor Position",
+         "Cursor Position:",
+         {"Cursor1Edit", "Cursor2Edit"},
+         {"tempT", "TempY", "tempSP", "tempMP", "tempDP", "TempPP"},
+         "cursor"},
+        {"Panel2",
+         "Marker 1 - Mouse Left Click",
+         "Marker 1:",
+         {"Marker1Edit", "Marker1Edit1"},
+         {"Marker1Time", "Marker1Y", "Label28", "Label30", "Label32", "Label51"},
+         "0"},
+        {"Panel1",
+         "Marker2 - Mouse Right Click",
+         "Marker 2:",
+         {"Marker2Edit", "Marker2Edit2"},
+         {"Marker2Time", "Marker2Y", "Label34", "Label36", "Label38", "Label53"},
+         "0"},
+        {"Panel3",
+         "Marker2 - Marker1",
+         "Difference:",
+         {},
+         {"DTime", "dY", "Label40", "Label42", "Label44", "Label55"},
+         "0"},
     };
     const char* captions[6] = {"t =", "RR=", "SP=", "MP=", "DP=", "PP="};
     for (const Block& b : blocks) {
@@ -243,7 +265,8 @@ void TimeDomainView::BuildReadoutPanel()
         for (int r = 0; r < 6; ++r) {
             grid->addWidget(MakeLabel(box, {}, QString::fromLatin1(captions[r])), r, 0);
             grid->addWidget(MakeLabel(box, QString::fromLatin1(b.values[size_t(r)]),
-                                      QString::fromLatin1(b.initial), Qt::AlignRight | Qt::AlignVCenter),
+                                      QString::fromLatin1(b.initial),
+                                      Qt::AlignRight | Qt::AlignVCenter),
                             r, 1);
         }
         grid->setColumnStretch(1, 1);
@@ -256,7 +279,8 @@ void TimeDomainView::BuildReadoutPanel()
         auto* line = new QHBoxLayout;
         line->addWidget(MakeLabel(Panel5, {}, QStringLiteral("T=")));
         line->addWidget(MakeLabel(Panel5, QStringLiteral("TsegLabel"), QStringLiteral("0"),
-                                  Qt::AlignRight | Qt::AlignVCenter), 1);
+                                  Qt::AlignRight | Qt::AlignVCenter),
+                        1);
         line->addWidget(MakeLabel(Panel5, {}, QStringLiteral("s")));
         column->addLayout(line);
     }
@@ -266,7 +290,8 @@ void TimeDomainView::BuildReadoutPanel()
         auto* line = new QHBoxLayout;
         line->addWidget(MakeLabel(Panel5, {}, QString::fromLatin1(caption)));
         line->addWidget(MakeLabel(Panel5, QString::fromLatin1(name), QStringLiteral("0"),
-                                  Qt::AlignRight | Qt::AlignVCenter), 1);
+                                  Qt::AlignRight | Qt::AlignVCenter),
+                        1);
         column->addLayout(line);
     }
     column->addSpacing(3);
@@ -276,9 +301,15 @@ void TimeDomainView::BuildReadoutPanel()
     column->addStretch(1);
 }
 
-QLabel* TimeDomainView::Label(const QString& name) const { return findChild<QLabel*>(name); }
+QLabel* TimeDomainView::Label(const QString& name) const
+{
+    return findChild<QLabel*>(name);
+}
 
-QWidget* TimeDomainView::Swatch(const QString& name) const { return findChild<QFrame*>(name); }
+QWidget* TimeDomainView::Swatch(const QString& name) const
+{
+    return findChild<QFrame*>(name);
+}
 
 void TimeDomainView::SetStartupPanels(QWidget* uvod, QWidget* uvod1)
 {
@@ -327,7 +358,8 @@ void TimeDomainView::Velikost()
     Panel5->setGeometry(width() - Panel5Width, SpeedBarHeight, Panel5Width,
                         std::max(0, height() - SpeedBarHeight));
     SpeedBarMar->setVisible(l.markerBarShown);
-    SpeedBarMar->setGeometry(l.markerBar.left, l.markerBar.top, l.markerBar.width, l.markerBar.height);
+    SpeedBarMar->setGeometry(l.markerBar.left, l.markerBar.top, l.markerBar.width,
+                             l.markerBar.height);
     for (Chart* c : {Chart1, Chart4})
         c->SetAxisSizes(ChartAxisId::Left, l.leftAxisLabelsSize, l.leftAxisTitleSize);
     Chart1->setGeometry(l.chart1.left, l.chart1.top, std::max(0, l.chart1.width),
@@ -416,7 +448,8 @@ void TimeDomainView::Opcija()
     BPScaleMax = s.bpScaleMax;
 
     SegmentLength = s.segmentLength;
-    Label(QStringLiteral("TsegLabel"))->setText(QString::fromStdString(std::to_string(SegmentLength)));
+    Label(QStringLiteral("TsegLabel"))
+        ->setText(QString::fromStdString(std::to_string(SegmentLength)));
 
     if (s.rriAutomatic)
         Chart1->SetAxisAutomatic(ChartAxisId::Left, true);
@@ -552,9 +585,18 @@ void TimeDomainView::ApplyProfileCommand(int desktop)
     Opcija();
 }
 
-void TimeDomainView::Standard1Click() { ApplyProfileCommand(1); }
-void TimeDomainView::Presentation2Click() { ApplyProfileCommand(2); }
-void TimeDomainView::Custom2Click() { ApplyProfileCommand(3); }
+void TimeDomainView::Standard1Click()
+{
+    ApplyProfileCommand(1);
+}
+void TimeDomainView::Presentation2Click()
+{
+    ApplyProfileCommand(2);
+}
+void TimeDomainView::Custom2Click()
+{
+    ApplyProfileCommand(3);
+}
 
 void TimeDomainView::Preferences1Click()
 {

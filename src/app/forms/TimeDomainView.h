@@ -16,11 +16,13 @@ class QFrame;
 class QLabel;
 class QToolButton;
 
-namespace qen {
+namespace qen
+{
 
-class TimeDomainView : public QWidget {
+class TimeDomainView : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit TimeDomainView(QWidget* parent = nullptr);
 
     // Line groups of the charts.
@@ -104,15 +106,15 @@ public:
     // direction chosen there, which goes into slot 46 of the profile.
     std::function<std::optional<int>()> OnPreferences;
 
-signals:
+  signals:
     // After each redraw of the charts, before the segment and event-marker
     // lines are drawn: the place for state kept per redraw.
     void Redrawn();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void BuildReadoutPanel();
     void BuildMarkerBar();
     void ApplyGrid();

@@ -16,8 +16,8 @@
 
 #include "app/NumText.h"
 #include "import/CsvConvert.h"
-#include "platform/NumericEdit.h"
 #include "import/forms/SpinButton.h"
+#include "platform/NumericEdit.h"
 #include "platform/Services.h"
 
 namespace qen::convert
