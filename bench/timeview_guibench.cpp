@@ -59,7 +59,7 @@ qen::TimeDomainView* View()
             v->LoadResampledSeries();
             v->SetRecordingShown(true);
             v->show();
-            v->Opcija();
+            v->ApplyProfile();
             return v;
         }();
     return view.get();

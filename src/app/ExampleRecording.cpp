@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/NumText.h"
 #include "app/VorFile.h"
+#include "base/NumText.h"
 
 namespace qen
 {

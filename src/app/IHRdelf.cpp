@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/NumText.h"
 #include "app/curvefit.h"
+#include "base/FileIO.h"
+#include "base/NumText.h"
 
 namespace qen
 {

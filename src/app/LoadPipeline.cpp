@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "app/IHRdelf.h"
-#include "app/NumText.h"
+#include "base/FileIO.h"
+#include "base/NumText.h"
 
 namespace qen
 {

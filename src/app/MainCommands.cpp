@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/FileIO.h"
-#include "app/NumText.h"
 #include "app/Variable.h"
+#include "base/FileIO.h"
+#include "base/NumText.h"
 
 namespace qen
 {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/FileIO.h"
-#include "app/StrCon.h"
 #include "app/Variable.h"
 #include "app/VorFile.h"
+#include "base/FileIO.h"
+#include "base/StrCon.h"
 
 namespace qen
 {

@@ -28,7 +28,7 @@ constexpr SlotBinding Page1[] = {
     {18, K::Colour, "Edit18", "Button13", "Segment"},
     {24, K::Colour, "Edit37", "Button86", "Event m."},
     {46, K::Index, "ComboBox1", nullptr, "Direction:", L::Direction},
-    {47, K::Flag, "CheckDebelina", nullptr, "Wider Pen"},
+    {47, K::Flag, "CheckWiderPen", nullptr, "Wider Pen"},
     {48, K::Colour, "Edit48", "Button39", "End Color"},
     {49, K::Colour, "Edit41", "Button91", "PP"},
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/NumText.h"
 #include "app/Segments.h"
 #include "app/Variable.h"
+#include "base/NumText.h"
 
 namespace qen
 {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/NumText.h"
+#include "base/NumText.h"
 
 namespace qen
 {

@@ -9,7 +9,8 @@
 
 #include <sys/stat.h>
 
-#include "app/IniDocument.h"
+#include "base/FileIO.h"
+#include "base/IniDocument.h"
 
 namespace qen
 {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/NumText.h"
-#include "app/StrCon.h"
+#include "base/NumText.h"
+#include "base/StrCon.h"
 
 namespace qen
 {

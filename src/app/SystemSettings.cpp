@@ -7,7 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "app/NumText.h"
+#include "base/FileIO.h"
+#include "base/NumText.h"
 
 namespace qen
 {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/IniDocument.h"
 #include "app/SettingsFiles.h"
+#include "base/IniDocument.h"
 
 namespace qen
 {

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/DisplayColor.h"
-#include "app/NumText.h"
+#include "base/DisplayColor.h"
+#include "base/NumText.h"
 
 namespace qen
 {
 
-VelikostLayout Velikost(const VelikostInput& in)
+TimeViewLayout LayOut(const TimeViewLayoutInput& in)
 {
-    VelikostLayout out;
+    TimeViewLayout out;
     const int W = in.windowWidth, H = in.windowHeight;
     out.mainFormWidth = W - 1;
     out.mainFormHeight = H - 1;
@@ -39,9 +39,10 @@ VelikostLayout Velikost(const VelikostInput& in)
     out.chart4.top = out.chart1.top + out.chart1.height - 1;
     out.chart4.left = out.chart1.left;
 
-    out.uvod = {W / 2 - in.uvodWidth / 2, H / 2 - in.uvodHeight / 2, in.uvodWidth, in.uvodHeight};
-    out.uvod1 = {W / 2 - in.uvod1Width / 2, out.uvod.top - in.uvod1Height - 20, in.uvod1Width,
-                 in.uvod1Height};
+    out.intro = {W / 2 - in.introWidth / 2, H / 2 - in.introHeight / 2, in.introWidth,
+                 in.introHeight};
+    out.introHint = {W / 2 - in.introHintWidth / 2, out.intro.top - in.introHintHeight - 20,
+                     in.introHintWidth, in.introHintHeight};
     return out;
 }
 

@@ -16,28 +16,28 @@ struct LayoutRect {
     friend bool operator==(const LayoutRect&, const LayoutRect&) = default;
 };
 
-struct VelikostInput {
+struct TimeViewLayoutInput {
     int windowWidth = 0, windowHeight = 0;
     int speedBarHeight = 0;
     int panel5Width = 95;
     bool chart1Visible = true;
     bool eventMarkersShown = false, eventMarkerFileExists = false;
-    int uvodWidth = 0, uvodHeight = 0; // start-up panels
-    int uvod1Width = 0, uvod1Height = 0;
+    int introWidth = 0, introHeight = 0; // start-up panels
+    int introHintWidth = 0, introHintHeight = 0;
 };
 
-struct VelikostLayout {
+struct TimeViewLayout {
     int mainFormWidth = 0, mainFormHeight = 0;
     int toolbarHeight = 0;
     bool markerBarShown = false;
     LayoutRect markerBar; // 0 x 0 when hidden
     LayoutRect chart1, chart4;
-    LayoutRect uvod, uvod1;
+    LayoutRect intro, introHint;
     int leftAxisLabelsSize = 30, leftAxisTitleSize = 5;
 };
 
 // The window layout for a window of the given size.
-VelikostLayout Velikost(const VelikostInput& in);
+TimeViewLayout LayOut(const TimeViewLayoutInput& in);
 
 // Times of the time-segment lines: every k*L (k >= 1) with
 // rangeStart < k*L <= rangeEnd; none unless shown, none while paging.

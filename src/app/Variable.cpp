@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/NumText.h"
+#include "base/FileIO.h"
+#include "base/NumText.h"
 
 namespace qen
 {
@@ -213,48 +214,6 @@ void ApplyBuildFlavour(char flavour)
     Resampled.SampleStep = (Edition == 1) ? 0.1 : 0.5;
     ProgramTitle = EditionTitles[Edition];
     ProgramName = ProgramNames[Edition];
-}
-
-bool FileReadable(const std::string& name)
-{
-    if (name.empty())
-        return false;
-    std::error_code ec;
-    if (std::filesystem::is_directory(name, ec))
-        return false;
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f)
-        return false;
-    std::fclose(f);
-    return true;
-}
-
-std::optional<double> TryParseFloat(const std::string& s)
-{
-    if (auto v = TryParseNumber(s))
-        return v;
-    if (s.find(',') != std::string::npos) {
-        std::string t = s;
-        for (char& c : t)
-            if (c == ',')
-                c = '.';
-        return TryParseNumber(t);
-    }
-    return std::nullopt;
-}
-
-double ParseFloat(const std::string& s)
-{
-    return TryParseFloat(s).value_or(0.0);
-}
-
-std::string JoinPath(const std::string& dir, const std::string& fileName)
-{
-    if (dir.empty())
-        return fileName;
-    if (dir.back() == '/')
-        return dir + fileName;
-    return dir + "/" + fileName;
 }
 
 std::string ProgramFile(const std::string& fileName)

@@ -215,19 +215,9 @@ void ResetGlobals();
 // Edition-derived values: Edition from BuildFlavour, SampleStep, identity.
 void ApplyBuildFlavour(char flavour);
 
-// ---- Small file and number services -------------------------------------
-
-// True when name is not empty and the file can be opened for reading.
-bool FileReadable(const std::string& name);
-
-// A number written with "." or "," as decimal separator; 0 for text that is
-// a number in neither form.
-double ParseFloat(const std::string& s);
-// The same, telling apart text that is no number.
-std::optional<double> TryParseFloat(const std::string& s);
+// ---- Files of the program folder -----------------------------------------
 
 // Joins the program folder and a file name with exactly one separator.
 std::string ProgramFile(const std::string& fileName);
-std::string JoinPath(const std::string& dir, const std::string& fileName);
 
 } // namespace qen

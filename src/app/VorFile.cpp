@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <random>
 
-#include "app/NumText.h"
-#include "app/StrCon.h"
+#include "base/NumText.h"
+#include "base/StrCon.h"
 
 namespace qen
 {

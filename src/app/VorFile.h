@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/FileIO.h"
 #include "app/Variable.h"
+#include "base/FileIO.h"
 
 namespace qen
 {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include "app/NumText.h"
+#include "base/NumText.h"
 
 namespace qen
 {

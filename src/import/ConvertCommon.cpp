@@ -11,8 +11,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "app/NumText.h"
-#include "app/StrCon.h"
+#include "base/FileIO.h"
+#include "base/NumText.h"
+#include "base/StrCon.h"
 
 namespace qen::convert
 {

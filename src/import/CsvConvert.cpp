@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/NumText.h"
-#include "app/StrCon.h"
+#include "base/NumText.h"
+#include "base/StrCon.h"
 
 namespace qen::convert
 {
@@ -426,12 +426,12 @@ bool RunCsvConverter(CsvKind kind, ConvertServices& sv, ConvertFacts* facts)
     return false;
 }
 
-bool NaloziNEX(ConvertServices& sv, ConvertFacts* facts)
+bool ConvertNexfin(ConvertServices& sv, ConvertFacts* facts)
 {
     return RunCsvConverter(CsvKind::Nexfin, sv, facts);
 }
 
-bool NaloziExcel(ConvertServices& sv, ConvertFacts* facts)
+bool ConvertExcel(ConvertServices& sv, ConvertFacts* facts)
 {
     return RunCsvConverter(CsvKind::Excel, sv, facts);
 }

@@ -96,8 +96,8 @@ CsvConversion ConvertCsvText(std::string_view text, const CsvLayout& layout,
 // and DataFileName names it.
 bool RunCsvConverter(CsvKind kind, ConvertServices& sv, ConvertFacts* facts = nullptr);
 
-bool NaloziNEX(ConvertServices& sv, ConvertFacts* facts = nullptr);
-bool NaloziExcel(ConvertServices& sv, ConvertFacts* facts = nullptr);
+bool ConvertNexfin(ConvertServices& sv, ConvertFacts* facts = nullptr);
+bool ConvertExcel(ConvertServices& sv, ConvertFacts* facts = nullptr);
 
 // Messages of the frame.
 inline constexpr const char* MsgSameColumn =

@@ -1,7 +1,7 @@
 #pragma once
 // The converters' sections of the system settings file, read and written
 // through the program's one INI document.
-#include "app/IniDocument.h"
+#include "base/IniDocument.h"
 #include "import/ConvertCommon.h"
 
 namespace qen::convert

@@ -9,7 +9,7 @@
 #include <QPicture>
 #include <QSaveFile>
 
-#include "app/DisplayColor.h"
+#include "base/DisplayColor.h"
 
 namespace qen::platform
 {

@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/NumText.h"
+#include "base/NumText.h"
 #include "platform/Services.h"
 
 namespace qen::platform

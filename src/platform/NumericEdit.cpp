@@ -2,8 +2,7 @@
 
 #include <QFocusEvent>
 
-#include "app/NumText.h"
-#include "app/Variable.h"
+#include "base/NumText.h"
 #include "platform/Services.h"
 
 namespace qen::platform

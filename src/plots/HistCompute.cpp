@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/NumText.h"
+#include "base/NumText.h"
 
 namespace qen
 {

@@ -44,7 +44,7 @@ TEST(AboutBox, ShowsIdentityAndMemory)
 
     // A damaged picture leaves the box without it.
     test::TempDir dir;
-    dir.write("uvod.jpg", "\xFF\xD8\xFF garbage");
+    dir.write("intro.jpg", "\xFF\xD8\xFF garbage");
     ProgramDir = dir.str();
     tp.dialogs.Then([&](QDialog& d) {
         picture = !static_cast<TAboutBox&>(d).Picture->pixmap().isNull();

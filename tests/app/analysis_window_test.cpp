@@ -27,7 +27,7 @@ class TestWindow : public TAnalysisWindow
     int profileApplied = 0;
 
   protected:
-    void Opcija() override { ++profileApplied; }
+    void ApplyProfile() override { ++profileApplied; }
     bool LongSegmentMessages() const override { return kind() == AnalysisKind::Statistics; }
 };
 

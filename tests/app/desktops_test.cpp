@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/DisplayColor.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/Desktops.h"
+#include "base/DisplayColor.h"
 #include "platform/TestDoubles.h"
 
 using namespace qen;
@@ -254,7 +254,7 @@ TEST_F(DesktopsTest, LivePreviewOnlyUnderCustomOnTheTimeDiagramPage)
         form.ColourButtonClick(*FindSlot(1, 1));
         form.ColourButtonClick(*FindSlot(1, 3));   // Plot back: no immediate effect
         form.ColourButtonClick(*FindSlot(5, 150)); // other pages never preview
-        static_cast<QCheckBox*>(form.control("CheckDebelina"))->click();
+        static_cast<QCheckBox*>(form.control("CheckWiderPen"))->click();
         return PressCancel(d);
     });
     const auto before = DesktopSettings;

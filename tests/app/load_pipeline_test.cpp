@@ -9,7 +9,8 @@
 #include "app/ExampleRecording.h"
 #include "app/IHRdelf.h"
 #include "app/LoadPipeline.h"
-#include "app/NumText.h"
+#include "base/FileIO.h"
+#include "base/NumText.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

@@ -52,13 +52,13 @@ TEST_F(MainFormStart, StartsWithoutARecording)
     EXPECT_EQ(form.windowTitle().toStdString(), EditionTitles[0]);
     EXPECT_TRUE(form.timeView()->Chart1->isHidden());
     EXPECT_TRUE(form.timeView()->Chart4->isHidden());
-    EXPECT_FALSE(form.uvod()->isHidden());
-    EXPECT_FALSE(form.uvod1()->isHidden());
+    EXPECT_FALSE(form.intro()->isHidden());
+    EXPECT_FALSE(form.introHint()->isHidden());
     EXPECT_EQ(
-        form.uvod1()->Label49->text(),
+        form.introHint()->Label49->text(),
         "This is the correct QEN module if you use lists of R-to-R intervals and SBP/DBP values.");
-    EXPECT_EQ(form.uvod()->LabelLogo->text(), "quilmeria");
-    EXPECT_FALSE(form.uvod()->Picture->pixmap().isNull());
+    EXPECT_EQ(form.intro()->LabelLogo->text(), "quilmeria");
+    EXPECT_FALSE(form.intro()->Picture->pixmap().isNull());
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ(form.windowButton(k)->x(), 576 + k * ToolButtonWidth) << k;
     EXPECT_EQ(form.windowButton(7)->width(), ToolButtonWidth);
@@ -83,18 +83,19 @@ TEST_F(MainFormStart, QZEdition)
     form.FormCreate('h', QString::fromStdString(dir.str()));
     EXPECT_DOUBLE_EQ(Resampled.SampleStep, 0.1);
     EXPECT_EQ(form.windowTitle().toStdString(), EditionTitles[1]);
-    EXPECT_EQ(form.uvod1()->Label49->text(), "This is the correct QZ-QEN module if you use lists "
-                                             "of R-to-R intervals and SBP/DBP values.");
+    EXPECT_EQ(form.introHint()->Label49->text(),
+              "This is the correct QZ-QEN module if you use lists "
+              "of R-to-R intervals and SBP/DBP values.");
     EXPECT_FALSE(form.action("sbPatient")->isVisible()); // no patient record in the QZ edition
 }
 
 TEST_F(MainFormStart, DamagedPictureStillStarts)
 {
-    dir.write("uvod.jpg", std::string("\xFF\xD8\xFF\xE0 broken", 10));
+    dir.write("intro.jpg", std::string("\xFF\xD8\xFF\xE0 broken", 10));
     TMainForm form;
     form.FormCreate('c', QString::fromStdString(dir.str()));
-    EXPECT_TRUE(form.uvod()->Picture->pixmap().isNull());
-    EXPECT_FALSE(form.uvod()->isHidden());
+    EXPECT_TRUE(form.intro()->Picture->pixmap().isNull());
+    EXPECT_FALSE(form.intro()->isHidden());
 }
 
 TEST_F(MainFormStart, ExitAsksAndClosesOnYes)
@@ -154,7 +155,7 @@ TEST_F(MainFormStart, CommandLineLoadsTheExampleRecording)
               std::string(EditionTitles[0]) + " - QEN-Quilmeria_example.VOR");
     EXPECT_EQ(DataFileName, example);
     EXPECT_FALSE(form.timeView()->Chart1->isHidden());
-    EXPECT_TRUE(form.uvod()->isHidden());
+    EXPECT_TRUE(form.intro()->isHidden());
     EXPECT_GT(Resampled.ResCount, 1000);
     EXPECT_DOUBLE_EQ(TimeRange.RangeStart, 0);
     EXPECT_DOUBLE_EQ(TimeRange.RangeEnd, TimeRange.RecordDuration);

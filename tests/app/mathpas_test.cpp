@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/NumText.h"
 #include "app/Variable.h"
 #include "app/mathpas.h"
+#include "base/NumText.h"
 
 using namespace qen;
 

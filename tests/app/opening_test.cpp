@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/NumText.h"
 #include "app/OpenCheck.h"
 #include "app/RangeSelection.h"
 #include "app/SystemSettings.h"
@@ -24,6 +23,7 @@
 #include "app/forms/FileOpening.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TimeDomainView.h"
+#include "base/NumText.h"
 #include "platform/Chart.h"
 #include "platform/Registry.h"
 #include "platform/TestDoubles.h"
@@ -164,7 +164,7 @@ TEST_F(Opening, FiltersFollowTheFormatsAndTheExtensionSettings)
     EXPECT_TRUE(req.filters[2].endsWith(QStringLiteral("(*.BSO)")));
     EXPECT_TRUE(req.filters[5].endsWith(QStringLiteral("(*.TX2)")));
 
-    op->VrstaVhoda();
+    op->ShowInputFormats();
     EXPECT_EQ(op->w(2)->text().toStdString(), "Finometer™ Format - Beatscope™ files (*.BSO)");
     EXPECT_EQ(op->w(5)->text().toStdString(), "Text Format (*.TX2)");
     // w2 ticks the Finometer format and opens the dialog on its filter.
@@ -541,9 +541,9 @@ TEST_F(Opening, ReadOnlyFolderIsTheCdRomCase)
     const std::string ro = (dir.path() / "cd").string();
     fs::create_directories(ro);
     platform->storage.readOnlyRoots << QString::fromStdString(ro);
-    EXPECT_EQ(JeCD(ro + "/rec.CSV", false), ResultsDir + "/rec.CSV");
+    EXPECT_EQ(RedirectFromCdRom(ro + "/rec.CSV", false), ResultsDir + "/rec.CSV");
     EXPECT_TRUE(platform->prompts.shown.empty());
-    EXPECT_EQ(JeCD(ro + "/rec.CSV", true), ResultsDir + "/rec.CSV");
+    EXPECT_EQ(RedirectFromCdRom(ro + "/rec.CSV", true), ResultsDir + "/rec.CSV");
     ASSERT_EQ(platform->prompts.shown.size(), 1u);
     EXPECT_EQ(
         platform->prompts.shown[0].request.text.toStdString(),
@@ -552,7 +552,7 @@ TEST_F(Opening, ReadOnlyFolderIsTheCdRomCase)
             "\r\n(The Results File Path can be modified in the Options/System/Results menu)");
     EXPECT_EQ(platform->prompts.beeps, 1);
     const std::string rw = dir.str() + "/rec.CSV";
-    EXPECT_EQ(JeCD(rw, true), rw);
+    EXPECT_EQ(RedirectFromCdRom(rw, true), rw);
     EXPECT_EQ(platform->prompts.shown.size(), 1u);
 
     // A recording there finds its marker file in the results folder.
@@ -609,12 +609,12 @@ TEST_F(Opening, TheEmptyWindowStaysEmptyAfterAFailedStart)
 
 TEST_F(Opening, CancelBeforeAnyRecordingLeavesTheWindowEmpty)
 {
-    QWidget uvod(form.get()), uvod1(form.get());
-    op->SetStartupPanels({&uvod, &uvod1});
+    QWidget intro(form.get()), introHint(form.get());
+    op->SetStartupPanels({&intro, &introHint});
     files().Cancel();
     EXPECT_FALSE(op->FileOpen());
-    EXPECT_TRUE(uvod.isHidden());
-    EXPECT_TRUE(uvod1.isHidden());
+    EXPECT_TRUE(intro.isHidden());
+    EXPECT_TRUE(introHint.isHidden());
     EXPECT_TRUE(form->timeView()->Chart1->isHidden());
     EXPECT_FALSE(sbStatistics->isEnabled());
     EXPECT_TRUE(DataFileName.empty());

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/DisplayColor.h"
 #include "app/ProfileSlots.h"
+#include "base/DisplayColor.h"
 
 using namespace qen;
 

@@ -66,7 +66,7 @@ struct RangeUi : testing::Test {
         view->show();
         view->LoadResampledSeries();
         view->SetRecordingShown(true);
-        view->Opcija();
+        view->ApplyProfile();
         cmd->Unzoom1Click(); // the state after loading
         QApplication::processEvents();
     }

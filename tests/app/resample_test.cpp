@@ -8,8 +8,9 @@
 
 #include "app/ExampleRecording.h"
 #include "app/IHRdelf.h"
-#include "app/NumText.h"
 #include "app/curvefit.h"
+#include "base/FileIO.h"
+#include "base/NumText.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/IniDocument.h"
 #include "app/SettingsFiles.h"
 #include "app/Variable.h"
+#include "base/IniDocument.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/IniDocument.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
+#include "base/IniDocument.h"
+#include "base/NumText.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

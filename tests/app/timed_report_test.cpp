@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include "app/LoadPipeline.h"
-#include "app/NumText.h"
 #include "app/RangeSelection.h"
 #include "app/SettingsFiles.h"
 #include "app/Variable.h"
@@ -26,6 +25,7 @@
 #include "app/forms/TimeDomainView.h"
 #include "app/forms/TimedQR.h"
 #include "app/timeview_recording.h"
+#include "base/NumText.h"
 #include "platform/Chart.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
@@ -138,7 +138,7 @@ struct TimedReport : testing::Test {
         FileTimeText = "14:05:09";
         view->LoadResampledSeries();
         view->SetRecordingShown(true);
-        view->Opcija();
+        view->ApplyProfile();
     }
 
     QString Pdf(const platform::ReportForm& f, const std::string& name)
@@ -473,7 +473,7 @@ TEST_F(TimedReport, ExampleRecordingReport)
     // As the main window does: the range is published after every redraw.
     QObject::connect(view, &TimeDomainView::Redrawn, view, [] { PublishRange({}); });
     view->SetRecordingShown(true);
-    view->Opcija();
+    view->ApplyProfile();
     EXPECT_EQ(TimeRange.RangeEndClipped, TimeRange.RecordDuration);
 
     const QByteArray outDir = qgetenv("QEN_REPORT_EXAMPLE_DIR");

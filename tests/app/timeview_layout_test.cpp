@@ -1,28 +1,28 @@
 // ctest-labels: timeview
 #include <gtest/gtest.h>
 
-#include "app/DisplayColor.h"
 #include "app/TimeDomainLayout.h"
 #include "app/Variable.h"
+#include "base/DisplayColor.h"
 
 namespace qen
 {
 namespace
 {
 
-TEST(Velikost, TwoWindowSizesGiveTheStatedRectangles)
+TEST(LayOut, TwoWindowSizesGiveTheStatedRectangles)
 {
     // 1024 x 720 without marker bar: h = (720 - 84) div 2 - 0 - 2 = 316.
-    VelikostInput a;
+    TimeViewLayoutInput a;
     a.windowWidth = 1024;
     a.windowHeight = 720;
     a.speedBarHeight = 30;
     a.panel5Width = 95;
-    a.uvodWidth = 400;
-    a.uvodHeight = 300;
-    a.uvod1Width = 201;
-    a.uvod1Height = 51;
-    const VelikostLayout la = Velikost(a);
+    a.introWidth = 400;
+    a.introHeight = 300;
+    a.introHintWidth = 201;
+    a.introHintHeight = 51;
+    const TimeViewLayout la = LayOut(a);
     EXPECT_EQ(la.mainFormWidth, 1023);
     EXPECT_EQ(la.mainFormHeight, 719);
     EXPECT_EQ(la.toolbarHeight, 31);
@@ -30,27 +30,27 @@ TEST(Velikost, TwoWindowSizesGiveTheStatedRectangles)
     EXPECT_EQ(la.markerBar, (LayoutRect{0, 0, 0, 0}));
     EXPECT_EQ(la.chart1, (LayoutRect{1, 31, 909, 300}));  // round(300.2)
     EXPECT_EQ(la.chart4, (LayoutRect{1, 330, 909, 332})); // round(331.8), one pixel overlap
-    EXPECT_EQ(la.uvod, (LayoutRect{312, 210, 400, 300}));
-    EXPECT_EQ(la.uvod1, (LayoutRect{412, 139, 201, 51}));
+    EXPECT_EQ(la.intro, (LayoutRect{312, 210, 400, 300}));
+    EXPECT_EQ(la.introHint, (LayoutRect{412, 139, 201, 51}));
     EXPECT_EQ(la.leftAxisLabelsSize, 30);
     EXPECT_EQ(la.leftAxisTitleSize, 5);
 
     // 801 x 601 with the marker bar: h = (517 div 2) - 12 - 2 = 244.
-    VelikostInput b = a;
+    TimeViewLayoutInput b = a;
     b.windowWidth = 801;
     b.windowHeight = 601;
     b.eventMarkersShown = b.eventMarkerFileExists = true;
-    const VelikostLayout lb = Velikost(b);
+    const TimeViewLayout lb = LayOut(b);
     EXPECT_EQ(lb.mainFormWidth, 800);
     EXPECT_EQ(lb.mainFormHeight, 600);
     EXPECT_TRUE(lb.markerBarShown);
     EXPECT_EQ(lb.markerBar, (LayoutRect{1, 32, 686, 24}));
     EXPECT_EQ(lb.chart1, (LayoutRect{1, 55, 686, 232}));  // round(231.8)
     EXPECT_EQ(lb.chart4, (LayoutRect{1, 286, 686, 256})); // round(256.2)
-    EXPECT_EQ(lb.uvod, (LayoutRect{200, 150, 400, 300}));
+    EXPECT_EQ(lb.intro, (LayoutRect{200, 150, 400, 300}));
 }
 
-TEST(Velikost, MarkerBarNeedsShownMarkersTheirFileAndAVisibleChart)
+TEST(LayOut, MarkerBarNeedsShownMarkersTheirFileAndAVisibleChart)
 {
     struct Case {
         bool shown, exists, chartVisible, bar;
@@ -60,34 +60,34 @@ TEST(Velikost, MarkerBarNeedsShownMarkersTheirFileAndAVisibleChart)
                  {true, true, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.shown << c.exists << c.chartVisible);
-        VelikostInput in;
+        TimeViewLayoutInput in;
         in.windowWidth = 900;
         in.windowHeight = 700;
         in.speedBarHeight = 30;
         in.eventMarkersShown = c.shown;
         in.eventMarkerFileExists = c.exists;
         in.chart1Visible = c.chartVisible;
-        const VelikostLayout l = Velikost(in);
+        const TimeViewLayout l = LayOut(in);
         EXPECT_EQ(l.markerBarShown, c.bar);
         EXPECT_EQ(l.markerBar.height, c.bar ? 24 : 0);
         EXPECT_EQ(l.chart1.top, 31 + (c.bar ? 24 : 0));
     }
 }
 
-TEST(Velikost, HalvingTruncatesTowardZeroAndRoundingGoesToEven)
+TEST(LayOut, HalvingTruncatesTowardZeroAndRoundingGoesToEven)
 {
     // H = 81: (81 - 84) div 2 = -1 (toward zero), h = -3.
-    VelikostInput in;
+    TimeViewLayoutInput in;
     in.windowWidth = 300;
     in.windowHeight = 81;
     in.speedBarHeight = 30;
-    const VelikostLayout l = Velikost(in);
+    const TimeViewLayout l = LayOut(in);
     EXPECT_EQ(l.chart1.height, -3); // round(-2.85)
     EXPECT_EQ(l.chart4.height, -3); // round(-3.15)
 
     // h = 10: 0.95 * 10 = 9.5 -> 10 and 1.05 * 10 = 10.5 -> 10 (even).
     in.windowHeight = 108; // (108 - 84) div 2 - 2 = 10
-    const VelikostLayout e = Velikost(in);
+    const TimeViewLayout e = LayOut(in);
     EXPECT_EQ(e.chart1.height, 10);
     EXPECT_EQ(e.chart4.height, 10);
 }

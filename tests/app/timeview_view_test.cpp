@@ -8,12 +8,12 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-#include "app/DisplayColor.h"
 #include "app/TimeDomainLayout.h"
 #include "app/Variable.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TimeDomainView.h"
 #include "app/timeview_recording.h"
+#include "base/DisplayColor.h"
 #include "platform/Chart.h"
 #include "support/TestEnv.h"
 
@@ -84,7 +84,7 @@ struct TimeView : testing::Test {
         view = form->timeView();
         view->LoadResampledSeries();
         view->SetRecordingShown(true);
-        view->Opcija();
+        view->ApplyProfile();
     }
 
     void TearDown() override
@@ -137,7 +137,7 @@ TEST_F(TimeView, StandardProfileColoursReachTheSeriesAndCharts)
     DesktopSettings[1][47] = 1;
     DesktopSettings[1][11] = 1;
     DesktopSettings[1][46] = 2;
-    view->Opcija();
+    view->ApplyProfile();
     EXPECT_EQ(TimePenWidth, 2);
     EXPECT_EQ(view->Series7->PenWidth(), 2);
     EXPECT_TRUE(view->Chart1->Gradient().visible);
@@ -230,7 +230,7 @@ TEST_F(TimeView, EventMarkerBarAndLines)
     EventMarkers.EventMarkerTime[2] = 150;
     EventMarkers.EventMarkersShown = true;
     EventMarkers.EventMarkerFileExists = true;
-    view->Opcija();
+    view->ApplyProfile();
     EXPECT_TRUE(view->sbShowMar->isChecked());
     EXPECT_TRUE(view->ShowMarkers1->isChecked());
     EXPECT_TRUE(view->SpeedBarMar->isVisible());
@@ -377,7 +377,7 @@ TEST_F(TimeView, ManualAxesFromTheCommonSettings)
     CommonSettings[102] = 0;
     CommonSettings[100] = 40;
     CommonSettings[101] = 190;
-    view->Opcija();
+    view->ApplyProfile();
     EXPECT_EQ(RRIScaleMin, 600);
     EXPECT_EQ(BPScaleMax, 190);
     EXPECT_DOUBLE_EQ(view->Chart1->AxisMinimum(ChartAxisId::Left), 600);
@@ -386,7 +386,7 @@ TEST_F(TimeView, ManualAxesFromTheCommonSettings)
     EXPECT_DOUBLE_EQ(view->Chart4->AxisMinimum(ChartAxisId::Left), 40);
     EXPECT_DOUBLE_EQ(view->Chart4->AxisIncrement(ChartAxisId::Left), 30);
     CommonSettings[8] = 1;
-    view->Opcija();
+    view->ApplyProfile();
     EXPECT_TRUE(view->Chart1->AxisAutomatic(ChartAxisId::Left));
     EXPECT_GT(view->Chart1->AxisMinimum(ChartAxisId::Left), 700);
 }
@@ -442,7 +442,7 @@ TEST_F(TimeView, MainWindowShowsChartsLegendAndReadouts)
     EventMarkers.EventMarkerText[1] = "Tilt";
     EventMarkers.EventMarkersShown = EventMarkers.EventMarkerFileExists = true;
     CommonSettings[85] = 1;
-    view->Opcija();
+    view->ApplyProfile();
     form->raise();
     form->activateWindow();
     for (int i = 0; i < 20; ++i)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Variable.h"
+#include "base/FileIO.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

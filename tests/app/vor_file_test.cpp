@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/ExampleRecording.h"
-#include "app/NumText.h"
 #include "app/VorFile.h"
+#include "base/NumText.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/NumText.h"
+#include "base/NumText.h"
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
 #include "support/TestEnv.h"
@@ -97,7 +97,7 @@ TEST_F(CsvConverter, QuotedNexfinFileConvertsToTheExpectedVor)
     rig.dialog.Continue(NexfinColumns);
 
     ConvertFacts facts;
-    ASSERT_FALSE(NaloziNEX(rig.sv, &facts));
+    ASSERT_FALSE(ConvertNexfin(rig.sv, &facts));
     const std::string vor = (dir.path() / "nexfin_quoted.VOR").string();
     EXPECT_EQ(DataFileName, vor);
     EXPECT_EQ(qen::test::ReadWholeFile(vor), Fixture("nexfin_quoted.expected.VOR"));
@@ -141,7 +141,7 @@ TEST_F(CsvConverter, UnquotedFileIsRefusedAsNexfinAndConvertsAsExcel)
     Place("nexfin_unquoted.csv", Fixture("nexfin_unquoted.csv"));
     const std::string source = DataFileName;
     rig.dialog.Continue(NexfinColumns);
-    EXPECT_TRUE(NaloziNEX(rig.sv));
+    EXPECT_TRUE(ConvertNexfin(rig.sv));
     ASSERT_EQ(rig.messages.notOfFormat.size(), 1u);
     const auto& call = rig.messages.notOfFormat[0];
     EXPECT_EQ(call.formatName, "a BMEYE\u2122 Nexfin\u2122 CSV format");
@@ -154,7 +154,7 @@ TEST_F(CsvConverter, UnquotedFileIsRefusedAsNexfinAndConvertsAsExcel)
     EXPECT_FALSE(fs::exists(dir.path() / "nexfin_unquoted.VOR"));
 
     // The same file opened as MS-Excel.
-    ASSERT_FALSE(NaloziExcel(rig.sv));
+    ASSERT_FALSE(ConvertExcel(rig.sv));
     EXPECT_EQ(rig.dialog.shown.at(0).caption, "CSV Data File - " + source);
     EXPECT_EQ(qen::test::ReadWholeFile(DataFileName), Fixture("nexfin_quoted.expected.VOR"));
     EXPECT_TRUE(rig.settings.values.count(MemorySettings::Key("CSV Format", "RRI column")));
@@ -174,7 +174,7 @@ TEST_F(CsvConverter, ExcelVariants)
             c.ecgFormat = 1;
             c.gain = 5; // not applied to heart rates
         });
-        ASSERT_FALSE(NaloziExcel(rig.sv));
+        ASSERT_FALSE(ConvertExcel(rig.sv));
         const auto vor = Lines(qen::test::ReadWholeFile(DataFileName));
         const auto src = Lines(text);
         ASSERT_EQ(vor.size(), src.size() - 3);
@@ -209,7 +209,7 @@ TEST_F(CsvConverter, ExcelVariants)
             c.mbpRecorded = true;
             c.ecgFormat = 2;
         });
-        ASSERT_FALSE(NaloziExcel(rig.sv));
+        ASSERT_FALSE(ConvertExcel(rig.sv));
         const auto vor = Lines(qen::test::ReadWholeFile(DataFileName));
         const auto src = Lines(text);
         // The first beat only starts the running time.
@@ -330,7 +330,7 @@ TEST_F(CsvConverter, DialogCycleEdgeCases)
         fs::remove(dir.path() / "edge.VOR");
         for (const auto& e : c.continues)
             r.dialog.Continue(e);
-        const bool again = NaloziExcel(r.sv);
+        const bool again = ConvertExcel(r.sv);
         EXPECT_EQ(again, c.showOpenAgain);
         std::vector<Box> boxes;
         for (const auto& b : r.messages.boxes)
@@ -359,7 +359,7 @@ TEST_F(CsvConverter, ChoicesReappearAfterAFailedCheckAndStayAfterBack)
 {
     Place("rec.csv", SmallExcel(40));
     rig.dialog.Continue([](auto& c) { ExcelColumns(c), c.colRRI = 3, c.offset = 4; });
-    EXPECT_TRUE(NaloziExcel(rig.sv));
+    EXPECT_TRUE(ConvertExcel(rig.sv));
     ASSERT_EQ(rig.dialog.shown.size(), 2u);
     EXPECT_EQ(rig.dialog.shown[1].colRRI, 3);
     EXPECT_EQ(rig.dialog.shown[1].colDBP, 3);
@@ -378,7 +378,7 @@ TEST_F(CsvConverter, AnExistingVorFileSurvivesUntilTheNewOneIsComplete)
         SCOPED_TRACE("Back after a failed check");
         Place("rec.csv", SmallExcel(40));
         rig.dialog.Continue([](auto& c) { ExcelColumns(c), c.colRRI = 2; });
-        EXPECT_TRUE(NaloziExcel(rig.sv));
+        EXPECT_TRUE(ConvertExcel(rig.sv));
         EXPECT_EQ(qen::test::ReadWholeFile(vor), old);
     }
     {
@@ -387,7 +387,7 @@ TEST_F(CsvConverter, AnExistingVorFileSurvivesUntilTheNewOneIsComplete)
         Place("rec.csv", SmallExcel(40));
         r.files.failWrites = true;
         r.dialog.Continue(ExcelColumns);
-        EXPECT_TRUE(NaloziExcel(r.sv));
+        EXPECT_TRUE(ConvertExcel(r.sv));
         EXPECT_EQ(qen::test::ReadWholeFile(vor), old);
         EXPECT_EQ(DataFileName, (dir.path() / "rec.csv").string());
         ASSERT_EQ(r.messages.boxes.size(), 1u);
@@ -402,7 +402,7 @@ TEST_F(CsvConverter, AnExistingVorFileSurvivesUntilTheNewOneIsComplete)
         ConvertRig r;
         Place("rec.csv", SmallExcel(40));
         r.dialog.Continue(ExcelColumns);
-        EXPECT_FALSE(NaloziExcel(r.sv));
+        EXPECT_FALSE(ConvertExcel(r.sv));
         EXPECT_EQ(Lines(qen::test::ReadWholeFile(vor)).size(), 40u);
     }
     int entries = 0;
@@ -419,7 +419,7 @@ TEST_F(CsvConverter, ASourceThatWouldBeItsOwnOutputIsRefused)
         const std::string text = SmallExcel(40);
         Place(name, text);
         r.dialog.Continue(ExcelColumns);
-        EXPECT_TRUE(NaloziExcel(r.sv));
+        EXPECT_TRUE(ConvertExcel(r.sv));
         EXPECT_TRUE(r.dialog.shown.empty());
         ASSERT_EQ(r.messages.boxes.size(), 1u);
         EXPECT_EQ(r.messages.boxes[0].text, MsgSourceIsVor);
@@ -432,7 +432,7 @@ TEST_F(CsvConverter, OutputNames)
     fs::create_directory(dir.path() / "v1.2");
     Place("v1.2/a.b.csv", SmallExcel(40));
     rig.dialog.Continue(ExcelColumns);
-    ASSERT_FALSE(NaloziExcel(rig.sv));
+    ASSERT_FALSE(ConvertExcel(rig.sv));
     EXPECT_EQ(DataFileName, (dir.path() / "v1.2" / "a.b.VOR").string());
     EXPECT_TRUE(fs::exists(DataFileName));
 }
@@ -443,7 +443,7 @@ TEST_F(CsvConverter, ASourceOnAReadOnlyVolumeIsConvertedIntoTheResultsFolder)
     Place("cd/rec.csv", SmallExcel(40));
     rig.files.readOnlyRoots = {(dir.path() / "cd").string()};
     rig.dialog.Continue(ExcelColumns);
-    ASSERT_FALSE(NaloziExcel(rig.sv));
+    ASSERT_FALSE(ConvertExcel(rig.sv));
     EXPECT_EQ(DataFileName, ResultsDir + "/rec.VOR");
     EXPECT_TRUE(fs::exists(DataFileName));
     EXPECT_FALSE(fs::exists(dir.path() / "cd" / "rec.VOR"));
@@ -464,7 +464,7 @@ TEST_F(CsvConverter, FilesThatAreNotCsvOrNotThere)
         SCOPED_TRACE("fewer than 30 lines");
         Place("short.csv", SmallExcel(20));
         rig.dialog.Continue(ExcelColumns);
-        EXPECT_TRUE(NaloziExcel(rig.sv));
+        EXPECT_TRUE(ConvertExcel(rig.sv));
         ASSERT_EQ(rig.messages.notOfFormat.size(), 1u);
         EXPECT_EQ(rig.messages.notOfFormat[0].formatName, "an MS-Excel\u2122 CSV format");
         EXPECT_EQ(rig.messages.notOfFormat[0].examples[2], "QZ QEN-MS-Excel_example.CSV");
@@ -474,7 +474,7 @@ TEST_F(CsvConverter, FilesThatAreNotCsvOrNotThere)
         SCOPED_TRACE("an example placeholder");
         ConvertRig r;
         Place("QEN-MS-Excel_exampleNOTE.CSV", "This example is not included.\r\n");
-        EXPECT_TRUE(NaloziExcel(r.sv));
+        EXPECT_TRUE(ConvertExcel(r.sv));
         ASSERT_EQ(r.messages.notOfFormat.size(), 1u);
         EXPECT_TRUE(r.messages.notOfFormat[0].isPlaceholder);
     }
@@ -482,7 +482,7 @@ TEST_F(CsvConverter, FilesThatAreNotCsvOrNotThere)
         SCOPED_TRACE("gone");
         ConvertRig r;
         DataFileName = (dir.path() / "missing.csv").string();
-        EXPECT_TRUE(NaloziExcel(r.sv));
+        EXPECT_TRUE(ConvertExcel(r.sv));
         ASSERT_EQ(r.messages.boxes.size(), 1u);
         EXPECT_EQ(r.messages.boxes[0].kind, "error");
         EXPECT_FALSE(fs::exists(dir.path() / "missing.VOR"));

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/NumText.h"
+#include "base/NumText.h"
 #include "import/CsvConvert.h"
 
 using namespace qen;

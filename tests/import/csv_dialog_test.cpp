@@ -83,7 +83,7 @@ TEST(CsvDialog, StartsQuietAndFillsFromTheConverter)
     EXPECT_EQ(form.OKBtn->text(), "Continue");
     EXPECT_EQ(form.CancelBtn->text(), "Back");
     // Nothing is coloured while no converter shows the dialog.
-    form.Pobarvaj();
+    form.ColorGrid();
     EXPECT_FALSE(form.SGrid1->item(1, 1));
 
     tp.dialogs.Then([](QDialog& d) {
@@ -336,7 +336,7 @@ TEST(CsvDialog, ExcelFileThroughTheRealDialogAndWindow)
         Click(f.SpinButton3, false); // DBP 3
         return Accept(d);
     });
-    const bool again = NaloziExcel(sv);
+    const bool again = ConvertExcel(sv);
     EXPECT_FALSE(again);
     ASSERT_EQ(tp.prompts.shown.size(), 1u);
     EXPECT_EQ(tp.prompts.shown[0].request.text.toStdString(), MsgSameColumn);
@@ -382,7 +382,7 @@ TEST(CsvDialog, AFailedWriteGivesTheWindowBack)
     ConvertServices sv{form, messages, ini, files, progress};
     tp.dialogs.Then(Accept);
 
-    EXPECT_TRUE(NaloziExcel(sv));
+    EXPECT_TRUE(ConvertExcel(sv));
     // Two CD-ROM boxes, then the write error.
     ASSERT_EQ(tp.prompts.shown.size(), 3u);
     EXPECT_EQ(tp.prompts.shown[2].request.kind, platform::MsgKind::Error);

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/IniDocument.h"
 #include "app/SettingsFiles.h"
 #include "app/Variable.h"
+#include "base/IniDocument.h"
 #include "platform/Registry.h"
 #include "support/TestEnv.h"
 

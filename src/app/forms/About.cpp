@@ -77,7 +77,7 @@ void TAboutBox::FormCreate()
     PhysMem->setText(PhysMemText());
     FreeRes->setText(FreeResText());
     const QImage picture =
-        platform::DecodeJpegFile(QString::fromStdString(ProgramFile("uvod.jpg")));
+        platform::DecodeJpegFile(QString::fromStdString(ProgramFile("intro.jpg")));
     if (!picture.isNull())
         Picture->setPixmap(QPixmap::fromImage(picture));
 }

@@ -13,6 +13,7 @@
 #include "app/Variable.h"
 #include "app/forms/About.h"
 #include "app/mathpas.h"
+#include "base/FileIO.h"
 #include "platform/Services.h"
 
 namespace qen
@@ -324,7 +325,7 @@ void TAnalysisWindow::About1Click()
 void TAnalysisWindow::SetDesktop(uint8_t desktop)
 {
     CurrentDesktop = desktop;
-    Opcija();
+    ApplyProfile();
 }
 
 void TAnalysisWindow::Standard1Click()

@@ -96,7 +96,7 @@ class TAnalysisWindow : public QMainWindow
 
   protected:
     // Re-applies the display profile (and redraws where the window does).
-    virtual void Opcija() {}
+    virtual void ApplyProfile() {}
     // The Statistics window shows the two-line segment messages.
     virtual bool LongSegmentMessages() const { return false; }
 

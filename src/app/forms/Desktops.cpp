@@ -13,10 +13,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/DisplayColor.h"
-#include "app/StrCon.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
+#include "base/DisplayColor.h"
+#include "base/StrCon.h"
 #include "platform/Chart.h"
 #include "platform/Services.h"
 

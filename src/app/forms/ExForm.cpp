@@ -10,6 +10,7 @@
 
 #include "app/OpenCheck.h"
 #include "app/Variable.h"
+#include "base/FileIO.h"
 #include "platform/JpegImage.h"
 #include "platform/Services.h"
 

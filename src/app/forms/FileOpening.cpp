@@ -17,7 +17,6 @@
 #include <QProgressBar>
 #include <QWidget>
 
-#include "app/NumText.h"
 #include "app/OpenCheck.h"
 #include "app/RangeSelection.h"
 #include "app/SettingsFiles.h"
@@ -26,6 +25,8 @@
 #include "app/Variable.h"
 #include "app/forms/ExForm.h"
 #include "app/forms/TimeDomainView.h"
+#include "base/FileIO.h"
+#include "base/NumText.h"
 #include "platform/Chart.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
@@ -73,7 +74,7 @@ void ClearConverters()
         c = nullptr;
 }
 
-std::string JeCD(const std::string& fileName, bool showMessage)
+std::string RedirectFromCdRom(const std::string& fileName, bool showMessage)
 {
     if (!platform::storage().IsReadOnlyLocation(Q(fileName)))
         return fileName;
@@ -159,12 +160,12 @@ FileOpening::FileOpening(QMainWindow* mainWindow, TimeDomainView* view)
         if (int(recent_.size()) < RecentFilesMax)
             recent_.push_back(f.toStdString());
     RebuildRecentMenu();
-    VrstaVhoda();
+    ShowInputFormats();
 }
 
 FileOpening::~FileOpening() = default;
 
-void FileOpening::VrstaVhoda()
+void FileOpening::ShowInputFormats()
 {
     for (int i = 0; i < InputFormatCount; ++i) {
         w_[i]->setText(Q(InputFormatCaption(i + 1)));
@@ -178,7 +179,7 @@ void FileOpening::FormatClick(int format)
 {
     DefaultFormat = uint8_t(format);
     SystemIni().WriteInteger(syskey::SystemSection, syskey::DefaultFormat, format);
-    VrstaVhoda();
+    ShowInputFormats();
     FileOpen();
 }
 
@@ -204,11 +205,11 @@ bool FileOpening::FileOpen()
         DefaultFormat = uint8_t(std::clamp(picked.filterIndex, 1, InputFormatCount));
         SystemIni().WriteString(syskey::SystemSection, syskey::DataDirectory, DataDir);
         SystemIni().WriteInteger(syskey::SystemSection, syskey::DefaultFormat, DefaultFormat);
-        VrstaVhoda();
+        ShowInputFormats();
 
         // A recording on a read-only volume has its event-marker file in the
         // results folder; one that lies beside it still counts.
-        std::string markers = JeCD(EventMarkerFileFor(chosen), false);
+        std::string markers = RedirectFromCdRom(EventMarkerFileFor(chosen), false);
         markers = EventMarkerFileFor(markers);
         if (!FileReadable(markers) && FileReadable(EventMarkerFileFor(chosen)))
             markers = EventMarkerFileFor(chosen);
@@ -242,7 +243,7 @@ bool FileOpening::FileOpen()
             ExMessage(IsNoteFile(vorName), VorFormatName, "", VorExampleNames());
             continue;
         }
-        if (FileNalozi(vorName, markers, FileReadable(markers)))
+        if (FileLoad(vorName, markers, FileReadable(markers)))
             return true;
         EventMarkers = markersBefore;
     }
@@ -259,7 +260,7 @@ bool FileOpening::HistoryListClick(const QString& fileName)
         return false;
     }
     const std::string markers = EventMarkerFileFor(name);
-    return FileNalozi(name, markers, FileReadable(markers));
+    return FileLoad(name, markers, FileReadable(markers));
 }
 
 bool FileOpening::LoadFromCommandLine(const QStringList& parameters)
@@ -275,7 +276,7 @@ bool FileOpening::LoadFromCommandLine(const QStringList& parameters)
         return false;
     }
     const std::string markers = EventMarkerFileFor(name);
-    if (!FileNalozi(name, markers, FileReadable(markers)))
+    if (!FileLoad(name, markers, FileReadable(markers)))
         return false;
     DataDir = FolderOf(name);
     return true;
@@ -318,7 +319,7 @@ void FileOpening::ApplyMarkerState()
     view_->ShowMarkers1->setChecked(shown);
 }
 
-void FileOpening::NerediVidneUkaze()
+void FileOpening::EnableRecordCommands()
 {
     view_->SpeedBar->show();
     view_->SetRecordingShown(true);
@@ -338,11 +339,11 @@ void FileOpening::NerediVidneUkaze()
     SetCommandVisible("sbPatient", standard);
     SetCommandVisible("PatientRecord1", standard);
     SetCommandVisible("N9", standard);
-    view_->Velikost();
+    view_->LayOut();
 }
 
-bool FileOpening::FileNalozi(const std::string& vorFileName, const std::string& eventMarkerFileName,
-                             bool eventMarkerFileExists)
+bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& eventMarkerFileName,
+                           bool eventMarkerFileExists)
 {
     // What is hidden during the load comes back as it was when it fails.
     struct Shown {
@@ -422,7 +423,7 @@ bool FileOpening::FileNalozi(const std::string& vorFileName, const std::string& 
 
     view_->LoadResampledSeries();
     ApplyMarkerState();
-    NerediVidneUkaze();
+    EnableRecordCommands();
     if (QLabel* l = view_->Label(QStringLiteral("LTmin")))
         l->setText(Q(FormatFixed(TimeRange.SelStart, 3)));
     if (QLabel* l = view_->Label(QStringLiteral("LTmax")))

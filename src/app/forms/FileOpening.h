@@ -36,7 +36,7 @@ void ClearConverters();
 
 // The read-only volume or folder case: a file derived from a recording there
 // goes to ResultsDir. With showMessage the user is told so.
-std::string JeCD(const std::string& fileName, bool showMessage);
+std::string RedirectFromCdRom(const std::string& fileName, bool showMessage);
 inline constexpr const char* CdRomMessageStart =
     "A data file from the CD-ROM drive was selected!\r\nThe VOR file will be written on ";
 inline constexpr const char* CdRomMessageEnd =
@@ -70,7 +70,7 @@ class FileOpening : public QObject
     void w5Click() { FormatClick(6); }
     // Ticks the item of DefaultFormat; refreshes the captions that carry
     // the extensions.
-    void VrstaVhoda();
+    void ShowInputFormats();
 
     // The recent-files menu (most recent first); loads without conversion or
     // check.
@@ -85,10 +85,10 @@ class FileOpening : public QObject
 
     // Loads a VOR file. On failure the previous recording stays, the user is
     // told why and false is returned.
-    bool FileNalozi(const std::string& vorFileName, const std::string& eventMarkerFileName,
-                    bool eventMarkerFileExists);
+    bool FileLoad(const std::string& vorFileName, const std::string& eventMarkerFileName,
+                  bool eventMarkerFileExists);
     // Charts shown and the commands of a loaded recording enabled.
-    void NerediVidneUkaze();
+    void EnableRecordCommands();
     // The beats of the shown range into a new VOR file.
     void FileSaveAs();
 

@@ -10,11 +10,11 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
-#include "app/NumText.h"
 #include "app/RangeSelection.h"
 #include "app/TimeDomainLayout.h"
 #include "app/Variable.h"
 #include "app/forms/TimeDomainView.h"
+#include "base/NumText.h"
 #include "platform/Chart.h"
 #include "platform/Services.h"
 

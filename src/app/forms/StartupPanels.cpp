@@ -28,7 +28,7 @@ QLabel* NamedLabel(QWidget* parent, const char* name, int pointDelta = 0, bool b
 void SetPicture(QLabel* label)
 {
     const QImage picture =
-        platform::DecodeJpegFile(QString::fromStdString(ProgramFile("uvod.jpg")));
+        platform::DecodeJpegFile(QString::fromStdString(ProgramFile("intro.jpg")));
     // A damaged picture only leaves the panel without it.
     label->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
 }
@@ -41,9 +41,9 @@ QString ModuleHintText()
            QStringLiteral(" module if you use lists of R-to-R intervals and SBP/DBP values.");
 }
 
-TUvodPanel::TUvodPanel(QWidget* parent) : QFrame(parent)
+TIntroPanel::TIntroPanel(QWidget* parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("Uvod"));
+    setObjectName(QStringLiteral("IntroPanel"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setAutoFillBackground(true);
     auto* grid = new QGridLayout(this);
@@ -69,7 +69,7 @@ TUvodPanel::TUvodPanel(QWidget* parent) : QFrame(parent)
     grid->addWidget(link, 6, 0, 1, 3);
 }
 
-void TUvodPanel::NapisiUvod()
+void TIntroPanel::WriteIntro()
 {
     LabelPrgName->setText(QString::fromStdString(ProgramName));
     LabelPrg->setText(QString::fromStdString(ProgramTitle));
@@ -81,9 +81,9 @@ void TUvodPanel::NapisiUvod()
     adjustSize();
 }
 
-TUvod1Panel::TUvod1Panel(QWidget* parent) : QFrame(parent)
+TIntroHintPanel::TIntroHintPanel(QWidget* parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("Uvod1"));
+    setObjectName(QStringLiteral("IntroHintPanel"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
@@ -99,7 +99,7 @@ TUvod1Panel::TUvod1Panel(QWidget* parent) : QFrame(parent)
         this));
 }
 
-void TUvod1Panel::Fill()
+void TIntroHintPanel::Fill()
 {
     Label49->setText(ModuleHintText());
     const QImage picture =

@@ -8,13 +8,13 @@ class QLabel;
 namespace qen
 {
 
-class TUvodPanel : public QFrame
+class TIntroPanel : public QFrame
 {
     Q_OBJECT
   public:
-    explicit TUvodPanel(QWidget* parent = nullptr);
-    // Fills the labels (NapisiUvod).
-    void NapisiUvod();
+    explicit TIntroPanel(QWidget* parent = nullptr);
+    // Fills the labels (WriteIntro).
+    void WriteIntro();
 
     QLabel* LabelPrgName = nullptr;
     QLabel* LabelPrg = nullptr;
@@ -25,11 +25,11 @@ class TUvodPanel : public QFrame
     QLabel* Picture = nullptr;
 };
 
-class TUvod1Panel : public QFrame
+class TIntroHintPanel : public QFrame
 {
     Q_OBJECT
   public:
-    explicit TUvod1Panel(QWidget* parent = nullptr);
+    explicit TIntroHintPanel(QWidget* parent = nullptr);
     void Fill();
 
     QLabel* Label49 = nullptr;

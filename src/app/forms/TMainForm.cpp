@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QToolButton>
 
-#include "app/DisplayColor.h"
 #include "app/MainCommands.h"
 #include "app/ProfileSlots.h"
 #include "app/SystemSettings.h"
@@ -25,6 +24,8 @@
 #include "app/forms/StartupPanels.h"
 #include "app/forms/TimeDomainView.h"
 #include "app/forms/TimedQR.h"
+#include "base/DisplayColor.h"
+#include "base/FileIO.h"
 #include "import/CsvConvert.h"
 #include "import/SystemIniSections.h"
 #include "import/forms/QtConvertServices.h"
@@ -86,12 +87,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
                 return int(values[i]);
         return std::nullopt;
     };
-    uvod_ = new TUvodPanel(mdiArea_->viewport());
-    uvod1_ = new TUvod1Panel(mdiArea_->viewport());
-    uvod_->hide();
-    uvod1_->hide();
+    intro_ = new TIntroPanel(mdiArea_->viewport());
+    introHint_ = new TIntroHintPanel(mdiArea_->viewport());
+    intro_->hide();
+    introHint_->hide();
     setWindowTitle(QString::fromStdString(ProgramTitle));
-    timeView_->NarisiLogo();
+    timeView_->DrawLogo();
     resize(1024, 720);
 }
 
@@ -112,12 +113,12 @@ void TMainForm::FormCreate(char flavour, const QString& programFolder)
         int32_t(CommonSettings[5] >= 1 && CommonSettings[5] <= 10000 ? CommonSettings[5] : 60);
     SelectedBP =
         uint8_t(CommonSettings[106] >= 1 && CommonSettings[106] <= 4 ? CommonSettings[106] : 1);
-    timeView_->NarisiLogo();
-    timeView_->Opcija();
+    timeView_->DrawLogo();
+    timeView_->ApplyProfile();
 
     // The open side: default input format and recent files in the File menu.
     opening_ = std::make_unique<FileOpening>(this, timeView_);
-    opening_->SetStartupPanels({uvod_, uvod1_});
+    opening_->SetStartupPanels({intro_, introHint_});
     opening_->OnLoaded = [this] {
         SetRecordingCommandsEnabled(true);
         rangeCommands_->Unzoom1Click();
@@ -131,14 +132,14 @@ void TMainForm::FormCreate(char flavour, const QString& programFolder)
     RegisterConverters();
 
     // Until a recording is loaded: charts hidden, the two start-up panels shown.
-    uvod_->NapisiUvod();
-    uvod1_->Fill();
-    timeView_->SetStartupPanels(uvod_, uvod1_);
+    intro_->WriteIntro();
+    introHint_->Fill();
+    timeView_->SetStartupPanels(intro_, introHint_);
     timeView_->SetRecordingShown(false);
-    uvod_->show();
-    uvod1_->show();
+    intro_->show();
+    introHint_->show();
     SetRecordingCommandsEnabled(false);
-    timeView_->Velikost();
+    timeView_->LayOut();
 }
 
 QAction* TMainForm::AddAction(QMenu* menu, const QString& name, const QString& caption,
@@ -395,7 +396,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize) {
         timeView_->setGeometry(mdiArea_->viewport()->rect());
-        timeView_->Velikost();
+        timeView_->LayOut();
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -466,7 +467,7 @@ void TMainForm::Timedomainplot1Click()
     platform::BusyCursor busy;
     timeView_->SpeedBarMar->setVisible(EventMarkers.EventMarkersShown &&
                                        EventMarkers.EventMarkerFileExists);
-    timeView_->Opcija();
+    timeView_->ApplyProfile();
     timeView_->Chart1->show();
     timeView_->Chart4->show();
     setWindowTitle(QString::fromStdString(ProgramTitle + " - " + DisplayFileName));
@@ -475,7 +476,7 @@ void TMainForm::Timedomainplot1Click()
     timeView_->Panel5->show();
     for (auto& [kind, item] : analyseItems_)
         item->setChecked(false);
-    timeView_->Velikost();
+    timeView_->LayOut();
 }
 
 void TMainForm::FileOpen()
@@ -504,8 +505,8 @@ void TMainForm::RegisterConverters()
             return convert(services, nullptr);
         };
     };
-    RegisterConverter(2, run(&convert::NaloziNEX));
-    RegisterConverter(4, run(&convert::NaloziExcel));
+    RegisterConverter(2, run(&convert::ConvertNexfin));
+    RegisterConverter(4, run(&convert::ConvertExcel));
 }
 
 void TMainForm::FileExit()
@@ -533,7 +534,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
 void TMainForm::Yscale1Click()
 {
     if (RunYScaleDialog(*yscDlg_))
-        timeView_->Opcija();
+        timeView_->ApplyProfile();
     RepaintCharts();
 }
 
@@ -542,14 +543,15 @@ void TMainForm::System1Click()
     // The default-input-format captions carry the extensions; the open
     // dialog's filters follow them at its next showing.
     if (RunSystemPage() && opening_)
-        opening_->VrstaVhoda();
+        opening_->ShowInputFormats();
     RepaintCharts();
 }
 
 void TMainForm::sbPatientClick()
 {
     // A recording on a read-only volume keeps its patient file in the results folder.
-    RunPatientDialog(*patientDlg_, [](const std::string& name) { return JeCD(name, true); });
+    RunPatientDialog(*patientDlg_,
+                     [](const std::string& name) { return RedirectFromCdRom(name, true); });
     RepaintCharts();
 }
 
@@ -578,14 +580,14 @@ void TMainForm::sbShowMarClick()
     if (EventMarkers.EventMarkerFileExists) {
         EventMarkers.EventMarkersShown = !EventMarkers.EventMarkersShown;
         SystemIni().WriteBool(syskey::MarkersSection, syskey::Show, EventMarkers.EventMarkersShown);
-        timeView_->NarisiMarkerje();
+        timeView_->DrawEventMarkers();
     } else {
         platform::prompts().Information(QStringLiteral("No Event Markers in this file!"));
     }
     const bool on = EventMarkers.EventMarkersShown && EventMarkers.EventMarkerFileExists;
     timeView_->sbShowMar->setChecked(on);
     timeView_->ShowMarkers1->setChecked(on);
-    timeView_->Velikost();
+    timeView_->LayOut();
     RepaintCharts();
 }
 

@@ -20,8 +20,8 @@ namespace qen
 {
 
 class TimeDomainView;
-class TUvodPanel;
-class TUvod1Panel;
+class TIntroPanel;
+class TIntroHintPanel;
 class TYscDlgForm;
 class TPatientDlgForm;
 class TMarkerDlgForm;
@@ -45,8 +45,8 @@ class TMainForm : public QMainWindow, public MainWindowCommands, public ProfileP
     TimeDomainView* timeView() const { return timeView_; }
     QAction* action(const QString& name) const;
     QToolButton* windowButton(int k) const { return windowButtons_[size_t(k)]; }
-    TUvodPanel* uvod() const { return uvod_; }
-    TUvod1Panel* uvod1() const { return uvod1_; }
+    TIntroPanel* intro() const { return intro_; }
+    TIntroHintPanel* introHint() const { return introHint_; }
     RangeCommands* rangeCommands() const { return rangeCommands_; }
     FileOpening* opening() const { return opening_.get(); }
 
@@ -115,8 +115,8 @@ class TMainForm : public QMainWindow, public MainWindowCommands, public ProfileP
 
     QMdiArea* mdiArea_ = nullptr;
     TimeDomainView* timeView_ = nullptr;
-    TUvodPanel* uvod_ = nullptr;
-    TUvod1Panel* uvod1_ = nullptr;
+    TIntroPanel* intro_ = nullptr;
+    TIntroHintPanel* introHint_ = nullptr;
     TDesktopForm* desktopForm_ = nullptr;
     TYscDlgForm* yscDlg_ = nullptr;
     TPatientDlgForm* patientDlg_ = nullptr;

@@ -311,11 +311,11 @@ QWidget* TimeDomainView::Swatch(const QString& name) const
     return findChild<QFrame*>(name);
 }
 
-void TimeDomainView::SetStartupPanels(QWidget* uvod, QWidget* uvod1)
+void TimeDomainView::SetStartupPanels(QWidget* intro, QWidget* introHint)
 {
-    uvod_ = uvod;
-    uvod1_ = uvod1;
-    Velikost();
+    intro_ = intro;
+    introHint_ = introHint;
+    LayOut();
 }
 
 void TimeDomainView::SetSwatchColour(const QString& name, uint32_t colour)
@@ -329,10 +329,10 @@ void TimeDomainView::SetSwatchColour(const QString& name, uint32_t colour)
 
 // ---- Layout
 
-void TimeDomainView::Velikost()
+void TimeDomainView::LayOut()
 {
     const QWidget* win = window();
-    VelikostInput in;
+    TimeViewLayoutInput in;
     in.windowWidth = win->width();
     in.windowHeight = win->height();
     in.speedBarHeight = SpeedBarHeight;
@@ -340,15 +340,15 @@ void TimeDomainView::Velikost()
     in.chart1Visible = !Chart1->isHidden();
     in.eventMarkersShown = EventMarkers.EventMarkersShown;
     in.eventMarkerFileExists = EventMarkers.EventMarkerFileExists;
-    if (uvod_) {
-        in.uvodWidth = uvod_->width();
-        in.uvodHeight = uvod_->height();
+    if (intro_) {
+        in.introWidth = intro_->width();
+        in.introHeight = intro_->height();
     }
-    if (uvod1_) {
-        in.uvod1Width = uvod1_->width();
-        in.uvod1Height = uvod1_->height();
+    if (introHint_) {
+        in.introHintWidth = introHint_->width();
+        in.introHintHeight = introHint_->height();
     }
-    const VelikostLayout l = qen::Velikost(in);
+    const TimeViewLayout l = qen::LayOut(in);
 
     MainFormWidth = l.mainFormWidth;
     MainFormHeight = l.mainFormHeight;
@@ -366,22 +366,22 @@ void TimeDomainView::Velikost()
                         std::max(0, l.chart1.height));
     Chart4->setGeometry(l.chart4.left, l.chart4.top, std::max(0, l.chart4.width),
                         std::max(0, l.chart4.height));
-    if (uvod_)
-        uvod_->move(l.uvod.left, l.uvod.top);
-    if (uvod1_)
-        uvod1_->move(l.uvod1.left, l.uvod1.top);
+    if (intro_)
+        intro_->move(l.intro.left, l.intro.top);
+    if (introHint_)
+        introHint_->move(l.introHint.left, l.introHint.top);
 }
 
 void TimeDomainView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    Velikost();
+    LayOut();
     Redraw();
 }
 
 // ---- Profile
 
-void TimeDomainView::Opcija()
+void TimeDomainView::ApplyProfile()
 {
     const int desktop = CurrentProfile();
     Standard1->setChecked(desktop == 1);
@@ -479,7 +479,7 @@ void TimeDomainView::ApplyGrid()
 
 // ---- Lines and logo
 
-void TimeDomainView::NarisiSegmente()
+void TimeDomainView::DrawSegments()
 {
     const std::vector<double> lines = SegmentLinePositions(TimeRange.RangeStart, TimeRange.RangeEnd,
                                                            SegmentLength, ShowSegments, PagingOn);
@@ -487,16 +487,16 @@ void TimeDomainView::NarisiSegmente()
         c->SetVerticalLines(SegmentLines, lines, ColorFromSetting(SegmentPenColor), 1);
 }
 
-void TimeDomainView::NarisiMarkerje()
+void TimeDomainView::DrawEventMarkers()
 {
-    Velikost();
+    LayOut();
     // Markers outside the time axis stand where their time falls.
     const std::vector<double> lines = EventMarkerLinePositions(EventMarkers);
     for (Chart* c : {Chart1, Chart4})
         c->SetVerticalLines(EventMarkerLines, lines, ColorFromSetting(EventMarkerColor), 1, false);
 }
 
-void TimeDomainView::NarisiLogo()
+void TimeDomainView::DrawLogo()
 {
     Chart3->setGeometry(0, 0, 0, 0);
     const std::vector<LogoPoint> curve = LogoCurve();
@@ -530,11 +530,11 @@ void TimeDomainView::SetRecordingShown(bool shown)
     Chart1->setVisible(shown);
     Chart4->setVisible(shown);
     Panel5->setVisible(shown);
-    if (uvod_)
-        uvod_->setVisible(!shown);
-    if (uvod1_)
-        uvod1_->setVisible(!shown);
-    Velikost();
+    if (intro_)
+        intro_->setVisible(!shown);
+    if (introHint_)
+        introHint_->setVisible(!shown);
+    LayOut();
 }
 
 // ---- Redraw
@@ -549,8 +549,8 @@ void TimeDomainView::Redraw()
     Chart4->Redraw();
     CursorPixelX = -1; // the redraw removed the cursor line
     emit Redrawn();
-    NarisiSegmente();
-    NarisiMarkerje();
+    DrawSegments();
+    DrawEventMarkers();
     ++redrawCount_;
     redrawing_ = false;
 }
@@ -564,7 +564,7 @@ void TimeDomainView::ShowTimeSegments1Click()
     sbShowSeg->setChecked(ShowSegments);
     ShowTimeSegments1->setChecked(ShowSegments);
     if (ShowSegments)
-        NarisiSegmente();
+        DrawSegments();
     Redraw();
 }
 
@@ -582,7 +582,7 @@ void TimeDomainView::ApplyProfileCommand(int desktop)
     CurrentDesktop = uint8_t(desktop);
     if (OnScreenChoice)
         OnScreenChoice(desktop);
-    Opcija();
+    ApplyProfile();
 }
 
 void TimeDomainView::Standard1Click()
@@ -606,7 +606,7 @@ void TimeDomainView::Preferences1Click()
     const std::optional<int> direction = OnPreferences ? OnPreferences() : std::nullopt;
     if (direction) {
         DesktopSettings[size_t(CurrentDesktop)][46] = *direction;
-        Opcija();
+        ApplyProfile();
     }
     Redraw();
 }

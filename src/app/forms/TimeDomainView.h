@@ -73,13 +73,13 @@ class TimeDomainView : public QWidget
     QWidget* Swatch(const QString& name) const;
     void SetSwatchColour(const QString& name, uint32_t colour);
     // The start-up panels, centred by the layout.
-    void SetStartupPanels(QWidget* uvod, QWidget* uvod1);
+    void SetStartupPanels(QWidget* intro, QWidget* introHint);
 
-    void Velikost();
-    void Opcija();
-    void NarisiSegmente();
-    void NarisiMarkerje();
-    void NarisiLogo();
+    void LayOut();
+    void ApplyProfile();
+    void DrawSegments();
+    void DrawEventMarkers();
+    void DrawLogo();
 
     void ShowTimeSegments1Click();
     void Grid1Click();
@@ -120,8 +120,8 @@ class TimeDomainView : public QWidget
     void ApplyGrid();
     void ApplyProfileCommand(int desktop);
 
-    QWidget* uvod_ = nullptr;
-    QWidget* uvod1_ = nullptr;
+    QWidget* intro_ = nullptr;
+    QWidget* introHint_ = nullptr;
     bool redrawing_ = false;
     int redrawCount_ = 0;
 };

@@ -5,9 +5,9 @@
 
 #include <QPainter>
 
-#include "app/NumText.h"
 #include "app/Variable.h"
 #include "app/forms/TimeDomainView.h"
+#include "base/NumText.h"
 #include "platform/Chart.h"
 #include "platform/ReportOutput.h"
 #include "platform/Services.h"

@@ -14,7 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/NumText.h"
+#include "base/NumText.h"
 #include "import/CsvConvert.h"
 #include "import/forms/SpinButton.h"
 #include "platform/NumericEdit.h"
@@ -271,7 +271,7 @@ void TCSVFileDlgForm::CBmbpClick()
                        : QStringLiteral("will be calculated."));
     Panel6->setVisible(on);
     SpinButton6->setVisible(on);
-    Pobarvaj();
+    ColorGrid();
 }
 
 void TCSVFileDlgForm::CBmarClick()
@@ -280,7 +280,7 @@ void TCSVFileDlgForm::CBmarClick()
     Label13->setVisible(on);
     Panel5->setVisible(on);
     SpinButton5->setVisible(on);
-    Pobarvaj();
+    ColorGrid();
 }
 
 void TCSVFileDlgForm::StepOffset(int delta)
@@ -292,7 +292,7 @@ void TCSVFileDlgForm::StepOffset(int delta)
         n = n + 1;
     LabelOff->setText(Num(n));
     CsvDlgOffset = n;
-    Pobarvaj();
+    ColorGrid();
 }
 
 void TCSVFileDlgForm::StepColumn(QLabel* label, int delta)
@@ -307,7 +307,7 @@ void TCSVFileDlgForm::StepColumn(QLabel* label, int delta)
     else
         n = n >= count ? 1 : n + 1;
     label->setText(Num(n));
-    Pobarvaj();
+    ColorGrid();
 }
 
 void TCSVFileDlgForm::SpinButton1DownClick()
@@ -383,7 +383,7 @@ void TCSVFileDlgForm::done(int r)
     QDialog::done(r);
 }
 
-void TCSVFileDlgForm::Pobarvaj()
+void TCSVFileDlgForm::ColorGrid()
 {
     CsvDlgShowing = Label4->text() == QStringLiteral("ze");
     if (!CsvDlgShowing)

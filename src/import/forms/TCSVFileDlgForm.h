@@ -68,7 +68,7 @@ class TCSVFileDlgForm : public QDialog, public ColumnDialog
     void SpinButton6DownClick();
     void SpinButton6UpClick();
     void GainEditInvalidEntry();
-    void Pobarvaj();
+    void ColorGrid();
 
     int RadioGroup1ItemIndex() const;
     void SetRadioGroup1ItemIndex(int index);

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/NumText.h"
 #include "app/Variable.h"
+#include "base/NumText.h"
 
 using namespace qen;
 

@@ -113,4 +113,10 @@ class AtomicTextWriter
     bool failed_ = false;
 };
 
+// True when name is not empty and the file can be opened for reading.
+bool FileReadable(const std::string& name);
+
+// Joins a folder and a file name with exactly one separator.
+std::string JoinPath(const std::string& dir, const std::string& fileName);
+
 } // namespace qen

@@ -1,4 +1,4 @@
-#include "app/DisplayColor.h"
+#include "base/DisplayColor.h"
 
 #include <array>
 

@@ -36,4 +36,10 @@ std::string FormatGeneral(double v, char decimalSep = '.');
 // Right-aligns text in a field of width characters (never cuts).
 std::string PadLeft(std::string_view text, int width);
 
+// A number written with "." or "," as decimal separator; 0 for text that is
+// a number in neither form.
+double ParseFloat(const std::string& s);
+// The same, telling apart text that is no number.
+std::optional<double> TryParseFloat(const std::string& s);
+
 } // namespace qen

@@ -1,4 +1,4 @@
-#include "app/FileIO.h"
+#include "base/FileIO.h"
 
 #include <algorithm>
 #include <charconv>
@@ -193,6 +193,29 @@ FileStatus AtomicTextWriter::Commit()
     }
     fs::remove(temp_, ec);
     return FileStatus::Failure("Cannot write the file " + target_ + ".");
+}
+
+bool FileReadable(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    std::error_code ec;
+    if (std::filesystem::is_directory(name, ec))
+        return false;
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& fileName)
+{
+    if (dir.empty())
+        return fileName;
+    if (dir.back() == '/')
+        return dir + fileName;
+    return dir + "/" + fileName;
 }
 
 } // namespace qen

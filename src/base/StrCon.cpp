@@ -1,4 +1,4 @@
-#include "app/StrCon.h"
+#include "base/StrCon.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 // ctest-labels: foundation
 #include <gtest/gtest.h>
 
-#include "app/StrCon.h"
+#include "base/StrCon.h"
 
 using namespace qen;
 

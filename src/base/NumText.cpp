@@ -1,4 +1,4 @@
-#include "app/NumText.h"
+#include "base/NumText.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -141,6 +141,25 @@ std::string PadLeft(std::string_view text, int width)
         out.assign(static_cast<size_t>(width) - text.size(), ' ');
     out.append(text);
     return out;
+}
+
+std::optional<double> TryParseFloat(const std::string& s)
+{
+    if (auto v = TryParseNumber(s))
+        return v;
+    if (s.find(',') != std::string::npos) {
+        std::string t = s;
+        for (char& c : t)
+            if (c == ',')
+                c = '.';
+        return TryParseNumber(t);
+    }
+    return std::nullopt;
+}
+
+double ParseFloat(const std::string& s)
+{
+    return TryParseFloat(s).value_or(0.0);
 }
 
 } // namespace qen

@@ -1,6 +1,6 @@
-#include "app/IniDocument.h"
+#include "base/IniDocument.h"
 
-#include "app/FileIO.h"
+#include "base/FileIO.h"
 
 #include <atomic>
 #include <cerrno>
@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "app/NumText.h"
+#include "base/NumText.h"
 
 namespace qen
 {
