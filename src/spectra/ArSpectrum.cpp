@@ -1,0 +1,255 @@
+#include "spectra/ArSpectrum.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qen
+{
+
+namespace
+{
+
+constexpr double TwoPi = 6.28318530717959;
+
+// Largest power of two not above n (0 for none).
+int LargestPowerOfTwo(size_t n)
+{
+    if (n == 0)
+        return 0;
+    size_t p = 1;
+    while (p <= n / 2)
+        p *= 2;
+    return static_cast<int>(p);
+}
+
+// Sums of a b and a^2 + b^2 over n values, in four lanes.
+void BurgSums(const double* a, const double* b, size_t n, double& num, double& den)
+{
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0, q0 = 0, q1 = 0, q2 = 0, q3 = 0;
+    size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        s0 += a[j] * b[j];
+        s1 += a[j + 1] * b[j + 1];
+        s2 += a[j + 2] * b[j + 2];
+        s3 += a[j + 3] * b[j + 3];
+        q0 += a[j] * a[j] + b[j] * b[j];
+        q1 += a[j + 1] * a[j + 1] + b[j + 1] * b[j + 1];
+        q2 += a[j + 2] * a[j + 2] + b[j + 2] * b[j + 2];
+        q3 += a[j + 3] * a[j + 3] + b[j + 3] * b[j + 3];
+    }
+    for (; j < n; ++j) {
+        s0 += a[j] * b[j];
+        q0 += a[j] * a[j] + b[j] * b[j];
+    }
+    num = (s0 + s1) + (s2 + s3);
+    den = (q0 + q1) + (q2 + q3);
+}
+
+// Densities of the model at grid points 1..count, fdt = i * 0.5 / count, into
+// out[0..count-1]. The points are independent, so they advance together one
+// coefficient at a time: each point sees the same operations in the same
+// order as evlmem.
+void EvaluateGrid(const BurgFit& fit, int count, std::vector<double>& out)
+{
+    const size_t n = static_cast<size_t>(count);
+    std::vector<double> c(n), s(n), wr(n, 1.0), wi(n, 0.0), re(n, 1.0), im(n, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        const double theta = TwoPi * (static_cast<double>(i + 1) * 0.5 / count);
+        c[i] = std::cos(theta);
+        s[i] = std::sin(theta);
+    }
+    for (const double dk : fit.d) {
+        for (size_t i = 0; i < n; ++i) {
+            const double r = wr[i] * c[i] - wi[i] * s[i];
+            const double q = wi[i] * c[i] + wr[i] * s[i];
+            wr[i] = r;
+            wi[i] = q;
+            re[i] -= dk * r;
+            im[i] -= dk * q;
+        }
+    }
+    for (size_t i = 0; i < n; ++i)
+        out[i] = fit.xms / (re[i] * re[i] + im[i] * im[i]);
+}
+
+ArChannel ComputeChannel(std::span<const float> samples, double sampleScale, double psdScale,
+                         double powerFactor, const ArResult& shape, const SpectralInput& in,
+                         double mean)
+{
+    ArChannel ch;
+    const auto n = static_cast<size_t>(shape.ARPoints);
+    std::vector<double> data(n);
+    double sum = 0;
+    for (size_t k = 0; k < n; ++k) {
+        data[k] = samples[k] / sampleScale;
+        sum += data[k];
+    }
+    const double dataMean = n > 0 ? sum / static_cast<double>(n) : 0;
+    for (double& v : data)
+        v -= dataMean;
+
+    BurgFit fit;
+    if (shape.ModelOrder >= 1 && shape.ModelOrder < shape.ARPoints)
+        fit = memcof(data, shape.ModelOrder);
+    ch.Psd.assign(ARGridCapacity, 0.0);
+    bool computable = fit.Computable && fit.xms > 0;
+    if (computable) {
+        EvaluateGrid(fit, shape.GridPoints, ch.Psd);
+        // 2 x SampleStep turns the density per cycle-per-sample, integrated
+        // over both signs of frequency, into a one-sided density per Hz.
+        const double scale = psdScale * 2 * in.SampleStep;
+        for (int i = 0; i < shape.GridPoints; ++i) {
+            double& v = ch.Psd[static_cast<size_t>(i)];
+            v *= scale;
+            if (!IsComputable(v))
+                computable = false;
+        }
+    }
+    if (!computable) {
+        std::fill(ch.Psd.begin(), ch.Psd.end(), NotComputable());
+        static_cast<ChannelBands&>(ch) = UncomputableBands();
+        ch.NuDivisor = NotComputable();
+        ch.SpectrumMax = ch.SpectrumMin = NotComputable();
+        ch.d = std::move(fit.d);
+        return ch;
+    }
+    ch.Computable = true;
+    ch.xms = fit.xms;
+    ch.d = std::move(fit.d);
+
+    const auto grid = static_cast<size_t>(shape.GridPoints);
+    const std::span<const double> freq(shape.Frequency);
+    const std::span<const double> psd(ch.Psd);
+    ch.NuBase = NuBaseOf(freq.first(grid), psd.first(grid), in.NuLowLimit, true, ARGridStep);
+    ch.NuDivisor = in.NormalizedUnits ? ch.NuBase : 1.0;
+    const SpectrumExtremes e = ExtremesOf(psd.first(grid));
+    ch.SpectrumMax = e.Max;
+    ch.SpectrumMin = e.Min;
+    if (in.NormalizedUnits) {
+        ch.SpectrumMax = NuRoundedExtreme(e.Max, ch.NuBase);
+        ch.SpectrumMin = NuRoundedExtreme(e.Min, ch.NuBase);
+    }
+
+    BandSpectrum bs;
+    bs.Frequency = freq;
+    bs.Values = psd;
+    bs.Step = ARGridStep;
+    bs.PowerFactor = powerFactor;
+    bs.NuBase = ch.NuBase;
+    bs.NuDivisor = ch.NuDivisor;
+    static_cast<ChannelBands&>(ch) = IntegrateBands(bs, in.Bands, mean);
+    return ch;
+}
+
+} // namespace
+
+BurgFit memcof(std::span<const double> data, int m)
+{
+    BurgFit fit;
+    const size_t n = data.size();
+    if (m < 1 || n < 2 || static_cast<size_t>(m) >= n)
+        return fit;
+    const auto order = static_cast<size_t>(m);
+    double xms = 0;
+    for (const double v : data)
+        xms += v * v;
+    xms /= static_cast<double>(n);
+
+    // Forward and backward prediction errors: wk1[j] = x[j], wk2[j] = x[j + 1].
+    std::vector<double> wk1(data.begin(), data.end() - 1);
+    std::vector<double> wk2(data.begin() + 1, data.end());
+    std::vector<double> d(order + 1, 0.0), wkm(order + 1, 0.0); // 1-based
+    double num = 0, den = 0;
+    BurgSums(wk1.data(), wk2.data(), n - 1, num, den);
+    for (size_t k = 1; k <= order; ++k) {
+        if (!(den != 0) || !IsComputable(den) || !IsComputable(num))
+            return fit;
+        d[k] = 2.0 * num / den;
+        xms *= 1.0 - d[k] * d[k];
+        for (size_t i = 1; i < k; ++i)
+            d[i] = wkm[i] - d[k] * wkm[k - i];
+        if (k == order)
+            break;
+        for (size_t i = 1; i <= k; ++i)
+            wkm[i] = d[i];
+        // Update the errors for order k + 1 and take the sums it needs in the
+        // same pass: j = 0 .. n - k - 2.
+        const double a = wkm[k];
+        double* w1 = wk1.data();
+        double* w2 = wk2.data();
+        const size_t len = n - k - 1;
+        double s0 = 0, s1 = 0, q0 = 0, q1 = 0;
+        size_t j = 0;
+        for (; j + 2 <= len; j += 2) {
+            const double x0 = w1[j] - a * w2[j];
+            const double y0 = w2[j + 1] - a * w1[j + 1];
+            const double x1 = w1[j + 1] - a * w2[j + 1];
+            const double y1 = w2[j + 2] - a * w1[j + 2];
+            w1[j] = x0;
+            w2[j] = y0;
+            w1[j + 1] = x1;
+            w2[j + 1] = y1;
+            s0 += x0 * y0;
+            s1 += x1 * y1;
+            q0 += x0 * x0 + y0 * y0;
+            q1 += x1 * x1 + y1 * y1;
+        }
+        for (; j < len; ++j) {
+            const double x0 = w1[j] - a * w2[j];
+            const double y0 = w2[j + 1] - a * w1[j + 1];
+            w1[j] = x0;
+            w2[j] = y0;
+            s0 += x0 * y0;
+            q0 += x0 * x0 + y0 * y0;
+        }
+        num = s0 + s1;
+        den = q0 + q1;
+    }
+    fit.d.assign(d.begin() + 1, d.end());
+    fit.xms = xms;
+    fit.Computable = IsComputable(xms);
+    return fit;
+}
+
+double evlmem(double fdt, std::span<const double> d, double xms)
+{
+    const double theta = TwoPi * fdt;
+    const double c = std::cos(theta), s = std::sin(theta);
+    double wr = 1.0, wi = 0.0, re = 1.0, im = 0.0;
+    for (const double dk : d) {
+        const double r = wr * c - wi * s;
+        const double q = wi * c + wr * s;
+        wr = r;
+        wi = q;
+        re -= dk * wr;
+        im -= dk * wi;
+    }
+    return xms / (re * re + im * im);
+}
+
+ArResult ComputeArSpectrum(const ArParams& p)
+{
+    const SpectralInput& in = p.Input;
+    ArResult r;
+    r.ARPoints = LargestPowerOfTwo(in.SampleCount());
+    r.ModelOrder = std::max(p.ModelOrder, 1);
+    if (r.ModelOrder > r.ARPoints - 1 && r.ARPoints >= 2) {
+        r.ModelOrder = r.ARPoints - 1;
+        r.OrderCapped = true;
+    }
+    const double step = in.SampleStep > 0 ? in.SampleStep : 0.5;
+    r.GridPoints = std::clamp(static_cast<int>(std::nearbyint(0.5 / step)) * ARGridPerHz,
+                              ARGridPerHz, ARGridCapacity);
+    r.ARPsdScale = in.Edition == 1 ? 1000000 : 1;
+    r.Frequency.resize(ARGridCapacity);
+    for (int i = 0; i < ARGridCapacity; ++i)
+        r.Frequency[static_cast<size_t>(i)] = static_cast<double>(i + 1) / ARGridPerHz;
+
+    // RRI is fitted in seconds; its band powers are reported in ms^2.
+    r.RRI =
+        ComputeChannel(in.RRI, 1000.0, r.ARPsdScale, 1000000.0 / r.ARPsdScale, r, in, in.MeanRRI);
+    r.BP = ComputeChannel(in.BP, 1.0, 1.0, 1.0, r, in, in.MeanBP);
+    return r;
+}
+
+} // namespace qen

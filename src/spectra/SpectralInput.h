@@ -1,0 +1,43 @@
+#pragma once
+// The inputs both spectral computations share, and how the spectral windows
+// gather them from the loaded recording and the published range.
+#include <cstdint>
+#include <span>
+
+#include "app/Variable.h"
+
+namespace qen
+{
+
+struct SpectralInput {
+    // The selection's resampled samples from its first one on: RRI in ms
+    // and the chosen blood-pressure series in mmHg, sample for sample (the
+    // shorter of the two sets how many there are).
+    std::span<const float> RRI;
+    std::span<const float> BP;
+    double SampleStep = 0.5; // s
+    uint8_t Edition = 0;     // 1: QZ edition
+    TBandLimits Bands;
+    double NuLowLimit = 0; // Hz, the lower limit of the base of normalised units
+    bool NormalizedUnits = false;
+    // Means of the range for the coefficients of variation: RRI in ms and
+    // the chosen blood-pressure series in mmHg.
+    double MeanRRI = NotComputable();
+    double MeanBP = NotComputable();
+
+    size_t SampleCount() const { return RRI.size() < BP.size() ? RRI.size() : BP.size(); }
+};
+
+// The selection of the globals: SelCount samples from SelFirst of ResRRI and
+// of the series SelectedBP names (1 SBP .. 4 PP; others read as 1), clipped to
+// the samples the record holds; SampleStep, Edition, BandLimits and the means
+// StatMean[1] and StatMean[SelectedBP + 1]. The window's own choices
+// (NuLowLimit, NormalizedUnits) are left at their defaults for it to set.
+SpectralInput SelectionInput();
+
+// Means of the five beat series (1 RRI .. 5 PP) over beats first..last, summed
+// in double; n/a without beats. The spectral windows store them in StatMean
+// when they open.
+Array1<double, SeriesCount> RangeBeatMeans(const TBeatSeries& beats, int32_t first, int32_t last);
+
+} // namespace qen
