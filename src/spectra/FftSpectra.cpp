@@ -1,0 +1,209 @@
+#include "spectra/FftSpectra.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace qen
+{
+
+namespace
+{
+
+int LargestPowerOfTwo(size_t n)
+{
+    if (n == 0)
+        return 0;
+    size_t p = 1;
+    while (p <= n / 2)
+        p *= 2;
+    return static_cast<int>(p);
+}
+
+// out[m] = x[m] + ... + x[m + K - 1] for m = 0..count-1. The running sum
+// starts afresh every K outputs, so its rounding stays that of the values
+// near it.
+void Boxcar(const double* x, size_t count, size_t K, double* out)
+{
+    long double sum = 0;
+    for (size_t m = 0; m < count; ++m) {
+        if (m % K == 0) {
+            sum = 0;
+            for (size_t a = 0; a < K; ++a)
+                sum += x[m + a];
+        } else {
+            sum += static_cast<long double>(x[m + K - 1]) - x[m - 1];
+        }
+        out[m] = static_cast<double>(sum);
+    }
+}
+
+void Configure(TFFTAnalysis& fft, TSpectrumPoint& point, const FftParams& p, int type, int window)
+{
+    fft.SetMPoint(&point);
+    fft.SetSpectrumType(FftSpectrumTypeOf(type));
+    fft.SetWindow(FftWindowOf(window));
+    if (p.LogSpan >= 0 && p.LogSpan <= 3)
+        fft.SetLogSpan(static_cast<TLogSpan>(static_cast<int>(TLogSpan::ls60) + p.LogSpan));
+    fft.SetDCDump(true);
+    fft.SetLogarithmic(false);
+    if (p.LogType == 1)
+        fft.SetLogType(TLogType::ltAbsolute);
+    else if (p.LogType == 2)
+        fft.SetLogType(TLogType::ltRelative);
+}
+
+FftChannel ChannelOf(const TSpectrum& s, const FftResult& r, const SpectralInput& in,
+                     double powerFactor, double mean)
+{
+    FftChannel ch;
+    const auto len = static_cast<size_t>(r.Length);
+    ch.Spectrum.assign(s.Data.begin(), s.Data.begin() + static_cast<std::ptrdiff_t>(len));
+    ch.Smoothed = TriangularSmooth(ch.Spectrum, r.SmoothIndex);
+
+    const std::span<const double> freq(r.Frequency);
+    ch.NuBase = NuBaseOf(freq, ch.Spectrum, in.NuLowLimit, false, r.LineSpacing);
+    ch.NuDivisor = in.NormalizedUnits ? ch.NuBase : 1.0;
+    const SpectrumExtremes e = ExtremesOf(ch.Spectrum);
+    ch.SpectrumMax = e.Max;
+    ch.SpectrumMin = e.Min;
+    if (in.NormalizedUnits) {
+        ch.SpectrumMax = NuRoundedExtreme(e.Max, ch.NuBase);
+        ch.SpectrumMin = NuRoundedExtreme(e.Min, ch.NuBase);
+    }
+
+    BandSpectrum bs;
+    bs.Step = r.LineSpacing;
+    bs.PowerFactor = powerFactor;
+    bs.NuBase = ch.NuBase;
+    bs.NuDivisor = ch.NuDivisor;
+    const auto count = static_cast<size_t>(r.AreaSource == 1 ? r.SmoothCount : r.Length);
+    const auto first = count > 0 && r.AreaSource == 1 ? static_cast<size_t>(r.SmoothFirst) : 0;
+    bs.Frequency = freq.subspan(first, count);
+    bs.Values = std::span<const double>(r.AreaSource == 1 ? ch.Smoothed : ch.Spectrum)
+                    .subspan(first, count);
+    static_cast<ChannelBands&>(ch) = IntegrateBands(bs, in.Bands, mean);
+    for (BandLines& lines : ch.Lines)
+        if (lines.Count > 0)
+            lines.First += static_cast<int>(first);
+    return ch;
+}
+
+FftChannel UncomputableChannel()
+{
+    FftChannel ch;
+    static_cast<ChannelBands&>(ch) = UncomputableBands();
+    ch.NuDivisor = NotComputable();
+    ch.SpectrumMax = ch.SpectrumMin = NotComputable();
+    return ch;
+}
+
+} // namespace
+
+TTimeWindow FftWindowOf(int windowIndex)
+{
+    static constexpr std::array<TTimeWindow, FftWindowCount> list = {
+        TTimeWindow::wtRectangular, TTimeWindow::wtHanning,        TTimeWindow::wtHamming,
+        TTimeWindow::wtFlatTop,     TTimeWindow::wtBartlet,        TTimeWindow::wtBlackman,
+        TTimeWindow::wtExponent,    TTimeWindow::wtBlackmanExact,  TTimeWindow::wtBlackmanHarris,
+        TTimeWindow::wtChebyshev,   TTimeWindow::wtCosineTappered, TTimeWindow::wtKaiser,
+    };
+    return list[static_cast<size_t>(std::clamp(windowIndex, 0, FftWindowCount - 1))];
+}
+
+TSpectrumType FftSpectrumTypeOf(int spectrumType)
+{
+    switch (spectrumType) {
+    case 1:
+        return TSpectrumType::stAmplt;
+    case 2:
+        return TSpectrumType::stRMS;
+    default:
+        return TSpectrumType::stPower;
+    }
+}
+
+FftCalibration FftCalibrationOf(uint8_t edition, const TSpectrum* spectrum)
+{
+    FftCalibration c;
+    c.FFTUnitFactor = edition == 1 ? 1000 : 1;
+    c.RRIPowerFactor = 1000000.0 / (c.FFTUnitFactor * c.FFTUnitFactor);
+    c.BPPowerFactor = 1.0;
+    if (spectrum && spectrum->Length > 0) {
+        c.Length = spectrum->Length;
+        c.FrequencySpan = spectrum->FrequencySpan;
+        c.StartFrequency = spectrum->StartFrequency;
+        c.LineSpacing = spectrum->FrequencySpan / spectrum->Length;
+    }
+    return c;
+}
+
+std::vector<double> TriangularSmooth(std::span<const double> x, int K)
+{
+    const size_t n = x.size();
+    std::vector<double> out(n, NotComputable());
+    if (K < 1 || 2 * static_cast<size_t>(K) >= n)
+        return out;
+    const auto k = static_cast<size_t>(K);
+    // The kernel (K - |d|) is two boxes of width K one after the other.
+    std::vector<double> box(n - k + 1);
+    Boxcar(x.data(), n - k + 1, k, box.data());
+    const size_t count = n - 2 * k;
+    Boxcar(box.data() + 1, count, k, out.data() + k);
+    const double scale = 1.0 / (static_cast<double>(k) * static_cast<double>(k));
+    for (size_t j = k; j < k + count; ++j)
+        out[j] *= scale;
+    return out;
+}
+
+FftResult ComputeFftSpectra(const FftParams& p)
+{
+    const SpectralInput& in = p.Input;
+    FftResult r;
+    r.FFTSpectrumType = std::clamp(p.FFTSpectrumType, 1, 3);
+    r.FFTWindowIndex = std::clamp(p.FFTWindowIndex, 0, FftWindowCount - 1);
+    r.SmoothIndex = std::max(p.SmoothIndex, 1);
+    r.AreaSource = p.AreaSource == 1 ? 1 : 0;
+    r.Calibration = FftCalibrationOf(in.Edition);
+    r.FFTUnitFactor = r.Calibration.FFTUnitFactor;
+    r.FFTPoints = LargestPowerOfTwo(in.SampleCount());
+    const double step = in.SampleStep;
+    r.FFTSampleTime = r.FFTPoints * step;
+    if (r.FFTPoints < MinFftPoints || !(step > 0)) {
+        r.RRI = UncomputableChannel();
+        r.BP = UncomputableChannel();
+        return r;
+    }
+
+    TSpectrumPoint rriPoint, bpPoint;
+    for (TSpectrumPoint* point : {&rriPoint, &bpPoint}) {
+        point->SetLength(r.FFTPoints);
+        point->SetSampleTime(r.FFTSampleTime);
+    }
+    const auto n = static_cast<size_t>(r.FFTPoints);
+    for (size_t i = 0; i < n; ++i) {
+        rriPoint.TimeSignal->Re[i] = r.Calibration.RRISample(in.RRI[i]);
+        bpPoint.TimeSignal->Re[i] = FftCalibration::BPSample(in.BP[i]);
+    }
+    TFFTAnalysis rriFft, bpFft;
+    Configure(rriFft, rriPoint, p, r.FFTSpectrumType, r.FFTWindowIndex);
+    Configure(bpFft, bpPoint, p, r.FFTSpectrumType, r.FFTWindowIndex);
+    rriFft.AnalyzeData();
+    bpFft.AnalyzeData();
+
+    r.Calibration = FftCalibrationOf(in.Edition, &rriFft.Spectrum);
+    r.Length = r.Calibration.Length;
+    r.LineSpacing = r.Calibration.LineSpacing;
+    r.Frequency.resize(static_cast<size_t>(r.Length));
+    for (int i = 0; i < r.Length; ++i)
+        r.Frequency[static_cast<size_t>(i)] = r.Calibration.Frequency(i);
+    r.SmoothFirst = r.SmoothIndex;
+    r.SmoothCount = std::max(r.Length - 2 * r.SmoothIndex, 0);
+    r.Computable = true;
+
+    r.RRI = ChannelOf(rriFft.Spectrum, r, in, r.Calibration.RRIPowerFactor, in.MeanRRI);
+    r.BP = ChannelOf(bpFft.Spectrum, r, in, r.Calibration.BPPowerFactor, in.MeanBP);
+    return r;
+}
+
+} // namespace qen

@@ -1,0 +1,128 @@
+#pragma once
+// Fourier spectra of the selection for the FFT window: the RRI and the
+// blood-pressure channel through two FFT analysis components (window
+// function, amplitude, RMS or power spectrum, mean removed), a triangular
+// smoothing, band powers in absolute and normalised units, peaks, ratios
+// and coefficients of variation. Everything is computed afresh on every
+// call; nothing of an earlier call is kept.
+#include <cstdint>
+#include <vector>
+
+#include "signal/SignalAnalysis.h"
+#include "spectra/BandPowers.h"
+#include "spectra/SpectralInput.h"
+
+namespace qen
+{
+
+// The window list of the FFT window (its combo box and settings order),
+// index 0..11, mapped onto the components' window functions.
+inline constexpr int FftWindowCount = 12;
+TTimeWindow FftWindowOf(int windowIndex);
+
+// Spectrum type 1 amplitude, 2 RMS, 3 power.
+TSpectrumType FftSpectrumTypeOf(int spectrumType);
+
+// Fewer samples than this give no spectrum (every window function is
+// defined from here on; the window itself opens from 65 samples).
+inline constexpr int MinFftPoints = 8;
+
+// How samples and spectral lines are calibrated, in one place: the samples
+// handed to the components (RRISample, BPSample), the frequency of line i,
+// i / Length x FrequencySpan + StartFrequency Hz, LineSpacing apart, and the
+// factors of the band powers. Band powers integrate the lines as the
+// component gives them (its window gain restores amplitudes; no correction
+// is made for the window's noise bandwidth).
+struct FftCalibration {
+    int FFTUnitFactor = 1; // 1000 in the QZ edition
+    double RRIPowerFactor = 1000000;
+    double BPPowerFactor = 1;
+    int Length = 0;
+    double FrequencySpan = 0;
+    double StartFrequency = 0;
+    double LineSpacing = 0;
+
+    // The component's sample of an RR interval in ms and of a pressure in mmHg.
+    double RRISample(float ms) const { return FFTUnitFactor * static_cast<double>(ms) / 100.0; }
+    static double BPSample(float mmHg) { return static_cast<double>(mmHg) / 0.1; }
+
+    double Frequency(int i) const
+    {
+        return static_cast<double>(i) / Length * FrequencySpan + StartFrequency;
+    }
+};
+// The calibration of an edition (Edition 1: QZ); the line fields from the
+// spectrum when one is given.
+FftCalibration FftCalibrationOf(uint8_t edition, const TSpectrum* spectrum = nullptr);
+
+// Triangular smoothing with half-width K: s_j = sum over d = -K..K of
+// (K - |d|) x_{j+d} / K^2 for j = K..n-1-K, a weighted mean of the
+// neighbouring values; out[j] is n/a outside that range (all of it when
+// 2K >= n or K < 1). Runs in O(n) whatever K.
+std::vector<double> TriangularSmooth(std::span<const double> x, int K);
+
+struct FftParams {
+    SpectralInput Input;
+    int FFTSpectrumType = 3; // 1 amplitude, 2 RMS, 3 power
+    int FFTWindowIndex = 0;  // 0..11, the window list
+    int SmoothIndex = 1;     // K, the half-width of the smoothing kernel
+    int AreaSource = 0;      // bands over 0 the spectrum, 1 the smoothed spectrum
+    // The decibel settings the components are handed (type 1 absolute,
+    // 2 relative; span 0 60 dB, 1 90, 2 120, 3 150; other values leave the
+    // component's own). They have no effect on the linear spectra.
+    int LogType = 1;
+    int LogSpan = 2;
+};
+
+struct FftChannel : ChannelBands {
+    // The component's value d_i of every line (its spectrum type's units).
+    std::vector<double> Spectrum;
+    // The smoothed values of every line, n/a where the kernel does not fit.
+    std::vector<double> Smoothed;
+    // One hundredth of the power of the lines above NuLowLimit; n/a when
+    // there is none (the limit at the top of the spectrum, a constant
+    // channel).
+    double NuBase = NotComputable();
+    // The charts show values divided by this: NuBase in normalised units,
+    // else 1.
+    double NuDivisor = 1;
+    // Extremes of the shown spectrum (in normalised units rounded to tens),
+    // for the automatic axis.
+    double SpectrumMax = 0;
+    double SpectrumMin = 0;
+
+    double Shown(size_t i) const { return Spectrum[i] / NuDivisor; }
+    double ShownSmoothed(size_t i) const { return Smoothed[i] / NuDivisor; }
+};
+
+struct FftResult {
+    // Samples transformed, from the selection's first one on: the largest
+    // power of two not above the selection's count.
+    int FFTPoints = 0;
+    double FFTSampleTime = 0; // s, FFTPoints x SampleStep
+    // The choices used (out-of-range ones brought to the nearest valid value).
+    int FFTSpectrumType = 3;
+    int FFTWindowIndex = 0;
+    int SmoothIndex = 1;
+    int AreaSource = 0;
+    FftCalibration Calibration; // of the RRI spectrum
+    int FFTUnitFactor = 1;
+    double LineSpacing = 0; // Hz
+    // Lines of each spectrum (FFTPoints / 2) and their frequencies.
+    int Length = 0;
+    std::vector<double> Frequency;
+    // The smoothed lines: SmoothFirst .. SmoothFirst + SmoothCount - 1.
+    int SmoothFirst = 0;
+    int SmoothCount = 0;
+    // False when the selection is too short for a spectrum: the spectra
+    // are then empty and every band value n/a.
+    bool Computable = false;
+    FftChannel RRI;
+    FftChannel BP;
+};
+
+// Runs both components on the selection. Errors of the components
+// (exceptions of SignalErrors.h) reach the caller.
+FftResult ComputeFftSpectra(const FftParams& params);
+
+} // namespace qen

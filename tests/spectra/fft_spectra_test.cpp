@@ -1,0 +1,441 @@
+// ctest-labels: fft-window
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "SpectraTestData.h"
+#include "spectra/FftSpectra.h"
+
+using namespace qen;
+using namespace qen::test;
+
+namespace
+{
+
+using LD = long double;
+constexpr LD PiL = std::numbers::pi_v<LD>;
+
+FftResult Compute(const SpectralInput& in, int type, int window, int smoothIndex = 1,
+                  int areaSource = 0)
+{
+    FftParams p;
+    p.Input = in;
+    p.FFTSpectrumType = type;
+    p.FFTWindowIndex = window;
+    p.SmoothIndex = smoothIndex;
+    p.AreaSource = areaSource;
+    return ComputeFftSpectra(p);
+}
+
+// Window list entries the reference knows, with the amplitude gains the
+// component applies.
+struct ReferenceWindow {
+    int index;
+    const char* name;
+    LD gain;
+    LD (*w)(LD n, LD N);
+};
+const ReferenceWindow referenceWindows[] = {
+    {0, "Rectangular", 1.0L, [](LD, LD) { return LD{1}; }},
+    {1, "Hanning", 2.0L, [](LD n, LD N) { return 0.5L * (1 - std::cos(2 * PiL * n / N)); }},
+    {2, "Hamming", 1.85185185L,
+     [](LD n, LD N) { return 0.54L - 0.46L * std::cos(2 * PiL * n / N); }},
+    {4, "Bartlet", 2.0L, [](LD n, LD N) { return 1 - std::fabs((2 * n - N) / N); }},
+    {5, "Blackman", 2.38095238L,
+     [](LD n, LD N) {
+         const LD x = 2 * PiL * n / N;
+         return 0.42L - 0.5L * std::cos(x) + 0.08L * std::cos(2 * x);
+     }},
+};
+
+// Periodogram by a direct DFT: the block's mean removed, windowed, each
+// line's amplitude gain x |X_k| / (N / 2), squared for the power spectrum.
+std::vector<LD> ReferenceSpectrum(const std::vector<LD>& samples, const ReferenceWindow& w,
+                                  int type)
+{
+    const size_t N = samples.size();
+    LD mean = 0;
+    for (const LD v : samples)
+        mean += v;
+    mean /= static_cast<LD>(N);
+    std::vector<LD> x(N), c(N), s(N);
+    for (size_t i = 0; i < N; ++i) {
+        x[i] = (samples[i] - mean) * w.w(LD(i), LD(N));
+        c[i] = std::cos(2 * PiL * LD(i) / LD(N));
+        s[i] = std::sin(2 * PiL * LD(i) / LD(N));
+    }
+    std::vector<LD> out(N / 2);
+    for (size_t k = 0; k < N / 2; ++k) {
+        LD re = 0, im = 0;
+        for (size_t i = 0; i < N; ++i) {
+            const size_t m = (k * i) % N;
+            re += x[i] * c[m];
+            im -= x[i] * s[m];
+        }
+        const LD amplitude = w.gain * std::sqrt(re * re + im * im) / LD(N / 2);
+        out[k] = type == 3   ? amplitude * amplitude
+                 : type == 2 ? 0.707106781L * amplitude
+                             : amplitude;
+    }
+    return out;
+}
+
+// Triangular smoothing term by term.
+std::vector<LD> ReferenceSmooth(const std::vector<LD>& x, int K)
+{
+    std::vector<LD> out(x.size(), 0);
+    for (size_t j = size_t(K); j + size_t(K) < x.size(); ++j) {
+        LD sum = 0;
+        for (int d = -K; d <= K; ++d)
+            sum += LD(K - std::abs(d)) / K * x[size_t(long(j) + d)];
+        out[j] = sum / K;
+    }
+    return out;
+}
+
+// Trapezoid over the lines first..last-1 whose frequency lies in [lo, hi].
+LD ReferenceBand(const std::vector<LD>& v, size_t first, size_t last, LD spacing, LD lo, LD hi)
+{
+    LD sum = 0, prev = 0;
+    bool any = false;
+    for (size_t k = first; k < last; ++k) {
+        const LD f = LD(k) * spacing;
+        if (f < lo || f > hi)
+            continue;
+        if (any)
+            sum += (prev + v[k]) / 2 * spacing;
+        prev = v[k];
+        any = true;
+    }
+    return sum;
+}
+
+} // namespace
+
+TEST(FftSpectra, SineAtALineForEveryWindowAndSpectrumType)
+{
+    // Line N / 4 (0.5 Hz at 0.5 s): its mirror line lies half the spectrum away.
+    const int N = 256, k = N / 4;
+    const double phase = 0.7;
+    std::vector<float> rri(N), bp(N);
+    for (int i = 0; i < N; ++i) {
+        const double x = std::sin(2 * std::numbers::pi * k * i / N + phase);
+        rri[size_t(i)] = float(850 + 30 * x);
+        bp[size_t(i)] = float(120 + 4 * x);
+    }
+    // Relative accuracy of each window at a line (leakage of the mirror line).
+    const double tolerance[FftWindowCount] = {1e-6, 1e-6, 1e-6, 1e-6, 1e-6, 1e-6,
+                                              1e-2, 1e-5, 1e-5, 1e-2, 1e-4, 1e-6};
+    for (const uint8_t edition : {uint8_t(0), uint8_t(1)}) {
+        // The component's samples: RRI in ms / 100 (standard) or ms x 10 (QZ),
+        // pressure in mmHg x 10.
+        const double rriAmplitude = edition == 1 ? 300 : 0.3, bpAmplitude = 40;
+        const SpectralInput in = InputOf(rri, bp, 0.5, edition);
+        for (int window = 0; window < FftWindowCount; ++window) {
+            for (int type = 1; type <= 3; ++type) {
+                SCOPED_TRACE(testing::Message() << "edition " << int(edition) << ", window "
+                                                << window << ", type " << type);
+                const FftResult r = Compute(in, type, window);
+                ASSERT_TRUE(r.Computable);
+                EXPECT_EQ(r.FFTWindowIndex, window);
+                EXPECT_EQ(r.FFTSpectrumType, type);
+                ASSERT_EQ(r.Length, N / 2);
+                EXPECT_EQ(r.Frequency[size_t(k)], 0.5);
+                const double factor = type == 2 ? 0.707106781 : 1;
+                for (const auto& [got, amplitude] :
+                     {std::pair{&r.RRI, rriAmplitude}, std::pair{&r.BP, bpAmplitude}}) {
+                    const double expected = type == 3 ? amplitude * amplitude : factor * amplitude;
+                    // The samples are single precision: 1e-5 allows for
+                    // their rounding, which repeats with the sine's period.
+                    const double relative = std::max(tolerance[window], 1e-5);
+                    const double tol = type == 3 ? 2 * relative : relative;
+                    EXPECT_NEAR(got->Spectrum[size_t(k)], expected, tol * expected);
+                }
+            }
+        }
+    }
+}
+
+TEST(FftSpectra, BandPowersAgreeWithAnIndependentPeriodogram)
+{
+    const ResampledRecording rec = GeneratedRecording(17, 600, 0.5);
+    const size_t N = 1024;
+    ASSERT_GE(rec.count(), N);
+    ASSERT_LT(rec.count(), 2 * N);
+    struct Channel {
+        const char* name;
+        int series;
+        bool rri;
+    };
+    for (const uint8_t edition : {uint8_t(0), uint8_t(1)}) {
+        SpectralInput in = InputOf(rec.series[0], rec.series[2], 0.5, edition);
+        in.NuLowLimit = 0.04;
+        const LD uf = edition == 1 ? 1000 : 1;
+        for (const ReferenceWindow& w : referenceWindows) {
+            for (const int type : {1, 3}) {
+                for (const auto& [K, source] : {std::pair{1, 0}, std::pair{7, 1}}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "edition " << int(edition) << ", " << w.name << ", type "
+                                 << type << ", K " << K << ", source " << source);
+                    const FftResult r = Compute(in, type, w.index, K, source);
+                    ASSERT_EQ(r.FFTPoints, int(N));
+                    const LD spacing = 1 / (LD(N) * 0.5L);
+                    EXPECT_NEAR(r.LineSpacing, double(spacing), 1e-15);
+                    for (const Channel ch : {Channel{"RRI", 0, true}, Channel{"BP", 2, false}}) {
+                        SCOPED_TRACE(ch.name);
+                        const FftChannel& got = ch.rri ? r.RRI : r.BP;
+                        std::vector<LD> samples(N);
+                        for (size_t i = 0; i < N; ++i) {
+                            const LD v = rec.series[size_t(ch.series)][i];
+                            samples[i] = ch.rri ? uf * v / 100 : v / 0.1L;
+                        }
+                        const std::vector<LD> d = ReferenceSpectrum(samples, w, type);
+                        for (const size_t k : {size_t(1), size_t(40), size_t(200), N / 2 - 1})
+                            EXPECT_NEAR(got.Spectrum[k], double(d[k]), 1e-6 * double(d[k]) + 1e-12);
+                        const std::vector<LD> v = source == 1 ? ReferenceSmooth(d, K) : d;
+                        const size_t first = source == 1 ? size_t(K) : 0;
+                        const size_t last = source == 1 ? N / 2 - size_t(K) : N / 2;
+                        LD nuBase = 0;
+                        for (size_t k = 0; k < N / 2; ++k)
+                            if (LD(k) * spacing > 0.04L)
+                                nuBase += d[k];
+                        nuBase *= spacing / 100;
+                        EXPECT_NEAR(got.NuBase, double(nuBase), 1e-6 * double(nuBase));
+                        const LD factor = ch.rri ? 1e6L / (uf * uf) : 1;
+                        for (size_t b = 0; b < BandCount; ++b) {
+                            const LD p = ReferenceBand(v, first, last, spacing, in.Bands.BandMin[b],
+                                                       in.Bands.BandMax[b]);
+                            EXPECT_NEAR(got.BandPowerAbs[b], double(p * factor),
+                                        1e-6 * double(p * factor))
+                                << "band " << b;
+                            EXPECT_NEAR(got.BandPowerNU[b], double(p / nuBase),
+                                        1e-6 * double(p / nuBase))
+                                << "band " << b;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(FftSpectra, SmoothingInOnePassEqualsTheKernelTermByTerm)
+{
+    std::mt19937 gen(99);
+    std::uniform_real_distribution<double> u(-6, 2);
+    std::vector<double> x(3000);
+    for (double& v : x)
+        v = std::pow(10.0, u(gen)); // values over eight decades, as spectra have
+    std::vector<LD> xl(x.begin(), x.end());
+    for (const int K : {1, 2, 3, 7, 50, 333}) {
+        SCOPED_TRACE(K);
+        const std::vector<double> s = TriangularSmooth(x, K);
+        const std::vector<LD> ref = ReferenceSmooth(xl, K);
+        ASSERT_EQ(s.size(), x.size());
+        for (size_t j = 0; j < x.size(); ++j) {
+            if (j < size_t(K) || j + size_t(K) >= x.size()) {
+                EXPECT_FALSE(IsComputable(s[j])) << j;
+                continue;
+            }
+            ASSERT_NEAR(s[j], double(ref[j]), 1e-12 * double(ref[j])) << j;
+        }
+        if (K == 1) {
+            EXPECT_EQ(std::vector<double>(s.begin() + 1, s.end() - 1),
+                      std::vector<double>(x.begin() + 1, x.end() - 1));
+        }
+    }
+    // No smoothed value when the kernel does not fit.
+    for (const int K : {0, -1, 1500, 100000}) {
+        SCOPED_TRACE(K);
+        for (const double v : TriangularSmooth(x, K))
+            ASSERT_FALSE(IsComputable(v));
+    }
+}
+
+TEST(FftSpectra, LinesTransformedAndTheirFrequencies)
+{
+    struct Case {
+        size_t count;
+        double step;
+        int points;
+    };
+    const Case cases[] = {{65, 0.5, 64},   {128, 0.5, 128}, {129, 0.5, 128},
+                          {255, 0.5, 128}, {256, 0.5, 256}, {1000, 0.1, 512}};
+    std::vector<float> rri(1000), bp(1000);
+    for (size_t i = 0; i < rri.size(); ++i) {
+        rri[i] = float(850 + 40 * std::sin(0.3 * double(i)) + (i % 13));
+        bp[i] = float(110 + 5 * std::sin(0.2 * double(i)));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        const std::vector<float> r(rri.begin(), rri.begin() + long(c.count));
+        const std::vector<float> b(bp.begin(), bp.begin() + long(c.count));
+        const FftResult res = Compute(InputOf(r, b, c.step, 0), 3, 1);
+        EXPECT_EQ(res.FFTPoints, c.points);
+        EXPECT_DOUBLE_EQ(res.FFTSampleTime, c.points * c.step);
+        EXPECT_EQ(res.Length, c.points / 2);
+        EXPECT_DOUBLE_EQ(res.LineSpacing, 1 / (c.points * c.step));
+        ASSERT_EQ(res.Frequency.size(), size_t(c.points / 2));
+        for (size_t i = 0; i < res.Frequency.size(); ++i)
+            ASSERT_NEAR(res.Frequency[i], double(i) / (c.points * c.step), 1e-12);
+        EXPECT_LT(res.Frequency.back(), 0.5 / c.step);
+    }
+    // 65 samples at 0.5 s: 32 lines, 32 s, 0.03125 Hz apart.
+    const std::vector<float> r(rri.begin(), rri.begin() + 65), b(bp.begin(), bp.begin() + 65);
+    const FftResult small = Compute(InputOf(r, b, 0.5, 0), 3, 0);
+    EXPECT_EQ(small.Length, 32);
+    EXPECT_EQ(small.FFTSampleTime, 32);
+    EXPECT_EQ(small.LineSpacing, 0.03125);
+    // Too few samples: no spectrum, every band value n/a.
+    const std::vector<float> seven(rri.begin(), rri.begin() + 7);
+    const FftResult none = Compute(InputOf(seven, seven, 0.5, 0), 3, 11);
+    EXPECT_FALSE(none.Computable);
+    EXPECT_TRUE(none.RRI.Spectrum.empty());
+    EXPECT_FALSE(IsComputable(none.RRI.BandPowerAbsTotal));
+    EXPECT_FALSE(IsComputable(none.BP.BandPowerAbs[2]));
+}
+
+TEST(FftSpectra, BandScanTakesOnlyLinesInsideTheBand)
+{
+    const ResampledRecording rec = GeneratedRecording(4, 600, 0.5);
+    SpectralInput in = InputOf(rec.series[0], rec.series[1], 0.5, 0);
+    // Lines are 1/512 Hz apart: line 5 at 0.0098 Hz, line 10 at 0.0195 Hz.
+    in.Bands.BandEnabled = {true, true, true, false, true};
+    in.Bands.BandMin = {0.0, 0.0, 0.04, 0.15, 0.9};
+    in.Bands.BandMax = {0.01, 0.03, 0.15, 0.4, 5.0};
+    struct Case {
+        int source;
+        int K;
+        BandLines ulf, vlf;
+    };
+    const Case cases[] = {
+        {0, 10, {0, 6}, {0, 16}},
+        // Smoothed values start at line K = 10, above the whole ULF band.
+        {1, 10, {0, 0}, {10, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const FftResult r = Compute(in, 3, 1, c.K, c.source);
+        for (const FftChannel* ch : {&r.RRI, &r.BP}) {
+            EXPECT_EQ(ch->Lines[0].First, c.ulf.First);
+            EXPECT_EQ(ch->Lines[0].Count, c.ulf.Count);
+            EXPECT_EQ(ch->Lines[1].First, c.vlf.First);
+            EXPECT_EQ(ch->Lines[1].Count, c.vlf.Count);
+            if (c.ulf.Count == 0) {
+                EXPECT_EQ(ch->BandPowerAbs[0], 0);
+                EXPECT_FALSE(IsComputable(ch->BandPeakFreq[0]));
+            }
+            // The VHF band reaches past the top line: the scan ends there.
+            const int top = c.source == 1 ? r.Length - c.K : r.Length;
+            EXPECT_EQ(ch->Lines[4].First + ch->Lines[4].Count, top);
+            // A disabled band has no lines, power 0 and no peak.
+            EXPECT_EQ(ch->Lines[3].Count, 0);
+            EXPECT_EQ(ch->BandPowerAbs[3], 0);
+            EXPECT_EQ(ch->BandPowerNU[3], 0);
+            EXPECT_FALSE(IsComputable(ch->BandPeakFreq[3]));
+            // The peak is the band's largest value, the lowest line among equals.
+            const std::vector<double>& v = c.source == 1 ? ch->Smoothed : ch->Spectrum;
+            const BandLines lf = ch->Lines[2];
+            const auto top2 =
+                std::max_element(v.begin() + lf.First, v.begin() + lf.First + lf.Count);
+            EXPECT_EQ(ch->BandPeakFreq[2], r.Frequency[size_t(top2 - v.begin())]);
+            EXPECT_EQ(ch->BandPeakValue[2], *top2);
+        }
+    }
+}
+
+TEST(FftSpectra, NormalisedUnitsAndTheirLimit)
+{
+    const ResampledRecording rec = GeneratedRecording(6, 600, 0.5);
+    SpectralInput in = InputOf(rec.series[0], rec.series[4], 0.5, 0);
+    const FftResult probe = Compute(in, 3, 1);
+    // A limit exactly on a line leaves that line out.
+    in.NuLowLimit = probe.Frequency[20];
+    FftResult abs = Compute(in, 3, 1);
+    double above = 0;
+    for (size_t i = 21; i < abs.RRI.Spectrum.size(); ++i)
+        above += abs.RRI.Spectrum[i];
+    EXPECT_DOUBLE_EQ(abs.RRI.NuBase, above * abs.LineSpacing / 100);
+
+    in.NormalizedUnits = true;
+    FftResult nu = Compute(in, 3, 1);
+    EXPECT_EQ(nu.RRI.NuDivisor, nu.RRI.NuBase);
+    EXPECT_EQ(abs.RRI.NuDivisor, 1);
+    EXPECT_DOUBLE_EQ(nu.RRI.Shown(30), abs.RRI.Spectrum[30] / abs.RRI.NuBase);
+    EXPECT_EQ(nu.BP.SpectrumMax, 10 * std::nearbyint(abs.BP.SpectrumMax / (10 * abs.BP.NuBase)));
+    for (size_t b = 0; b < BandCount; ++b) {
+        EXPECT_EQ(nu.RRI.BandPowerAbs[b], abs.RRI.BandPowerAbs[b]);
+        EXPECT_EQ(nu.RRI.BandPowerNU[b], abs.RRI.BandPowerNU[b]);
+        EXPECT_EQ(nu.BP.BandPeakFreq[b], abs.BP.BandPeakFreq[b]);
+    }
+
+    // The limit at its maximum leaves no line above it at 0.5 s: n.u. are
+    // n/a, absolute powers stay.
+    in.NuLowLimit = 1.0;
+    for (const bool normalized : {false, true}) {
+        SCOPED_TRACE(normalized);
+        in.NormalizedUnits = normalized;
+        const FftResult top = Compute(in, 3, 1);
+        for (const FftChannel* ch : {&top.RRI, &top.BP}) {
+            EXPECT_FALSE(IsComputable(ch->NuBase));
+            EXPECT_FALSE(IsComputable(ch->BandPowerNU[2]));
+            EXPECT_FALSE(IsComputable(ch->BandPowerNUTotal));
+            EXPECT_EQ(IsComputable(ch->Shown(5)), !normalized);
+        }
+        EXPECT_EQ(top.RRI.BandPowerAbs, abs.RRI.BandPowerAbs);
+        EXPECT_TRUE(IsComputable(top.RRI.Ratios.LFHF));
+    }
+}
+
+TEST(FftSpectra, ConstantChannelsAndARecordingWithoutPressures)
+{
+    const ResampledRecording rec = GeneratedRecording(9, 600, 0.5);
+    const std::vector<float> constant(rec.count(), 850.0f);
+    const std::vector<float> noPressure(rec.count(), 0.0f);
+    for (const int window : {0, 1, 11}) {
+        SCOPED_TRACE(window);
+        const FftResult r = Compute(InputOf(constant, noPressure, 0.5, 0), 3, window);
+        ASSERT_TRUE(r.Computable);
+        for (const FftChannel* ch : {&r.RRI, &r.BP}) {
+            for (const double v : ch->Spectrum)
+                ASSERT_EQ(v, 0);
+            EXPECT_EQ(ch->BandPowerAbsTotal, 0);
+            EXPECT_FALSE(IsComputable(ch->NuBase));
+            EXPECT_FALSE(IsComputable(ch->BandPowerNU[2]));
+            EXPECT_FALSE(IsComputable(ch->BandPeakFreq[2]));
+            EXPECT_FALSE(IsComputable(ch->Percent(2)));
+            EXPECT_FALSE(IsComputable(ch->Ratios.LFHF));
+            EXPECT_FALSE(IsComputable(ch->Ratios.LFShare));
+        }
+        EXPECT_EQ(r.RRI.Ratios.CCVLF, 0);
+        EXPECT_FALSE(IsComputable(r.BP.Ratios.CCVLF)); // a mean of 0 mmHg
+    }
+    // The pressure channel is computed whatever the RRI channel gives.
+    SpectralInput in = InputOf(constant, rec.series[1], 0.5, 0);
+    in.Bands.BandEnabled[3] = false;
+    const FftResult r = Compute(in, 3, 1);
+    EXPECT_GT(r.BP.BandPowerAbs[2], 0);
+    EXPECT_TRUE(IsComputable(r.BP.Ratios.CCVLF));
+    EXPECT_DOUBLE_EQ(r.BP.Ratios.CCVLF, 100 * std::sqrt(r.BP.BandPowerAbs[2]) / in.MeanBP);
+}
+
+TEST(FftSpectra, EditionsScaleRRIAlike)
+{
+    // The same intervals give the same RRI band powers in both editions
+    // (samples x 10 without a factor, or / 100 with 1e6); pressures alike.
+    const ResampledRecording rec = GeneratedRecording(12, 600, 0.5);
+    const FftResult std0 = Compute(InputOf(rec.series[0], rec.series[3], 0.5, 0), 3, 2);
+    const FftResult qz = Compute(InputOf(rec.series[0], rec.series[3], 0.5, 1), 3, 2);
+    EXPECT_EQ(std0.FFTUnitFactor, 1);
+    EXPECT_EQ(qz.FFTUnitFactor, 1000);
+    for (size_t b = 0; b < BandCount; ++b) {
+        EXPECT_NEAR(qz.RRI.BandPowerAbs[b], std0.RRI.BandPowerAbs[b],
+                    1e-6 * std0.RRI.BandPowerAbs[b]);
+        EXPECT_NEAR(qz.RRI.BandPowerNU[b], std0.RRI.BandPowerNU[b], 1e-6 * std0.RRI.BandPowerNU[b]);
+        EXPECT_EQ(qz.BP.BandPowerAbs[b], std0.BP.BandPowerAbs[b]);
+    }
+    EXPECT_NEAR(qz.RRI.Spectrum[40], 1e6 * std0.RRI.Spectrum[40], 1e-6 * qz.RRI.Spectrum[40]);
+}
