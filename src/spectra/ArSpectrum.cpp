@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qen
 {
@@ -45,31 +46,94 @@ void BurgSums(const double* a, const double* b, size_t n, double& num, double& d
     den = (q0 + q1) + (q2 + q3);
 }
 
+// Two doubles, the width of the vector registers every x86-64 has.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair LoadPair(const double* p)
+{
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void StorePair(double* p, Pair v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// One step of the recursion on the prediction errors, j = 0..len-1, in this
+// order within each j: wk1[j] -= a wk2[j]; wk2[j] = wk2[j + 1] - a wk1[j + 1]
+// (wk1[j + 1] not yet updated). Returns the sums of wk1 wk2 and
+// wk1^2 + wk2^2 over the updated values, which the next order needs. The
+// pass is bound by memory, so it works on pairs of values.
+void UpdateErrors(double* wk1, double* wk2, size_t len, double a, double& num, double& den)
+{
+    const Pair av = {a, a};
+    Pair s0 = {0, 0}, s1 = {0, 0}, q0 = {0, 0}, q1 = {0, 0};
+    size_t j = 0;
+    for (; j + 4 <= len; j += 4) {
+        const Pair x0 = LoadPair(wk1 + j) - av * LoadPair(wk2 + j);
+        const Pair y0 = LoadPair(wk2 + j + 1) - av * LoadPair(wk1 + j + 1);
+        const Pair x1 = LoadPair(wk1 + j + 2) - av * LoadPair(wk2 + j + 2);
+        const Pair y1 = LoadPair(wk2 + j + 3) - av * LoadPair(wk1 + j + 3);
+        StorePair(wk1 + j, x0);
+        StorePair(wk2 + j, y0);
+        StorePair(wk1 + j + 2, x1);
+        StorePair(wk2 + j + 2, y1);
+        s0 += x0 * y0;
+        s1 += x1 * y1;
+        q0 += x0 * x0 + y0 * y0;
+        q1 += x1 * x1 + y1 * y1;
+    }
+    double s = 0, q = 0;
+    for (; j < len; ++j) {
+        const double x = wk1[j] - a * wk2[j];
+        const double y = wk2[j + 1] - a * wk1[j + 1];
+        wk1[j] = x;
+        wk2[j] = y;
+        s += x * y;
+        q += x * x + y * y;
+    }
+    const Pair st = s0 + s1, qt = q0 + q1;
+    num = (st[0] + st[1]) + s;
+    den = (qt[0] + qt[1]) + q;
+}
+
 // Densities of the model at grid points 1..count, fdt = i * 0.5 / count, into
-// out[0..count-1]. The points are independent, so they advance together one
-// coefficient at a time: each point sees the same operations in the same
-// order as evlmem.
+// out[0..count-1]. The points are independent, so a block of them advances
+// one coefficient at a time, each point seeing the same operations in the
+// same order as evlmem.
 void EvaluateGrid(const BurgFit& fit, int count, std::vector<double>& out)
 {
-    const size_t n = static_cast<size_t>(count);
-    std::vector<double> c(n), s(n), wr(n, 1.0), wi(n, 0.0), re(n, 1.0), im(n, 0.0);
-    for (size_t i = 0; i < n; ++i) {
-        const double theta = TwoPi * (static_cast<double>(i + 1) * 0.5 / count);
-        c[i] = std::cos(theta);
-        s[i] = std::sin(theta);
-    }
-    for (const double dk : fit.d) {
-        for (size_t i = 0; i < n; ++i) {
-            const double r = wr[i] * c[i] - wi[i] * s[i];
-            const double q = wi[i] * c[i] + wr[i] * s[i];
-            wr[i] = r;
-            wi[i] = q;
-            re[i] -= dk * r;
-            im[i] -= dk * q;
+    constexpr size_t Block = 256;
+    const auto n = static_cast<size_t>(count);
+    for (size_t start = 0; start < n; start += Block) {
+        // Whole blocks (the points past the grid are dropped), so that the
+        // loops below have a fixed length the compiler can vectorise.
+        double c[Block], s[Block], wr[Block], wi[Block], re[Block], im[Block];
+        for (size_t i = 0; i < Block; ++i) {
+            const double theta = TwoPi * (static_cast<double>(start + i + 1) * 0.5 / count);
+            c[i] = std::cos(theta);
+            s[i] = std::sin(theta);
+            wr[i] = 1.0;
+            wi[i] = 0.0;
+            re[i] = 1.0;
+            im[i] = 0.0;
         }
+        for (const double dk : fit.d) {
+            for (size_t i = 0; i < Block; ++i) {
+                const double r = wr[i] * c[i] - wi[i] * s[i];
+                const double q = wi[i] * c[i] + wr[i] * s[i];
+                wr[i] = r;
+                wi[i] = q;
+                re[i] -= dk * r;
+                im[i] -= dk * q;
+            }
+        }
+        const size_t m = std::min(Block, n - start);
+        for (size_t i = 0; i < m; ++i)
+            out[start + i] = fit.xms / (re[i] * re[i] + im[i] * im[i]);
     }
-    for (size_t i = 0; i < n; ++i)
-        out[i] = fit.xms / (re[i] * re[i] + im[i] * im[i]);
 }
 
 ArChannel ComputeChannel(std::span<const float> samples, double sampleScale, double psdScale,
@@ -173,37 +237,8 @@ BurgFit memcof(std::span<const double> data, int m)
         for (size_t i = 1; i <= k; ++i)
             wkm[i] = d[i];
         // Update the errors for order k + 1 and take the sums it needs in the
-        // same pass: j = 0 .. n - k - 2.
-        const double a = wkm[k];
-        double* w1 = wk1.data();
-        double* w2 = wk2.data();
-        const size_t len = n - k - 1;
-        double s0 = 0, s1 = 0, q0 = 0, q1 = 0;
-        size_t j = 0;
-        for (; j + 2 <= len; j += 2) {
-            const double x0 = w1[j] - a * w2[j];
-            const double y0 = w2[j + 1] - a * w1[j + 1];
-            const double x1 = w1[j + 1] - a * w2[j + 1];
-            const double y1 = w2[j + 2] - a * w1[j + 2];
-            w1[j] = x0;
-            w2[j] = y0;
-            w1[j + 1] = x1;
-            w2[j + 1] = y1;
-            s0 += x0 * y0;
-            s1 += x1 * y1;
-            q0 += x0 * x0 + y0 * y0;
-            q1 += x1 * x1 + y1 * y1;
-        }
-        for (; j < len; ++j) {
-            const double x0 = w1[j] - a * w2[j];
-            const double y0 = w2[j + 1] - a * w1[j + 1];
-            w1[j] = x0;
-            w2[j] = y0;
-            s0 += x0 * y0;
-            q0 += x0 * x0 + y0 * y0;
-        }
-        num = s0 + s1;
-        den = q0 + q1;
+        // same pass.
+        UpdateErrors(wk1.data(), wk2.data(), n - k - 1, wkm[k], num, den);
     }
     fit.d.assign(d.begin() + 1, d.end());
     fit.xms = xms;

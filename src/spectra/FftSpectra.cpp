@@ -38,9 +38,8 @@ void Boxcar(const double* x, size_t count, size_t K, double* out)
     }
 }
 
-void Configure(TFFTAnalysis& fft, TSpectrumPoint& point, const FftParams& p, int type, int window)
+void Configure(TFFTAnalysis& fft, const FftParams& p, int type, int window)
 {
-    fft.SetMPoint(&point);
     fft.SetSpectrumType(FftSpectrumTypeOf(type));
     fft.SetWindow(FftWindowOf(window));
     if (p.LogSpan >= 0 && p.LogSpan <= 3)
@@ -156,7 +155,13 @@ std::vector<double> TriangularSmooth(std::span<const double> x, int K)
     return out;
 }
 
-FftResult ComputeFftSpectra(const FftParams& p)
+FftSpectra::FftSpectra()
+{
+    rriFft_.SetMPoint(&rriPoint_);
+    bpFft_.SetMPoint(&bpPoint_);
+}
+
+FftResult FftSpectra::Compute(const FftParams& p)
 {
     const SpectralInput& in = p.Input;
     FftResult r;
@@ -175,23 +180,21 @@ FftResult ComputeFftSpectra(const FftParams& p)
         return r;
     }
 
-    TSpectrumPoint rriPoint, bpPoint;
-    for (TSpectrumPoint* point : {&rriPoint, &bpPoint}) {
+    for (TSpectrumPoint* point : {&rriPoint_, &bpPoint_}) {
         point->SetLength(r.FFTPoints);
         point->SetSampleTime(r.FFTSampleTime);
     }
     const auto n = static_cast<size_t>(r.FFTPoints);
     for (size_t i = 0; i < n; ++i) {
-        rriPoint.TimeSignal->Re[i] = r.Calibration.RRISample(in.RRI[i]);
-        bpPoint.TimeSignal->Re[i] = FftCalibration::BPSample(in.BP[i]);
+        rriPoint_.TimeSignal->Re[i] = r.Calibration.RRISample(in.RRI[i]);
+        bpPoint_.TimeSignal->Re[i] = FftCalibration::BPSample(in.BP[i]);
     }
-    TFFTAnalysis rriFft, bpFft;
-    Configure(rriFft, rriPoint, p, r.FFTSpectrumType, r.FFTWindowIndex);
-    Configure(bpFft, bpPoint, p, r.FFTSpectrumType, r.FFTWindowIndex);
-    rriFft.AnalyzeData();
-    bpFft.AnalyzeData();
+    Configure(rriFft_, p, r.FFTSpectrumType, r.FFTWindowIndex);
+    Configure(bpFft_, p, r.FFTSpectrumType, r.FFTWindowIndex);
+    rriFft_.AnalyzeData();
+    bpFft_.AnalyzeData();
 
-    r.Calibration = FftCalibrationOf(in.Edition, &rriFft.Spectrum);
+    r.Calibration = FftCalibrationOf(in.Edition, &rriFft_.Spectrum);
     r.Length = r.Calibration.Length;
     r.LineSpacing = r.Calibration.LineSpacing;
     r.Frequency.resize(static_cast<size_t>(r.Length));
@@ -201,9 +204,15 @@ FftResult ComputeFftSpectra(const FftParams& p)
     r.SmoothCount = std::max(r.Length - 2 * r.SmoothIndex, 0);
     r.Computable = true;
 
-    r.RRI = ChannelOf(rriFft.Spectrum, r, in, r.Calibration.RRIPowerFactor, in.MeanRRI);
-    r.BP = ChannelOf(bpFft.Spectrum, r, in, r.Calibration.BPPowerFactor, in.MeanBP);
+    r.RRI = ChannelOf(rriFft_.Spectrum, r, in, r.Calibration.RRIPowerFactor, in.MeanRRI);
+    r.BP = ChannelOf(bpFft_.Spectrum, r, in, r.Calibration.BPPowerFactor, in.MeanBP);
     return r;
+}
+
+FftResult ComputeFftSpectra(const FftParams& params)
+{
+    FftSpectra spectra;
+    return spectra.Compute(params);
 }
 
 } // namespace qen

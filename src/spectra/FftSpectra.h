@@ -121,8 +121,30 @@ struct FftResult {
     FftChannel BP;
 };
 
-// Runs both components on the selection. Errors of the components
-// (exceptions of SignalErrors.h) reach the caller.
+// The two spectrum points and FFT analysis components of the FFT window,
+// kept from one computation to the next as the window keeps them: a window
+// function's coefficients are computed once per window and length (for the
+// long selections of a day's recording that is most of the work), every
+// result afresh. Keep one for as long as selections of one length are
+// analysed, e.g. one per program run.
+class FftSpectra
+{
+  public:
+    FftSpectra();
+    FftSpectra(const FftSpectra&) = delete;
+    FftSpectra& operator=(const FftSpectra&) = delete;
+
+    // Runs both components on the selection. Errors of the components
+    // (exceptions of SignalErrors.h) reach the caller.
+    FftResult Compute(const FftParams& params);
+
+  private:
+    TSpectrumPoint rriPoint_, bpPoint_;
+    TFFTAnalysis rriFft_, bpFft_;
+};
+
+// The same with components of its own (the window's coefficients computed
+// on every call).
 FftResult ComputeFftSpectra(const FftParams& params);
 
 } // namespace qen

@@ -220,6 +220,12 @@ TEST(ArSpectrum, BandPowersAgreeWithAnIndependentBurgAndSumToTheVariance)
             for (size_t k = 0; k < size_t(c.order); ++k)
                 EXPECT_NEAR(ch.got.d[k], -double(ref.a[k + 1]), 1e-8);
 
+            // The grid is the model's density scaled to a one-sided density per Hz.
+            const double scale = 2 * c.step * (ch.name[0] == 'R' ? res.ARPsdScale : 1);
+            for (const size_t i : {size_t(0), size_t(777), size_t(res.GridPoints - 1)})
+                EXPECT_DOUBLE_EQ(
+                    ch.got.Psd[i],
+                    evlmem(double(i + 1) * 0.5 / res.GridPoints, ch.got.d, ch.got.xms) * scale);
             std::vector<LD> density(size_t(res.GridPoints));
             for (size_t i = 0; i < density.size(); ++i)
                 density[i] = ReferenceDensity(ref, LD(i + 1) / 5000, c.step);

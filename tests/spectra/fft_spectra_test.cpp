@@ -439,3 +439,50 @@ TEST(FftSpectra, EditionsScaleRRIAlike)
     }
     EXPECT_NEAR(qz.RRI.Spectrum[40], 1e6 * std0.RRI.Spectrum[40], 1e-6 * qz.RRI.Spectrum[40]);
 }
+
+TEST(FftSpectra, ComponentsKeptBetweenComputationsCarryNoResultOver)
+{
+    // The window keeps its components; every computation must still equal
+    // one made from nothing, whatever came before it.
+    const ResampledRecording rec = GeneratedRecording(14, 600, 0.5);
+    const SpectralInput full = InputOf(rec.series[0], rec.series[1], 0.5, 0);
+    const std::vector<float> shortRRI(rec.series[0].begin(), rec.series[0].begin() + 300);
+    const std::vector<float> shortBP(rec.series[1].begin(), rec.series[1].begin() + 300);
+    SpectralInput narrow = InputOf(shortRRI, shortBP, 0.5, 0);
+    narrow.Bands.BandEnabled[1] = false;
+    narrow.NormalizedUnits = true;
+    struct Step {
+        const SpectralInput* in;
+        int type, window, K, source;
+    };
+    const Step steps[] = {
+        {&full, 3, 1, 5, 1},  {&narrow, 1, 1, 5, 0}, {&full, 2, 11, 3, 1},
+        {&full, 3, 11, 3, 0}, {&narrow, 3, 9, 1, 1}, {&full, 3, 1, 5, 1},
+    };
+    FftSpectra kept;
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(n++);
+        FftParams p;
+        p.Input = *s.in;
+        p.FFTSpectrumType = s.type;
+        p.FFTWindowIndex = s.window;
+        p.SmoothIndex = s.K;
+        p.AreaSource = s.source;
+        const FftResult a = kept.Compute(p);
+        const FftResult b = ComputeFftSpectra(p);
+        EXPECT_EQ(a.FFTPoints, b.FFTPoints);
+        for (const auto& [x, y] : {std::pair{&a.RRI, &b.RRI}, std::pair{&a.BP, &b.BP}}) {
+            EXPECT_EQ(x->Spectrum, y->Spectrum);
+            EXPECT_EQ(x->BandPowerAbs, y->BandPowerAbs);
+            // n/a compares unequal to itself: compare what is computable.
+            for (size_t i = 0; i < BandCount; ++i) {
+                EXPECT_EQ(IsComputable(x->BandPeakFreq[i]), IsComputable(y->BandPeakFreq[i]));
+                if (IsComputable(y->BandPeakFreq[i])) {
+                    EXPECT_EQ(x->BandPeakFreq[i], y->BandPeakFreq[i]);
+                }
+            }
+            EXPECT_EQ(x->NuBase, y->NuBase);
+        }
+    }
+}
