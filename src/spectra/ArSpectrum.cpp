@@ -12,17 +12,6 @@ namespace
 
 constexpr double TwoPi = 6.28318530717959;
 
-// Largest power of two not above n (0 for none).
-int LargestPowerOfTwo(size_t n)
-{
-    if (n == 0)
-        return 0;
-    size_t p = 1;
-    while (p <= n / 2)
-        p *= 2;
-    return static_cast<int>(p);
-}
-
 // Sums of a b and a^2 + b^2 over n values, in four lanes.
 void BurgSums(const double* a, const double* b, size_t n, double& num, double& den)
 {
@@ -156,7 +145,7 @@ ArChannel ComputeChannel(std::span<const float> samples, double sampleScale, dou
     if (shape.ModelOrder >= 1 && shape.ModelOrder < shape.ARPoints)
         fit = memcof(data, shape.ModelOrder);
     ch.Psd.assign(ARGridCapacity, 0.0);
-    bool computable = fit.Computable && fit.xms > 0;
+    bool computable = fit.Computable && fit.xms > 0 && in.SampleStep > 0;
     if (computable) {
         EvaluateGrid(fit, shape.GridPoints, ch.Psd);
         // 2 x SampleStep turns the density per cycle-per-sample, integrated
@@ -266,15 +255,16 @@ ArResult ComputeArSpectrum(const ArParams& p)
 {
     const SpectralInput& in = p.Input;
     ArResult r;
-    r.ARPoints = LargestPowerOfTwo(in.SampleCount());
+    r.ARPoints = AnalysedPoints(in.SampleCount());
     r.ModelOrder = std::max(p.ModelOrder, 1);
     if (r.ModelOrder > r.ARPoints - 1 && r.ARPoints >= 2) {
         r.ModelOrder = r.ARPoints - 1;
         r.OrderCapped = true;
     }
-    const double step = in.SampleStep > 0 ? in.SampleStep : 0.5;
-    r.GridPoints = std::clamp(static_cast<int>(std::nearbyint(0.5 / step)) * ARGridPerHz,
-                              ARGridPerHz, ARGridCapacity);
+    // Up to the Nyquist frequency: 1.0 Hz at 0.5 s, 5.0 Hz at 0.1 s. (A step
+    // that is no time leaves both channels not computable.)
+    const double nyquist = in.SampleStep > 0 ? std::nearbyint(0.5 / in.SampleStep) : 1.0;
+    r.GridPoints = static_cast<int>(std::clamp(nyquist, 1.0, 5.0)) * ARGridPerHz;
     r.ARPsdScale = in.Edition == 1 ? 1000000 : 1;
     r.Frequency.resize(ARGridCapacity);
     for (int i = 0; i < ARGridCapacity; ++i)

@@ -10,16 +10,6 @@ namespace qen
 namespace
 {
 
-int LargestPowerOfTwo(size_t n)
-{
-    if (n == 0)
-        return 0;
-    size_t p = 1;
-    while (p <= n / 2)
-        p *= 2;
-    return static_cast<int>(p);
-}
-
 // out[m] = x[m] + ... + x[m + K - 1] for m = 0..count-1. The running sum
 // starts afresh every K outputs, so its rounding stays that of the values
 // near it.
@@ -171,7 +161,7 @@ FftResult FftSpectra::Compute(const FftParams& p)
     r.AreaSource = p.AreaSource == 1 ? 1 : 0;
     r.Calibration = FftCalibrationOf(in.Edition);
     r.FFTUnitFactor = r.Calibration.FFTUnitFactor;
-    r.FFTPoints = LargestPowerOfTwo(in.SampleCount());
+    r.FFTPoints = AnalysedPoints(in.SampleCount());
     const double step = in.SampleStep;
     r.FFTSampleTime = r.FFTPoints * step;
     if (r.FFTPoints < MinFftPoints || !(step > 0)) {

@@ -5,6 +5,16 @@
 namespace qen
 {
 
+int AnalysedPoints(size_t count)
+{
+    if (count == 0)
+        return 0;
+    size_t p = 1;
+    while (p <= count / 2)
+        p *= 2;
+    return static_cast<int>(p);
+}
+
 SpectralInput SelectionInput()
 {
     SpectralInput in;

@@ -28,6 +28,10 @@ struct SpectralInput {
     size_t SampleCount() const { return RRI.size() < BP.size() ? RRI.size() : BP.size(); }
 };
 
+// Samples both spectra analyse of a selection of count samples, from its
+// first one on: the largest power of two not above count (0 for none).
+int AnalysedPoints(size_t count);
+
 // The selection of the globals: SelCount samples from SelFirst of ResRRI and
 // of the series SelectedBP names (1 SBP .. 4 PP; others read as 1), clipped to
 // the samples the record holds; SampleStep, Edition, BandLimits and the means
