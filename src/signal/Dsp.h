@@ -154,6 +154,24 @@ class TSpectrum : public TMarkLists
     virtual void ToDecibel(bool relative, double span, double base);
     virtual void Differentiate();
 
+    // Distortion and noise measures over the selected mark list
+    // (SpectrumMeasures.cpp). Each sets its ...Value field: 0 without marks
+    // or when the measure cannot be computed. Noise is read from the lines
+    // outside PeakWidth lines around each mark, within the spectrum.
+    // THD in percent: harmonics are the marks above the lowest frequency,
+    // up to harmonics marks in all.
+    virtual void THD(int harmonics);
+    // THD plus noise in percent of the largest mark.
+    virtual void THDNoise();
+    // dB: the marks' power over the noise power.
+    void SNR();
+    // dB: the largest mark over noise and the other marks (powers).
+    void SINAD();
+    // dB: the largest mark over the second largest.
+    void SFDR();
+    // dB: the mean noise line relative to the largest mark.
+    void NoiseFloor();
+
     // Polar form with the phase correction given per line in degrees; the
     // public conversions pass 360 * LineSpacing / SampleRate.
     void ComplexToPolar(bool power, double degreesPerLine);
