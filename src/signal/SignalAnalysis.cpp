@@ -300,18 +300,6 @@ void TFFTAnalysis::ResetAveraging()
     AutoCalculateStep();
 }
 
-void TFFTAnalysis::AnalyzePeaks()
-{
-    if (peaks_)
-        peaks_->AnalyzePeaks(*this);
-}
-
-void TFFTAnalysis::RefreshMarks()
-{
-    if (peaks_)
-        peaks_->RefreshMarks(*this);
-}
-
 void TFFTAnalysis::PrepareWorkSignal(TTimeSignal& ts)
 {
     const int n = ts.Length;

@@ -2,7 +2,8 @@
 // Analysis components over a measuring point. TFFTAnalysis turns the
 // point's time signal into a calibrated spectrum: mean removal, zero
 // padding, window, forward FFT, amplitude/RMS/power/complex scaling,
-// frequency-domain integration, averaging and a decibel scale.
+// frequency-domain integration, averaging and a decibel scale, then keeps
+// peak marks on it and measures distortion (PeakSearch.cpp).
 #include <cstdint>
 #include <string>
 
@@ -74,19 +75,6 @@ class TAnalysis : private TPointObserver
 
     TMeasuringPoint* mpoint_ = nullptr;
     TTimeSignal* timeSignal_ = nullptr;
-};
-
-class TFFTAnalysis;
-
-// Peak marks and distortion measures of an FFT component. The component
-// calls AnalyzePeaks as the last step of every analysis and RefreshMarks
-// when its decibel scale is switched; without one installed both do nothing.
-class TPeakAnalysis
-{
-  public:
-    virtual ~TPeakAnalysis() = default;
-    virtual void AnalyzePeaks(TFFTAnalysis& fft) = 0;
-    virtual void RefreshMarks(TFFTAnalysis& fft) = 0;
 };
 
 class TFFTAnalysis : public TAnalysis
@@ -191,10 +179,37 @@ class TFFTAnalysis : public TAnalysis
     // Prepares single-frequency evaluation without a full transform.
     void InitPeakAnalysis();
 
-    // --- the hook of the peak analysis and the evaluator states it uses
-    void SetPeakAnalysis(TPeakAnalysis* peaks) { peaks_ = peaks; }
+    // --- single-frequency evaluation and peak marks (PeakSearch.cpp)
+
+    // The DFT of the current work block (padded, reversed, windowed) at
+    // freq Hz. Raises ENotInitialized before the first analysis or
+    // InitPeakAnalysis.
+    void Complex(DCplx& result, double freq);
+    // The spectrum's value at freq in its current unit: read from the lines
+    // when averaging or without interpolation, otherwise evaluated at freq
+    // and scaled as the lines are.
+    double Amplt(double freq);
+    // Phase in degrees (0 up to 360) at freq, by the same choice.
+    double Phase(double freq);
+    // The local maximum near freq, refined by the Interpolation method.
+    double PeakApproximate(double freq);
+    // Moves freq to the largest line within TraceInterval percent of the
+    // span around it; nothing when TraceInterval is 0.
+    void FindPeak(double& freq);
+    // Last step of every analysis: marks by PeakTrace, peak width, measures.
     void AnalyzePeaks();
+    // Amplitude and phase of every mark of the three lists read again.
     void RefreshMarks();
+    // Every mark follows its peak (FindPeak, PeakApproximate).
+    void Trace();
+    // The selected list gets the LargestPeaks largest local maxima.
+    void FindLargestPeaks();
+    // Subtracts the sinusoid of mark index (selected list) from the point's
+    // samples; "Mark index out of range!" for a bad index.
+    void FilterPeak(int index);
+    // FilterPeak for every mark of the selected list, then an analysis.
+    void FilterPeaks();
+
     NSPDGoertzState RealGoertz;
     NSPZGoertzState ComplexGoertz;
     bool RealGoertzReady = false;
@@ -212,6 +227,13 @@ class TFFTAnalysis : public TAnalysis
     void IntegrationStep();
     void Average();
     void DecibelScale();
+    // Peak search helpers (PeakSearch.cpp).
+    int LineIndex(double freq) const;
+    // freq as a fraction of the sampling rate, limited to the lines.
+    double RelativeFrequency(double freq) const;
+    double LocalMaximum(double freq) const;
+    double Decibels(double value) const;
+    void SetPeakWidthForWindow();
 
     bool sinad_ = false, sfdr_ = false, snr_ = false;
     int thdHarmonics_ = 25;
@@ -236,7 +258,6 @@ class TFFTAnalysis : public TAnalysis
     TIntegration integration_ = TIntegration::inNone;
     bool standardDeviation_ = false;
     bool getStandardDeviation_ = false;
-    TPeakAnalysis* peaks_ = nullptr;
 };
 
 } // namespace qen

@@ -522,39 +522,42 @@ TEST(FFTAnalysis, InitPeakAnalysisPreparesTheWholePaddedBlock)
     EXPECT_EQ(fft.ComplexWorkSignal.Re[31], -1);
 }
 
-namespace
-{
-struct CountingPeaks : TPeakAnalysis {
-    int analyses = 0, refreshes = 0;
-    void AnalyzePeaks(TFFTAnalysis&) override { ++analyses; }
-    void RefreshMarks(TFFTAnalysis&) override { ++refreshes; }
-};
-} // namespace
-
-TEST(FFTAnalysis, AutoCalculateAndThePeakHook)
+// Which analyses ran shows in the marked peak: the samples change between
+// the setters, and each analysis ends by marking the largest peak.
+TEST(FFTAnalysis, AutoCalculateAndThePeakStep)
 {
     auto p = MakePoint(32, 4, [](int i) { return std::sin(2 * Pi * 3 * i / 32); });
+    auto tone = [&](int line) {
+        for (int i = 0; i < 32; ++i)
+            p->TimeSignal->Re[i] = std::sin(2 * Pi * line * i / 32);
+    };
     TFFTAnalysis fft;
-    CountingPeaks peaks;
-    fft.SetPeakAnalysis(&peaks);
     fft.SetMPoint(p.get());
+    fft.SetPeakTrace(TPeakTrace::ptLargest);
+    auto marked = [&] {
+        const TMarkList& marks = fft.Spectrum.MarkList();
+        return marks.Count() == 1 ? marks[0].Frequency * 4 : -1.0;
+    };
     fft.SetAutoCalculate(true);
     fft.SetWindow(TTimeWindow::wtHanning); // analyses
-    EXPECT_EQ(peaks.analyses, 1);
+    EXPECT_EQ(marked(), 3);
     EXPECT_FALSE(fft.Dirty);
-    fft.SetSpectrumType(TSpectrumType::stPower);
-    EXPECT_EQ(peaks.analyses, 2);
-    EXPECT_NEAR(fft.Spectrum.Data[3], 1, 1e-6);
+    tone(5);
+    fft.SetSpectrumType(TSpectrumType::stPower); // analyses
+    EXPECT_EQ(marked(), 5);
+    EXPECT_NEAR(fft.Spectrum.Data[5], 1, 1e-6);
+    tone(7);
     fft.SetSpectrumType(TSpectrumType::stPower); // unchanged: nothing
-    EXPECT_EQ(peaks.analyses, 2);
-    fft.SetLogarithmic(true); // rescales, no analysis
-    EXPECT_EQ(peaks.analyses, 2);
-    EXPECT_EQ(peaks.refreshes, 1);
+    EXPECT_EQ(marked(), 5);
+    fft.SetLogarithmic(true); // rescales and refreshes the mark, no analysis
+    EXPECT_EQ(marked(), 5);
+    EXPECT_NEAR(fft.Spectrum.MarkList()[0].Amplitude, 0, 1e-9);
     fft.SetSidelobeAtt(40); // same value: only the analysis
-    EXPECT_EQ(peaks.analyses, 3);
+    EXPECT_EQ(marked(), 7);
     fft.SetAutoCalculate(false);
+    tone(9);
     fft.SetWindow(TTimeWindow::wtBlackman);
-    EXPECT_EQ(peaks.analyses, 3);
+    EXPECT_EQ(marked(), 7);
 }
 
 TEST(FFTAnalysis, AssignCopiesTheSettings)
