@@ -105,6 +105,10 @@ double TFFTAnalysis::Decibels(double value) const
         value = std::sqrt(value);
         reference = std::sqrt(reference);
     }
+    // Without a positive reference, or for a negative value, the spectrum
+    // keeps its linear values too.
+    if (!(reference > 0) || !std::isfinite(reference))
+        return value;
     const double span = logSpanDB_;
     double floor = -span;
     if (logType_ == TLogType::ltRelative) {
@@ -113,9 +117,9 @@ double TFFTAnalysis::Decibels(double value) const
     }
     if (value == 0)
         return floor;
+    if (!(value > 0))
+        return value;
     const double db = 20 * std::log10(value / reference);
-    if (!std::isfinite(db))
-        return std::isfinite(floor) ? floor : 0.0;
     return db < floor ? floor : db;
 }
 
