@@ -60,10 +60,16 @@ chmod 700 "$work/runtime"
 # A message box at start-up (before QEN_QUIT_AFTER_MS is armed) would wait
 # for an answer forever: the time limit turns it into a failure, so a start
 # that is not quiet fails.
+# The environment is a new user's; only the locale and the sanitizer options
+# of the test run pass.
+kept=()
+for v in LANG LC_ALL ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  if [ -n "${!v:-}" ]; then kept+=("$v=${!v}"); fi
+done
 run() {
   local rc=0
-  (cd "$elsewhere" && env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/runtime" \
-    QT_QPA_PLATFORM=offscreen QEN_QUIT_AFTER_MS=1500 timeout 30 "$@") >>"$work/program.log" 2>&1 ||
+  (cd "$elsewhere" && env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/runtime" "${kept[@]}" \
+    QT_QPA_PLATFORM=offscreen QEN_QUIT_AFTER_MS=1500 timeout 60 "$@") >>"$work/program.log" 2>&1 ||
     rc=$?
   if [ "$rc" -ne 0 ]; then
     cat "$work/program.log" >&2
