@@ -24,8 +24,9 @@ bool HasExtension(const fs::path& file, const char* extension)
     return StrUpper(file.extension().string()) == StrUpper(extension);
 }
 
-// The files a program folder is made from; results, settings files and
-// executables that share a build folder with them are left behind.
+// The files a program folder is made from: the templates, the pictures and
+// the example folder. Settings files and executables beside them (in a
+// build folder) stay behind.
 bool IsShippedFile(const fs::path& relative)
 {
     const auto first = relative.begin();
