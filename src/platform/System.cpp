@@ -34,7 +34,14 @@ bool QtStorage::IsReadOnlyLocation(const QString& path)
     QStorageInfo volume(dir);
     if (volume.isValid() && volume.isReadOnly())
         return true;
-    return !QFileInfo(dir).isWritable();
+    // A folder that grants nobody write permission was made read-only on
+    // purpose; root could still write into it, but should not.
+    constexpr auto anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const QFileInfo folder(dir);
+    if (folder.exists() && !(folder.permissions() & anyWrite))
+        return true;
+    return !folder.isWritable();
 }
 
 namespace

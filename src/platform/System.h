@@ -56,7 +56,9 @@ class QtSound final : public Sound
 };
 
 // The CD-ROM case of the original: files derived from a recording on a
-// read-only volume or in a read-only folder go to the results folder.
+// read-only volume or in a read-only folder go to the results folder. A
+// folder is read-only when the user cannot write into it or when its
+// permission bits allow writing to nobody (so root, too, keeps out).
 class Storage
 {
   public:

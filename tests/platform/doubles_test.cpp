@@ -1,8 +1,6 @@
 // ctest-labels: foundation
 #include <filesystem>
 
-#include <unistd.h>
-
 #include <QDialog>
 #include <QLineEdit>
 
@@ -108,12 +106,12 @@ TEST(PlatformQt, StorageSeesReadOnlyFolder)
     const std::string file = dir.write("rec.csv", "x");
     QtStorage real;
     EXPECT_FALSE(real.IsReadOnlyLocation(QString::fromStdString(file)));
-    if (::geteuid() != 0) {
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::owner_exec);
-        EXPECT_TRUE(real.IsReadOnlyLocation(QString::fromStdString(file)));
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
-    }
+    // A folder nobody may write counts, for root as well.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
+    EXPECT_TRUE(real.IsReadOnlyLocation(QString::fromStdString(file)));
+    EXPECT_TRUE(real.IsReadOnlyLocation(QString::fromStdString(dir.str())));
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
 }
 
 TEST(PlatformQt, BusyCursorNests)

@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
+#include "app/forms/WritableProgramDir.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/SettingsMessage.h"
@@ -22,7 +23,7 @@ void StartUpData(char flavour, const std::string& exeDir)
 
     std::string folder;
     const bool haveKey = platform::ReadProgramKey(folder);
-    ProgramDir = (haveKey && !folder.empty()) ? folder : exeDir;
+    ProgramDir = WritableProgramDir((haveKey && !folder.empty()) ? folder : exeDir, exeDir);
     platform::ReadSiblingDir(SiblingDir);
 
     std::string version = "Ver. " + VersionText(QEN_VERSION_TEXT, Edition, ProductVersion);

@@ -10,7 +10,8 @@ namespace qen
 {
 
 // Start-up in the main window's order: edition, window state, program
-// folder (the registry's, else exeDir), sibling folder, version, display
+// folder (the registry's, else exeDir; a per-user one when that cannot be
+// written, see WritableProgramDir), sibling folder, version, display
 // profiles and common settings, the system settings file, decimals, view
 // state. Problems with the settings files are reported in one message.
 void StartUpData(char flavour, const std::string& exeDir);
