@@ -159,9 +159,7 @@ std::array<float, MaxResampled>& TResampledSeries::Series(int k)
 void ResetGlobals()
 {
     BeatSeries = TBeatSeries{};
-    const double step = Resampled.SampleStep;
     Resampled = TResampledSeries{};
-    Resampled.SampleStep = step;
     TimeRange = TTimeRange{};
     SeriesStatistics = TSeriesStatistics{};
     SegmentStatistics = TSegmentStatistics{};
@@ -204,7 +202,7 @@ void ResetGlobals()
     PagingOn = Zoomed = false;
     MainFormWidth = MainFormHeight = ToolbarHeight = ToolButtonWidth = 0;
     HistPreviewBusy = ScatPreviewBusy = TrendPreviewBusy = TrendStatPreviewBusy = false;
-    ApplyBuildFlavour(BuildFlavour);
+    ApplyBuildFlavour('c');
 }
 
 void ApplyBuildFlavour(char flavour)

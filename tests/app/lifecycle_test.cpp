@@ -7,9 +7,10 @@
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/Lifecycle.h"
+#include "app/forms/ProgramRegistry.h"
 #include "platform/Registry.h"
 #include "platform/TestDoubles.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 namespace fs = std::filesystem;
@@ -17,25 +18,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class Lifecycle : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        test::LayOutProgramFolder(dir.path());
-    }
-    void TearDown() override
-    {
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-    }
-    std::string File(const char* name) const { return (dir.path() / name).string(); }
-
-    platform::TestPlatform tp;
-    test::TempDir dir;
-};
+using Lifecycle = test::MainWindowTest;
 
 std::string ReplaceLine2(const std::string& text, const std::string& line)
 {
@@ -75,8 +58,7 @@ TEST_F(Lifecycle, RegistryProgramFolderWins)
     test::TempDir other;
     for (const auto& e : fs::directory_iterator(dir.path()))
         fs::copy_file(e.path(), other.path() / e.path().filename());
-    platform::RegistryWrite(platform::ProgramKeyPath(), "ProgramDir",
-                            QString::fromStdString(other.str()));
+    platform::RegistryWrite(ProgramKeyPath(), "ProgramDir", QString::fromStdString(other.str()));
     StartUpData('c', dir.str());
     EXPECT_EQ(ProgramDir, other.str());
 }

@@ -15,7 +15,7 @@
 #include "app/forms/TimeDomainView.h"
 #include "platform/Registry.h"
 #include "platform/TestDoubles.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 namespace fs = std::filesystem;
@@ -23,24 +23,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class MainFormStart : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        test::LayOutProgramFolder(dir.path());
-    }
-    void TearDown() override
-    {
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-    }
-
-    platform::TestPlatform tp;
-    test::TempDir dir;
-};
+using MainFormStart = test::MainWindowTest;
 
 } // namespace
 

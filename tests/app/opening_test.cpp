@@ -21,11 +21,11 @@
 #include "app/Variable.h"
 #include "app/forms/ExForm.h"
 #include "app/forms/FileOpening.h"
+#include "app/forms/ProgramRegistry.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TimeDomainView.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
-#include "platform/Registry.h"
 #include "platform/TestDoubles.h"
 #include "support/TestEnv.h"
 
@@ -82,7 +82,7 @@ struct Opening : testing::Test {
         ApplyBuildFlavour('c');
         ClearConverters();
         DestroyExForm();
-        platform::SaveRecentFiles({});
+        SaveRecentFileList({});
         fs::create_directories(dir.path() / "prog");
         ProgramDir = (dir.path() / "prog").string();
         ResultsDir = (dir.path() / "results").string();
@@ -103,7 +103,7 @@ struct Opening : testing::Test {
         DestroyExForm();
         platform.reset();
         ClearConverters();
-        platform::SaveRecentFiles({});
+        SaveRecentFileList({});
         ResetGlobals();
     }
 
@@ -370,7 +370,7 @@ TEST_F(Opening, AFileFailingTheCheckShowsTheNoticeThenTheDialogAgainAndAGoodFile
     EXPECT_TRUE(v->sbShowMar->isChecked());
     EXPECT_FALSE(v->SpeedBarMar->isHidden());
     EXPECT_EQ(op->RecentFiles().front(), good);
-    EXPECT_EQ(platform::LoadRecentFiles().front().toStdString(), good);
+    EXPECT_EQ(LoadRecentFileList().front().toStdString(), good);
 }
 
 TEST_F(Opening, TheYAxesFollowTheScaleSettings)
@@ -509,7 +509,7 @@ TEST_F(Opening, RecentFilesLoadDirectlyAndForgetMissingFiles)
     ASSERT_TRUE(LoadedOk(names[0]));
     const std::vector<std::string> expected = {names[0], names[2], names[1]};
     EXPECT_EQ(op->RecentFiles(), expected);
-    QStringList stored = platform::LoadRecentFiles();
+    QStringList stored = LoadRecentFileList();
     ASSERT_EQ(stored.size(), 3);
     EXPECT_EQ(stored[1].toStdString(), names[2]);
     ASSERT_EQ(op->RecentFilesMenu()->actions().size(), 3);
@@ -529,7 +529,7 @@ TEST_F(Opening, RecentFilesLoadDirectlyAndForgetMissingFiles)
     EXPECT_NE(Errors()[0].find("does not exist"), std::string::npos);
     EXPECT_EQ(DataFileName, names[1]);
     EXPECT_EQ(op->RecentFiles().size(), 2u);
-    EXPECT_EQ(platform::LoadRecentFiles().size(), 2);
+    EXPECT_EQ(LoadRecentFileList().size(), 2);
 
     // A new window reads the stored list.
     FileOpening again(form.get(), form->timeView());

@@ -13,7 +13,7 @@
 #include "app/SettingsFiles.h"
 #include "app/Variable.h"
 #include "base/IniDocument.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 namespace fs = std::filesystem;
@@ -37,31 +37,7 @@ template <typename F> std::string SlotText(F value, int count = SettingsSlots)
     return text;
 }
 
-class SettingsFiles : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-        ProgramDir = dir.str();
-    }
-    void TearDown() override
-    {
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-    }
-    void CopyTemplates()
-    {
-        for (const auto& e : fs::directory_iterator(test::SourceProgramDir()))
-            if (e.path().extension() == ".qwd")
-                fs::copy_file(e.path(), dir.path() / e.path().filename(),
-                              fs::copy_options::overwrite_existing);
-    }
-    std::string File(const std::string& name) const { return (dir.path() / name).string(); }
-
-    test::TempDir dir;
-};
+using SettingsFiles = test::ProgramFolderTest;
 
 SettingsRecord ReadTemplate(const std::string& name)
 {

@@ -9,7 +9,7 @@
 #include "app/SettingsFiles.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
-#include "platform/SettingsMessage.h"
+#include "app/forms/Lifecycle.h"
 #include "platform/TestDoubles.h"
 #include "support/TestEnv.h"
 
@@ -36,7 +36,7 @@ class SettingsStartup : public ::testing::Test
     {
         LoadAllSettings(problems);
         ReadSystemSettings(&problems);
-        platform::ShowSettingsProblems(problems);
+        ShowSettingsProblems(problems);
     }
     std::string File(const std::string& name) const { return (dir.path() / name).string(); }
 

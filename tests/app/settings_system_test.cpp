@@ -69,8 +69,8 @@ TEST_F(SystemSettings, ShippedTemplateGivesTheDefaults)
 {
     for (char flavour : {'c', 'h'}) {
         SCOPED_TRACE(flavour);
-        ApplyBuildFlavour(flavour);
         ResetGlobals();
+        ApplyBuildFlavour(flavour);
         ProgramDir = dir.str();
         const std::string text = Template(flavour == 'c' ? "QENsystem.qwd" : "qzQENsys.qwd");
         EXPECT_EQ(ReadText(text), 0);

@@ -24,11 +24,11 @@
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/ExForm.h"
+#include "app/forms/ProgramRegistry.h"
 #include "app/forms/TimeDomainView.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
 
 namespace qen
@@ -156,7 +156,7 @@ FileOpening::FileOpening(QMainWindow* mainWindow, TimeDomainView* view)
     }
     recentMenu_ = new QMenu(QStringLiteral("Recent Files"), mainWindow);
     recentMenu_->setObjectName(QStringLiteral("HistoryList1"));
-    for (const QString& f : platform::LoadRecentFiles())
+    for (const QString& f : LoadRecentFileList())
         if (int(recent_.size()) < RecentFilesMax)
             recent_.push_back(f.toStdString());
     RebuildRecentMenu();
@@ -455,7 +455,7 @@ void FileOpening::SaveRecentFiles() const
     QStringList files;
     for (const std::string& f : recent_)
         files << Q(f);
-    platform::SaveRecentFiles(files);
+    SaveRecentFileList(files);
 }
 
 void FileOpening::FileSaveAs()

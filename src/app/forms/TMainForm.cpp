@@ -20,6 +20,7 @@
 #include "app/forms/FileOpening.h"
 #include "app/forms/Lifecycle.h"
 #include "app/forms/MainDialogs.h"
+#include "app/forms/ProgramRegistry.h"
 #include "app/forms/RangeCommands.h"
 #include "app/forms/StartupPanels.h"
 #include "app/forms/TimeDomainView.h"
@@ -31,7 +32,6 @@
 #include "import/forms/QtConvertServices.h"
 #include "import/forms/TCSVFileDlgForm.h"
 #include "platform/ChartEditor.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
 
 namespace qen
@@ -107,7 +107,7 @@ void TMainForm::FormCreate(char flavour, const QString& programFolder)
     StartUpData(flavour,
                 (programFolder.isEmpty() ? QApplication::applicationDirPath() : programFolder)
                     .toStdString());
-    platform::RestoreWindowPlacement(*this);
+    RestoreMainWindowPlacement(*this);
     setWindowTitle(QString::fromStdString(ProgramTitle));
     SegmentLength =
         int32_t(CommonSettings[5] >= 1 && CommonSettings[5] <= 10000 ? CommonSettings[5] : 60);
@@ -524,7 +524,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     if (!closing_) {
         closing_ = true;
         ShutDownData();
-        platform::StoreWindowPlacement(*this);
+        StoreMainWindowPlacement(*this);
     }
     event->accept();
 }
