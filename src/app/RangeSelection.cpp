@@ -1,4 +1,5 @@
 #include "app/RangeSelection.h"
+#include "app/SettingsSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,7 +182,7 @@ void UnzoomRange()
 {
     Zoomed = false;
     PagingOn = false;
-    ShowSegments = (CommonSettings[1] == 1);
+    ShowSegments = (CommonSettings[common::SegmentLinesShown] == 1);
     ResetMarkers();
     TTimeRange& r = TimeRange;
     r.SelStart = 0;

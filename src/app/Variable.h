@@ -126,8 +126,25 @@ struct TImportSettings {
     bool ShowMarkers = false;
 };
 
-// Slot values are 64-bit so that scaled settings never overflow.
-using SettingsRecord = Array1<int64_t, SettingsSlots>;
+// One slot of a settings record (SettingsSlots.h names them all): its
+// number, the value used when neither the file nor its template holds a
+// usable one, and, for the slots whose values are checked on reading, the
+// accepted range.
+struct SettingSlot {
+    int index = 0; // 1..SettingsSlots; 0: none
+    const char* name = "";
+    int64_t fallback = 0;
+    bool checked = false; // values outside min..max are replaced on reading
+    int64_t min = 0, max = 0;
+};
+
+// Slot values are 64-bit so that scaled settings never overflow. Indexed by
+// slot number (1..250, element 0 unused) or by a named slot.
+struct SettingsRecord : Array1<int64_t, SettingsSlots> {
+    using Array1<int64_t, SettingsSlots>::operator[];
+    int64_t& operator[](const SettingSlot& s) { return (*this)[size_t(s.index)]; }
+    int64_t operator[](const SettingSlot& s) const { return (*this)[size_t(s.index)]; }
+};
 
 enum class EditionKind : uint8_t { Standard = 0, QZ = 1 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/IHRdelf.h"
+#include "app/SettingsSlots.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/Lifecycle.h"
@@ -40,7 +41,7 @@ TEST_F(Lifecycle, StartsFromTheProgramFolderWithoutRegistryKey)
     EXPECT_LE(ProgramVersion.size(), 20u);
     EXPECT_EQ(SystemIniName, File("QENsystem.cfg"));
     EXPECT_GE(CurrentDesktop, 1);
-    EXPECT_EQ(DecimalsBasic, CommonSettings[6]);
+    EXPECT_EQ(DecimalsBasic, CommonSettings[common::DecimalsBasic]);
     EXPECT_TRUE(tp.prompts.shown.empty()); // the shipped settings are clean
 }
 
@@ -72,7 +73,7 @@ TEST_F(Lifecycle, ExitKeepsOrSavesTheSettingsByMode)
     StartUpData('c', dir.str());
     SaveSettingsMode = 1;
     ResultsDir = "/somewhere/else";
-    CommonSettings[5] = 123;
+    CommonSettings[common::SegmentLength] = 123;
     ShutDownData();
     EXPECT_EQ(test::ReadWholeFile(File("QENsystem.cfg")), ReplaceLine2(original, "savesett.=1"));
     EXPECT_EQ(test::ReadWholeFile(File("QENcommon.cfg")), common);
@@ -81,16 +82,16 @@ TEST_F(Lifecycle, ExitKeepsOrSavesTheSettingsByMode)
     StartUpData('c', dir.str());
     SaveSettingsMode = 0;
     ResultsDir = "/results/new";
-    CommonSettings[5] = 321;
+    CommonSettings[common::SegmentLength] = 321;
     ShutDownData();
     StartUpData('c', dir.str());
     EXPECT_EQ(ResultsDir, "/results/new");
-    EXPECT_EQ(CommonSettings[5], 321);
+    EXPECT_EQ(CommonSettings[common::SegmentLength], 321);
 
     // Mode 2 asks; No keeps the files.
     const std::string before = test::ReadWholeFile(File("QENcommon.cfg"));
     SaveSettingsMode = 2;
-    CommonSettings[5] = 777;
+    CommonSettings[common::SegmentLength] = 777;
     tp.prompts.Answer(platform::MsgResult::No);
     ShutDownData();
     ASSERT_FALSE(tp.prompts.shown.empty());
@@ -103,7 +104,7 @@ TEST_F(Lifecycle, ExitKeepsOrSavesTheSettingsByMode)
     tp.prompts.Answer(platform::MsgResult::Yes);
     ShutDownData();
     StartUpData('c', dir.str());
-    EXPECT_EQ(CommonSettings[5], 777);
+    EXPECT_EQ(CommonSettings[common::SegmentLength], 777);
 }
 
 TEST_F(Lifecycle, ExitRemovesTheMergedTemporaryFile)

@@ -11,6 +11,7 @@
 
 #include "app/MainCommands.h"
 #include "app/RangeSelection.h"
+#include "app/SettingsSlots.h"
 #include "app/Variable.h"
 #include "app/forms/MainDialogs.h"
 #include "platform/TestDoubles.h"
@@ -38,8 +39,8 @@ class MainDialogsTest : public ::testing::Test
         RRIScaleMax = 1200;
         BPScaleMin = 40;
         BPScaleMax = 180;
-        CommonSettings[8] = 0;
-        CommonSettings[102] = 0;
+        CommonSettings[common::RRIAxisAutomatic] = 0;
+        CommonSettings[common::BPAxisAutomatic] = 0;
     }
     platform::TestPlatform tp;
 };
@@ -87,10 +88,10 @@ TEST_F(MainDialogsTest, YScaleStoresRRIBeforeCheckingPressure)
     });
     EXPECT_TRUE(RunYScaleDialog(d));
     EXPECT_TRUE(autoShownAfterRetry);
-    EXPECT_EQ(CommonSettings[8], 1);
-    EXPECT_EQ(CommonSettings[102], 0);
-    EXPECT_EQ(CommonSettings[100], 50);
-    EXPECT_EQ(CommonSettings[101], 160);
+    EXPECT_EQ(CommonSettings[common::RRIAxisAutomatic], 1);
+    EXPECT_EQ(CommonSettings[common::BPAxisAutomatic], 0);
+    EXPECT_EQ(CommonSettings[common::BPAxisMin], 50);
+    EXPECT_EQ(CommonSettings[common::BPAxisMax], 160);
     EXPECT_DOUBLE_EQ(BPScaleMax, 160);
 }
 
@@ -171,7 +172,7 @@ TEST_F(MainDialogsTest, TimeSegment)
     });
     EXPECT_TRUE(RunTimeSegmentDialog(d));
     EXPECT_EQ(SegmentLength, 300);
-    EXPECT_EQ(CommonSettings[5], 300);
+    EXPECT_EQ(CommonSettings[common::SegmentLength], 300);
     EXPECT_FALSE(ValidSegmentLength(0));
     EXPECT_FALSE(ValidSegmentLength(10001));
     EXPECT_FALSE(ValidSegmentLength(2.5));

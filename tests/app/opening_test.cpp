@@ -17,6 +17,7 @@
 
 #include "app/OpenCheck.h"
 #include "app/RangeSelection.h"
+#include "app/SettingsSlots.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/ExForm.h"
@@ -377,10 +378,10 @@ TEST_F(Opening, TheYAxesFollowTheScaleSettings)
 {
     using platform::ChartAxisId;
     const std::string rec = Write("y.VOR", VorText(80));
-    CommonSettings[8] = 0; // fixed RRI scale
+    CommonSettings[common::RRIAxisAutomatic] = 0; // fixed RRI scale
     RRIScaleMin = 400;
     RRIScaleMax = 1400;
-    CommonSettings[102] = 0; // fixed but never set: automatic
+    CommonSettings[common::BPAxisAutomatic] = 0; // fixed but never set: automatic
     ASSERT_TRUE(LoadedOk(rec));
     platform::Chart* rri = form->timeView()->Chart1;
     platform::Chart* bp = form->timeView()->Chart4;
@@ -392,7 +393,7 @@ TEST_F(Opening, TheYAxesFollowTheScaleSettings)
     EXPECT_DOUBLE_EQ(bp->AxisMinimum(ChartAxisId::Bottom), 0);
     EXPECT_DOUBLE_EQ(bp->AxisMaximum(ChartAxisId::Bottom), TimeRange.SelEnd);
 
-    CommonSettings[8] = 1;
+    CommonSettings[common::RRIAxisAutomatic] = 1;
     ASSERT_TRUE(LoadedOk(rec));
     EXPECT_TRUE(rri->AxisAutomatic(ChartAxisId::Left));
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/RangeSelection.h"
+#include "app/SettingsSlots.h"
 #include "app/Variable.h"
 #include "app/forms/MainDialogs.h"
 #include "app/forms/RangeCommands.h"
@@ -48,15 +49,15 @@ struct RangeUi : testing::Test {
         Resampled.SampleStep = 0.5;
         CurrentDesktop = 1;
         for (int d = 1; d <= 3; ++d) {
-            DesktopSettings[size_t(d)][3] = White; // plot back
-            DesktopSettings[size_t(d)][7] = Lime;  // marker 1
-            DesktopSettings[size_t(d)][8] = Fuchsia;
-            DesktopSettings[size_t(d)][9] = Red; // cursor
+            DesktopSettings[size_t(d)][timeview::PlotBack] = White;     // plot back
+            DesktopSettings[size_t(d)][timeview::Marker1Colour] = Lime; // marker 1
+            DesktopSettings[size_t(d)][timeview::Marker2Colour] = Fuchsia;
+            DesktopSettings[size_t(d)][timeview::Cursor] = Red; // cursor
         }
-        CommonSettings[1] = 1;  // segment lines shown
-        CommonSettings[5] = 60; // 60-s segments
-        CommonSettings[8] = 1;  // automatic value axes
-        CommonSettings[102] = 1;
+        CommonSettings[common::SegmentLinesShown] = 1; // segment lines shown
+        CommonSettings[common::SegmentLength] = 60;    // 60-s segments
+        CommonSettings[common::RRIAxisAutomatic] = 1;  // automatic value axes
+        CommonSettings[common::BPAxisAutomatic] = 1;
         test::FillSyntheticRecording(seconds);
 
         view = std::make_unique<TimeDomainView>();
@@ -515,7 +516,7 @@ TEST_F(RangeUi, TimeSegmentDialogSetsTheLength)
     const int redraws = view->RedrawCount();
     view->sbTseg->click();
     EXPECT_EQ(SegmentLength, 30);
-    EXPECT_EQ(CommonSettings[5], 30);
+    EXPECT_EQ(CommonSettings[common::SegmentLength], 30);
     EXPECT_EQ(L("TsegLabel"), "30");
     EXPECT_GT(view->RedrawCount(), redraws);
     // Now paging makes pages of 30 s.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/SettingsFiles.h"
+#include "app/SettingsSlots.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/Lifecycle.h"
@@ -51,9 +52,9 @@ TEST_F(SettingsStartup, ShippedFilesStartWithoutAMessage)
     SettingsProblems problems;
     StartUp(problems);
     EXPECT_TRUE(tp.prompts.shown.empty());
-    EXPECT_EQ(CommonSettings[5], 60);
+    EXPECT_EQ(CommonSettings[common::SegmentLength], 60);
     EXPECT_EQ(CurrentDesktop, 1);
-    EXPECT_NE(DesktopSettings[1][1], DesktopSettings[1][3]);
+    EXPECT_NE(DesktopSettings[1][timeview::RRIColour], DesktopSettings[1][timeview::PlotBack]);
 }
 
 TEST_F(SettingsStartup, DamagedFilesGiveOneMessageNamingThem)

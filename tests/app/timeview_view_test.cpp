@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include "app/SettingsSlots.h"
 #include "app/TimeDomainLayout.h"
 #include "app/Variable.h"
 #include "app/forms/TMainForm.h"
@@ -32,26 +33,26 @@ constexpr uint32_t Blue = 0xFF0000, Red = 0x0000FF, Green = 0x008000, Purple = 0
 
 void SetStandardProfile(SettingsRecord& p)
 {
-    p[1] = Blue;    // RRI
-    p[2] = BtnFace; // panel
-    p[3] = White;   // plot back
-    p[4] = Silver;  // grid
-    p[5] = 0;       // axis text black
-    p[6] = 0;
-    p[7] = Lime;    // marker 1
-    p[8] = Fuchsia; // marker 2
-    p[9] = 0;       // cursor
-    p[10] = 0;
-    p[11] = 0;
-    p[12] = Red;    // SBP
-    p[13] = Green;  // MBP
-    p[14] = Purple; // DBP
-    p[18] = Grey;   // segment lines
-    p[24] = Orange; // event markers
-    p[46] = 0;
-    p[47] = 0;
-    p[48] = White;
-    p[49] = Teal; // PP
+    p[timeview::RRIColour] = Blue;
+    p[timeview::Panel] = BtnFace;
+    p[timeview::PlotBack] = White;
+    p[timeview::Grid] = Silver;
+    p[timeview::Axis] = 0;
+    p[timeview::Title] = 0;
+    p[timeview::Marker1Colour] = Lime;
+    p[timeview::Marker2Colour] = Fuchsia;
+    p[timeview::Cursor] = 0;
+    p[timeview::NoBack] = 0;
+    p[timeview::GradientVisible] = 0;
+    p[timeview::SBPColour] = Red;
+    p[timeview::MBPColour] = Green;
+    p[timeview::DBPColour] = Purple;
+    p[timeview::SegmentColour] = Grey;
+    p[timeview::EventMarkerColour] = Orange;
+    p[timeview::GradientDirection] = 0;
+    p[timeview::WiderPen] = 0;
+    p[timeview::EndColour] = White;
+    p[timeview::PPColour] = Teal;
 }
 
 QColor Q(uint32_t c)
@@ -70,12 +71,12 @@ struct TimeView : testing::Test {
         CurrentDesktop = 1;
         for (int d = 1; d <= 3; ++d)
             SetStandardProfile(DesktopSettings[size_t(d)]);
-        DesktopSettings[2][1] = Orange; // Presentation differs in its RRI colour
-        CommonSettings[1] = 1;          // segment lines shown
-        CommonSettings[5] = 60;         // 60-s segments
-        CommonSettings[8] = 1;          // RRI axis automatic
-        CommonSettings[85] = 0;
-        CommonSettings[102] = 1; // BP axis automatic
+        DesktopSettings[2][timeview::RRIColour] = Orange; // Presentation differs in its RRI colour
+        CommonSettings[common::SegmentLinesShown] = 1;    // segment lines shown
+        CommonSettings[common::SegmentLength] = 60;       // 60-s segments
+        CommonSettings[common::RRIAxisAutomatic] = 1;     // RRI axis automatic
+        CommonSettings[common::TimeGridShown] = 0;
+        CommonSettings[common::BPAxisAutomatic] = 1; // BP axis automatic
         test::FillSyntheticRecording(200);
 
         form = std::make_unique<TMainForm>();
@@ -134,9 +135,9 @@ TEST_F(TimeView, StandardProfileColoursReachTheSeriesAndCharts)
     EXPECT_GT(blue, 300);
 
     // Wider pen and the gradient follow the profile.
-    DesktopSettings[1][47] = 1;
-    DesktopSettings[1][11] = 1;
-    DesktopSettings[1][46] = 2;
+    DesktopSettings[1][timeview::WiderPen] = 1;
+    DesktopSettings[1][timeview::GradientVisible] = 1;
+    DesktopSettings[1][timeview::GradientDirection] = 2;
     view->ApplyProfile();
     EXPECT_EQ(TimePenWidth, 2);
     EXPECT_EQ(view->Series7->PenWidth(), 2);
@@ -151,7 +152,7 @@ TEST_F(TimeView, GridCommandWritesCommonSlot85)
     EXPECT_FALSE(ShowGrid);
     view->Grid1Click();
     EXPECT_TRUE(ShowGrid);
-    EXPECT_EQ(CommonSettings[85], 1);
+    EXPECT_EQ(CommonSettings[common::TimeGridShown], 1);
     EXPECT_TRUE(view->Grid1->isChecked());
     for (Chart* c : {view->Chart1, view->Chart4}) {
         EXPECT_TRUE(c->GridVisible(ChartAxisId::Left));
@@ -159,7 +160,7 @@ TEST_F(TimeView, GridCommandWritesCommonSlot85)
     }
     view->Grid1->trigger(); // the menu item runs the same command
     EXPECT_FALSE(ShowGrid);
-    EXPECT_EQ(CommonSettings[85], 0);
+    EXPECT_EQ(CommonSettings[common::TimeGridShown], 0);
     EXPECT_FALSE(view->Chart4->GridVisible(ChartAxisId::Bottom));
 }
 
@@ -184,11 +185,11 @@ TEST_F(TimeView, SegmentLinesEverySegmentAndNoneWhilePaging)
     // The toggle writes common slot 1 and takes the lines away and back.
     view->ShowTimeSegments1Click();
     EXPECT_FALSE(ShowSegments);
-    EXPECT_EQ(CommonSettings[1], 0);
+    EXPECT_EQ(CommonSettings[common::SegmentLinesShown], 0);
     EXPECT_FALSE(view->sbShowSeg->isChecked());
     EXPECT_TRUE(view->Chart4->VerticalLines(TimeDomainView::SegmentLines).empty());
     view->ShowTimeSegments1Click();
-    EXPECT_EQ(CommonSettings[1], 1);
+    EXPECT_EQ(CommonSettings[common::SegmentLinesShown], 1);
     EXPECT_TRUE(view->ShowTimeSegments1->isChecked());
     EXPECT_EQ(view->Chart4->VerticalLines(TimeDomainView::SegmentLines), expected);
 
@@ -328,7 +329,7 @@ TEST_F(TimeView, ProfileCommandsAndPreferences)
     view->OnPreferences = [&] {
         ++dialogs;
         EXPECT_EQ(PreferencesPage, 1);
-        DesktopSettings[3][12] = Lime; // what the dialog stores on OK
+        DesktopSettings[3][timeview::SBPColour] = Lime; // what the dialog stores on OK
         return accept ? std::optional<int>(5) : std::nullopt;
     };
 
@@ -361,7 +362,7 @@ TEST_F(TimeView, ProfileCommandsAndPreferences)
     view->Preferences1Click();
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(view->Series4->Color(), Q(Lime));
-    EXPECT_EQ(DesktopSettings[3][46], 5); // the chosen gradient direction
+    EXPECT_EQ(DesktopSettings[3][timeview::GradientDirection], 5); // the chosen gradient direction
     EXPECT_EQ(view->Chart1->Gradient().direction, 5);
 
     view->Standard1Click();
@@ -371,12 +372,12 @@ TEST_F(TimeView, ProfileCommandsAndPreferences)
 
 TEST_F(TimeView, ManualAxesFromTheCommonSettings)
 {
-    CommonSettings[8] = 0;
-    CommonSettings[3] = 600;
-    CommonSettings[4] = 1100;
-    CommonSettings[102] = 0;
-    CommonSettings[100] = 40;
-    CommonSettings[101] = 190;
+    CommonSettings[common::RRIAxisAutomatic] = 0;
+    CommonSettings[common::RRIAxisMin] = 600;
+    CommonSettings[common::RRIAxisMax] = 1100;
+    CommonSettings[common::BPAxisAutomatic] = 0;
+    CommonSettings[common::BPAxisMin] = 40;
+    CommonSettings[common::BPAxisMax] = 190;
     view->ApplyProfile();
     EXPECT_EQ(RRIScaleMin, 600);
     EXPECT_EQ(BPScaleMax, 190);
@@ -385,7 +386,7 @@ TEST_F(TimeView, ManualAxesFromTheCommonSettings)
     EXPECT_DOUBLE_EQ(view->Chart1->AxisIncrement(ChartAxisId::Left), 100);
     EXPECT_DOUBLE_EQ(view->Chart4->AxisMinimum(ChartAxisId::Left), 40);
     EXPECT_DOUBLE_EQ(view->Chart4->AxisIncrement(ChartAxisId::Left), 30);
-    CommonSettings[8] = 1;
+    CommonSettings[common::RRIAxisAutomatic] = 1;
     view->ApplyProfile();
     EXPECT_TRUE(view->Chart1->AxisAutomatic(ChartAxisId::Left));
     EXPECT_GT(view->Chart1->AxisMinimum(ChartAxisId::Left), 700);
@@ -441,7 +442,7 @@ TEST_F(TimeView, MainWindowShowsChartsLegendAndReadouts)
     EventMarkers.EventMarkerTime[1] = 95;
     EventMarkers.EventMarkerText[1] = "Tilt";
     EventMarkers.EventMarkersShown = EventMarkers.EventMarkerFileExists = true;
-    CommonSettings[85] = 1;
+    CommonSettings[common::TimeGridShown] = 1;
     view->ApplyProfile();
     form->raise();
     form->activateWindow();

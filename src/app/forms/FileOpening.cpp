@@ -1,4 +1,5 @@
 #include "app/forms/FileOpening.h"
+#include "app/SettingsSlots.h"
 
 #include "platform/ProgressBar.h"
 
@@ -327,7 +328,7 @@ void FileOpening::EnableRecordCommands()
         if (p)
             p->hide();
     if (QWidget* tseg = view_->Swatch(QStringLiteral("TsegEdit1")))
-        tseg->setVisible(CommonSettings[1] != 0);
+        tseg->setVisible(CommonSettings[common::SegmentLinesShown] != 0);
     for (const char* name : CommandsEnabledByLoad())
         SetCommandEnabled(name, true);
     // The view's own commands live in the view.
@@ -409,8 +410,8 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
         else
             c->SetAxisAutomatic(ChartAxisId::Left, true);
     };
-    yAxis(view_->Chart1, CommonSettings[8] == 0, RRIScaleMin, RRIScaleMax);
-    yAxis(view_->Chart4, CommonSettings[102] == 0, BPScaleMin, BPScaleMax);
+    yAxis(view_->Chart1, CommonSettings[common::RRIAxisAutomatic] == 0, RRIScaleMin, RRIScaleMax);
+    yAxis(view_->Chart4, CommonSettings[common::BPAxisAutomatic] == 0, BPScaleMin, BPScaleMax);
     SetCommandEnabled("sbPaging", true);
     if (window_) {
         for (QObject* o : window_->findChildren<QObject*>(QStringLiteral("sbPaging"))) {

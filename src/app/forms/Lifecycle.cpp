@@ -1,4 +1,5 @@
 #include "app/forms/Lifecycle.h"
+#include "app/SettingsSlots.h"
 
 #include <filesystem>
 
@@ -42,8 +43,8 @@ void StartUpData(char flavour, const std::string& exeDir)
     ReadSystemSettings(&problems);
     ShowSettingsProblems(problems);
 
-    DecimalsBasic = int32_t(CommonSettings[6]);
-    DecimalsExtended = int32_t(CommonSettings[7]);
+    DecimalsBasic = int32_t(CommonSettings[common::DecimalsBasic]);
+    DecimalsExtended = int32_t(CommonSettings[common::DecimalsExtended]);
     CursorPixelX = -1;
     ResetMarkers();
     PagingOn = false;

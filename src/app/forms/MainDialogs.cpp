@@ -1,4 +1,5 @@
 #include "app/forms/MainDialogs.h"
+#include "app/SettingsSlots.h"
 
 #include <cmath>
 
@@ -109,8 +110,8 @@ bool RunYScaleDialog(TYscDlgForm& d)
         d.minEdit->SetValue(RRIScaleMin);
         d.BPmaxEdit->SetValue(BPScaleMax);
         d.BPminEdit->SetValue(BPScaleMin);
-        d.CheckYAuto->setChecked(CommonSettings[8] == 1);
-        d.CheckBPYauto->setChecked(CommonSettings[102] == 1);
+        d.CheckYAuto->setChecked(CommonSettings[common::RRIAxisAutomatic] == 1);
+        d.CheckBPYauto->setChecked(CommonSettings[common::BPAxisAutomatic] == 1);
         d.UpdateEnabled();
         if (platform::dialogRunner().Run(d) != QDialog::Accepted)
             return false;

@@ -163,7 +163,7 @@ void RangeCommands::UpdateLineColours()
     const int desktop = (CurrentDesktop >= 1 && CurrentDesktop <= 3) ? CurrentDesktop : 1;
     const TimeDomainStyle s = TimeDomainStyleFrom(DesktopSettings[size_t(desktop)], CommonSettings);
     // The overlay draws in plain colours what an XOR pen would show on the plot.
-    cursorColour_ = s.cursor;
+    cursorColour_ = s.look.cursor;
     marker1Colour_ = s.marker1;
     marker2Colour_ = s.marker2;
 }

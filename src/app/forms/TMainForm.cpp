@@ -1,4 +1,5 @@
 #include "app/forms/TMainForm.h"
+#include "app/SettingsSlots.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -79,7 +80,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
         if (desktopForm_->ShowModal() == 2)
             return std::nullopt;
         CurrentDesktop = 3;
-        const auto* row = FindSlot(1, 46);
+        const auto* row = FindSlot(1, timeview::GradientDirection.index);
         const auto values = desktopForm_->PageValues(1);
         const auto rows = ProfilePageSlots(1);
         for (size_t i = 0; i < rows.size(); ++i)
@@ -109,10 +110,10 @@ void TMainForm::FormCreate(char flavour, const QString& programFolder)
                     .toStdString());
     RestoreMainWindowPlacement(*this);
     setWindowTitle(QString::fromStdString(ProgramTitle));
-    SegmentLength =
-        int32_t(CommonSettings[5] >= 1 && CommonSettings[5] <= 10000 ? CommonSettings[5] : 60);
-    SelectedBP =
-        uint8_t(CommonSettings[106] >= 1 && CommonSettings[106] <= 4 ? CommonSettings[106] : 1);
+    SegmentLength = int32_t(CheckedSlotValue(CommonSettings, common::SegmentLength));
+    // A stored 0 reads as SBP.
+    const int64_t bp = CommonSettings[common::SelectedBP];
+    SelectedBP = uint8_t(bp >= 1 && bp <= BPSeriesCount ? bp : 1);
     timeView_->DrawLogo();
     timeView_->ApplyProfile();
 

@@ -1,4 +1,5 @@
 #include "app/forms/TimeDomainView.h"
+#include "app/SettingsSlots.h"
 
 #include <algorithm>
 #include <array>
@@ -408,32 +409,21 @@ void TimeDomainView::ApplyProfile()
     sbShowMar->setChecked(markers);
     ShowMarkers1->setChecked(markers);
 
-    for (Chart* c : {Chart1, Chart4}) {
-        c->SetPanelColor(ColorFromSetting(s.panel));
-        c->SetGradient({s.gradientVisible, ColorFromSetting(s.gradientStart),
-                        ColorFromSetting(s.gradientEnd), s.gradientDirection});
-        c->SetBackWallColor(ColorFromSetting(s.plotBack));
-        c->SetBackWallTransparent(s.backWallTransparent);
-    }
-    Chart4->SetLegendColor(ColorFromSetting(s.plotBack));
+    for (Chart* c : {Chart1, Chart4})
+        c->ApplyLook(s.look);
+    Chart4->SetLegendColor(ColorFromSetting(s.look.plotBack));
 
     ShowGrid = s.showGrid;
     Grid1->setChecked(ShowGrid);
     ApplyGrid();
 
-    for (Chart* c : {Chart1, Chart4}) {
-        c->SetGridColor(ColorFromSetting(s.grid));
-        c->SetAxisTextColor(ColorFromSetting(s.axis));
-        c->SetTitleColor(ColorFromSetting(s.titleFont));
-    }
-
     SetSwatchColour(QStringLiteral("Marker1Edit"), s.marker1);
     SetSwatchColour(QStringLiteral("Marker1Edit1"), s.marker1);
     SetSwatchColour(QStringLiteral("Marker2Edit"), s.marker2);
     SetSwatchColour(QStringLiteral("Marker2Edit2"), s.marker2);
-    SetSwatchColour(QStringLiteral("Cursor1Edit"), s.cursor);
-    SetSwatchColour(QStringLiteral("Cursor2Edit"), s.cursor);
-    CursorPenColor = s.cursorPen;
+    SetSwatchColour(QStringLiteral("Cursor1Edit"), s.look.cursor);
+    SetSwatchColour(QStringLiteral("Cursor2Edit"), s.look.cursor);
+    CursorPenColor = s.look.CursorPen();
 
     ShowSegments = s.showSegments;
     sbShowSeg->setChecked(ShowSegments);
@@ -560,7 +550,7 @@ void TimeDomainView::Redraw()
 void TimeDomainView::ShowTimeSegments1Click()
 {
     ShowSegments = !ShowSegments;
-    CommonSettings[1] = ShowSegments ? 1 : 0;
+    CommonSettings[common::SegmentLinesShown] = ShowSegments ? 1 : 0;
     sbShowSeg->setChecked(ShowSegments);
     ShowTimeSegments1->setChecked(ShowSegments);
     if (ShowSegments)
@@ -571,7 +561,7 @@ void TimeDomainView::ShowTimeSegments1Click()
 void TimeDomainView::Grid1Click()
 {
     ShowGrid = !ShowGrid;
-    CommonSettings[85] = ShowGrid ? 1 : 0;
+    CommonSettings[common::TimeGridShown] = ShowGrid ? 1 : 0;
     ApplyGrid();
     Grid1->setChecked(ShowGrid);
     Redraw();
@@ -605,7 +595,7 @@ void TimeDomainView::Preferences1Click()
     PreferencesPage = 1;
     const std::optional<int> direction = OnPreferences ? OnPreferences() : std::nullopt;
     if (direction) {
-        DesktopSettings[size_t(CurrentDesktop)][46] = *direction;
+        DesktopSettings[size_t(CurrentDesktop)][timeview::GradientDirection] = *direction;
         ApplyProfile();
     }
     Redraw();
