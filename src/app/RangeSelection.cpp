@@ -1,5 +1,4 @@
 #include "app/RangeSelection.h"
-#include "app/SettingsSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +9,6 @@
 
 namespace qen
 {
-
-TMeasureMarker MeasureMarker1, MeasureMarker2;
 
 SeriesValues ValuesAtTime(double t)
 {
@@ -89,7 +86,6 @@ bool SelectionHasSegments()
 
 void PublishRange(const PageInfo& paging)
 {
-    CursorPixelX = -1;
     ResetMarkers();
     TTimeRange& r = TimeRange;
     if (paging.on && paging.pointsPerPage > 0) {
@@ -182,7 +178,6 @@ void UnzoomRange()
 {
     Zoomed = false;
     PagingOn = false;
-    ShowSegments = (CommonSettings[common::SegmentLinesShown] == 1);
     ResetMarkers();
     TTimeRange& r = TimeRange;
     r.SelStart = 0;

@@ -14,6 +14,7 @@
 #include "app/forms/Desktops.h"
 #include "base/DisplayColor.h"
 #include "platform/TestDoubles.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 using platform::TestPlatform;
@@ -91,12 +92,12 @@ int PressCancel(QDialog& d)
     return d.result();
 }
 
-class DesktopsTest : public ::testing::Test
+class DesktopsTest : public test::GlobalsTest
 {
   protected:
     void SetUp() override
     {
-        ResetGlobals();
+        GlobalsTest::SetUp();
         FillProfiles();
         CurrentDesktop = 3;
     }

@@ -15,7 +15,7 @@
 #include "app/Variable.h"
 #include "app/forms/MainDialogs.h"
 #include "platform/TestDoubles.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 using platform::MsgResult;
@@ -29,12 +29,12 @@ int PressOk(QDialog& d)
     return d.result();
 }
 
-class MainDialogsTest : public ::testing::Test
+class MainDialogsTest : public test::GlobalsTest
 {
   protected:
     void SetUp() override
     {
-        ResetGlobals();
+        GlobalsTest::SetUp();
         RRIScaleMin = 500;
         RRIScaleMax = 1200;
         BPScaleMin = 40;
@@ -242,5 +242,4 @@ TEST_F(MainDialogsTest, SiblingProgram)
     ApplyBuildFlavour('h');
     EXPECT_EQ(SiblingProgramPath(), "/opt/tal/QZTAL.EXE");
     EXPECT_EQ(SiblingMissingMessage(), "Quilmeria QZ-TAL is NOT installed on this computer!");
-    ApplyBuildFlavour('c');
 }

@@ -43,8 +43,8 @@ TEST_F(MainFormStart, StartsWithoutARecording)
     EXPECT_EQ(form.intro()->LabelLogo->text(), "quilmeria");
     EXPECT_FALSE(form.intro()->Picture->pixmap().isNull());
     for (int k = 0; k < 8; ++k)
-        EXPECT_EQ(form.windowButton(k)->x(), 576 + k * ToolButtonWidth) << k;
-    EXPECT_EQ(form.windowButton(7)->width(), ToolButtonWidth);
+        EXPECT_EQ(form.windowButton(k)->x(), 576 + k * WindowButtonWidth) << k;
+    EXPECT_EQ(form.windowButton(7)->width(), WindowButtonWidth);
     // The other toolbar buttons end before the window buttons.
     for (QToolButton* b : form.timeView()->SpeedBar->findChildren<QToolButton*>()) {
         bool windowButton = false;

@@ -28,7 +28,7 @@
 #include "base/NumText.h"
 #include "platform/Chart.h"
 #include "platform/TestDoubles.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 namespace qen
 {
@@ -70,7 +70,7 @@ std::vector<std::string> Lines(const std::string& text)
     return out;
 }
 
-struct Opening : testing::Test {
+struct Opening : test::GlobalsTest {
     test::TempDir dir;
     std::unique_ptr<platform::TestPlatform> platform;
     std::unique_ptr<TMainForm> form;
@@ -79,8 +79,7 @@ struct Opening : testing::Test {
 
     void SetUp() override
     {
-        ResetGlobals();
-        ApplyBuildFlavour('c');
+        GlobalsTest::SetUp();
         ClearConverters();
         DestroyExForm();
         SaveRecentFileList({});
@@ -105,7 +104,7 @@ struct Opening : testing::Test {
         platform.reset();
         ClearConverters();
         SaveRecentFileList({});
-        ResetGlobals();
+        GlobalsTest::TearDown();
     }
 
     ScriptedFileDialogs& files() { return platform->files; }

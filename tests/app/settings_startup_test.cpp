@@ -12,7 +12,7 @@
 #include "app/Variable.h"
 #include "app/forms/Lifecycle.h"
 #include "platform/TestDoubles.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 namespace fs = std::filesystem;
@@ -20,17 +20,15 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class SettingsStartup : public ::testing::Test
+class SettingsStartup : public test::GlobalsTest
 {
   protected:
     void SetUp() override
     {
-        ApplyBuildFlavour('c');
-        ResetGlobals();
+        GlobalsTest::SetUp();
         ProgramDir = dir.str();
         test::LayOutProgramFolder(dir.path());
     }
-    void TearDown() override { ResetGlobals(); }
 
     // The start-up order: profiles, common settings, the system settings file.
     void StartUp(SettingsProblems& problems)

@@ -16,7 +16,7 @@
 #include "app/timeview_recording.h"
 #include "base/DisplayColor.h"
 #include "platform/Chart.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 namespace qen
 {
@@ -60,23 +60,23 @@ QColor Q(uint32_t c)
     return platform::ColorFromSetting(c);
 }
 
-struct TimeView : testing::Test {
+struct TimeView : test::GlobalsTest {
     std::unique_ptr<TMainForm> form;
     TimeDomainView* view = nullptr;
 
     void SetUp() override
     {
-        ResetGlobals();
+        GlobalsTest::SetUp();
         ProgramDir = "/opt/qen";
         CurrentDesktop = 1;
         for (int d = 1; d <= 3; ++d)
             SetStandardProfile(DesktopSettings[size_t(d)]);
         DesktopSettings[2][timeview::RRIColour] = Orange; // Presentation differs in its RRI colour
-        CommonSettings[common::SegmentLinesShown] = 1;    // segment lines shown
-        CommonSettings[common::SegmentLength] = 60;       // 60-s segments
-        CommonSettings[common::RRIAxisAutomatic] = 1;     // RRI axis automatic
+        CommonSettings[common::SegmentLinesShown] = 1;
+        CommonSettings[common::SegmentLength] = 60;
+        CommonSettings[common::RRIAxisAutomatic] = 1;
         CommonSettings[common::TimeGridShown] = 0;
-        CommonSettings[common::BPAxisAutomatic] = 1; // BP axis automatic
+        CommonSettings[common::BPAxisAutomatic] = 1;
         test::FillSyntheticRecording(200);
 
         form = std::make_unique<TMainForm>();
@@ -91,7 +91,7 @@ struct TimeView : testing::Test {
     void TearDown() override
     {
         form.reset();
-        ResetGlobals();
+        GlobalsTest::TearDown();
     }
 };
 
@@ -111,9 +111,9 @@ TEST_F(TimeView, StandardProfileColoursReachTheSeriesAndCharts)
     }
     for (auto* s : {view->Series1, view->Series4, view->Series5, view->Series6, view->Series7})
         EXPECT_EQ(s->PenWidth(), 1);
-    EXPECT_EQ(SegmentPenColor, Grey);
-    EXPECT_EQ(EventMarkerColor, Orange);
-    EXPECT_EQ(CursorPenColor, 0u ^ White);
+    EXPECT_EQ(view->SegmentPenColor(), Grey);
+    EXPECT_EQ(view->EventMarkerColor(), Orange);
+    EXPECT_EQ(view->CursorPenColor(), 0u ^ White);
     EXPECT_EQ(view->Swatch("Marker1Edit")->palette().color(QPalette::Window), Q(Lime));
     EXPECT_EQ(view->Swatch("Marker2Edit2")->palette().color(QPalette::Window), Q(Fuchsia));
     EXPECT_EQ(view->Label("TsegLabel")->text(), "60");
@@ -139,7 +139,7 @@ TEST_F(TimeView, StandardProfileColoursReachTheSeriesAndCharts)
     DesktopSettings[1][timeview::GradientVisible] = 1;
     DesktopSettings[1][timeview::GradientDirection] = 2;
     view->ApplyProfile();
-    EXPECT_EQ(TimePenWidth, 2);
+    EXPECT_EQ(view->TimePenWidth(), 2);
     EXPECT_EQ(view->Series7->PenWidth(), 2);
     EXPECT_TRUE(view->Chart1->Gradient().visible);
     EXPECT_EQ(view->Chart1->Gradient().direction, 2);
@@ -149,9 +149,9 @@ TEST_F(TimeView, StandardProfileColoursReachTheSeriesAndCharts)
 
 TEST_F(TimeView, GridCommandWritesCommonSlot85)
 {
-    EXPECT_FALSE(ShowGrid);
+    EXPECT_FALSE(view->ShowGrid());
     view->Grid1Click();
-    EXPECT_TRUE(ShowGrid);
+    EXPECT_TRUE(view->ShowGrid());
     EXPECT_EQ(CommonSettings[common::TimeGridShown], 1);
     EXPECT_TRUE(view->Grid1->isChecked());
     for (Chart* c : {view->Chart1, view->Chart4}) {
@@ -159,7 +159,7 @@ TEST_F(TimeView, GridCommandWritesCommonSlot85)
         EXPECT_TRUE(c->GridVisible(ChartAxisId::Bottom));
     }
     view->Grid1->trigger(); // the menu item runs the same command
-    EXPECT_FALSE(ShowGrid);
+    EXPECT_FALSE(view->ShowGrid());
     EXPECT_EQ(CommonSettings[common::TimeGridShown], 0);
     EXPECT_FALSE(view->Chart4->GridVisible(ChartAxisId::Bottom));
 }
@@ -184,7 +184,7 @@ TEST_F(TimeView, SegmentLinesEverySegmentAndNoneWhilePaging)
 
     // The toggle writes common slot 1 and takes the lines away and back.
     view->ShowTimeSegments1Click();
-    EXPECT_FALSE(ShowSegments);
+    EXPECT_FALSE(view->ShowSegments());
     EXPECT_EQ(CommonSettings[common::SegmentLinesShown], 0);
     EXPECT_FALSE(view->sbShowSeg->isChecked());
     EXPECT_TRUE(view->Chart4->VerticalLines(TimeDomainView::SegmentLines).empty());
@@ -206,9 +206,9 @@ TEST_F(TimeView, LayoutFollowsTheWindowSize)
     // 1024 x 720: charts 909 wide, 300 and 332 high, overlapping by a pixel.
     EXPECT_EQ(view->Chart1->geometry(), QRect(1, 31, 909, 300));
     EXPECT_EQ(view->Chart4->geometry(), QRect(1, 330, 909, 332));
-    EXPECT_EQ(MainFormWidth, 1023);
-    EXPECT_EQ(MainFormHeight, 719);
-    EXPECT_EQ(ToolbarHeight, 31);
+    EXPECT_EQ(view->Layout().mainFormWidth, 1023);
+    EXPECT_EQ(view->Layout().mainFormHeight, 719);
+    EXPECT_EQ(view->Layout().toolbarHeight, 31);
     EXPECT_EQ(view->Panel5->width(), 95);
     EXPECT_FALSE(view->SpeedBarMar->isVisible());
 
@@ -216,7 +216,7 @@ TEST_F(TimeView, LayoutFollowsTheWindowSize)
     QApplication::processEvents();
     EXPECT_EQ(view->Chart1->geometry(), QRect(1, 31, 686, 243)); // h = 258 - 0 - 2 = 256
     EXPECT_EQ(view->Chart4->geometry(), QRect(1, 273, 686, 269));
-    EXPECT_EQ(MainFormWidth, 800);
+    EXPECT_EQ(view->Layout().mainFormWidth, 800);
 
     // Both charts share their horizontal geometry, so one time is one x.
     for (double t : {0.5, 77.0, 200.0})
@@ -260,8 +260,8 @@ TEST_F(TimeView, CursorMovesDoNotRedraw)
     const QRect plot = view->Chart1->PlotRect();
     for (int i = 0; i < 100; ++i) {
         const int x = plot.left() + 5 + i * 7;
-        view->Chart1->SetOverlayLine(0, x, Q(CursorPenColor ^ White));
-        view->Chart4->SetOverlayLine(0, x, Q(CursorPenColor ^ White));
+        view->Chart1->SetOverlayLine(0, x, Q(view->CursorPenColor() ^ White));
+        view->Chart4->SetOverlayLine(0, x, Q(view->CursorPenColor() ^ White));
     }
     EXPECT_EQ(view->Chart1->FullRedrawCount(), full1);
     EXPECT_EQ(view->Chart4->FullRedrawCount(), full4);
@@ -277,13 +277,13 @@ TEST_F(TimeView, EveryRedrawRunsTheStepOnce)
         ++steps;
         view->Redraw(); // a repaint asked for while drawing starts no second pass
     });
-    CursorPixelX = 120;
+    view->Chart1->SetOverlayLine(0, 120, Qt::black);
     const int before = view->RedrawCount();
     const int full1 = view->Chart1->FullRedrawCount();
     view->Redraw();
     EXPECT_EQ(steps, 1);
     EXPECT_EQ(view->RedrawCount(), before + 1);
-    EXPECT_EQ(CursorPixelX, -1);
+    EXPECT_FALSE(view->Chart1->OverlayLineX(0)); // the redraw removed the cursor line
     EXPECT_GE(view->Chart1->FullRedrawCount(), full1 + 1);
 
     // Exposing the window repaints from the buffers: no step.

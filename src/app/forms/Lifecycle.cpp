@@ -45,7 +45,6 @@ void StartUpData(char flavour, const std::string& exeDir)
 
     DecimalsBasic = int32_t(CommonSettings[common::DecimalsBasic]);
     DecimalsExtended = int32_t(CommonSettings[common::DecimalsExtended]);
-    CursorPixelX = -1;
     ResetMarkers();
     PagingOn = false;
 }

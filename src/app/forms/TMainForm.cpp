@@ -46,8 +46,6 @@ QColor ToQColor(int64_t value)
     return platform::ColorFromSetting(ColorSetting(value));
 }
 
-constexpr int WindowButtonWidth = 40;
-
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
@@ -302,7 +300,7 @@ void TMainForm::BuildToolbar()
     tool("sbExecTAL", QStringLiteral("TAL"), QStringLiteral("TAL Analysis"),
          [this] { sbExecTALClick(); });
 
-    // Small buttons, so that the row ends before the window buttons at 576.
+    // Small buttons, so that the row ends before the window buttons.
     static const std::map<QString, QString> shortTexts = {
         {QStringLiteral("SbZoom"), QStringLiteral("Zm")},
         {QStringLiteral("sbEdZoom"), QStringLiteral("Set")},
@@ -318,35 +316,13 @@ void TMainForm::BuildToolbar()
         b->setFixedWidth(28);
     }
 
-    // The eight window buttons at 576 + k * width, k = 0..7.
-    struct Button {
-        const char* name;
-        const char* text;
-        const char* hint;
-        void (TMainForm::*handler)();
-    };
-    const Button buttons[8] = {
-        {"sbTD", "TD", "Time Domain", nullptr},
-        {"sbStatistics", "Stat", "Statistics", &TMainForm::Statistics1Click},
-        {"sbEBars", "Seg", "Segmented Statistics", &TMainForm::EBars1Click},
-        {"SbTrend", "Trend", "Trend", &TMainForm::Trend1Click},
-        {"sbhistogram", "Hist", "Histogram", &TMainForm::Histogram1Click},
-        {"sbScat", "Poinc", "Poincare Plot", &TMainForm::sbScatClick},
-        {"SbAR", "AR", "Autoregressive Spectrum", &TMainForm::ARClick},
-        {"sbFFT", "FFT", "FFT Spectrum", &TMainForm::FFT1Click},
-    };
-    ToolButtonWidth = WindowButtonWidth;
-    bar->setMinimumWidth(576 + 8 * ToolButtonWidth);
-    for (int k = 0; k < 8; ++k) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(QString::fromLatin1(buttons[k].name));
-        b->setText(QString::fromLatin1(buttons[k].text));
-        b->setToolTip(QString::fromLatin1(buttons[k].hint));
-        b->setGeometry(576 + k * ToolButtonWidth, 1, ToolButtonWidth,
-                       TimeDomainView::SpeedBarHeight - 2);
-        if (buttons[k].handler)
-            connect(b, &QToolButton::clicked, this, buttons[k].handler);
-        windowButtons_[size_t(k)] = b;
+    bar->setMinimumWidth(WindowButtonsRight());
+    windowButtons_ = CreateWindowButtons(bar, 1, TimeDomainView::SpeedBarHeight - 2,
+                                         WindowButtonStyle::MainWindow);
+    for (size_t k = 1; k < windowButtons_.size(); ++k) {
+        const AnalysisKind kind = *WindowButtons()[k].kind;
+        connect(windowButtons_[k], &QToolButton::clicked, this,
+                [this, kind] { OpenAnalysis(kind, analyseItems_[kind]); });
     }
     windowButtons_[0]->setEnabled(false); // the time-domain view is this window
 }
