@@ -1,4 +1,4 @@
-// ctest-labels: foundation
+// ctest-labels: foundation shape
 #include <filesystem>
 #include <string>
 
