@@ -225,7 +225,7 @@ int NearestEventMarker(double t)
     const auto& T = EventMarkers.EventMarkerTime;
     const double d = EventMarkers.EventMarkerText[1].rfind("AFT", 0) == 0 ? 1.0 : 2.0;
     for (int j = 1; j < n; ++j) {
-        const double boundary = T[size_t(j)] + (T[size_t(j + 1)] - T[size_t(j)]) / d;
+        const double boundary = T[size_t(j)] + (T[size_t(j) + 1] - T[size_t(j)]) / d;
         // Marker 1 covers t <= b(1); marker j covers b(j-1) < t < b(j).
         if (j == 1 ? t <= boundary : t < boundary)
             return j;

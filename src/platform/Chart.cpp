@@ -1138,8 +1138,7 @@ QImage Chart::ToImage()
     if (width() <= 0 || height() <= 0)
         return {};
     exporting_ = true;
-    const QImage image =
-        toPixmap(width(), height()).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage image = toPixmap(width(), height()).toImage().convertToFormat(QImage::Format_RGB32);
     exporting_ = false;
     return image;
 }

@@ -322,7 +322,7 @@ TextTable ClassTable(const HistResult& r, char decimalSep, std::vector<std::stri
     t[n + 1][0] = "No. of Bars=";
     for (int k = int(firstSeries); k <= int(lastSeries); ++k) {
         const HistSeries& s = r.series[SeriesId(k)];
-        const size_t col = size_t(k - int(firstSeries) + 1);
+        const size_t col = size_t(k - int(firstSeries)) + 1;
         for (size_t j = 0; j < n && j < s.binCount.size(); ++j)
             t[j + 1][col] = std::to_string(s.binCount[j]);
         t[n + 1][col] = std::to_string(s.barCount);

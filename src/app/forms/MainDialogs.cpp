@@ -272,13 +272,13 @@ bool RunPatientDialog(TPatientDlgForm& d,
                       const std::function<std::string(const std::string&)>& redirect)
 {
     for (int i = 0; i < 12; ++i)
-        d.Edits[size_t(i)]->setText(QString::fromStdString(PatientRecord[size_t(i + 1)]));
+        d.Edits[size_t(i)]->setText(QString::fromStdString(PatientRecord[size_t(i) + 1]));
     if (platform::dialogRunner().Run(d) != QDialog::Accepted)
         return false;
     std::vector<std::string> lines;
     for (int i = 0; i < 12; ++i) {
-        PatientRecord[size_t(i + 1)] = d.Edits[size_t(i)]->text().toStdString();
-        lines.push_back(PatientRecord[size_t(i + 1)]);
+        PatientRecord[size_t(i) + 1] = d.Edits[size_t(i)]->text().toStdString();
+        lines.push_back(PatientRecord[size_t(i) + 1]);
     }
     if (redirect)
         PatientFileName = redirect(PatientFileName);

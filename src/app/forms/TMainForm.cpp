@@ -365,7 +365,7 @@ void TMainForm::UpdateAnalyseAvailability()
         if (order[k] == AnalysisKind::Segmented)
             available = available && SegmentsAvail;
         analyseItems_[order[k]]->setEnabled(available);
-        windowButtons_[size_t(k + 1)]->setEnabled(available);
+        windowButtons_[size_t(k) + 1]->setEnabled(available);
     }
 }
 

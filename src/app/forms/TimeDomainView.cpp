@@ -199,7 +199,7 @@ void TimeDomainView::BuildReadoutPanel()
     column->setContentsMargins(3, 3, 3, 3);
     column->setSpacing(1);
 
-    auto heading = [&](const QString& text, QStringList swatches) {
+    auto heading = [&](const QString& text, const QStringList& swatches) {
         auto* line = new QHBoxLayout;
         line->setSpacing(2);
         auto* l = MakeLabel(Panel5, {}, text);
