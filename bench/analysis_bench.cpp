@@ -38,46 +38,47 @@ const TBeatSeries& FullRecording()
     return *beats;
 }
 
+// The whole recording as the analysed range, bars scaled to its samples.
+AnalysisInput WholeRecording(const TBeatSeries& b, int32_t segmentLength = 60)
+{
+    AnalysisInput in;
+    in.beats = BeatSpansOf(b);
+    in.rangeBeats = {0, b.BeatLast, b.BeatLast + 1};
+    in.range.rangeStart = 0;
+    in.range.rangeEnd = b.BeatTime[size_t(b.BeatLast)];
+    in.range.selCount = int32_t(b.BeatTime[size_t(b.BeatLast)] / 0.5);
+    in.segmentLength = segmentLength;
+    return in;
+}
+
 void BM_Histogram(benchmark::State& state)
 {
-    const TBeatSeries& b = FullRecording();
+    const AnalysisInput in = WholeRecording(FullRecording());
     HistParams p;
-    p.FirstBeat = 0;
-    p.LastBeat = b.BeatLast;
-    p.SampleTotal = int32_t(b.BeatTime[size_t(b.BeatLast)] / 0.5);
-    p.RRIClassWidth = DefaultRRIClassWidth;
-    p.BPClassWidth = DefaultBPClassWidth;
-    p.RRIAxisMin = 500;
-    p.RRIAxisMax = 1200;
-    p.BPAxisMin = 10;
-    p.BPAxisMax = 190;
+    p.rriClassWidth = DefaultRRIClassWidth;
+    p.bpClassWidth = DefaultBPClassWidth;
+    p.rriAxisMin = 500;
+    p.rriAxisMax = 1200;
+    p.bpAxisMin = 10;
+    p.bpAxisMax = 190;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ComputeHistogram(b, p));
+        benchmark::DoNotOptimize(ComputeHistogram(in, p));
 }
 BENCHMARK(BM_Histogram)->Unit(benchmark::kMillisecond);
 
 void BM_Poincare(benchmark::State& state)
 {
-    const TBeatSeries& b = FullRecording();
-    ScatParams p;
-    p.FirstBeat = 0;
-    p.LastBeat = b.BeatLast;
+    const AnalysisInput in = WholeRecording(FullRecording());
     for (auto _ : state)
-        benchmark::DoNotOptimize(ComputePoincare(b, p));
+        benchmark::DoNotOptimize(ComputePoincare(in, ScatParams{}));
 }
 BENCHMARK(BM_Poincare)->Unit(benchmark::kMillisecond);
 
 void BM_Trend(benchmark::State& state)
 {
-    const TBeatSeries& b = FullRecording();
-    TrendParams p;
-    p.FirstBeat = 0;
-    p.LastBeat = b.BeatLast;
-    p.RangeStart = 0;
-    p.RangeEnd = b.BeatTime[size_t(b.BeatLast)];
-    p.SegmentLength = state.range(0);
+    const AnalysisInput in = WholeRecording(FullRecording(), int32_t(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ComputeTrend(b, p));
+        benchmark::DoNotOptimize(ComputeTrend(in));
 }
 BENCHMARK(BM_Trend)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include "app/SettingsSlots.h"
 #include "app/Variable.h"
 #include "app/forms/TimeDomainView.h"
 #include "platform/Chart.h"
@@ -27,19 +28,19 @@ qen::TimeDomainView* View()
             qen::ResetGlobals();
             qen::CurrentDesktop = 1;
             auto& p = qen::DesktopSettings[1];
-            p[1] = 0xFF0000;
-            p[2] = 0x8000000F;
-            p[3] = 0xFFFFFF;
-            p[12] = 0x0000FF;
-            p[13] = 0x008000;
-            p[14] = 0x800080;
-            p[49] = 0x808000;
-            p[18] = 0x808080;
-            qen::CommonSettings[1] = 1;
-            qen::CommonSettings[5] = 300;
-            qen::CommonSettings[8] = 1;
-            qen::CommonSettings[85] = 1;
-            qen::CommonSettings[102] = 1;
+            p[qen::timeview::RRIColour] = 0xFF0000;
+            p[qen::timeview::Panel] = 0x8000000F;
+            p[qen::timeview::PlotBack] = 0xFFFFFF;
+            p[qen::timeview::SBPColour] = 0x0000FF;
+            p[qen::timeview::MBPColour] = 0x008000;
+            p[qen::timeview::DBPColour] = 0x800080;
+            p[qen::timeview::PPColour] = 0x808000;
+            p[qen::timeview::SegmentColour] = 0x808080;
+            qen::CommonSettings[qen::common::SegmentLinesShown] = 1;
+            qen::CommonSettings[qen::common::SegmentLength] = 300;
+            qen::CommonSettings[qen::common::RRIAxisAutomatic] = 1;
+            qen::CommonSettings[qen::common::TimeGridShown] = 1;
+            qen::CommonSettings[qen::common::BPAxisAutomatic] = 1;
             auto& r = qen::Resampled;
             r.ResCount = qen::MaxResampled;
             for (int i = 0; i < r.ResCount; ++i) {

@@ -48,7 +48,8 @@ std::vector<ExampleBeat> GenerateExampleRecording(const ExampleRecordingParams& 
     const double respPhase = 2 * Pi * rnd.Uniform();
     const double mayerPhase = 2 * Pi * rnd.Uniform();
     const double trendPhase = 2 * Pi * rnd.Uniform();
-    const double span = p.beatCount > 0 ? p.beatCount * p.meanRRI / 1000.0 : p.durationSeconds;
+    const double span =
+        p.beatCount > 0 ? double(p.beatCount) * p.meanRRI / 1000.0 : p.durationSeconds;
 
     std::vector<ExampleBeat> beats;
     if (p.beatCount > 0)
@@ -60,7 +61,7 @@ std::vector<ExampleBeat> GenerateExampleRecording(const ExampleRecordingParams& 
     for (;;) {
         if (p.beatCount > 0 && static_cast<int64_t>(beats.size()) >= p.beatCount)
             break;
-        const double t = timeCs / 100000.0; // s
+        const double t = double(timeCs) / 100000.0; // s
         if (p.beatCount <= 0 && t >= p.durationSeconds)
             break;
         const double trend =
@@ -97,8 +98,8 @@ std::vector<ExampleBeat> GenerateExampleRecording(const ExampleRecordingParams& 
             dbp -= 4.0;
         }
         ExampleBeat b;
-        b.rri = rriCs / 100.0;
-        b.time = timeCs / 100.0;
+        b.rri = double(rriCs) / 100.0;
+        b.time = double(timeCs) / 100.0;
         b.sbp = std::round(sbp * 10000.0) / 10000.0;
         b.dbp = std::round(dbp * 10000.0) / 10000.0;
         b.mbp = std::round((b.dbp + (b.sbp - b.dbp) / 3.0) * 10000.0) / 10000.0;

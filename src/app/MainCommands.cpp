@@ -1,4 +1,5 @@
 #include "app/MainCommands.h"
+#include "app/SettingsSlots.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -14,26 +15,26 @@ namespace qen
 YScaleResult ApplyYScale(const YScaleInput& in)
 {
     if (in.rriAuto) {
-        CommonSettings[8] = 1;
+        CommonSettings[common::RRIAxisAutomatic] = 1;
     } else {
         if (in.rriMin >= in.rriMax)
             return YScaleResult::RRIInverted;
-        CommonSettings[8] = 0;
+        CommonSettings[common::RRIAxisAutomatic] = 0;
         RRIScaleMin = in.rriMin;
         RRIScaleMax = in.rriMax;
-        CommonSettings[3] = RoundHalfEven(in.rriMin);
-        CommonSettings[4] = RoundHalfEven(in.rriMax);
+        CommonSettings[common::RRIAxisMin] = RoundHalfEven(in.rriMin);
+        CommonSettings[common::RRIAxisMax] = RoundHalfEven(in.rriMax);
     }
     if (in.bpAuto) {
-        CommonSettings[102] = 1;
+        CommonSettings[common::BPAxisAutomatic] = 1;
     } else {
         if (in.bpMin >= in.bpMax)
             return YScaleResult::BPInverted;
-        CommonSettings[102] = 0;
+        CommonSettings[common::BPAxisAutomatic] = 0;
         BPScaleMin = in.bpMin;
         BPScaleMax = in.bpMax;
-        CommonSettings[100] = RoundHalfEven(in.bpMin);
-        CommonSettings[101] = RoundHalfEven(in.bpMax);
+        CommonSettings[common::BPAxisMin] = RoundHalfEven(in.bpMin);
+        CommonSettings[common::BPAxisMax] = RoundHalfEven(in.bpMax);
     }
     return YScaleResult::Stored;
 }
@@ -46,7 +47,7 @@ bool ValidSegmentLength(double value)
 void ApplySegmentLength(int length)
 {
     SegmentLength = length;
-    CommonSettings[5] = length;
+    CommonSettings[common::SegmentLength] = length;
 }
 
 std::vector<std::string> EventMarkerListLines()

@@ -10,8 +10,6 @@
 namespace qen
 {
 
-TMeasureMarker MeasureMarker1, MeasureMarker2;
-
 SeriesValues ValuesAtTime(double t)
 {
     SeriesValues v;
@@ -88,7 +86,6 @@ bool SelectionHasSegments()
 
 void PublishRange(const PageInfo& paging)
 {
-    CursorPixelX = -1;
     ResetMarkers();
     TTimeRange& r = TimeRange;
     if (paging.on && paging.pointsPerPage > 0) {
@@ -181,7 +178,6 @@ void UnzoomRange()
 {
     Zoomed = false;
     PagingOn = false;
-    ShowSegments = (CommonSettings[1] == 1);
     ResetMarkers();
     TTimeRange& r = TimeRange;
     r.SelStart = 0;
@@ -229,7 +225,7 @@ int NearestEventMarker(double t)
     const auto& T = EventMarkers.EventMarkerTime;
     const double d = EventMarkers.EventMarkerText[1].rfind("AFT", 0) == 0 ? 1.0 : 2.0;
     for (int j = 1; j < n; ++j) {
-        const double boundary = T[size_t(j)] + (T[size_t(j + 1)] - T[size_t(j)]) / d;
+        const double boundary = T[size_t(j)] + (T[size_t(j) + 1] - T[size_t(j)]) / d;
         // Marker 1 covers t <= b(1); marker j covers b(j-1) < t < b(j).
         if (j == 1 ? t <= boundary : t < boundary)
             return j;

@@ -6,18 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "app/Variable.h"
+
 namespace qen
 {
-
-struct TMeasureMarker {
-    double Index = -1; // sample index; -1 = not placed
-    double RRI = 0, SBP = 0, MBP = 0, DBP = 0, PP = 0;
-    double Time = 0; // s
-    int32_t SampleIndex = 0;
-    int32_t LineX = -1; // x pixel of the drawn line; -1 = none since the last redraw
-};
-
-extern TMeasureMarker MeasureMarker1, MeasureMarker2;
 
 inline constexpr const char* ZoomStepsMessage =
     "Zoom in 3 steps:\r\n\r\n1. Fix left marker with left mouse button.\r\n2. Fix right marker "

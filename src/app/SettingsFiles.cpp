@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "app/SettingsSlots.h"
 #include "base/FileIO.h"
 #include "base/IniDocument.h"
 
@@ -68,7 +69,7 @@ bool LeadingInteger(std::string_view s, int64_t& value)
 // Reads one settings file into record, filling what the file lacks from the
 // template, and notes what went wrong.
 bool LoadSlots(const std::string& fileName, SettingsRecord& record,
-               const std::vector<SlotRange>* ranges, SettingsProblems* problems)
+               std::span<const SettingSlot> checked, SettingsProblems* problems)
 {
     namespace fs = std::filesystem;
     const std::string path = ProgramFile(fileName);
@@ -109,16 +110,16 @@ bool LoadSlots(const std::string& fileName, SettingsRecord& record,
                 ++bad;
         }
     }
-    if (ranges) {
-        for (const SlotRange& r : *ranges) {
-            int64_t& v = record[r.slot];
-            if (v >= r.min && v <= r.max)
-                continue;
-            const int64_t t = tmpl.values[r.slot];
-            v = (tmpl.found[r.slot] && t >= r.min && t <= r.max) ? t : r.fallback;
-            if (read && file.found[r.slot])
-                ++bad;
-        }
+    for (const SettingSlot& r : checked) {
+        if (!r.checked)
+            continue;
+        int64_t& v = record[r];
+        if (v >= r.min && v <= r.max)
+            continue;
+        const int64_t t = tmpl.values[r];
+        v = (tmpl.found[r.index] && t >= r.min && t <= r.max) ? t : r.fallback;
+        if (read && file.found[r.index])
+            ++bad;
     }
     if (bad > 0 && problems)
         problems->Add(SettingsProblem::Kind::BadValues, path, bad);
@@ -191,31 +192,18 @@ bool WriteSlotFile(const std::string& path, const SettingsRecord& record, std::s
     return ReplaceFileContents(path, text, error);
 }
 
-const std::vector<SlotRange>& CommonSlotRanges()
-{
-    static const std::vector<SlotRange> ranges = {
-        {5, 1, 10000, 60},   // SegmentLength, s
-        {6, 0, 10, 1},       // DecimalsBasic
-        {7, 0, 10, 2},       // DecimalsExtended
-        {43, 1, 100000, 10}, // FFT smoothing index
-        {81, 1, 100, 16},    // AR model order
-        {106, 0, 4, 1},      // SelectedBP (0 is read as 1)
-    };
-    return ranges;
-}
-
 bool LoadDesktop(const std::string& fileName, int profile, SettingsProblems* problems)
 {
     if (profile < 1 || profile > ProfileCount)
         return false;
-    return LoadSlots(fileName, DesktopSettings[profile], nullptr, problems);
+    return LoadSlots(fileName, DesktopSettings[profile], {}, problems);
 }
 
 bool LoadCommonSettings(SettingsProblems* problems)
 {
-    const bool ok =
-        LoadSlots(CommonFileNames[Edition], CommonSettings, &CommonSlotRanges(), problems);
-    CommonSettings[47] = 0; // the segmented-statistics window always starts with fixed axes
+    const bool ok = LoadSlots(CommonFileNames[Edition], CommonSettings, CommonSlots(), problems);
+    // The segmented-statistics window always starts with fixed axes.
+    CommonSettings[common::SegmentedAutoScale] = 0;
     return ok;
 }
 
@@ -232,7 +220,7 @@ bool SaveAllSettings(std::string* error)
     // SelectedBP stays 0 until a window with the BP buttons opens; the
     // stored choice is kept then.
     if (SelectedBP >= 1 && SelectedBP <= BPSeriesCount)
-        CommonSettings[106] = SelectedBP;
+        CommonSettings[common::SelectedBP] = SelectedBP;
     struct Item {
         const char* name;
         const SettingsRecord* record;

@@ -83,12 +83,4 @@ void InstallDefaultFiles();
 bool GetFileInfo(const std::string& fileName, std::string& count, std::string& date,
                  std::string& time);
 
-// Common-settings slots whose values have a fixed range.
-struct SlotRange {
-    int slot;
-    int64_t min, max;
-    int64_t fallback; // used when the template has no valid value either
-};
-const std::vector<SlotRange>& CommonSlotRanges();
-
 } // namespace qen

@@ -13,8 +13,6 @@
 namespace qen
 {
 
-std::string SystemIniName;
-
 namespace
 {
 
@@ -189,12 +187,6 @@ int FindSaveSettingsLine(const std::vector<std::string>& lines, int& header)
 }
 
 } // namespace
-
-IniDocument& SystemIni()
-{
-    static IniDocument ini;
-    return ini;
-}
 
 bool TryParseDecimal(std::string_view text, double& value)
 {

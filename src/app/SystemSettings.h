@@ -52,11 +52,8 @@ inline constexpr const char* BandMaxKeys[5] = {"f-ulf-max", "f-vlf-max", "f-lf-m
                                                "f-vhf-max"};
 } // namespace syskey
 
-// The INI document of the system settings file; commands write single keys
-// into it while the program runs.
-IniDocument& SystemIni();
-// Full name of the system settings file as opened at start-up.
-extern std::string SystemIniName;
+// SystemIni() (Variable.h) is the INI document of the system settings file;
+// commands write single keys into it while the program runs.
 
 // Start-up: ProgramDir joined with SystemFileNames[Edition] is read into
 // SystemCfgLines and SystemIni (a missing file is installed from its

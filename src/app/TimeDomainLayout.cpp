@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/SettingsSlots.h"
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
 
@@ -85,39 +86,28 @@ std::vector<LogoPoint> LogoCurve()
 TimeDomainStyle TimeDomainStyleFrom(const SettingsRecord& p, const SettingsRecord& c)
 {
     TimeDomainStyle s;
-    auto colour = [&](int slot) { return ColorSetting(p[slot]); };
-    s.rri = colour(1);
-    s.sbp = colour(12);
-    s.mbp = colour(13);
-    s.dbp = colour(14);
-    s.pp = colour(49);
-    s.segmentPen = colour(18);
-    s.eventMarker = colour(24);
-    s.panel = colour(2);
-    s.plotBack = colour(3);
-    s.grid = colour(4);
-    s.axis = colour(5);
-    s.titleFont = colour(6);
-    s.marker1 = colour(7);
-    s.marker2 = colour(8);
-    s.cursor = colour(9);
-    s.cursorPen = s.cursor ^ s.plotBack;
-    s.backWallTransparent = p[10] == 1;
-    s.gradientVisible = p[11] == 1;
-    s.gradientEnd = colour(2);
-    s.gradientStart = colour(48);
-    s.gradientDirection = int(p[46]);
-    s.penWidth = p[47] == 1 ? 2 : 1;
+    s.look = ReadChartLook(p, timeview::Look);
+    auto colour = [&](const SettingSlot& slot) { return ColorSetting(p[slot]); };
+    s.rri = colour(timeview::RRIColour);
+    s.sbp = colour(timeview::SBPColour);
+    s.mbp = colour(timeview::MBPColour);
+    s.dbp = colour(timeview::DBPColour);
+    s.pp = colour(timeview::PPColour);
+    s.segmentPen = colour(timeview::SegmentColour);
+    s.eventMarker = colour(timeview::EventMarkerColour);
+    s.marker1 = colour(timeview::Marker1Colour);
+    s.marker2 = colour(timeview::Marker2Colour);
+    s.penWidth = p[timeview::WiderPen] == 1 ? 2 : 1;
 
-    s.showSegments = c[1] != 0;
-    s.showGrid = c[85] == 1;
-    s.rriScaleMin = double(c[3]);
-    s.rriScaleMax = double(c[4]);
-    s.bpScaleMin = double(c[100]);
-    s.bpScaleMax = double(c[101]);
-    s.rriAutomatic = c[8] != 0;
-    s.bpAutomatic = c[102] != 0;
-    s.segmentLength = int32_t(c[5]);
+    s.showSegments = c[common::SegmentLinesShown] != 0;
+    s.showGrid = c[common::TimeGridShown] == 1;
+    s.rriScaleMin = double(c[common::RRIAxisMin]);
+    s.rriScaleMax = double(c[common::RRIAxisMax]);
+    s.bpScaleMin = double(c[common::BPAxisMin]);
+    s.bpScaleMax = double(c[common::BPAxisMax]);
+    s.rriAutomatic = c[common::RRIAxisAutomatic] != 0;
+    s.bpAutomatic = c[common::BPAxisAutomatic] != 0;
+    s.segmentLength = int32_t(c[common::SegmentLength]);
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Variable.h"
+#include "base/ChartLook.h"
 
 namespace qen
 {
@@ -58,17 +59,12 @@ constexpr int LogoPenWidth = 2;
 
 // What the display profile and the common settings make of the view.
 struct TimeDomainStyle {
+    ChartLook look; // both charts
     // Colours (32-bit colour values).
     uint32_t rri = 0, sbp = 0, mbp = 0, dbp = 0, pp = 0;
-    uint32_t panel = 0, plotBack = 0, grid = 0, axis = 0, titleFont = 0;
-    uint32_t marker1 = 0, marker2 = 0, cursor = 0;
+    uint32_t marker1 = 0, marker2 = 0;
     uint32_t segmentPen = 0, eventMarker = 0;
-    uint32_t cursorPen = 0; // cursor XOR plot back, for an XOR-drawn cursor
-    bool backWallTransparent = false;
-    bool gradientVisible = false;
-    uint32_t gradientStart = 0, gradientEnd = 0;
-    int gradientDirection = 0; // 0..6, see GradientDirection
-    int penWidth = 1;          // 1 or 2
+    int penWidth = 1; // 1 or 2
     // From the common settings.
     bool showSegments = false, showGrid = false;
     double rriScaleMin = 0, rriScaleMax = 0, bpScaleMin = 0, bpScaleMax = 0;

@@ -20,6 +20,8 @@ TEventMarkerList EventMarkers;
 
 int32_t SegmentLength = 0;
 bool SegmentsAvail = false;
+bool PagingOn = false, Zoomed = false;
+TMeasureMarker MeasureMarker1, MeasureMarker2;
 
 double RRIScaleMin = 0, RRIScaleMax = 0, BPScaleMin = 0, BPScaleMax = 0;
 double RRIDataMin = 0, RRIDataMax = 0, BPDataMin = 0, BPDataMax = 0;
@@ -38,6 +40,13 @@ int32_t ReportFormat = 0;
 uint8_t DefaultFormat = 0;
 std::vector<std::string> SystemCfgLines;
 int32_t SystemCfgLineCount = 0;
+std::string SystemIniName;
+
+IniDocument& SystemIni()
+{
+    static IniDocument ini;
+    return ini;
+}
 
 char BuildFlavour = 'c';
 uint8_t Edition = 0;
@@ -47,16 +56,6 @@ std::string ProgramDir, DataDir, ResultsDir, SiblingDir;
 std::string DataFileName, DisplayFileName, PatientFileName;
 Array1<std::string, PatientRecordLines> PatientRecord;
 std::string SampleCountText, FileDateText, FileTimeText;
-
-bool ShowSegments = false, ShowGrid = false;
-int32_t TimePenWidth = 0;
-uint32_t SegmentPenColor = 0, CursorPenColor = 0, EventMarkerColor = 0;
-int32_t CursorPixelX = -1, CursorPixelY = -1;
-bool PagingOn = false, Zoomed = false;
-int32_t MainFormWidth = 0, MainFormHeight = 0, ToolbarHeight = 0, ToolButtonWidth = 0;
-
-bool HistPreviewBusy = false, ScatPreviewBusy = false, TrendPreviewBusy = false,
-     TrendStatPreviewBusy = false;
 
 const std::array<const char*, 2> EditionTitles = {
     "QEN Beat-to-Beat Cardiovascular Variability Analysis",
@@ -159,9 +158,7 @@ std::array<float, MaxResampled>& TResampledSeries::Series(int k)
 void ResetGlobals()
 {
     BeatSeries = TBeatSeries{};
-    const double step = Resampled.SampleStep;
     Resampled = TResampledSeries{};
-    Resampled.SampleStep = step;
     TimeRange = TTimeRange{};
     SeriesStatistics = TSeriesStatistics{};
     SegmentStatistics = TSegmentStatistics{};
@@ -169,6 +166,8 @@ void ResetGlobals()
     EventMarkers = TEventMarkerList{};
     SegmentLength = 0;
     SegmentsAvail = false;
+    PagingOn = Zoomed = false;
+    MeasureMarker1 = MeasureMarker2 = TMeasureMarker{};
     RRIScaleMin = RRIScaleMax = BPScaleMin = BPScaleMax = 0;
     RRIDataMin = RRIDataMax = BPDataMin = BPDataMax = 0;
     CsvSettings = NexfinSettings = FinometerSettings = ChartSettings = TextSettings =
@@ -186,6 +185,8 @@ void ResetGlobals()
     DefaultFormat = 0;
     SystemCfgLines.clear();
     SystemCfgLineCount = 0;
+    SystemIni() = IniDocument{};
+    SystemIniName.clear();
     ProgramDir.clear();
     DataDir.clear();
     ResultsDir.clear();
@@ -197,14 +198,9 @@ void ResetGlobals()
     SampleCountText.clear();
     FileDateText.clear();
     FileTimeText.clear();
-    ShowSegments = ShowGrid = false;
-    TimePenWidth = 0;
-    SegmentPenColor = CursorPenColor = EventMarkerColor = 0;
-    CursorPixelX = CursorPixelY = -1;
-    PagingOn = Zoomed = false;
-    MainFormWidth = MainFormHeight = ToolbarHeight = ToolButtonWidth = 0;
-    HistPreviewBusy = ScatPreviewBusy = TrendPreviewBusy = TrendStatPreviewBusy = false;
-    ApplyBuildFlavour(BuildFlavour);
+    ProgramVersion.clear();
+    ProductVersion.clear();
+    ApplyBuildFlavour('c');
 }
 
 void ApplyBuildFlavour(char flavour)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/IniDocument.h"
+
 namespace qen
 {
 
@@ -126,8 +128,34 @@ struct TImportSettings {
     bool ShowMarkers = false;
 };
 
-// Slot values are 64-bit so that scaled settings never overflow.
-using SettingsRecord = Array1<int64_t, SettingsSlots>;
+// One slot of a settings record (SettingsSlots.h names them all): its
+// number, the value used when neither the file nor its template holds a
+// usable one, and, for the slots whose values are checked on reading, the
+// accepted range.
+struct SettingSlot {
+    int index = 0; // 1..SettingsSlots; 0: none
+    const char* name = "";
+    int64_t fallback = 0;
+    bool checked = false; // values outside min..max are replaced on reading
+    int64_t min = 0, max = 0;
+};
+
+// A measuring marker of the main window.
+struct TMeasureMarker {
+    double Index = -1; // sample index; -1 = not placed
+    double RRI = 0, SBP = 0, MBP = 0, DBP = 0, PP = 0;
+    double Time = 0; // s
+    int32_t SampleIndex = 0;
+    int32_t LineX = -1; // x pixel of the drawn line; -1 = none since the last redraw
+};
+
+// Slot values are 64-bit so that scaled settings never overflow. Indexed by
+// slot number (1..250, element 0 unused) or by a named slot.
+struct SettingsRecord : Array1<int64_t, SettingsSlots> {
+    using Array1<int64_t, SettingsSlots>::operator[];
+    int64_t& operator[](const SettingSlot& s) { return (*this)[size_t(s.index)]; }
+    int64_t operator[](const SettingSlot& s) const { return (*this)[size_t(s.index)]; }
+};
 
 enum class EditionKind : uint8_t { Standard = 0, QZ = 1 };
 
@@ -143,6 +171,8 @@ extern TEventMarkerList EventMarkers;
 
 extern int32_t SegmentLength; // s, 1..10000 (common slot 5)
 extern bool SegmentsAvail;
+extern bool PagingOn, Zoomed; // the main window's selection pages or is zoomed
+extern TMeasureMarker MeasureMarker1, MeasureMarker2;
 
 extern double RRIScaleMin, RRIScaleMax, BPScaleMin, BPScaleMax;
 extern double RRIDataMin, RRIDataMax, BPDataMin, BPDataMax;
@@ -161,6 +191,10 @@ extern int32_t ReportFormat;                    // 0 A4, else Letter
 extern uint8_t DefaultFormat;                   // 1..6, the open dialog's filter index
 extern std::vector<std::string> SystemCfgLines; // every line of the system settings file as read
 extern int32_t SystemCfgLineCount;
+// The INI document of the system settings file (SystemSettings.h) and the
+// full name it was opened under at start-up.
+IniDocument& SystemIni();
+extern std::string SystemIniName;
 
 extern char BuildFlavour; // 'c' standard, 'h' QZ
 extern uint8_t Edition;   // 0 standard, 1 QZ
@@ -170,17 +204,6 @@ extern std::string ProgramDir, DataDir, ResultsDir, SiblingDir;
 extern std::string DataFileName, DisplayFileName, PatientFileName;
 extern Array1<std::string, PatientRecordLines> PatientRecord;
 extern std::string SampleCountText, FileDateText, FileTimeText;
-
-// Display state shared between the windows that draw.
-extern bool ShowSegments, ShowGrid;
-extern int32_t TimePenWidth;
-extern uint32_t SegmentPenColor, CursorPenColor, EventMarkerColor;
-extern int32_t CursorPixelX, CursorPixelY; // -1: no cross-hair drawn
-extern bool PagingOn, Zoomed;
-extern int32_t MainFormWidth, MainFormHeight, ToolbarHeight, ToolButtonWidth;
-
-// Preview busy flags of the analysis windows' reports.
-extern bool HistPreviewBusy, ScatPreviewBusy, TrendPreviewBusy, TrendStatPreviewBusy;
 
 // ---- Vocabulary --------------------------------------------------------
 
@@ -209,7 +232,9 @@ extern const Array1<const char*, 15> StatLabels;
 enum class SignalUnit { Seconds = 0, Milliseconds = 1, MmHg = 2 };
 const char* SpectrumUnit(SignalUnit unit, int spectrumType);
 
-// Resets every global to its start-of-program value (tests use it between cases).
+// Resets every global of the program's data to its start-of-program value
+// (tests use it between cases): everything declared here, the standard
+// edition included. The windows keep their own state.
 void ResetGlobals();
 
 // Edition-derived values: Edition from BuildFlavour, SampleStep, identity.

@@ -37,14 +37,8 @@ constexpr std::array<StudentTRow, 68> TTable{{
     {160, 1.975, 2.607}, {180, 1.973, 2.603}, {200, 1.972, 2.601}, {0, 1.96, 2.5758},
 }};
 
-// Beats [first, last] of one segment; when the beat times do not run forward,
-// only those later than the segment start belong to it (filtered).
-struct SegmentBeats {
-    int32_t first = 0;
-    int32_t last = -1;
-    int32_t count = 0;
-    bool filtered = false;
-};
+using SegmentBeats = StatisticsWorkspace::SegmentBeats;
+using PerCount = StatisticsWorkspace::PerCount;
 
 template <typename F>
 void ForEachBeat(const SegmentBeats& seg, double start, std::span<const float> time, F&& f)
@@ -123,29 +117,6 @@ float FromOrderKey(uint32_t key)
 }
 
 } // namespace
-
-// ---- Inputs ----------------------------------------------------------------
-
-BeatSpans BeatSpansOf(const TBeatSeries& beats)
-{
-    const size_t n = size_t(std::clamp<int64_t>(int64_t(beats.BeatLast) + 1, 0, MaxBeats));
-    BeatSpans spans;
-    spans.time = std::span<const float>(beats.BeatTime.data(), n);
-    for (int k = 1; k <= SeriesCount; ++k)
-        spans.values[size_t(k - 1)] = std::span<const float>(beats.Series(k).data(), n);
-    return spans;
-}
-
-RangeInput RangeInputOf(const TTimeRange& range, double sampleStep)
-{
-    RangeInput in;
-    in.rangeStart = range.RangeStart;
-    in.rangeEnd = range.RangeEnd;
-    in.recordDuration = range.RecordDuration;
-    in.selLastClipped = range.SelLastClipped;
-    in.sampleStep = sampleStep;
-    return in;
-}
 
 // ---- Student t -------------------------------------------------------------
 
@@ -316,9 +287,12 @@ double MedianOf(std::span<const float> values, std::vector<uint32_t>& work)
 
 // ---- Segment statistics ----------------------------------------------------
 
-void SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid,
-                         SegmentStatisticsResult& r)
+void SegmentStatisticsOf(const AnalysisInput& in, SegmentStatisticsResult& r,
+                         StatisticsWorkspace& ws)
 {
+    const BeatSpans& beats = in.beats;
+    const SegmentGrid grid =
+        WholeSegments(in.range.rangeStart, in.range.rangeEnd, in.segmentLength);
     r.grid = grid;
     const size_t N = size_t(std::max<int64_t>(grid.count, 0));
     // resize keeps the storage of an earlier computation: no fresh pages to fault in.
@@ -328,8 +302,8 @@ void SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid,
             v->resize(N);
     r.usableSegments = 0;
 
-    // The beats of every segment, found in one walk; kept between calls.
-    static thread_local std::vector<SegmentBeats> segs;
+    // The beats of every segment, found in one walk.
+    std::vector<SegmentBeats>& segs = ws.segments;
     segs.resize(N);
     SegmentWalker walker(beats.time);
     int32_t mostBeats = 0;
@@ -342,13 +316,7 @@ void SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid,
     }
 
     // Factors that depend only on a segment's beat count m, by m.
-    struct PerCount {
-        double perBeat = 0;      // 1 / m
-        double perDf = 0;        // 1 / (m - 1)
-        double perRootBeats = 0; // 1 / sqrt(m)
-        StudentTValues t;
-    };
-    static thread_local std::vector<PerCount> factors;
+    std::vector<PerCount>& factors = ws.factors;
     factors.assign(size_t(mostBeats) + 1, PerCount{});
     for (int32_t m = 1; m <= mostBeats; ++m) {
         PerCount& f = factors[size_t(m)];
@@ -360,7 +328,7 @@ void SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid,
         }
     }
 
-    for (size_t k = 0; k < size_t(SeriesCount); ++k) {
+    for (SeriesId k : AllSeries) {
         const std::span<const float> v = beats.values[k];
         SegmentSeries& out = r.series[k];
         for (size_t j = 0; j < N; ++j) {
@@ -410,7 +378,7 @@ void SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid,
 
     // SDANN over the segments that have a mean; SDNN index and SDASD over
     // those with an SD (at least two beats). Two-pass sums throughout.
-    for (size_t k = 0; k < size_t(SeriesCount); ++k) {
+    for (SeriesId k : AllSeries) {
         const SegmentSeries& out = r.series[k];
         SegmentIndices& idx = r.indices[k];
         idx = SegmentIndices{};
@@ -459,48 +427,45 @@ void SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid,
     }
 }
 
-SegmentStatisticsResult SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid)
+SegmentStatisticsResult SegmentStatisticsOf(const AnalysisInput& in)
 {
     SegmentStatisticsResult r;
-    SegmentStatisticsOf(beats, grid, r);
+    StatisticsWorkspace ws;
+    SegmentStatisticsOf(in, r, ws);
     return r;
 }
 
 // ---- The whole computation -------------------------------------------------
 
-std::array<double, SeriesCount> MediansOf(const BeatSpans& beats, const RangeBeats& range)
+PerSeries<double> MediansOf(const AnalysisInput& in, StatisticsWorkspace& ws)
 {
-    std::array<double, SeriesCount> medians;
-    medians.fill(NotComputable());
+    PerSeries<double> medians;
+    medians.values.fill(NotComputable());
     // Indices left by an earlier range may not fit this recording.
-    const int64_t first = std::max<int64_t>(range.first, 0);
-    const int64_t last = std::min<int64_t>(range.last, int64_t(beats.time.size()) - 1);
+    const int64_t first = std::max<int64_t>(in.rangeBeats.first, 0);
+    const int64_t last = std::min<int64_t>(in.rangeBeats.last, int64_t(in.beats.time.size()) - 1);
     if (last < first)
         return medians;
-    static thread_local std::vector<uint32_t> work; // kept between calls
-    for (size_t k = 0; k < size_t(SeriesCount); ++k)
-        medians[k] =
-            MedianOf(beats.values[k].subspan(size_t(first), size_t(last - first + 1)), work);
+    for (SeriesId k : AllSeries)
+        medians[k] = MedianOf(in.beats.values[k].subspan(size_t(first), size_t(last - first + 1)),
+                              ws.medianWork);
     return medians;
 }
 
-void RangeStatistics(const BeatSpans& beats, const RangeInput& range, int32_t segmentLength,
-                     StatisticsResult& r)
+void RangeStatistics(const AnalysisInput& in, StatisticsResult& r, StatisticsWorkspace& ws)
 {
-    r.beats = BeatsInRange(beats.time, range);
-    for (size_t k = 0; k < size_t(SeriesCount); ++k)
-        r.summary[k] =
-            SummaryOf(beats.values[k].subspan(size_t(r.beats.first), size_t(r.beats.count)));
-    SegmentStatisticsOf(beats, WholeSegments(range.rangeStart, range.rangeEnd, segmentLength),
-                        r.segments);
-    r.median = MediansOf(beats, r.beats);
+    r.beats = in.rangeBeats;
+    for (SeriesId k : AllSeries)
+        r.summary[k] = SummaryOf(in.RangeValues(k));
+    SegmentStatisticsOf(in, r.segments, ws);
+    r.median = MediansOf(in, ws);
 }
 
-StatisticsResult RangeStatistics(const BeatSpans& beats, const RangeInput& range,
-                                 int32_t segmentLength)
+StatisticsResult RangeStatistics(const AnalysisInput& in)
 {
     StatisticsResult r;
-    RangeStatistics(beats, range, segmentLength, r);
+    StatisticsWorkspace ws;
+    RangeStatistics(in, r, ws);
     return r;
 }
 
@@ -519,28 +484,39 @@ void StoreRangeBeats(const RangeBeats& b)
 void SwapSegmentVectors(SegmentStatisticsResult& r)
 {
     TSegmentStatistics& g = SegmentStatistics;
-    for (int k = 1; k <= SeriesCount; ++k) {
-        SegmentSeries& out = r.series[size_t(k - 1)];
-        out.mean.swap(g.SegMean[size_t(k)]);
-        out.sd.swap(g.SegSD[size_t(k)]);
-        out.se.swap(g.SegSE[size_t(k)]);
-        out.ci95.swap(g.SegCI95[size_t(k)]);
-        out.ci99.swap(g.SegCI99[size_t(k)]);
+    for (SeriesId s : AllSeries) {
+        const size_t k = size_t(SeriesNumber(s));
+        SegmentSeries& out = r.series[s];
+        out.mean.swap(g.SegMean[k]);
+        out.sd.swap(g.SegSD[k]);
+        out.se.swap(g.SegSE[k]);
+        out.ci95.swap(g.SegCI95[k]);
+        out.ci99.swap(g.SegCI99[k]);
     }
 }
 
-void StoreMedians(const std::array<double, SeriesCount>& medians)
+void StoreMedians(const PerSeries<double>& medians)
 {
-    for (int k = 1; k <= SeriesCount; ++k)
-        SeriesStatistics.StatMedian[size_t(k)] = medians[size_t(k - 1)];
+    for (SeriesId s : AllSeries)
+        SeriesStatistics.StatMedian[size_t(SeriesNumber(s))] = medians[s];
+}
+
+// The storage of the steps below, reused from one computation to the next.
+struct EngineStorage {
+    StatisticsWorkspace workspace;
+    StatisticsResult result;
+};
+EngineStorage& Engine()
+{
+    static EngineStorage storage;
+    return storage;
 }
 
 } // namespace
 
 void FindRangeBeats()
 {
-    StoreRangeBeats(
-        BeatsInRange(BeatSpansOf(BeatSeries).time, RangeInputOf(TimeRange, Resampled.SampleStep)));
+    StoreRangeBeats(CurrentAnalysisInput().rangeBeats);
 }
 
 int32_t CountSegments(int32_t length)
@@ -554,10 +530,9 @@ void ComputeStatistics()
 {
     // The per-segment vectors of the last computation lend their storage, and
     // the rest of the result is kept between calls.
-    static thread_local StatisticsResult r;
+    StatisticsResult& r = Engine().result;
     SwapSegmentVectors(r.segments);
-    RangeStatistics(BeatSpansOf(BeatSeries), RangeInputOf(TimeRange, Resampled.SampleStep),
-                    SegmentLength, r);
+    RangeStatistics(CurrentAnalysisInput(), r, Engine().workspace);
     SwapSegmentVectors(r.segments);
 
     StoreRangeBeats(r.beats);
@@ -565,8 +540,8 @@ void ComputeStatistics()
 
     TSeriesStatistics& st = SeriesStatistics;
     const SegmentStatisticsResult& seg = r.segments;
-    for (int k = 1; k <= SeriesCount; ++k) {
-        const size_t s = size_t(k), i = size_t(k - 1);
+    for (SeriesId i : AllSeries) {
+        const size_t s = size_t(SeriesNumber(i));
         const SeriesSummary& m = r.summary[i];
         st.StatCount[s] = m.count;
         st.StatMax[s] = m.max;
@@ -599,10 +574,11 @@ void ComputeStatistics()
 
 void ComputeMedians()
 {
-    RangeBeats b;
-    b.first = TimeRange.RangeFirstBeat;
-    b.last = TimeRange.RangeLastBeat;
-    StoreMedians(MediansOf(BeatSpansOf(BeatSeries), b));
+    // Over the beats the last FindRangeBeats left, whatever the range is now.
+    AnalysisInput in = CurrentAnalysisInput();
+    in.rangeBeats.first = TimeRange.RangeFirstBeat;
+    in.rangeBeats.last = TimeRange.RangeLastBeat;
+    StoreMedians(MediansOf(in, Engine().workspace));
 }
 
 } // namespace qen

@@ -3,10 +3,10 @@
 // range, whole time segments, summary statistics of the five beat series,
 // per-segment statistics with SDANN, SDNN index and SDASD, and the medians.
 //
-// The computation works on explicit inputs and returns result structs; the
+// The computation takes an AnalysisInput and returns result structs; the
 // steps at the end (FindRangeBeats, CountSegments, ComputeStatistics,
-// ComputeMedians) read the loaded recording and the published range from the
-// globals and write the results back into them.
+// ComputeMedians) take their input from the adapter (CurrentAnalysisInput)
+// and write the results back into the globals.
 //
 // A value that needs more data than it has (mean of no beats, SD of one,
 // SDSD of two, CV of a zero mean, a segment with fewer than two beats) is
@@ -17,33 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "app/AnalysisInput.h"
 #include "app/Segments.h"
 #include "app/Variable.h"
 
 namespace qen
 {
-
-// ---- Inputs ----------------------------------------------------------------
-
-// The beat series of a recording over beats 0..BeatLast.
-struct BeatSpans {
-    std::span<const float> time;                            // s
-    std::array<std::span<const float>, SeriesCount> values; // [0] RRI, SBP, MBP, DBP, [4] PP
-};
-
-// Views of the loaded recording, clipped to the arrays' capacity.
-BeatSpans BeatSpansOf(const TBeatSeries& beats);
-
-// The published range as the engine reads it.
-struct RangeInput {
-    double rangeStart = 0;     // s
-    double rangeEnd = 0;       // s
-    double recordDuration = 0; // s
-    int32_t selLastClipped = 0;
-    double sampleStep = 0.5; // s
-};
-
-RangeInput RangeInputOf(const TTimeRange& range, double sampleStep);
 
 // ---- Student t -------------------------------------------------------------
 
@@ -65,15 +44,6 @@ const std::array<StudentTRow, 68>& StudentTTable();
 StudentTValues StudentT(int64_t n);
 
 // ---- Beats of the range ----------------------------------------------------
-
-// The beats summed over the range: first..last, count = last - first + 1.
-// An empty range has first 0, last -1 and count 0, so a loop from first to
-// last takes nothing.
-struct RangeBeats {
-    int32_t first = 0;
-    int32_t last = -1;
-    int32_t count = 0;
-};
 
 // Beats from the first one at or after the range start up to the last one
 // before the end limit: the last resampled sample of the selection, or the
@@ -103,6 +73,32 @@ SeriesSummary SummaryOf(std::span<const float> values);
 // scratch space, reused between calls.
 double MedianOf(std::span<const float> values, std::vector<uint32_t>& work);
 
+// ---- Storage ---------------------------------------------------------------
+
+// What the engine keeps between computations so that a repeated computation
+// allocates nothing; one per caller that computes again and again.
+struct StatisticsWorkspace {
+    // The beats [first, last] of one segment; when the beat times do not
+    // run forward, only those later than the segment start belong to it
+    // (filtered).
+    struct SegmentBeats {
+        int32_t first = 0;
+        int32_t last = -1;
+        int32_t count = 0;
+        bool filtered = false;
+    };
+    // Factors that depend only on a segment's beat count m.
+    struct PerCount {
+        double perBeat = 0;      // 1 / m
+        double perDf = 0;        // 1 / (m - 1)
+        double perRootBeats = 0; // 1 / sqrt(m)
+        StudentTValues t;
+    };
+    std::vector<SegmentBeats> segments;
+    std::vector<PerCount> factors; // by beat count
+    std::vector<uint32_t> medianWork;
+};
+
 // ---- Segment statistics ----------------------------------------------------
 
 // Per-segment values of one series, one entry per segment of the range.
@@ -119,38 +115,39 @@ struct SegmentIndices {
 struct SegmentStatisticsResult {
     SegmentGrid grid;               // k0 and the number of whole segments
     std::vector<int32_t> beatCount; // beats of each segment
-    std::array<SegmentSeries, SeriesCount> series;
-    std::array<SegmentIndices, SeriesCount> indices;
+    PerSeries<SegmentSeries> series;
+    PerSeries<SegmentIndices> indices;
     int64_t usableSegments = 0; // segments with at least two beats
     // At least two whole segments with two or more beats each.
     bool available = false;
 };
 
-// Statistics of every whole segment of the grid. Segment j (from a to b s)
-// holds every beat later than a up to and including the first beat at or
-// after b (or the last beat), so a beat on or just after a boundary belongs
-// to both neighbours. The beats are walked once for all segments.
-SegmentStatisticsResult SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid);
-// The same into r, reusing the storage it holds.
-void SegmentStatisticsOf(const BeatSpans& beats, const SegmentGrid& grid,
-                         SegmentStatisticsResult& r);
+// Statistics of every whole segment of the range's grid (segments of the
+// input's segment length). Segment j (from a to b s) holds every beat later
+// than a up to and including the first beat at or after b (or the last
+// beat), so a beat on or just after a boundary belongs to both neighbours.
+// The beats are walked once for all segments. r keeps its storage.
+void SegmentStatisticsOf(const AnalysisInput& in, SegmentStatisticsResult& r,
+                         StatisticsWorkspace& ws);
+SegmentStatisticsResult SegmentStatisticsOf(const AnalysisInput& in);
 
 // ---- The whole computation -------------------------------------------------
 
 struct StatisticsResult {
     RangeBeats beats;
-    std::array<SeriesSummary, SeriesCount> summary; // [0] RRI .. [4] PP
-    std::array<double, SeriesCount> median{};
+    PerSeries<SeriesSummary> summary;
+    PerSeries<double> median{};
     SegmentStatisticsResult segments;
 };
 
-std::array<double, SeriesCount> MediansOf(const BeatSpans& beats, const RangeBeats& range);
+// The medians of the five series over the input's range beats.
+PerSeries<double> MediansOf(const AnalysisInput& in, StatisticsWorkspace& ws);
 
-StatisticsResult RangeStatistics(const BeatSpans& beats, const RangeInput& range,
-                                 int32_t segmentLength);
-// The same into r, reusing the storage it holds.
-void RangeStatistics(const BeatSpans& beats, const RangeInput& range, int32_t segmentLength,
-                     StatisticsResult& r);
+// Everything the Statistics and Segmented statistics windows show, over the
+// input's range beats and the segments of its range.
+StatisticsResult RangeStatistics(const AnalysisInput& in);
+// The same into r, reusing the storage it and the workspace hold.
+void RangeStatistics(const AnalysisInput& in, StatisticsResult& r, StatisticsWorkspace& ws);
 
 // ---- Steps over the globals ------------------------------------------------
 

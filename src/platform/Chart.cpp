@@ -778,6 +778,20 @@ void Chart::SetBackWallTransparent(bool transparent)
     SetBackWallColor(backWallColor_);
 }
 
+void Chart::ApplyLook(const ChartLook& look)
+{
+    SetPanelColor(ColorFromSetting(look.panel));
+    SetGradient({look.gradientVisible, ColorFromSetting(look.gradientStart),
+                 ColorFromSetting(look.gradientEnd), look.gradientDirection});
+    SetBackWallColor(ColorFromSetting(look.plotBack));
+    SetBackWallTransparent(look.backTransparent);
+    SetGridColor(ColorFromSetting(look.grid));
+    SetAxisTextColor(ColorFromSetting(look.axis));
+    if (look.title)
+        SetTitleColor(ColorFromSetting(*look.title));
+    cursorColor_ = ColorFromSetting(look.cursor);
+}
+
 // ---- Legend
 
 void Chart::SetLegendVisible(bool visible)
@@ -1124,8 +1138,7 @@ QImage Chart::ToImage()
     if (width() <= 0 || height() <= 0)
         return {};
     exporting_ = true;
-    const QImage image =
-        toPixmap(width(), height()).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage image = toPixmap(width(), height()).toImage().convertToFormat(QImage::Format_RGB32);
     exporting_ = false;
     return image;
 }
@@ -1257,6 +1270,7 @@ void Chart::AssignSettings(const Chart& source)
         a->setRange(s->range());
     }
     axisTextColor_ = source.axisTextColor_;
+    cursorColor_ = source.cursorColor_;
     axisRect()->setAutoMargins(source.axisRect()->autoMargins());
     axisRect()->setMargins(source.axisRect()->margins());
 

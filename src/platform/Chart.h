@@ -18,6 +18,8 @@
 
 #include <qcustomplot.h>
 
+#include "base/ChartLook.h"
+
 namespace qen::platform
 {
 
@@ -166,6 +168,7 @@ class Chart : public QCustomPlot
     QString Title() const;
     void SetTitleVisible(bool visible);
     void SetTitleColor(const QColor& c);
+    QColor TitleColor() const { return title_ ? title_->textColor() : QColor(); }
 
     // ---- Colours
     void SetPanelColor(const QColor& c);
@@ -176,6 +179,12 @@ class Chart : public QCustomPlot
     QColor BackWallColor() const { return backWallColor_; }
     void SetBackWallTransparent(bool transparent);
     bool BackWallTransparent() const { return backWallTransparent_; }
+
+    // The look a display profile gives a chart, in one step: panel,
+    // gradient, back wall, grid, axis and title colours; the cursor colour
+    // is kept for the owner's cursor line.
+    void ApplyLook(const ChartLook& look);
+    QColor CursorColor() const { return cursorColor_; }
 
     // ---- Legend (below the plot, one row)
     void SetLegendVisible(bool visible);
@@ -303,6 +312,7 @@ class Chart : public QCustomPlot
     QColor panelColor_ = Qt::white;
     QColor backWallColor_ = Qt::white;
     QColor axisTextColor_ = Qt::black;
+    QColor cursorColor_ = Qt::black;
     bool backWallTransparent_ = false;
     ChartGradient gradient_;
     bool legendCheckBoxes_ = false;

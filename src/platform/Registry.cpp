@@ -6,9 +6,6 @@
 #include <QSettings>
 #include <QWidget>
 
-#include "app/SettingsFiles.h"
-#include "app/Variable.h"
-
 namespace qen::platform
 {
 
@@ -28,8 +25,6 @@ QString Path(const QString& key, const QString& name)
     return key.endsWith(QLatin1Char('/')) ? key + name : key + QLatin1Char('/') + name;
 }
 
-const QString QuilmeriaKey = QStringLiteral("Software/Quilmeria");
-const QString ProgramDirValue = QStringLiteral("ProgramDir");
 const QString StateValue = QStringLiteral("State");
 
 std::optional<int> ReadInt(const QString& key, const QString& name)
@@ -48,21 +43,6 @@ QString RecentName(int i)
 }
 
 } // namespace
-
-QString ProgramKeyPath()
-{
-    return QuilmeriaKey + QLatin1Char('/') + QString::fromUtf8(EditionNames[Edition]);
-}
-
-QString SiblingKeyPath()
-{
-    return QuilmeriaKey + QLatin1Char('/') + QString::fromUtf8(SiblingKeys[Edition]);
-}
-
-QString RecentFilesKeyPath()
-{
-    return QStringLiteral("quilmeria/") + QString::fromUtf8(EditionNames[Edition]);
-}
 
 bool RegistryKeyExists(const QString& key)
 {
@@ -92,46 +72,8 @@ void RegistryDeleteKey(const QString& key)
     s->remove(key);
 }
 
-bool ReadProgramKey(std::string& folder)
+WindowPlacement LoadWindowPlacement(const QString& key)
 {
-    if (!RegistryKeyExists(QuilmeriaKey))
-        return false;
-    const QString key = ProgramKeyPath();
-    folder = RegistryRead(key, ProgramDirValue).value_or(QString()).toStdString();
-    ProductVersion =
-        RegistryRead(key, QStringLiteral("Product version")).value_or(QString()).toStdString();
-    if (RegistryRead(key, QStringLiteral("Ainst")).value_or(QString()) == QLatin1String("1")) {
-        // The files go into the folder just read, whatever ProgramDir held.
-        const std::string saved = ProgramDir;
-        ProgramDir = folder;
-        InstallDefaultFiles();
-        ProgramDir = saved;
-    }
-    RegistryWrite(key, QStringLiteral("Ainst"), QStringLiteral("0"));
-    return true;
-}
-
-bool ReadSiblingDir(std::string& folder)
-{
-    if (!RegistryKeyExists(QuilmeriaKey))
-        return false;
-    folder = RegistryRead(SiblingKeyPath(), ProgramDirValue).value_or(QString()).toStdString();
-    return true;
-}
-
-bool EnsureWindowState()
-{
-    const QString key = ProgramKeyPath();
-    if (!RegistryKeyExists(key))
-        return false;
-    if (RegistryRead(key, StateValue).value_or(QString()).trimmed().isEmpty())
-        RegistryWrite(key, StateValue, QStringLiteral("2"));
-    return true;
-}
-
-WindowPlacement LoadWindowPlacement()
-{
-    const QString key = ProgramKeyPath();
     WindowPlacement p;
     const auto left = ReadInt(key, QStringLiteral("Left"));
     const auto top = ReadInt(key, QStringLiteral("Top"));
@@ -149,9 +91,8 @@ WindowPlacement LoadWindowPlacement()
     return p;
 }
 
-void SaveWindowPlacement(const WindowPlacement& p)
+void SaveWindowPlacement(const QString& key, const WindowPlacement& p)
 {
-    const QString key = ProgramKeyPath();
     if (p.hasGeometry) {
         RegistryWrite(key, QStringLiteral("Left"), QString::number(p.left));
         RegistryWrite(key, QStringLiteral("Top"), QString::number(p.top));
@@ -161,16 +102,16 @@ void SaveWindowPlacement(const WindowPlacement& p)
     RegistryWrite(key, StateValue, QString::number(p.state));
 }
 
-void RestoreWindowPlacement(QWidget& window)
+void RestoreWindowPlacement(QWidget& window, const QString& key)
 {
-    const WindowPlacement p = LoadWindowPlacement();
+    const WindowPlacement p = LoadWindowPlacement(key);
     if (p.hasGeometry)
         window.setGeometry(p.left, p.top, p.width, p.height);
     // A window is never brought back minimised.
     window.setWindowState(p.state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
-void StoreWindowPlacement(const QWidget& window)
+void StoreWindowPlacement(const QWidget& window, const QString& key)
 {
     WindowPlacement p;
     QRect r = (window.isMaximized() || window.isMinimized()) ? window.normalGeometry()
@@ -185,12 +126,11 @@ void StoreWindowPlacement(const QWidget& window)
         p.height = r.height();
     }
     p.state = window.isMinimized() ? 1 : window.isMaximized() ? 2 : 0;
-    SaveWindowPlacement(p);
+    SaveWindowPlacement(key, p);
 }
 
-QStringList LoadRecentFiles()
+QStringList LoadRecentFiles(const QString& key)
 {
-    const QString key = RecentFilesKeyPath();
     QStringList files;
     for (int i = 1;; ++i) {
         auto name = RegistryRead(key, RecentName(i));
@@ -202,9 +142,8 @@ QStringList LoadRecentFiles()
     return files;
 }
 
-void SaveRecentFiles(const QStringList& files)
+void SaveRecentFiles(const QString& key, const QStringList& files)
 {
-    const QString key = RecentFilesKeyPath();
     RegistryDeleteKey(key);
     int i = 1;
     for (const QString& f : files)

@@ -316,8 +316,7 @@ void ReportRenderer::PaintPage(QPainter& painter, int page) const
 
     const double k = FormPixelsPerUnit(form_.unit);
     std::size_t tableIndex = 0;
-    for (std::size_t i = 0; i < form_.elements.size(); ++i) {
-        const ReportElement& e = form_.elements[i];
+    for (const ReportElement& e : form_.elements) {
         const bool tableElement = std::holds_alternative<ReportTable>(e.item);
         const TablePlan* plan = tableElement ? &tables_[tableIndex++] : nullptr;
         if (!OnPage(e.band, page) && !tableElement)

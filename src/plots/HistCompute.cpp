@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "base/NumText.h"
 
@@ -79,40 +80,41 @@ Classes MakeClasses(double w, double defaultWidth, double mn, double mx)
     return c;
 }
 
-void Moments(const float* x, int32_t n, HistSeries& s)
+void Moments(std::span<const float> x, HistSeries& s)
 {
-    s.N = n;
+    const auto n = int32_t(x.size());
+    s.n = n;
     if (n < 1)
         return;
     double sum = 0;
-    for (int32_t i = 0; i < n; ++i)
-        sum += x[i];
-    s.Mean = sum / n;
+    for (const float v : x)
+        sum += v;
+    s.mean = sum / n;
     if (n < 2)
         return;
     double s2 = 0, s3 = 0, s4 = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const double d = double(x[i]) - s.Mean;
+    for (const float v : x) {
+        const double d = double(v) - s.mean;
         const double d2 = d * d;
         s2 += d2;
         s3 += d2 * d;
         s4 += d2 * d2;
     }
-    s.SD = std::sqrt(s2 / (n - 1));
-    s.SEM = s.SD / std::sqrt(double(n));
-    s.Uncertainty = s.SD / std::sqrt(double(n)) * 2.0;
-    if (s.Mean != 0)
-        s.Dispersion = s.SD / s.Mean;
+    s.sd = std::sqrt(s2 / (n - 1));
+    s.sem = s.sd / std::sqrt(double(n));
+    s.uncertainty = s.sd / std::sqrt(double(n)) * 2.0;
+    if (s.mean != 0)
+        s.dispersion = s.sd / s.mean;
     const double m2 = s2 / n, m3 = s3 / n, m4 = s4 / n;
     if (m2 > 0) {
-        s.Skewness = m3 / std::sqrt(m2 * m2 * m2);
-        s.Kurtosis = m4 / (m2 * m2) - 3.0;
+        s.skewness = m3 / std::sqrt(m2 * m2 * m2);
+        s.kurtosis = m4 / (m2 * m2) - 3.0;
     }
 }
 
-void Count(const float* x, int32_t n, const Classes& c, HistSeries& s)
+void Count(std::span<const float> x, const Classes& c, HistSeries& s)
 {
-    s.BinCount.assign(size_t(c.n), 0);
+    s.binCount.assign(size_t(c.n), 0);
     if (c.n == 0)
         return;
     // Lower edges; bar j covers [edge[j], edge[j+1]), so every value in the
@@ -122,8 +124,8 @@ void Count(const float* x, int32_t n, const Classes& c, HistSeries& s)
         edge[j] = c.centre[j] - c.w / 2;
     const double lo = edge.front(), hi = edge.back();
     const int64_t lastBar = c.n - 1;
-    for (int32_t i = 0; i < n; ++i) {
-        const double v = x[i];
+    for (const float value : x) {
+        const double v = value;
         if (!(v >= lo && v < hi))
             continue;
         int64_t j = std::clamp<int64_t>(int64_t((v - lo) / c.w), 0, lastBar);
@@ -131,76 +133,76 @@ void Count(const float* x, int32_t n, const Classes& c, HistSeries& s)
             --j;
         while (j < lastBar && v >= edge[size_t(j) + 1])
             ++j;
-        ++s.BinCount[size_t(j)];
-        ++s.Counted;
+        ++s.binCount[size_t(j)];
+        ++s.counted;
     }
 }
 
-void Classify(const float* x, int32_t n, const Classes& c, double S, HistSeries& s)
+void Classify(std::span<const float> x, const Classes& c, double S, HistSeries& s)
 {
-    s.ClassWidth = c.w;
-    s.WidthReplaced = c.replaced;
-    s.LowerBound = c.L;
-    s.UpperBound = c.U;
-    s.BarCount = c.n;
-    s.BinCenter = c.centre;
+    s.classWidth = c.w;
+    s.widthReplaced = c.replaced;
+    s.lowerBound = c.L;
+    s.upperBound = c.U;
+    s.barCount = c.n;
+    s.binCenter = c.centre;
     if (c.w > 0) {
-        s.AxisMin = c.L - c.w / 2;
-        s.AxisMax = c.upper - c.w / 2;
-        s.AxisIncrement = (c.upper - c.L) / 10;
+        s.axisMin = c.L - c.w / 2;
+        s.axisMax = c.upper - c.w / 2;
+        s.axisIncrement = (c.upper - c.L) / 10;
     }
-    if (s.BinCenter.size() >= 2)
-        s.ClassInterval = s.BinCenter[1] - s.BinCenter[0];
+    if (s.binCenter.size() >= 2)
+        s.classInterval = s.binCenter[1] - s.binCenter[0];
 
-    Count(x, n, c, s);
-    s.BinShare.assign(size_t(c.n), 0.0);
-    if (s.Counted > 0)
-        for (size_t j = 0; j < s.BinCount.size(); ++j)
-            s.BinShare[j] = double(s.BinCount[j]) / double(s.Counted);
+    Count(x, c, s);
+    s.binShare.assign(size_t(c.n), 0.0);
+    if (s.counted > 0)
+        for (size_t j = 0; j < s.binCount.size(); ++j)
+            s.binShare[j] = double(s.binCount[j]) / double(s.counted);
 
     // Normal curve over L..U and its peak.
-    const bool haveSD = std::isfinite(s.SD) && s.SD > 0 && c.w > 0;
+    const bool haveSD = std::isfinite(s.sd) && s.sd > 0 && c.w > 0;
     if (haveSD) {
-        const double root = std::sqrt(2 * CurvePi) * s.SD;
-        s.FxUpper = S * c.w / root;
-        s.Curve.reserve(CurvePoints);
+        const double root = std::sqrt(2 * CurvePi) * s.sd;
+        s.fxUpper = S * c.w / root;
+        s.curve.reserve(CurvePoints);
         for (int j = 1; j <= CurvePoints; ++j) {
             const double xj = c.L + j * (c.U - c.L) / CurvePoints;
-            const double z = (xj - s.Mean) * (xj - s.Mean) / (s.SD * s.SD * 2);
+            const double z = (xj - s.mean) * (xj - s.mean) / (s.sd * s.sd * 2);
             const double g = 1 / root * RealPower(CurveE, -z);
-            s.Curve.push_back({xj, g * c.w * S});
+            s.curve.push_back({xj, g * c.w * S});
         }
     }
 
-    s.PeakHeight = haveSD ? s.FxUpper : 0.0;
+    s.peakHeight = haveSD ? s.fxUpper : 0.0;
     double drawn = 0;
     double best = 0;
-    s.Bars.reserve(size_t(c.n));
+    s.bars.reserve(size_t(c.n));
     for (size_t j = 0; j < size_t(c.n); ++j) {
-        const double h = S * s.BinShare[j];
-        s.Bars.push_back({s.BinCenter[j], h});
+        const double h = S * s.binShare[j];
+        s.bars.push_back({s.binCenter[j], h});
         drawn += h;
-        if (h > s.PeakHeight)
-            s.PeakHeight = h;
-        if (s.BinShare[j] > best) { // first of equal tallest bars wins
-            best = s.BinShare[j];
-            s.Mode = s.BinCenter[j];
+        if (h > s.peakHeight)
+            s.peakHeight = h;
+        if (s.binShare[j] > best) { // first of equal tallest bars wins
+            best = s.binShare[j];
+            s.mode = s.binCenter[j];
         }
     }
-    s.HeadRoom = {0, s.PeakHeight + 0.2 * s.PeakHeight};
-    if (s.PeakHeight > 0)
-        s.VariabilityIndex = drawn / s.PeakHeight;
+    s.headRoom = {0, s.peakHeight + 0.2 * s.peakHeight};
+    if (s.peakHeight > 0)
+        s.variabilityIndex = drawn / s.peakHeight;
 
-    const double P = s.PeakHeight;
+    const double P = s.peakHeight;
     auto mark = [&](double pos, double factor, const char* label, uint32_t colour) {
         if (std::isfinite(pos))
-            s.Marks.push_back({pos, factor * P, label, colour});
+            s.marks.push_back({pos, factor * P, label, colour});
     };
-    mark(s.Mean, 1.18, "Mean", Black);
-    mark(s.Mean - s.SD, 1.0, "-STd. Dev.", Green);
-    mark(s.Mean + s.SD, 1.0, "+STd. Dev.", Green);
-    mark(s.Mode, 1.06, "Mode", Green);
-    mark(s.Median, 1.12, "Median", Green);
+    mark(s.mean, 1.18, "Mean", Black);
+    mark(s.mean - s.sd, 1.0, "-STd. Dev.", Green);
+    mark(s.mean + s.sd, 1.0, "+STd. Dev.", Green);
+    mark(s.mode, 1.06, "Mode", Green);
+    mark(s.median, 1.12, "Median", Green);
 }
 
 } // namespace
@@ -230,37 +232,36 @@ double RealPower(double base, double exponent)
     return std::exp(exponent * std::log(base));
 }
 
-HistResult ComputeHistogram(const TBeatSeries& beats, const HistParams& p)
+HistResult ComputeHistogram(const AnalysisInput& in, const HistParams& p)
 {
     HistResult r;
-    const int32_t last = std::min(p.LastBeat, std::min(beats.BeatLast, int32_t(MaxBeats - 1)));
-    const int32_t first = std::max(p.FirstBeat, int32_t(0));
-    const int32_t n = last >= first ? last - first + 1 : 0;
-    const double S = p.SampleTotal;
+    const double S = in.range.selCount;
 
-    double rriMin = p.RRIAxisMin, rriMax = p.RRIAxisMax;
-    double bpMin = p.BPAxisMin, bpMax = p.BPAxisMax;
-    for (int k = 1; k <= SeriesCount && n > 0; ++k) {
-        if (k == 1 ? !p.RRIAutoRange : !p.BPAutoRange)
+    double rriMin = p.rriAxisMin, rriMax = p.rriAxisMax;
+    double bpMin = p.bpAxisMin, bpMax = p.bpAxisMax;
+    for (SeriesId k : AllSeries) {
+        const bool rri = k == SeriesId::RRI;
+        const std::span<const float> x = in.RangeValues(k);
+        if (x.empty() || !(rri ? p.rriAutoRange : p.bpAutoRange))
             continue;
-        const auto [lo, hi] =
-            std::minmax_element(beats.Series(k).data() + first, beats.Series(k).data() + first + n);
-        double& mn = k == 1 ? rriMin : bpMin;
-        double& mx = k == 1 ? rriMax : bpMax;
+        const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+        double& mn = rri ? rriMin : bpMin;
+        double& mx = rri ? rriMax : bpMax;
         mn = std::min(mn, double(*lo));
         mx = std::max(mx, double(*hi));
     }
-    const Classes rri = MakeClasses(p.RRIClassWidth, DefaultRRIClassWidth, rriMin, rriMax);
-    const Classes bp = MakeClasses(p.BPClassWidth, DefaultBPClassWidth, bpMin, bpMax);
+    const Classes rri = MakeClasses(p.rriClassWidth, DefaultRRIClassWidth, rriMin, rriMax);
+    const Classes bp = MakeClasses(p.bpClassWidth, DefaultBPClassWidth, bpMin, bpMax);
 
-    for (int k = 1; k <= SeriesCount; ++k) {
-        HistSeries& s = r.Series[size_t(k)];
-        const float* x = n > 0 ? beats.Series(k).data() + first : nullptr;
-        Moments(x, n, s);
-        s.Median = p.Median[size_t(k)];
-        Classify(x, n, k == 1 ? rri : bp, S, s);
-        if (k >= 2)
-            s.MedianMark = {s.Median, 1.18 * s.PeakHeight, BPNames[size_t(k - 1)], Black};
+    for (SeriesId k : AllSeries) {
+        HistSeries& s = r.series[k];
+        const std::span<const float> x = in.RangeValues(k);
+        Moments(x, s);
+        s.median = p.median[k];
+        Classify(x, k == SeriesId::RRI ? rri : bp, S, s);
+        if (k != SeriesId::RRI)
+            s.medianMark = {s.median, 1.18 * s.peakHeight, BPNames[size_t(BloodPressureNumber(k))],
+                            Black};
     }
     return r;
 }
@@ -269,27 +270,27 @@ std::string HistGridText(const HistSeries& s, int row, int decimals)
 {
     switch (row) {
     case 1:
-        return FormatFixed(s.Mean, decimals);
+        return FormatFixed(s.mean, decimals);
     case 2:
-        return FormatFixed(s.SD, decimals);
+        return FormatFixed(s.sd, decimals);
     case 3:
-        return FormatFixed(s.Mode, decimals);
+        return FormatFixed(s.mode, decimals);
     case 4:
-        return FormatFixed(s.Median, decimals);
+        return FormatFixed(s.median, decimals);
     case 5:
-        return FormatFixed(s.Dispersion, decimals);
+        return FormatFixed(s.dispersion, decimals);
     case 6:
-        return FormatFixed(s.Skewness, decimals);
+        return FormatFixed(s.skewness, decimals);
     case 7:
-        return FormatFixed(s.Kurtosis, decimals);
+        return FormatFixed(s.kurtosis, decimals);
     case 8:
-        return FormatFixed(s.FxUpper, decimals);
+        return FormatFixed(s.fxUpper, decimals);
     case 9:
-        return FormatFixed(s.Uncertainty, decimals);
+        return FormatFixed(s.uncertainty, decimals);
     case 10:
-        return FormatFixed(s.VariabilityIndex, decimals);
+        return FormatFixed(s.variabilityIndex, decimals);
     case 11:
-        return FormatFixed(s.ClassInterval, 4);
+        return FormatFixed(s.classInterval, 4);
     default:
         return {};
     }
@@ -308,23 +309,23 @@ namespace
 {
 
 TextTable ClassTable(const HistResult& r, char decimalSep, std::vector<std::string> head,
-                     int firstSeries, int lastSeries)
+                     SeriesId firstSeries, SeriesId lastSeries)
 {
-    const HistSeries& ref = r.Series[size_t(firstSeries)];
-    const size_t n = size_t(ref.BarCount);
+    const HistSeries& ref = r.series[firstSeries];
+    const size_t n = size_t(ref.barCount);
     const size_t cols = head.size();
     TextTable t(n + 2, std::vector<std::string>(cols));
     t[0] = std::move(head);
     for (size_t j = 0; j < n; ++j)
         t[j + 1][0] =
-            HistEdgeText(std::max(ref.BinCenter[j] - ref.ClassWidth / 2, 0.0), decimalSep);
+            HistEdgeText(std::max(ref.binCenter[j] - ref.classWidth / 2, 0.0), decimalSep);
     t[n + 1][0] = "No. of Bars=";
-    for (int k = firstSeries; k <= lastSeries; ++k) {
-        const HistSeries& s = r.Series[size_t(k)];
-        const size_t col = size_t(k - firstSeries + 1);
-        for (size_t j = 0; j < n && j < s.BinCount.size(); ++j)
-            t[j + 1][col] = std::to_string(s.BinCount[j]);
-        t[n + 1][col] = std::to_string(s.BarCount);
+    for (int k = int(firstSeries); k <= int(lastSeries); ++k) {
+        const HistSeries& s = r.series[SeriesId(k)];
+        const size_t col = size_t(k - int(firstSeries)) + 1;
+        for (size_t j = 0; j < n && j < s.binCount.size(); ++j)
+            t[j + 1][col] = std::to_string(s.binCount[j]);
+        t[n + 1][col] = std::to_string(s.barCount);
     }
     return t;
 }
@@ -333,13 +334,13 @@ TextTable ClassTable(const HistResult& r, char decimalSep, std::vector<std::stri
 
 TextTable HistClassTableRRI(const HistResult& r, char decimalSep)
 {
-    return ClassTable(r, decimalSep, {"   RR", "Quantity"}, 1, 1);
+    return ClassTable(r, decimalSep, {"   RR", "Quantity"}, SeriesId::RRI, SeriesId::RRI);
 }
 
 TextTable HistClassTableBP(const HistResult& r, char decimalSep)
 {
     return ClassTable(r, decimalSep, {" BP", "SBP Quant.", "MBP Quant.", "DBP Quant.", "PP Quant."},
-                      2, 5);
+                      SeriesId::SBP, SeriesId::PP);
 }
 
 } // namespace qen

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AnalysisInput.h"
 #include "app/Variable.h"
 #include "plots/PlotPoint.h"
 
@@ -19,66 +20,65 @@ namespace qen
 constexpr double DefaultRRIClassWidth = 20.0; // ms
 constexpr double DefaultBPClassWidth = 2.0;   // mmHg
 
+// The histogram counts the beats of the input's range and scales its bars
+// and curve to the samples of the selection (S = range.selCount).
 struct HistParams {
-    int32_t FirstBeat = 0; // analysed beats FirstBeat..LastBeat
-    int32_t LastBeat = -1;
-    int32_t SampleTotal = 0; // S: resampled samples of the selection, scale of bars and curve
-    double RRIClassWidth = DefaultRRIClassWidth; // ms
-    double BPClassWidth = DefaultBPClassWidth;   // mmHg, one width for all four BP series
-    double RRIAxisMin = 0, RRIAxisMax = 0;       // value range of the RRI classes
-    double BPAxisMin = 0, BPAxisMax = 0;         // one value range for the four BP series
+    double rriClassWidth = DefaultRRIClassWidth; // ms
+    double bpClassWidth = DefaultBPClassWidth;   // mmHg, one width for all four BP series
+    double rriAxisMin = 0, rriAxisMax = 0;       // value range of the RRI classes
+    double bpAxisMin = 0, bpAxisMax = 0;         // one value range for the four BP series
     // Automatic value ranges (the data's extremes, not the manual limits) are
     // widened to the analysed beats, so that every beat falls in a class even
     // where the resampled extremes miss a beat's peak. Manual limits are kept
     // as they are and beats outside them are counted in no class.
-    bool RRIAutoRange = false, BPAutoRange = false;
-    Array1<double, SeriesCount> Median{}; // medians of the range, shown unchanged
+    bool rriAutoRange = false, bpAutoRange = false;
+    PerSeries<double> median{}; // medians of the range, shown unchanged
 };
 
 struct HistSeries {
-    int32_t N = 0; // beats summed
-    double Mean = NotComputable();
-    double SD = NotComputable();          // divisor N - 1
-    double SEM = NotComputable();         // SD / sqrt(N)
-    double Uncertainty = NotComputable(); // 2 SD / sqrt(N)
-    double Dispersion = NotComputable();  // SD / Mean
-    double Skewness = NotComputable();
-    double Kurtosis = NotComputable(); // excess
-    double Median = NotComputable();
+    int32_t n = 0; // beats summed
+    double mean = NotComputable();
+    double sd = NotComputable();          // divisor n - 1
+    double sem = NotComputable();         // sd / sqrt(n)
+    double uncertainty = NotComputable(); // 2 sd / sqrt(n)
+    double dispersion = NotComputable();  // sd / mean
+    double skewness = NotComputable();
+    double kurtosis = NotComputable(); // excess
+    double median = NotComputable();
 
-    // Classes. Bar j (0-based) is centred on BinCenter[j] and covers
-    // [BinCenter[j] - w/2, BinCenter[j+1] - w/2); BinCenter holds one entry
+    // Classes. Bar j (0-based) is centred on binCenter[j] and covers
+    // [binCenter[j] - w/2, binCenter[j+1] - w/2); binCenter holds one entry
     // more than there are bars.
-    double ClassWidth = 0;      // w actually used
-    bool WidthReplaced = false; // the given width was unusable; the default was used
-    double LowerBound = 0;      // L: first centre
-    double UpperBound = 0;      // U: first multiple of w above the value range's maximum
-    double AxisMin = 0, AxisMax = 0, AxisIncrement = 0; // bottom axis of the chart
-    int32_t BarCount = 0;                               // n
-    std::vector<double> BinCenter;                      // n + 1
-    std::vector<int64_t> BinCount;                      // n raw counts (class table)
-    std::vector<double> BinShare;                       // n shares of the counted beats (sum 1)
-    int64_t Counted = 0;                                // beats that fell in a bar
-    double ClassInterval = NotComputable();             // BinCenter[1] - BinCenter[0]
+    double classWidth = 0;      // w actually used
+    bool widthReplaced = false; // the given width was unusable; the default was used
+    double lowerBound = 0;      // L: first centre
+    double upperBound = 0;      // U: first multiple of w above the value range's maximum
+    double axisMin = 0, axisMax = 0, axisIncrement = 0; // bottom axis of the chart
+    int32_t barCount = 0;                               // bars
+    std::vector<double> binCenter;                      // barCount + 1
+    std::vector<int64_t> binCount;                      // raw counts (class table)
+    std::vector<double> binShare;                       // shares of the counted beats (sum 1)
+    int64_t counted = 0;                                // beats that fell in a bar
+    double classInterval = NotComputable();             // binCenter[1] - binCenter[0]
 
-    double FxUpper = NotComputable(); // peak of the normal curve, S w / (sqrt(2 pi) SD)
-    double PeakHeight = 0;            // larger of FxUpper and the tallest bar
-    double VariabilityIndex = NotComputable();
-    double Mode = NotComputable(); // centre of the first tallest bar
+    double fxUpper = NotComputable(); // peak of the normal curve, S w / (sqrt(2 pi) sd)
+    double peakHeight = 0;            // larger of fxUpper and the tallest bar
+    double variabilityIndex = NotComputable();
+    double mode = NotComputable(); // centre of the first tallest bar
 
     // Chart series.
-    std::vector<PlotPoint> Bars;  // (centre, S * share), n points
-    std::vector<PlotPoint> Curve; // normal curve, 200 points; empty without an SD
-    PlotPoint HeadRoom;           // (0, 1.2 * peak)
-    std::vector<PlotMark> Marks;  // Mean, -SD, +SD, Mode, Median (those computable)
-    PlotMark MedianMark;          // blood-pressure series: median labelled with its name
+    std::vector<PlotPoint> bars;  // (centre, S * share), one point a bar
+    std::vector<PlotPoint> curve; // normal curve, 200 points; empty without an SD
+    PlotPoint headRoom;           // (0, 1.2 * peak)
+    std::vector<PlotMark> marks;  // Mean, -SD, +SD, Mode, Median (those computable)
+    PlotMark medianMark;          // blood-pressure series: median labelled with its name
 };
 
 struct HistResult {
-    Array1<HistSeries, SeriesCount> Series;
+    PerSeries<HistSeries> series;
 };
 
-HistResult ComputeHistogram(const TBeatSeries& beats, const HistParams& params);
+HistResult ComputeHistogram(const AnalysisInput& in, const HistParams& params);
 
 // Text of the results grid: row 1..11 (Mean, Std.Dev., Mode, Median,
 // Dispersion, Skeweness, Kurtosis, F(x) Upper, Uncertainty, Variability Ind.,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/AnalysisInput.h"
 #include "app/Variable.h"
 #include "plots/PlotPoint.h"
 #include "statistics/LineFit.h"
@@ -13,51 +14,50 @@
 namespace qen
 {
 
+// The pairs start at the beats of the input's range, first..last - 1.
 struct ScatParams {
-    int32_t FirstBeat = 0; // pairs start at beats FirstBeat..LastBeat-1
-    int32_t LastBeat = -1;
-    bool AutoScale = true; // axis limits from the data, else the manual limits below
-    double RRIScaleMin = 0, RRIScaleMax = 0;
-    double BPScaleMin = 0, BPScaleMax = 0;
+    bool autoScale = true; // axis limits from the data, else the manual limits below
+    double rriScaleMin = 0, rriScaleMax = 0;
+    double bpScaleMin = 0, bpScaleMax = 0;
 };
 
 struct ScatAxis {
-    double Min = 0, Max = 0, Increment = 0; // both axes of the plot
+    double min = 0, max = 0, increment = 0; // both axes of the plot
 };
 
 // Lines of one plot. Each series holds its points sorted by x, as a line
 // series drawn from left to right needs them.
 struct ScatGeometry {
-    std::vector<PlotPoint> SD1Segment; // centroid to SD1 across the line of identity
-    std::vector<PlotPoint> SD2Segment; // centroid to SD2 along it
-    std::vector<PlotPoint> Identity;   // line of identity
-    std::vector<PlotPoint> CrossLine;  // through the centroid, 3 SD1 each side
+    std::vector<PlotPoint> sd1Segment; // centroid to SD1 across the line of identity
+    std::vector<PlotPoint> sd2Segment; // centroid to SD2 along it
+    std::vector<PlotPoint> identity;   // line of identity
+    std::vector<PlotPoint> crossLine;  // through the centroid, 3 SD1 each side
     // The SD ellipse, split where x turns so that every part is a function of x.
-    std::vector<PlotPoint> EllipseUpperRising, EllipseUpperFalling;
-    std::vector<PlotPoint> EllipseLowerRising, EllipseLowerFalling;
+    std::vector<PlotPoint> ellipseUpperRising, ellipseUpperFalling;
+    std::vector<PlotPoint> ellipseLowerRising, ellipseLowerFalling;
 };
 
 struct ScatSeries {
-    int32_t Pairs = 0;                 // n = LastBeat - FirstBeat
-    double Centroid = NotComputable(); // mean of the first members
-    double SD1 = NotComputable();      // across the line of identity
-    double SD2 = NotComputable();      // along it
-    double SD1Nu = NotComputable();    // 100 SD / centroid
-    double SD2Nu = NotComputable();
-    double Ratio = NotComputable();       // SD1 / SD2
-    double CSI = NotComputable();         // SD2 / SD1
-    double CVI = NotComputable();         // log10(16 SD1 SD2)
-    double EllipseArea = NotComputable(); // pi SD1 SD2
-    LineFit Regression;                   // X[i+1] on X[i]
-    ScatAxis Axis;
-    ScatGeometry Geometry;
+    int32_t pairs = 0;                 // n = last - first of the range
+    double centroid = NotComputable(); // mean of the first members
+    double sd1 = NotComputable();      // across the line of identity
+    double sd2 = NotComputable();      // along it
+    double sd1Nu = NotComputable();    // 100 SD / centroid
+    double sd2Nu = NotComputable();
+    double ratio = NotComputable();       // SD1 / SD2
+    double csi = NotComputable();         // SD2 / SD1
+    double cvi = NotComputable();         // log10(16 SD1 SD2)
+    double ellipseArea = NotComputable(); // pi SD1 SD2
+    LineFit regression;                   // X[i+1] on X[i]
+    ScatAxis axis;
+    ScatGeometry geometry;
 };
 
 struct ScatResult {
-    Array1<ScatSeries, SeriesCount> Series; // 1 RRI .. 5 PP
+    PerSeries<ScatSeries> series;
 };
 
-ScatResult ComputePoincare(const TBeatSeries& beats, const ScatParams& params);
+ScatResult ComputePoincare(const AnalysisInput& in, const ScatParams& params);
 
 // The lines of a plot with centroid C and SD1, SD2; identityEnd is where the
 // line of identity ends (3000 for RRI, 500 for blood pressure). Lines that

@@ -592,7 +592,7 @@ void TFFTAnalysis::Inverse()
         const int order = OrderFor(ts->Length, ts->Length);
         nspdCcsFft(ts->Re.data(), order, NSP_Inv);
         LibraryCheck("CcsFft", ErrorText);
-        ts->Scale(ts->Length / 2);
+        ts->Scale(ts->Length / 2.0); // Length is even
     }
 }
 

@@ -13,12 +13,14 @@ class Exception : public std::runtime_error
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
 };
 
+// NOLINTBEGIN(bugprone-macro-parentheses): Name names a class.
 #define QEN_SIGNAL_ERROR(Name)                                                                     \
     class Name : public Exception                                                                  \
     {                                                                                              \
       public:                                                                                      \
         explicit Name(const std::string& message) : Exception(message) {}                          \
     };
+// NOLINTEND(bugprone-macro-parentheses)
 
 QEN_SIGNAL_ERROR(EMPointIsNil)
 QEN_SIGNAL_ERROR(EFloatingPointErr)

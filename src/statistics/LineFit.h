@@ -1,9 +1,10 @@
 #pragma once
-// Least-squares straight line y = A + B*x, shared by the trend and the
+// Least-squares straight line y = A + B*x (intercept A, slope B), shared by the trend and the
 // Poincare regressions. Sums are taken in double precision on data centred
 // on their means: running sums of raw squares lose every digit of the
 // slope far into a long recording (times near 10^5 s).
 #include <cstdint>
+#include <span>
 
 #include "app/Variable.h"
 
@@ -11,15 +12,16 @@ namespace qen
 {
 
 struct LineFit {
-    int64_t N = 0;                // points fitted
-    double A = NotComputable();   // intercept
-    double B = NotComputable();   // slope
-    double R2 = NotComputable();  // coefficient of determination, 0..1
-    double SEE = NotComputable(); // standard error of estimate, divisor N - 2
+    int64_t count = 0;                  // points fitted
+    double intercept = NotComputable(); // A
+    double slope = NotComputable();     // B
+    double r2 = NotComputable();        // coefficient of determination, 0..1
+    double see = NotComputable();       // standard error of estimate, divisor count - 2
 };
 
-// Fits the n points (x[i], y[i]). A and B need two points with different x;
-// R2 also needs y not constant; SEE needs three points.
-LineFit FitLine(const float* x, const float* y, int64_t n);
+// Fits the points (x[i], y[i]) of two spans of one length. Intercept and
+// slope need two points with different x; r2 also needs y not constant; see
+// needs three points.
+LineFit FitLine(std::span<const float> x, std::span<const float> y);
 
 } // namespace qen

@@ -8,29 +8,26 @@ namespace qen
 namespace
 {
 
-int32_t LastIndex(const TBeatSeries& beats)
-{
-    return std::clamp(beats.BeatLast, int32_t(-1), int32_t(MaxBeats - 1));
-}
-
 // PP formed from SBP and DBP of the same beat, rounded to single precision.
-void FormPP(const TBeatSeries& beats, int32_t last, std::vector<float>& pp)
+void FormPP(const BeatSpans& beats, std::vector<float>& pp)
 {
-    pp.resize(size_t(last + 1));
-    for (int32_t i = 0; i <= last; ++i)
-        pp[size_t(i)] = beats.BeatSBP[size_t(i)] - beats.BeatDBP[size_t(i)];
+    const std::span<const float> sbp = beats.values[SeriesId::SBP];
+    const std::span<const float> dbp = beats.values[SeriesId::DBP];
+    pp.resize(beats.time.size());
+    for (size_t i = 0; i < pp.size(); ++i)
+        pp[i] = sbp[i] - dbp[i];
 }
 
-TrendFits FitAll(const TBeatSeries& beats, const std::vector<float>& pp, int32_t first,
-                 int32_t count)
+TrendFits FitAll(const BeatSpans& beats, const std::vector<float>& pp, int32_t first, int32_t count)
 {
     TrendFits fits{};
     if (count <= 0)
         return fits;
-    const float* t = beats.BeatTime.data() + first;
-    for (int k = 1; k <= SeriesCount; ++k) {
-        const float* y = k == 5 ? pp.data() + first : beats.Series(k).data() + first;
-        fits[size_t(k)] = FitLine(t, y, count);
+    const std::span<const float> t = beats.time.subspan(size_t(first), size_t(count));
+    for (SeriesId k : AllSeries) {
+        const std::span<const float> y =
+            k == SeriesId::PP ? std::span<const float>(pp) : beats.values[k];
+        fits[k] = FitLine(t, y.subspan(size_t(first), size_t(count)));
     }
     return fits;
 }
@@ -38,12 +35,13 @@ TrendFits FitAll(const TBeatSeries& beats, const std::vector<float>& pp, int32_t
 // First beat from `from` on whose time satisfies pred (pred false, then
 // true, over ascending times), or last + 1: steps of growing size from the
 // start, then halving, so nearby answers are found in a few steps.
-template <class Pred> int32_t FirstBeatWhere(const float* t, int32_t from, int32_t last, Pred pred)
+template <class Pred>
+int32_t FirstBeatWhere(std::span<const float> t, int32_t from, int32_t last, Pred pred)
 {
     int32_t lo = from; // every beat before lo fails pred
     int32_t step = 1;
     int32_t hi = from;
-    while (hi <= last && !pred(t[hi])) {
+    while (hi <= last && !pred(t[size_t(hi)])) {
         lo = hi + 1;
         hi = lo + step - 1;
         step *= 2;
@@ -51,7 +49,7 @@ template <class Pred> int32_t FirstBeatWhere(const float* t, int32_t from, int32
     hi = std::min(hi, last + 1); // pred holds at hi, or hi is past the end
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        if (pred(t[mid]))
+        if (pred(t[size_t(mid)]))
             hi = mid;
         else
             lo = mid + 1;
@@ -61,12 +59,11 @@ template <class Pred> int32_t FirstBeatWhere(const float* t, int32_t from, int32
 
 } // namespace
 
-BeatSpan SegmentBeats(const TBeatSeries& beats, double lo, double hi, int32_t from)
+BeatSpan SegmentBeats(std::span<const float> t, double lo, double hi, int32_t from)
 {
-    const int32_t last = LastIndex(beats);
+    const auto last = int32_t(t.size()) - 1;
     if (last < 0)
         return {};
-    const float* t = beats.BeatTime.data();
     const int32_t a = FirstBeatWhere(t, std::clamp(from, int32_t(0), last + 1), last,
                                      [lo](float v) { return v > lo; });
     if (a > last)
@@ -76,31 +73,31 @@ BeatSpan SegmentBeats(const TBeatSeries& beats, double lo, double hi, int32_t fr
     return {a, b - a + 1};
 }
 
-TrendResult ComputeTrend(const TBeatSeries& beats, const TrendParams& params)
+TrendResult ComputeTrend(const AnalysisInput& in)
 {
     TrendResult r;
-    const int32_t last = LastIndex(beats);
+    const BeatSpans& beats = in.beats;
+    const auto last = int32_t(beats.time.size()) - 1;
     std::vector<float> pp;
-    if (last >= 0)
-        FormPP(beats, last, pp);
+    FormPP(beats, pp);
 
-    r.Whole = FitAll(beats, pp, 0, last + 1);
+    r.whole = FitAll(beats, pp, 0, last + 1);
 
-    const int32_t first = std::max(params.FirstBeat, int32_t(0));
-    const int32_t rangeLast = std::min(params.LastBeat, last);
+    const int32_t first = std::max(in.rangeBeats.first, int32_t(0));
+    const int32_t rangeLast = std::min(in.rangeBeats.last, last);
     if (first == 0 && rangeLast == last)
-        r.Range = r.Whole;
+        r.range = r.whole;
     else
-        r.Range = FitAll(beats, pp, first, rangeLast >= first ? rangeLast - first + 1 : 0);
+        r.range = FitAll(beats, pp, first, rangeLast >= first ? rangeLast - first + 1 : 0);
 
-    r.Segments = SegmentsOfRange(params.RangeStart, params.RangeEnd, params.SegmentLength);
-    r.Segment.reserve(size_t(std::max<int64_t>(r.Segments.count, 0)));
+    r.segments = SegmentsOfRange(in.range.rangeStart, in.range.rangeEnd, in.segmentLength);
+    r.segment.reserve(size_t(std::max<int64_t>(r.segments.count, 0)));
     int32_t from = 0;
-    for (int64_t i = 0; i < r.Segments.count; ++i) {
-        const BeatSpan s = SegmentBeats(beats, r.Segments.Start(i), r.Segments.End(i), from);
+    for (int64_t i = 0; i < r.segments.count; ++i) {
+        const BeatSpan s = SegmentBeats(beats.time, r.segments.Start(i), r.segments.End(i), from);
         from = s.first;
-        r.Segment.push_back(FitAll(beats, pp, s.first, s.count));
-        r.LastSegmentBeatCount = s.count;
+        r.segment.push_back(FitAll(beats, pp, s.first, s.count));
+        r.lastSegmentBeatCount = s.count;
     }
     return r;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/AnalysisInput.h"
 #include "app/Segments.h"
 #include "app/Variable.h"
 #include "statistics/LineFit.h"
@@ -14,28 +15,18 @@
 namespace qen
 {
 
-// Series index k as everywhere: 1 RRI, 2 SBP, 3 MBP, 4 DBP, 5 PP
-// (blood-pressure series p of the BP tables is k = p + 1).
-using TrendFits = Array1<LineFit, SeriesCount>;
-
-struct TrendParams {
-    int32_t FirstBeat = 0;     // first beat of the analysed range
-    int32_t LastBeat = -1;     // last beat of the analysed range; below FirstBeat: no beats
-    double RangeStart = 0;     // s
-    double RangeEnd = 0;       // s
-    int64_t SegmentLength = 0; // L, s
-};
+using TrendFits = PerSeries<LineFit>;
 
 struct TrendResult {
-    TrendFits Whole; // beats 0..BeatLast
-    TrendFits Range; // beats FirstBeat..LastBeat, N = the beats summed
-    // The whole segments of the range (Segments.k0 is the first segment's
-    // number from the recording start, Segments.count how many there are)
-    // and their fits: Segment[i] is absolute segment Segments.k0 + i.
-    SegmentGrid Segments;
-    std::vector<TrendFits> Segment;
+    TrendFits whole; // beats 0..BeatLast
+    TrendFits range; // the beats of the input's range
+    // The whole segments of the range (segments.k0 is the first segment's
+    // number from the recording start, segments.count how many there are)
+    // and their fits: segment[i] is absolute segment segments.k0 + i.
+    SegmentGrid segments;
+    std::vector<TrendFits> segment;
     // Beats of the last segment fitted; empty when the range has no whole segment.
-    std::optional<int32_t> LastSegmentBeatCount;
+    std::optional<int32_t> lastSegmentBeatCount;
 };
 
 // A segment k spanning lo = k*L to hi = (k+1)*L holds every beat after lo up
@@ -47,8 +38,10 @@ struct BeatSpan {
     int32_t first = 0;
     int32_t count = 0;
 };
-BeatSpan SegmentBeats(const TBeatSeries& beats, double lo, double hi, int32_t from = 0);
+BeatSpan SegmentBeats(std::span<const float> beatTime, double lo, double hi, int32_t from = 0);
 
-TrendResult ComputeTrend(const TBeatSeries& beats, const TrendParams& params);
+// Trends of the whole recording, of the input's range beats and of the whole
+// segments of its range (segments of the input's segment length).
+TrendResult ComputeTrend(const AnalysisInput& in);
 
 } // namespace qen

@@ -7,14 +7,14 @@
 #include "app/Variable.h"
 #include "app/forms/About.h"
 #include "platform/TestDoubles.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 
-TEST(AboutBox, ShowsIdentityAndMemory)
+using AboutBox = test::GlobalsTest;
+
+TEST_F(AboutBox, ShowsIdentityAndMemory)
 {
-    ResetGlobals();
-    ApplyBuildFlavour('c');
     ProgramVersion = "Ver. 1.0.0";
     ProgramDir = test::SourceProgramDir().string();
     QApplication::setApplicationName("QEN Analysis");

@@ -12,7 +12,7 @@
 #include "app/Variable.h"
 #include "app/forms/AnalysisWindow.h"
 #include "platform/TestDoubles.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 using platform::MsgKind;
@@ -59,12 +59,12 @@ int OpenWindows(QMdiArea& area)
     return int(area.subWindowList().size());
 }
 
-class CommandsTest : public ::testing::Test
+class CommandsTest : public test::GlobalsTest
 {
   protected:
     void SetUp() override
     {
-        ResetGlobals();
+        GlobalsTest::SetUp();
         for (AnalysisKind k :
              {AnalysisKind::Statistics, AnalysisKind::Segmented, AnalysisKind::Trend,
               AnalysisKind::Histogram, AnalysisKind::Poincare, AnalysisKind::AR, AnalysisKind::FFT})
@@ -76,7 +76,11 @@ class CommandsTest : public ::testing::Test
         UnzoomRange();
         PublishRange({});
     }
-    void TearDown() override { MainCommands = nullptr; }
+    void TearDown() override
+    {
+        MainCommands = nullptr;
+        GlobalsTest::TearDown();
+    }
 
     TestWindow* Current()
     {

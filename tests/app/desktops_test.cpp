@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/SettingsSlots.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/Desktops.h"
 #include "base/DisplayColor.h"
 #include "platform/TestDoubles.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 using platform::TestPlatform;
@@ -90,12 +92,12 @@ int PressCancel(QDialog& d)
     return d.result();
 }
 
-class DesktopsTest : public ::testing::Test
+class DesktopsTest : public test::GlobalsTest
 {
   protected:
     void SetUp() override
     {
-        ResetGlobals();
+        GlobalsTest::SetUp();
         FillProfiles();
         CurrentDesktop = 3;
     }
@@ -242,9 +244,9 @@ TEST_F(DesktopsTest, LivePreviewOnlyUnderCustomOnTheTimeDiagramPage)
 {
     RecordingPreview preview;
     form.setPreview(&preview);
-    DesktopSettings[3][48] = 0x112233;
-    DesktopSettings[3][2] = 0x445566;
-    DesktopSettings[3][46] = 4;
+    DesktopSettings[3][timeview::EndColour] = 0x112233;
+    DesktopSettings[3][timeview::Panel] = 0x445566;
+    DesktopSettings[3][timeview::GradientDirection] = 4;
     tp.dialogs.Then([&](QDialog& d) {
         EXPECT_EQ(preview.calls,
                   (std::vector<std::string>{"start=" + std::to_string(0x112233),
@@ -259,8 +261,8 @@ TEST_F(DesktopsTest, LivePreviewOnlyUnderCustomOnTheTimeDiagramPage)
     });
     const auto before = DesktopSettings;
     RunPreferences(1, {}, {});
-    const auto rri = DesktopSettings[3][1];
-    const bool wider = DesktopSettings[3][47] == 1;
+    const auto rri = DesktopSettings[3][timeview::RRIColour];
+    const bool wider = DesktopSettings[3][timeview::WiderPen] == 1;
     EXPECT_EQ(preview.calls, (std::vector<std::string>{"series1=" + std::to_string(rri),
                                                        std::string("pen=") + (wider ? "1" : "2")}));
     EXPECT_EQ(DesktopSettings, before);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "app/IHRdelf.h"
+#include "app/SettingsSlots.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/Lifecycle.h"
+#include "app/forms/ProgramRegistry.h"
 #include "platform/Registry.h"
 #include "platform/TestDoubles.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 namespace fs = std::filesystem;
@@ -17,25 +19,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class Lifecycle : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        test::LayOutProgramFolder(dir.path());
-    }
-    void TearDown() override
-    {
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-    }
-    std::string File(const char* name) const { return (dir.path() / name).string(); }
-
-    platform::TestPlatform tp;
-    test::TempDir dir;
-};
+using Lifecycle = test::MainWindowTest;
 
 std::string ReplaceLine2(const std::string& text, const std::string& line)
 {
@@ -57,7 +41,7 @@ TEST_F(Lifecycle, StartsFromTheProgramFolderWithoutRegistryKey)
     EXPECT_LE(ProgramVersion.size(), 20u);
     EXPECT_EQ(SystemIniName, File("QENsystem.cfg"));
     EXPECT_GE(CurrentDesktop, 1);
-    EXPECT_EQ(DecimalsBasic, CommonSettings[6]);
+    EXPECT_EQ(DecimalsBasic, CommonSettings[common::DecimalsBasic]);
     EXPECT_TRUE(tp.prompts.shown.empty()); // the shipped settings are clean
 }
 
@@ -75,8 +59,7 @@ TEST_F(Lifecycle, RegistryProgramFolderWins)
     test::TempDir other;
     for (const auto& e : fs::directory_iterator(dir.path()))
         fs::copy_file(e.path(), other.path() / e.path().filename());
-    platform::RegistryWrite(platform::ProgramKeyPath(), "ProgramDir",
-                            QString::fromStdString(other.str()));
+    platform::RegistryWrite(ProgramKeyPath(), "ProgramDir", QString::fromStdString(other.str()));
     StartUpData('c', dir.str());
     EXPECT_EQ(ProgramDir, other.str());
 }
@@ -90,7 +73,7 @@ TEST_F(Lifecycle, ExitKeepsOrSavesTheSettingsByMode)
     StartUpData('c', dir.str());
     SaveSettingsMode = 1;
     ResultsDir = "/somewhere/else";
-    CommonSettings[5] = 123;
+    CommonSettings[common::SegmentLength] = 123;
     ShutDownData();
     EXPECT_EQ(test::ReadWholeFile(File("QENsystem.cfg")), ReplaceLine2(original, "savesett.=1"));
     EXPECT_EQ(test::ReadWholeFile(File("QENcommon.cfg")), common);
@@ -99,16 +82,16 @@ TEST_F(Lifecycle, ExitKeepsOrSavesTheSettingsByMode)
     StartUpData('c', dir.str());
     SaveSettingsMode = 0;
     ResultsDir = "/results/new";
-    CommonSettings[5] = 321;
+    CommonSettings[common::SegmentLength] = 321;
     ShutDownData();
     StartUpData('c', dir.str());
     EXPECT_EQ(ResultsDir, "/results/new");
-    EXPECT_EQ(CommonSettings[5], 321);
+    EXPECT_EQ(CommonSettings[common::SegmentLength], 321);
 
     // Mode 2 asks; No keeps the files.
     const std::string before = test::ReadWholeFile(File("QENcommon.cfg"));
     SaveSettingsMode = 2;
-    CommonSettings[5] = 777;
+    CommonSettings[common::SegmentLength] = 777;
     tp.prompts.Answer(platform::MsgResult::No);
     ShutDownData();
     ASSERT_FALSE(tp.prompts.shown.empty());
@@ -121,7 +104,7 @@ TEST_F(Lifecycle, ExitKeepsOrSavesTheSettingsByMode)
     tp.prompts.Answer(platform::MsgResult::Yes);
     ShutDownData();
     StartUpData('c', dir.str());
-    EXPECT_EQ(CommonSettings[5], 777);
+    EXPECT_EQ(CommonSettings[common::SegmentLength], 777);
 }
 
 TEST_F(Lifecycle, ExitRemovesTheMergedTemporaryFile)

@@ -11,7 +11,7 @@
 #include "app/LoadPipeline.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 namespace fs = std::filesystem;
@@ -19,12 +19,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class LoadTest : public ::testing::Test
+class LoadTest : public test::GlobalsTest
 {
   protected:
-    void SetUp() override { ResetGlobals(); }
-    void TearDown() override { ResetGlobals(); }
-
     LoadResult Load(const std::string& vor, double step = 0.5, const std::string& ema = {})
     {
         LoadRequest req;

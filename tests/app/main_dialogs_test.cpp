@@ -11,10 +11,11 @@
 
 #include "app/MainCommands.h"
 #include "app/RangeSelection.h"
+#include "app/SettingsSlots.h"
 #include "app/Variable.h"
 #include "app/forms/MainDialogs.h"
 #include "platform/TestDoubles.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 using platform::MsgResult;
@@ -28,18 +29,18 @@ int PressOk(QDialog& d)
     return d.result();
 }
 
-class MainDialogsTest : public ::testing::Test
+class MainDialogsTest : public test::GlobalsTest
 {
   protected:
     void SetUp() override
     {
-        ResetGlobals();
+        GlobalsTest::SetUp();
         RRIScaleMin = 500;
         RRIScaleMax = 1200;
         BPScaleMin = 40;
         BPScaleMax = 180;
-        CommonSettings[8] = 0;
-        CommonSettings[102] = 0;
+        CommonSettings[common::RRIAxisAutomatic] = 0;
+        CommonSettings[common::BPAxisAutomatic] = 0;
     }
     platform::TestPlatform tp;
 };
@@ -87,10 +88,10 @@ TEST_F(MainDialogsTest, YScaleStoresRRIBeforeCheckingPressure)
     });
     EXPECT_TRUE(RunYScaleDialog(d));
     EXPECT_TRUE(autoShownAfterRetry);
-    EXPECT_EQ(CommonSettings[8], 1);
-    EXPECT_EQ(CommonSettings[102], 0);
-    EXPECT_EQ(CommonSettings[100], 50);
-    EXPECT_EQ(CommonSettings[101], 160);
+    EXPECT_EQ(CommonSettings[common::RRIAxisAutomatic], 1);
+    EXPECT_EQ(CommonSettings[common::BPAxisAutomatic], 0);
+    EXPECT_EQ(CommonSettings[common::BPAxisMin], 50);
+    EXPECT_EQ(CommonSettings[common::BPAxisMax], 160);
     EXPECT_DOUBLE_EQ(BPScaleMax, 160);
 }
 
@@ -171,7 +172,7 @@ TEST_F(MainDialogsTest, TimeSegment)
     });
     EXPECT_TRUE(RunTimeSegmentDialog(d));
     EXPECT_EQ(SegmentLength, 300);
-    EXPECT_EQ(CommonSettings[5], 300);
+    EXPECT_EQ(CommonSettings[common::SegmentLength], 300);
     EXPECT_FALSE(ValidSegmentLength(0));
     EXPECT_FALSE(ValidSegmentLength(10001));
     EXPECT_FALSE(ValidSegmentLength(2.5));
@@ -241,5 +242,4 @@ TEST_F(MainDialogsTest, SiblingProgram)
     ApplyBuildFlavour('h');
     EXPECT_EQ(SiblingProgramPath(), "/opt/tal/QZTAL.EXE");
     EXPECT_EQ(SiblingMissingMessage(), "Quilmeria QZ-TAL is NOT installed on this computer!");
-    ApplyBuildFlavour('c');
 }

@@ -15,7 +15,7 @@
 #include "app/forms/TimeDomainView.h"
 #include "platform/Registry.h"
 #include "platform/TestDoubles.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 namespace fs = std::filesystem;
@@ -23,24 +23,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class MainFormStart : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        test::LayOutProgramFolder(dir.path());
-    }
-    void TearDown() override
-    {
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-    }
-
-    platform::TestPlatform tp;
-    test::TempDir dir;
-};
+using MainFormStart = test::MainWindowTest;
 
 } // namespace
 
@@ -60,8 +43,8 @@ TEST_F(MainFormStart, StartsWithoutARecording)
     EXPECT_EQ(form.intro()->LabelLogo->text(), "quilmeria");
     EXPECT_FALSE(form.intro()->Picture->pixmap().isNull());
     for (int k = 0; k < 8; ++k)
-        EXPECT_EQ(form.windowButton(k)->x(), 576 + k * ToolButtonWidth) << k;
-    EXPECT_EQ(form.windowButton(7)->width(), ToolButtonWidth);
+        EXPECT_EQ(form.windowButton(k)->x(), 576 + k * WindowButtonWidth) << k;
+    EXPECT_EQ(form.windowButton(7)->width(), WindowButtonWidth);
     // The other toolbar buttons end before the window buttons.
     for (QToolButton* b : form.timeView()->SpeedBar->findChildren<QToolButton*>()) {
         bool windowButton = false;

@@ -9,6 +9,7 @@
 #include "app/Variable.h"
 #include "app/mathpas.h"
 #include "base/NumText.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 
@@ -20,16 +21,9 @@ struct Beat {
 };
 
 // Loads beats into the global recording and publishes a range over it.
-class Engine : public ::testing::Test
+class Engine : public test::GlobalsTest
 {
   protected:
-    void SetUp() override
-    {
-        ResetGlobals();
-        Resampled.SampleStep = 0.5;
-    }
-    void TearDown() override { ResetGlobals(); }
-
     static void Load(const std::vector<Beat>& beats)
     {
         ASSERT_FALSE(beats.empty());

@@ -17,17 +17,18 @@
 
 #include "app/OpenCheck.h"
 #include "app/RangeSelection.h"
+#include "app/SettingsSlots.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/ExForm.h"
 #include "app/forms/FileOpening.h"
+#include "app/forms/ProgramRegistry.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TimeDomainView.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
-#include "platform/Registry.h"
 #include "platform/TestDoubles.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 namespace qen
 {
@@ -69,7 +70,7 @@ std::vector<std::string> Lines(const std::string& text)
     return out;
 }
 
-struct Opening : testing::Test {
+struct Opening : test::GlobalsTest {
     test::TempDir dir;
     std::unique_ptr<platform::TestPlatform> platform;
     std::unique_ptr<TMainForm> form;
@@ -78,11 +79,10 @@ struct Opening : testing::Test {
 
     void SetUp() override
     {
-        ResetGlobals();
-        ApplyBuildFlavour('c');
+        GlobalsTest::SetUp();
         ClearConverters();
         DestroyExForm();
-        platform::SaveRecentFiles({});
+        SaveRecentFileList({});
         fs::create_directories(dir.path() / "prog");
         ProgramDir = (dir.path() / "prog").string();
         ResultsDir = (dir.path() / "results").string();
@@ -103,8 +103,8 @@ struct Opening : testing::Test {
         DestroyExForm();
         platform.reset();
         ClearConverters();
-        platform::SaveRecentFiles({});
-        ResetGlobals();
+        SaveRecentFileList({});
+        GlobalsTest::TearDown();
     }
 
     ScriptedFileDialogs& files() { return platform->files; }
@@ -370,17 +370,17 @@ TEST_F(Opening, AFileFailingTheCheckShowsTheNoticeThenTheDialogAgainAndAGoodFile
     EXPECT_TRUE(v->sbShowMar->isChecked());
     EXPECT_FALSE(v->SpeedBarMar->isHidden());
     EXPECT_EQ(op->RecentFiles().front(), good);
-    EXPECT_EQ(platform::LoadRecentFiles().front().toStdString(), good);
+    EXPECT_EQ(LoadRecentFileList().front().toStdString(), good);
 }
 
 TEST_F(Opening, TheYAxesFollowTheScaleSettings)
 {
     using platform::ChartAxisId;
     const std::string rec = Write("y.VOR", VorText(80));
-    CommonSettings[8] = 0; // fixed RRI scale
+    CommonSettings[common::RRIAxisAutomatic] = 0; // fixed RRI scale
     RRIScaleMin = 400;
     RRIScaleMax = 1400;
-    CommonSettings[102] = 0; // fixed but never set: automatic
+    CommonSettings[common::BPAxisAutomatic] = 0; // fixed but never set: automatic
     ASSERT_TRUE(LoadedOk(rec));
     platform::Chart* rri = form->timeView()->Chart1;
     platform::Chart* bp = form->timeView()->Chart4;
@@ -392,7 +392,7 @@ TEST_F(Opening, TheYAxesFollowTheScaleSettings)
     EXPECT_DOUBLE_EQ(bp->AxisMinimum(ChartAxisId::Bottom), 0);
     EXPECT_DOUBLE_EQ(bp->AxisMaximum(ChartAxisId::Bottom), TimeRange.SelEnd);
 
-    CommonSettings[8] = 1;
+    CommonSettings[common::RRIAxisAutomatic] = 1;
     ASSERT_TRUE(LoadedOk(rec));
     EXPECT_TRUE(rri->AxisAutomatic(ChartAxisId::Left));
 }
@@ -509,7 +509,7 @@ TEST_F(Opening, RecentFilesLoadDirectlyAndForgetMissingFiles)
     ASSERT_TRUE(LoadedOk(names[0]));
     const std::vector<std::string> expected = {names[0], names[2], names[1]};
     EXPECT_EQ(op->RecentFiles(), expected);
-    QStringList stored = platform::LoadRecentFiles();
+    QStringList stored = LoadRecentFileList();
     ASSERT_EQ(stored.size(), 3);
     EXPECT_EQ(stored[1].toStdString(), names[2]);
     ASSERT_EQ(op->RecentFilesMenu()->actions().size(), 3);
@@ -529,7 +529,7 @@ TEST_F(Opening, RecentFilesLoadDirectlyAndForgetMissingFiles)
     EXPECT_NE(Errors()[0].find("does not exist"), std::string::npos);
     EXPECT_EQ(DataFileName, names[1]);
     EXPECT_EQ(op->RecentFiles().size(), 2u);
-    EXPECT_EQ(platform::LoadRecentFiles().size(), 2);
+    EXPECT_EQ(LoadRecentFileList().size(), 2);
 
     // A new window reads the stored list.
     FileOpening again(form.get(), form->timeView());

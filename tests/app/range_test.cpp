@@ -3,6 +3,7 @@
 
 #include "app/RangeSelection.h"
 #include "app/Variable.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 
@@ -12,8 +13,6 @@ namespace
 // A loaded recording of n samples at 0.5 s; sample i has RRI 800 + i.
 void LoadSamples(int n)
 {
-    ResetGlobals();
-    ApplyBuildFlavour('c');
     Resampled.ResCount = n;
     for (int i = 0; i < n; ++i) {
         Resampled.ResRRI[i] = float(800 + i);
@@ -34,9 +33,11 @@ void Click(TMeasureMarker& m, double t, int x)
     m.LineX = x;
 }
 
+using RangeSelection = test::GlobalsTest;
+
 } // namespace
 
-TEST(RangeSelection, ZoomToMarkersThenUnzoom)
+TEST_F(RangeSelection, ZoomToMarkersThenUnzoom)
 {
     LoadSamples(2400); // 1200 s
     EXPECT_EQ(ZoomToMarkers(), ZoomResult::NeedMarkers);
@@ -62,7 +63,7 @@ TEST(RangeSelection, ZoomToMarkersThenUnzoom)
     EXPECT_FALSE(Zoomed);
 }
 
-TEST(RangeSelection, ZoomRefusals)
+TEST_F(RangeSelection, ZoomRefusals)
 {
     LoadSamples(2400);
     // A redraw between the clicks and Zoom forgets the marker lines.
@@ -84,7 +85,7 @@ TEST(RangeSelection, ZoomRefusals)
     EXPECT_EQ(TimeRange.SelFirst, 0);
 }
 
-TEST(RangeSelection, SetZoomChecks)
+TEST_F(RangeSelection, SetZoomChecks)
 {
     LoadSamples(2400);
     struct Case {
@@ -115,7 +116,7 @@ TEST(RangeSelection, SetZoomChecks)
     EXPECT_DOUBLE_EQ(TimeRange.RangeEnd, 60);
 }
 
-TEST(RangeSelection, PagingPublishesPagesInsideTheRecord)
+TEST_F(RangeSelection, PagingPublishesPagesInsideTheRecord)
 {
     LoadSamples(2400 + 64); // 1232 s: the last 60-s page holds 64 samples
     PagingOn = true;
@@ -154,7 +155,7 @@ TEST(RangeSelection, PagingPublishesPagesInsideTheRecord)
     EXPECT_TRUE(SpectralSelectionOk());
 }
 
-TEST(RangeSelection, SegmentCountChecks)
+TEST_F(RangeSelection, SegmentCountChecks)
 {
     EXPECT_EQ(CheckSegmentCount(1), SegmentCountCheck::TooFew);
     EXPECT_EQ(CheckSegmentCount(2), SegmentCountCheck::Ok);
@@ -168,7 +169,7 @@ TEST(RangeSelection, SegmentCountChecks)
     EXPECT_FALSE(SegmentsAvail);
 }
 
-TEST(RangeSelection, MarkersReadTheFirstSampleAfterTheirTime)
+TEST_F(RangeSelection, MarkersReadTheFirstSampleAfterTheirTime)
 {
     LoadSamples(100); // 50 s
     PlaceMarker(MeasureMarker1, 10.3);
@@ -181,9 +182,8 @@ TEST(RangeSelection, MarkersReadTheFirstSampleAfterTheirTime)
     EXPECT_DOUBLE_EQ(ValuesAtTime(49.9).RRI, 899);
 }
 
-TEST(RangeSelection, NearestEventMarker)
+TEST_F(RangeSelection, NearestEventMarker)
 {
-    ResetGlobals();
     EXPECT_EQ(NearestEventMarker(5), 0); // no markers: nothing read
 
     EventMarkers.EventMarkerCount = 3;

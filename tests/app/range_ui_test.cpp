@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/RangeSelection.h"
+#include "app/SettingsSlots.h"
 #include "app/Variable.h"
 #include "app/forms/MainDialogs.h"
 #include "app/forms/RangeCommands.h"
@@ -21,6 +22,7 @@
 #include "app/timeview_recording.h"
 #include "platform/Chart.h"
 #include "platform/TestDoubles.h"
+#include "support/Fixtures.h"
 
 namespace qen
 {
@@ -32,14 +34,19 @@ using platform::ChartAxisId;
 
 constexpr uint32_t White = 0xFFFFFF, Lime = 0x00FF00, Fuchsia = 0xFF00FF, Red = 0x0000FF;
 
-struct RangeUi : testing::Test {
+struct RangeUi : test::GlobalsTest {
     platform::TestPlatform tp;
     std::unique_ptr<TimeDomainView> view;
     std::unique_ptr<RangeCommands> cmd;
     std::vector<bool> segmentsAvail;
 
-    void SetUp() override { Load(200); }
+    void SetUp() override
+    {
+        GlobalsTest::SetUp();
+        Load(200);
+    }
 
+    // A fresh view over a recording of the length given.
     void Load(double seconds)
     {
         cmd.reset();
@@ -48,15 +55,15 @@ struct RangeUi : testing::Test {
         Resampled.SampleStep = 0.5;
         CurrentDesktop = 1;
         for (int d = 1; d <= 3; ++d) {
-            DesktopSettings[size_t(d)][3] = White; // plot back
-            DesktopSettings[size_t(d)][7] = Lime;  // marker 1
-            DesktopSettings[size_t(d)][8] = Fuchsia;
-            DesktopSettings[size_t(d)][9] = Red; // cursor
+            DesktopSettings[size_t(d)][timeview::PlotBack] = White;
+            DesktopSettings[size_t(d)][timeview::Marker1Colour] = Lime;
+            DesktopSettings[size_t(d)][timeview::Marker2Colour] = Fuchsia;
+            DesktopSettings[size_t(d)][timeview::Cursor] = Red;
         }
-        CommonSettings[1] = 1;  // segment lines shown
-        CommonSettings[5] = 60; // 60-s segments
-        CommonSettings[8] = 1;  // automatic value axes
-        CommonSettings[102] = 1;
+        CommonSettings[common::SegmentLinesShown] = 1;
+        CommonSettings[common::SegmentLength] = 60;
+        CommonSettings[common::RRIAxisAutomatic] = 1;
+        CommonSettings[common::BPAxisAutomatic] = 1;
         test::FillSyntheticRecording(seconds);
 
         view = std::make_unique<TimeDomainView>();
@@ -75,7 +82,7 @@ struct RangeUi : testing::Test {
     {
         cmd.reset();
         view.reset();
-        ResetGlobals();
+        GlobalsTest::TearDown();
     }
 
     QString L(const char* name) const { return view->Label(QString::fromLatin1(name))->text(); }
@@ -334,7 +341,6 @@ TEST_F(RangeUi, CursorMovesUpdateTheReadOutWithoutARedraw)
         EXPECT_EQ(L("tempT").toStdString(), Plain(OnGrid(t)));
         EXPECT_EQ(c1->OverlayLineX(RangeCommands::CursorLine), p.x());
         EXPECT_EQ(c4->OverlayLineX(RangeCommands::CursorLine), p.x());
-        EXPECT_EQ(CursorPixelX, p.x());
     }
     EXPECT_EQ(view->RedrawCount(), redraws);
     QApplication::processEvents();
@@ -346,7 +352,6 @@ TEST_F(RangeUi, CursorMovesUpdateTheReadOutWithoutARedraw)
     Move(c1, QPoint(1, 1));
     EXPECT_FALSE(c1->OverlayLineX(RangeCommands::CursorLine).has_value());
     EXPECT_FALSE(c4->OverlayLineX(RangeCommands::CursorLine).has_value());
-    EXPECT_EQ(CursorPixelX, -1);
     for (const QString& t : Texts({"tempT", "TempY", "tempSP", "tempMP", "tempDP", "TempPP"}))
         EXPECT_EQ(t, "cursor");
     EXPECT_EQ(view->RedrawCount(), redraws);
@@ -354,7 +359,6 @@ TEST_F(RangeUi, CursorMovesUpdateTheReadOutWithoutARedraw)
     // A redraw forgets the cursor line.
     Move(c1, At(c1, 50));
     view->Redraw();
-    EXPECT_EQ(CursorPixelX, -1);
     EXPECT_FALSE(c1->OverlayLineX(RangeCommands::CursorLine).has_value());
 }
 
@@ -408,7 +412,7 @@ TEST_F(RangeUi, PagingByTimeSegments)
     cmd->Activate1->trigger();
     EXPECT_TRUE(PagingOn);
     EXPECT_TRUE(view->sbPaging->isChecked());
-    EXPECT_FALSE(ShowSegments);
+    EXPECT_FALSE(view->ShowSegments());
     EXPECT_EQ(L("PageLabel"), "1/4");
     EXPECT_TRUE(view->Firstbt->isEnabled());
     EXPECT_TRUE(cmd->Off1->isEnabled());
@@ -451,7 +455,7 @@ TEST_F(RangeUi, PagingByTimeSegments)
     cmd->Off1->trigger();
     EXPECT_FALSE(PagingOn);
     EXPECT_FALSE(view->sbPaging->isChecked());
-    EXPECT_TRUE(ShowSegments);
+    EXPECT_TRUE(view->ShowSegments());
     EXPECT_EQ(L("PageLabel"), "1/1");
     EXPECT_EQ(TimeRange.SelCount, 400);
     EXPECT_DOUBLE_EQ(view->Chart1->AxisMaximum(ChartAxisId::Bottom), 200);
@@ -515,7 +519,7 @@ TEST_F(RangeUi, TimeSegmentDialogSetsTheLength)
     const int redraws = view->RedrawCount();
     view->sbTseg->click();
     EXPECT_EQ(SegmentLength, 30);
-    EXPECT_EQ(CommonSettings[5], 30);
+    EXPECT_EQ(CommonSettings[common::SegmentLength], 30);
     EXPECT_EQ(L("TsegLabel"), "30");
     EXPECT_GT(view->RedrawCount(), redraws);
     // Now paging makes pages of 30 s.

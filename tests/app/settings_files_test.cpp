@@ -11,9 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "app/SettingsFiles.h"
+#include "app/SettingsSlots.h"
 #include "app/Variable.h"
 #include "base/IniDocument.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 namespace fs = std::filesystem;
@@ -37,31 +38,7 @@ template <typename F> std::string SlotText(F value, int count = SettingsSlots)
     return text;
 }
 
-class SettingsFiles : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-        ProgramDir = dir.str();
-    }
-    void TearDown() override
-    {
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-    }
-    void CopyTemplates()
-    {
-        for (const auto& e : fs::directory_iterator(test::SourceProgramDir()))
-            if (e.path().extension() == ".qwd")
-                fs::copy_file(e.path(), dir.path() / e.path().filename(),
-                              fs::copy_options::overwrite_existing);
-    }
-    std::string File(const std::string& name) const { return (dir.path() / name).string(); }
-
-    test::TempDir dir;
-};
+using SettingsFiles = test::ProgramFolderTest;
 
 SettingsRecord ReadTemplate(const std::string& name)
 {
@@ -102,7 +79,7 @@ TEST(SettingsTemplates, ProfilesHoldValuesTheirSlotsAllow)
         for (int s : colours)
             EXPECT_TRUE(p[s] >= 0 && p[s] <= 0xFFFFFF) << "colour slot " << s;
         // Lines a reader can tell apart from their background.
-        EXPECT_NE(p[1], p[3]);
+        EXPECT_NE(p[timeview::RRIColour], p[timeview::PlotBack]);
         EXPECT_NE(p[198], p[207]);
         EXPECT_NE(p[78], p[80]);
     }
@@ -113,12 +90,15 @@ TEST(SettingsTemplates, CommonSettingsAreUsableDefaults)
     for (const char* name : {"QENcommon.qwd", "qzQENcom.qwd"}) {
         SCOPED_TRACE(name);
         const SettingsRecord c = ReadTemplate(name);
-        for (const SlotRange& r : CommonSlotRanges())
-            EXPECT_TRUE(c[r.slot] >= r.min && c[r.slot] <= r.max) << "slot " << r.slot;
-        EXPECT_GE(c[106], 1);
-        EXPECT_EQ(c[47], 0);
-        EXPECT_LT(c[3], c[4]);     // RRI axis, ms
-        EXPECT_LT(c[100], c[101]); // BP axis, mmHg
+        for (const SettingSlot& r : CommonSlots()) {
+            if (r.checked) {
+                EXPECT_TRUE(c[r] >= r.min && c[r] <= r.max) << "slot " << r.index;
+            }
+        }
+        EXPECT_GE(c[common::SelectedBP], 1);
+        EXPECT_EQ(c[common::SegmentedAutoScale], 0);
+        EXPECT_LT(c[common::RRIAxisMin], c[common::RRIAxisMax]);
+        EXPECT_LT(c[common::BPAxisMin], c[common::BPAxisMax]);
         // Manual spectral and frequency axes: minimum below maximum.
         for (auto [lo, hi] : std::vector<std::pair<int, int>>{{10, 11},
                                                               {12, 13},
@@ -204,21 +184,21 @@ TEST_F(SettingsFiles, SaveWritesSelectedBPOnLine106AndLoadClearsSlot47)
     CopyTemplates();
     dir.write("QENcommon.cfg", SlotText([](int k) { return k == 47 ? 1 : k == 106 ? 2 : 7; }));
     LoadCommonSettings();
-    EXPECT_EQ(CommonSettings[47], 0);
-    EXPECT_EQ(CommonSettings[106], 2);
+    EXPECT_EQ(CommonSettings[common::SegmentedAutoScale], 0);
+    EXPECT_EQ(CommonSettings[common::SelectedBP], 2);
 
     SelectedBP = 3;
-    CommonSettings[47] = 1;
+    CommonSettings[common::SegmentedAutoScale] = 1;
     ASSERT_TRUE(SaveAllSettings());
     const auto lines = Lines(File("QENcommon.cfg"));
     ASSERT_EQ(lines.size(), 250u);
     EXPECT_EQ(lines[105], "3");
     EXPECT_EQ(lines[46], "1");
-    EXPECT_EQ(CommonSettings[106], 3);
+    EXPECT_EQ(CommonSettings[common::SelectedBP], 3);
 
     LoadCommonSettings();
-    EXPECT_EQ(CommonSettings[47], 0);
-    EXPECT_EQ(CommonSettings[106], 3);
+    EXPECT_EQ(CommonSettings[common::SegmentedAutoScale], 0);
+    EXPECT_EQ(CommonSettings[common::SelectedBP], 3);
     for (const char* name : {"QENcustom.cfg", "QENstandard.cfg", "QENpresenta.cfg"})
         EXPECT_EQ(Lines(File(name)).size(), 250u) << name;
 }
@@ -326,7 +306,7 @@ TEST_F(SettingsFiles, DamagedFilesFallBackToTheTemplate)
             EXPECT_EQ(CommonSettings[s], tmpl[s]) << "slot " << s;
         for (int s : c.fromFile)
             EXPECT_EQ(CommonSettings[s], fileValue(s)) << "slot " << s;
-        EXPECT_EQ(CommonSettings[47], 0);
+        EXPECT_EQ(CommonSettings[common::SegmentedAutoScale], 0);
     }
     EXPECT_EQ(CommonSettings[11], -12);
 }
@@ -339,12 +319,15 @@ TEST_F(SettingsFiles, NoFileAndNoTemplateGivesBuiltInValues)
     ASSERT_EQ(problems.Items().size(), 2u);
     EXPECT_EQ(problems.Items()[0].kind, SettingsProblem::Kind::Missing);
     EXPECT_EQ(problems.Items()[1].kind, SettingsProblem::Kind::Missing);
-    EXPECT_EQ(DesktopSettings[1][1], 0);
+    EXPECT_EQ(DesktopSettings[1][timeview::RRIColour], 0);
     // Slots with a fixed range still get a usable value.
-    for (const SlotRange& r : CommonSlotRanges())
-        EXPECT_TRUE(CommonSettings[r.slot] >= r.min && CommonSettings[r.slot] <= r.max) << r.slot;
-    EXPECT_EQ(CommonSettings[5], 60);  // segment length
-    EXPECT_EQ(CommonSettings[81], 16); // model order
+    for (const SettingSlot& r : CommonSlots()) {
+        if (r.checked) {
+            EXPECT_TRUE(CommonSettings[r] >= r.min && CommonSettings[r] <= r.max) << r.index;
+        }
+    }
+    EXPECT_EQ(CommonSettings[common::SegmentLength], 60); // segment length
+    EXPECT_EQ(CommonSettings[common::ARModelOrder], 16);  // model order
     EXPECT_FALSE(fs::exists(File("QENstandard.cfg")));
     // A profile number outside 1..3 reads nothing.
     EXPECT_FALSE(LoadDesktop("QENstandard.cfg", 4, &problems));

@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "app/SettingsFiles.h"
+#include "app/SettingsSlots.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
-#include "platform/SettingsMessage.h"
+#include "app/forms/Lifecycle.h"
 #include "platform/TestDoubles.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 namespace fs = std::filesystem;
@@ -19,24 +20,22 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class SettingsStartup : public ::testing::Test
+class SettingsStartup : public test::GlobalsTest
 {
   protected:
     void SetUp() override
     {
-        ApplyBuildFlavour('c');
-        ResetGlobals();
+        GlobalsTest::SetUp();
         ProgramDir = dir.str();
         test::LayOutProgramFolder(dir.path());
     }
-    void TearDown() override { ResetGlobals(); }
 
     // The start-up order: profiles, common settings, the system settings file.
     void StartUp(SettingsProblems& problems)
     {
         LoadAllSettings(problems);
         ReadSystemSettings(&problems);
-        platform::ShowSettingsProblems(problems);
+        ShowSettingsProblems(problems);
     }
     std::string File(const std::string& name) const { return (dir.path() / name).string(); }
 
@@ -51,9 +50,9 @@ TEST_F(SettingsStartup, ShippedFilesStartWithoutAMessage)
     SettingsProblems problems;
     StartUp(problems);
     EXPECT_TRUE(tp.prompts.shown.empty());
-    EXPECT_EQ(CommonSettings[5], 60);
+    EXPECT_EQ(CommonSettings[common::SegmentLength], 60);
     EXPECT_EQ(CurrentDesktop, 1);
-    EXPECT_NE(DesktopSettings[1][1], DesktopSettings[1][3]);
+    EXPECT_NE(DesktopSettings[1][timeview::RRIColour], DesktopSettings[1][timeview::PlotBack]);
 }
 
 TEST_F(SettingsStartup, DamagedFilesGiveOneMessageNamingThem)

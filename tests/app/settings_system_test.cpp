@@ -11,7 +11,7 @@
 #include "app/Variable.h"
 #include "base/IniDocument.h"
 #include "base/NumText.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 namespace fs = std::filesystem;
@@ -19,23 +19,13 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class SystemSettings : public ::testing::Test
+class SystemSettings : public test::GlobalsTest
 {
   protected:
     void SetUp() override
     {
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-        SystemIni().Clear();
-        SystemIni().SetPath("");
+        GlobalsTest::SetUp();
         ProgramDir = dir.str();
-    }
-    void TearDown() override
-    {
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-        SystemIni().Clear();
-        SystemIni().SetPath("");
     }
     std::string File(const std::string& name) const { return (dir.path() / name).string(); }
     std::string Template(const char* name) const
@@ -69,8 +59,8 @@ TEST_F(SystemSettings, ShippedTemplateGivesTheDefaults)
 {
     for (char flavour : {'c', 'h'}) {
         SCOPED_TRACE(flavour);
-        ApplyBuildFlavour(flavour);
         ResetGlobals();
+        ApplyBuildFlavour(flavour);
         ProgramDir = dir.str();
         const std::string text = Template(flavour == 'c' ? "QENsystem.qwd" : "qzQENsys.qwd");
         EXPECT_EQ(ReadText(text), 0);

@@ -29,8 +29,8 @@
 #include "platform/Chart.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
+#include "support/Fixtures.h"
 #include "support/PdfTools.h"
-#include "support/TestEnv.h"
 
 namespace qen
 {
@@ -95,14 +95,14 @@ struct PrinterToFile {
 };
 
 // The main window showing a recording with the shipped standard profile.
-struct TimedReport : testing::Test {
+struct TimedReport : test::GlobalsTest {
     std::unique_ptr<TMainForm> form;
     TimeDomainView* view = nullptr;
     test::TempDir dir;
 
     void SetUp() override
     {
-        ResetGlobals();
+        GlobalsTest::SetUp();
         ProgramName = "QEN";
         ProgramTitle = "QEN Analysis";
         ProgramVersion = "2.0.1";
@@ -125,7 +125,7 @@ struct TimedReport : testing::Test {
     void TearDown() override
     {
         form.reset();
-        ResetGlobals();
+        GlobalsTest::TearDown();
     }
 
     // A generated recording of `seconds` with the file data the report shows.

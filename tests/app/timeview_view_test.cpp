@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include "app/SettingsSlots.h"
 #include "app/TimeDomainLayout.h"
 #include "app/Variable.h"
 #include "app/forms/TMainForm.h"
@@ -15,7 +16,7 @@
 #include "app/timeview_recording.h"
 #include "base/DisplayColor.h"
 #include "platform/Chart.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 namespace qen
 {
@@ -32,26 +33,26 @@ constexpr uint32_t Blue = 0xFF0000, Red = 0x0000FF, Green = 0x008000, Purple = 0
 
 void SetStandardProfile(SettingsRecord& p)
 {
-    p[1] = Blue;    // RRI
-    p[2] = BtnFace; // panel
-    p[3] = White;   // plot back
-    p[4] = Silver;  // grid
-    p[5] = 0;       // axis text black
-    p[6] = 0;
-    p[7] = Lime;    // marker 1
-    p[8] = Fuchsia; // marker 2
-    p[9] = 0;       // cursor
-    p[10] = 0;
-    p[11] = 0;
-    p[12] = Red;    // SBP
-    p[13] = Green;  // MBP
-    p[14] = Purple; // DBP
-    p[18] = Grey;   // segment lines
-    p[24] = Orange; // event markers
-    p[46] = 0;
-    p[47] = 0;
-    p[48] = White;
-    p[49] = Teal; // PP
+    p[timeview::RRIColour] = Blue;
+    p[timeview::Panel] = BtnFace;
+    p[timeview::PlotBack] = White;
+    p[timeview::Grid] = Silver;
+    p[timeview::Axis] = 0;
+    p[timeview::Title] = 0;
+    p[timeview::Marker1Colour] = Lime;
+    p[timeview::Marker2Colour] = Fuchsia;
+    p[timeview::Cursor] = 0;
+    p[timeview::NoBack] = 0;
+    p[timeview::GradientVisible] = 0;
+    p[timeview::SBPColour] = Red;
+    p[timeview::MBPColour] = Green;
+    p[timeview::DBPColour] = Purple;
+    p[timeview::SegmentColour] = Grey;
+    p[timeview::EventMarkerColour] = Orange;
+    p[timeview::GradientDirection] = 0;
+    p[timeview::WiderPen] = 0;
+    p[timeview::EndColour] = White;
+    p[timeview::PPColour] = Teal;
 }
 
 QColor Q(uint32_t c)
@@ -59,23 +60,23 @@ QColor Q(uint32_t c)
     return platform::ColorFromSetting(c);
 }
 
-struct TimeView : testing::Test {
+struct TimeView : test::GlobalsTest {
     std::unique_ptr<TMainForm> form;
     TimeDomainView* view = nullptr;
 
     void SetUp() override
     {
-        ResetGlobals();
+        GlobalsTest::SetUp();
         ProgramDir = "/opt/qen";
         CurrentDesktop = 1;
         for (int d = 1; d <= 3; ++d)
             SetStandardProfile(DesktopSettings[size_t(d)]);
-        DesktopSettings[2][1] = Orange; // Presentation differs in its RRI colour
-        CommonSettings[1] = 1;          // segment lines shown
-        CommonSettings[5] = 60;         // 60-s segments
-        CommonSettings[8] = 1;          // RRI axis automatic
-        CommonSettings[85] = 0;
-        CommonSettings[102] = 1; // BP axis automatic
+        DesktopSettings[2][timeview::RRIColour] = Orange; // Presentation differs in its RRI colour
+        CommonSettings[common::SegmentLinesShown] = 1;
+        CommonSettings[common::SegmentLength] = 60;
+        CommonSettings[common::RRIAxisAutomatic] = 1;
+        CommonSettings[common::TimeGridShown] = 0;
+        CommonSettings[common::BPAxisAutomatic] = 1;
         test::FillSyntheticRecording(200);
 
         form = std::make_unique<TMainForm>();
@@ -90,7 +91,7 @@ struct TimeView : testing::Test {
     void TearDown() override
     {
         form.reset();
-        ResetGlobals();
+        GlobalsTest::TearDown();
     }
 };
 
@@ -110,9 +111,9 @@ TEST_F(TimeView, StandardProfileColoursReachTheSeriesAndCharts)
     }
     for (auto* s : {view->Series1, view->Series4, view->Series5, view->Series6, view->Series7})
         EXPECT_EQ(s->PenWidth(), 1);
-    EXPECT_EQ(SegmentPenColor, Grey);
-    EXPECT_EQ(EventMarkerColor, Orange);
-    EXPECT_EQ(CursorPenColor, 0u ^ White);
+    EXPECT_EQ(view->SegmentPenColor(), Grey);
+    EXPECT_EQ(view->EventMarkerColor(), Orange);
+    EXPECT_EQ(view->CursorPenColor(), 0u ^ White);
     EXPECT_EQ(view->Swatch("Marker1Edit")->palette().color(QPalette::Window), Q(Lime));
     EXPECT_EQ(view->Swatch("Marker2Edit2")->palette().color(QPalette::Window), Q(Fuchsia));
     EXPECT_EQ(view->Label("TsegLabel")->text(), "60");
@@ -134,11 +135,11 @@ TEST_F(TimeView, StandardProfileColoursReachTheSeriesAndCharts)
     EXPECT_GT(blue, 300);
 
     // Wider pen and the gradient follow the profile.
-    DesktopSettings[1][47] = 1;
-    DesktopSettings[1][11] = 1;
-    DesktopSettings[1][46] = 2;
+    DesktopSettings[1][timeview::WiderPen] = 1;
+    DesktopSettings[1][timeview::GradientVisible] = 1;
+    DesktopSettings[1][timeview::GradientDirection] = 2;
     view->ApplyProfile();
-    EXPECT_EQ(TimePenWidth, 2);
+    EXPECT_EQ(view->TimePenWidth(), 2);
     EXPECT_EQ(view->Series7->PenWidth(), 2);
     EXPECT_TRUE(view->Chart1->Gradient().visible);
     EXPECT_EQ(view->Chart1->Gradient().direction, 2);
@@ -148,18 +149,18 @@ TEST_F(TimeView, StandardProfileColoursReachTheSeriesAndCharts)
 
 TEST_F(TimeView, GridCommandWritesCommonSlot85)
 {
-    EXPECT_FALSE(ShowGrid);
+    EXPECT_FALSE(view->ShowGrid());
     view->Grid1Click();
-    EXPECT_TRUE(ShowGrid);
-    EXPECT_EQ(CommonSettings[85], 1);
+    EXPECT_TRUE(view->ShowGrid());
+    EXPECT_EQ(CommonSettings[common::TimeGridShown], 1);
     EXPECT_TRUE(view->Grid1->isChecked());
     for (Chart* c : {view->Chart1, view->Chart4}) {
         EXPECT_TRUE(c->GridVisible(ChartAxisId::Left));
         EXPECT_TRUE(c->GridVisible(ChartAxisId::Bottom));
     }
     view->Grid1->trigger(); // the menu item runs the same command
-    EXPECT_FALSE(ShowGrid);
-    EXPECT_EQ(CommonSettings[85], 0);
+    EXPECT_FALSE(view->ShowGrid());
+    EXPECT_EQ(CommonSettings[common::TimeGridShown], 0);
     EXPECT_FALSE(view->Chart4->GridVisible(ChartAxisId::Bottom));
 }
 
@@ -183,12 +184,12 @@ TEST_F(TimeView, SegmentLinesEverySegmentAndNoneWhilePaging)
 
     // The toggle writes common slot 1 and takes the lines away and back.
     view->ShowTimeSegments1Click();
-    EXPECT_FALSE(ShowSegments);
-    EXPECT_EQ(CommonSettings[1], 0);
+    EXPECT_FALSE(view->ShowSegments());
+    EXPECT_EQ(CommonSettings[common::SegmentLinesShown], 0);
     EXPECT_FALSE(view->sbShowSeg->isChecked());
     EXPECT_TRUE(view->Chart4->VerticalLines(TimeDomainView::SegmentLines).empty());
     view->ShowTimeSegments1Click();
-    EXPECT_EQ(CommonSettings[1], 1);
+    EXPECT_EQ(CommonSettings[common::SegmentLinesShown], 1);
     EXPECT_TRUE(view->ShowTimeSegments1->isChecked());
     EXPECT_EQ(view->Chart4->VerticalLines(TimeDomainView::SegmentLines), expected);
 
@@ -205,9 +206,9 @@ TEST_F(TimeView, LayoutFollowsTheWindowSize)
     // 1024 x 720: charts 909 wide, 300 and 332 high, overlapping by a pixel.
     EXPECT_EQ(view->Chart1->geometry(), QRect(1, 31, 909, 300));
     EXPECT_EQ(view->Chart4->geometry(), QRect(1, 330, 909, 332));
-    EXPECT_EQ(MainFormWidth, 1023);
-    EXPECT_EQ(MainFormHeight, 719);
-    EXPECT_EQ(ToolbarHeight, 31);
+    EXPECT_EQ(view->Layout().mainFormWidth, 1023);
+    EXPECT_EQ(view->Layout().mainFormHeight, 719);
+    EXPECT_EQ(view->Layout().toolbarHeight, 31);
     EXPECT_EQ(view->Panel5->width(), 95);
     EXPECT_FALSE(view->SpeedBarMar->isVisible());
 
@@ -215,7 +216,7 @@ TEST_F(TimeView, LayoutFollowsTheWindowSize)
     QApplication::processEvents();
     EXPECT_EQ(view->Chart1->geometry(), QRect(1, 31, 686, 243)); // h = 258 - 0 - 2 = 256
     EXPECT_EQ(view->Chart4->geometry(), QRect(1, 273, 686, 269));
-    EXPECT_EQ(MainFormWidth, 800);
+    EXPECT_EQ(view->Layout().mainFormWidth, 800);
 
     // Both charts share their horizontal geometry, so one time is one x.
     for (double t : {0.5, 77.0, 200.0})
@@ -259,8 +260,8 @@ TEST_F(TimeView, CursorMovesDoNotRedraw)
     const QRect plot = view->Chart1->PlotRect();
     for (int i = 0; i < 100; ++i) {
         const int x = plot.left() + 5 + i * 7;
-        view->Chart1->SetOverlayLine(0, x, Q(CursorPenColor ^ White));
-        view->Chart4->SetOverlayLine(0, x, Q(CursorPenColor ^ White));
+        view->Chart1->SetOverlayLine(0, x, Q(view->CursorPenColor() ^ White));
+        view->Chart4->SetOverlayLine(0, x, Q(view->CursorPenColor() ^ White));
     }
     EXPECT_EQ(view->Chart1->FullRedrawCount(), full1);
     EXPECT_EQ(view->Chart4->FullRedrawCount(), full4);
@@ -276,13 +277,13 @@ TEST_F(TimeView, EveryRedrawRunsTheStepOnce)
         ++steps;
         view->Redraw(); // a repaint asked for while drawing starts no second pass
     });
-    CursorPixelX = 120;
+    view->Chart1->SetOverlayLine(0, 120, Qt::black);
     const int before = view->RedrawCount();
     const int full1 = view->Chart1->FullRedrawCount();
     view->Redraw();
     EXPECT_EQ(steps, 1);
     EXPECT_EQ(view->RedrawCount(), before + 1);
-    EXPECT_EQ(CursorPixelX, -1);
+    EXPECT_FALSE(view->Chart1->OverlayLineX(0)); // the redraw removed the cursor line
     EXPECT_GE(view->Chart1->FullRedrawCount(), full1 + 1);
 
     // Exposing the window repaints from the buffers: no step.
@@ -328,7 +329,7 @@ TEST_F(TimeView, ProfileCommandsAndPreferences)
     view->OnPreferences = [&] {
         ++dialogs;
         EXPECT_EQ(PreferencesPage, 1);
-        DesktopSettings[3][12] = Lime; // what the dialog stores on OK
+        DesktopSettings[3][timeview::SBPColour] = Lime; // what the dialog stores on OK
         return accept ? std::optional<int>(5) : std::nullopt;
     };
 
@@ -361,7 +362,7 @@ TEST_F(TimeView, ProfileCommandsAndPreferences)
     view->Preferences1Click();
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(view->Series4->Color(), Q(Lime));
-    EXPECT_EQ(DesktopSettings[3][46], 5); // the chosen gradient direction
+    EXPECT_EQ(DesktopSettings[3][timeview::GradientDirection], 5); // the chosen gradient direction
     EXPECT_EQ(view->Chart1->Gradient().direction, 5);
 
     view->Standard1Click();
@@ -371,12 +372,12 @@ TEST_F(TimeView, ProfileCommandsAndPreferences)
 
 TEST_F(TimeView, ManualAxesFromTheCommonSettings)
 {
-    CommonSettings[8] = 0;
-    CommonSettings[3] = 600;
-    CommonSettings[4] = 1100;
-    CommonSettings[102] = 0;
-    CommonSettings[100] = 40;
-    CommonSettings[101] = 190;
+    CommonSettings[common::RRIAxisAutomatic] = 0;
+    CommonSettings[common::RRIAxisMin] = 600;
+    CommonSettings[common::RRIAxisMax] = 1100;
+    CommonSettings[common::BPAxisAutomatic] = 0;
+    CommonSettings[common::BPAxisMin] = 40;
+    CommonSettings[common::BPAxisMax] = 190;
     view->ApplyProfile();
     EXPECT_EQ(RRIScaleMin, 600);
     EXPECT_EQ(BPScaleMax, 190);
@@ -385,7 +386,7 @@ TEST_F(TimeView, ManualAxesFromTheCommonSettings)
     EXPECT_DOUBLE_EQ(view->Chart1->AxisIncrement(ChartAxisId::Left), 100);
     EXPECT_DOUBLE_EQ(view->Chart4->AxisMinimum(ChartAxisId::Left), 40);
     EXPECT_DOUBLE_EQ(view->Chart4->AxisIncrement(ChartAxisId::Left), 30);
-    CommonSettings[8] = 1;
+    CommonSettings[common::RRIAxisAutomatic] = 1;
     view->ApplyProfile();
     EXPECT_TRUE(view->Chart1->AxisAutomatic(ChartAxisId::Left));
     EXPECT_GT(view->Chart1->AxisMinimum(ChartAxisId::Left), 700);
@@ -441,7 +442,7 @@ TEST_F(TimeView, MainWindowShowsChartsLegendAndReadouts)
     EventMarkers.EventMarkerTime[1] = 95;
     EventMarkers.EventMarkerText[1] = "Tilt";
     EventMarkers.EventMarkersShown = EventMarkers.EventMarkerFileExists = true;
-    CommonSettings[85] = 1;
+    CommonSettings[common::TimeGridShown] = 1;
     view->ApplyProfile();
     form->raise();
     form->activateWindow();

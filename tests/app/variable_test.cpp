@@ -1,4 +1,4 @@
-// ctest-labels: foundation
+// ctest-labels: foundation shape
 #include <filesystem>
 #include <string>
 
@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/RangeSelection.h"
+#include "app/SettingsSlots.h"
 #include "app/Variable.h"
 #include "base/FileIO.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 
@@ -45,7 +47,9 @@ TEST(Variable, VocabularyAsPrinted)
     EXPECT_STREQ(SpectrumUnit(SignalUnit::MmHg, 1), "mmHg/sqrt(Hz)");
 }
 
-TEST(Variable, SeriesAccessByNumber)
+using Globals = test::GlobalsTest;
+
+TEST_F(Globals, SeriesAccessByNumber)
 {
     BeatSeries.BeatRRI[0] = 800;
     BeatSeries.BeatPP[0] = 45;
@@ -53,8 +57,98 @@ TEST(Variable, SeriesAccessByNumber)
     EXPECT_FLOAT_EQ(BeatSeries.Series(5)[0], 45);
     Resampled.ResDBP[3] = 70;
     EXPECT_FLOAT_EQ(Resampled.Series(4)[3], 70);
+}
+
+// Every global that a test (or a later run) could see changed goes back to
+// its start-of-program value.
+TEST_F(Globals, ResetGlobalsResetsEverything)
+{
+    ApplyBuildFlavour('h');
+    BeatSeries.BeatLast = 5;
+    BeatSeries.BeatRRI[3] = 800;
+    Resampled.ResCount = 9;
+    Resampled.ResSBP[2] = 120;
+    TimeRange.RangeEnd = 30;
+    TimeRange.SelCount = 4;
+    SeriesStatistics.StatMean[1] = 1;
+    SegmentStatistics.SegMean[1] = {1, 2};
+    SegmentStatistics.TestDone = true;
+    BandLimits.BandMax[2] = 0.15;
+    EventMarkers.EventMarkerCount = 2;
+    EventMarkers.EventMarkerText[1] = "tilt";
+    SegmentLength = 60;
+    SegmentsAvail = PagingOn = Zoomed = true;
+    PlaceMarker(MeasureMarker1, 3);
+    MeasureMarker2.LineX = 40;
+    RRIScaleMax = BPDataMin = 7;
+    CsvSettings.ColRRI = 3;
+    FinometerExt = "OUT";
+    CommonSettings[common::SegmentLength] = 30;
+    DesktopSettings[3][timeview::RRIColour] = 0xFF;
+    CurrentDesktop = 3;
+    PreferencesPage = 5;
+    SelectedBP = 2;
+    DecimalsBasic = DecimalsExtended = 3;
+    SaveSettingsMode = ReportFormat = 1;
+    DefaultFormat = 4;
+    SystemCfgLines = {"[settings]"};
+    SystemCfgLineCount = 1;
+    SystemIni().Parse("[System]\r\nscreen=2\r\n");
+    SystemIni().SetPath("/p/QENsystem.cfg");
+    SystemIniName = "/p/QENsystem.cfg";
+    ProgramVersion = "Ver. 9";
+    ProductVersion = "9.9";
+    ProgramDir = DataDir = ResultsDir = SiblingDir = "/p";
+    DataFileName = DisplayFileName = PatientFileName = "rec";
+    PatientRecord[2] = "name";
+    SampleCountText = FileDateText = FileTimeText = "x";
+
     ResetGlobals();
-    EXPECT_FLOAT_EQ(BeatSeries.BeatRRI[0], 0);
+
+    EXPECT_EQ(BuildFlavour, 'c');
+    EXPECT_EQ(Edition, 0);
+    EXPECT_DOUBLE_EQ(Resampled.SampleStep, 0.5);
+    EXPECT_EQ(ProgramName, "QEN");
+    EXPECT_EQ(BeatSeries.BeatLast, 0);
+    EXPECT_EQ(BeatSeries.BeatRRI[3], 0);
+    EXPECT_EQ(Resampled.ResCount, 0);
+    EXPECT_EQ(Resampled.ResSBP[2], 0);
+    EXPECT_EQ(TimeRange.RangeEnd, 0);
+    EXPECT_EQ(TimeRange.SelCount, 0);
+    EXPECT_EQ(SeriesStatistics.StatMean[1], 0);
+    EXPECT_TRUE(SegmentStatistics.SegMean[1].empty());
+    EXPECT_FALSE(SegmentStatistics.TestDone);
+    EXPECT_EQ(BandLimits.BandMax[2], 0);
+    EXPECT_EQ(EventMarkers.EventMarkerCount, 0);
+    EXPECT_EQ(EventMarkers.EventMarkerText[1], "");
+    EXPECT_EQ(SegmentLength, 0);
+    EXPECT_FALSE(SegmentsAvail || PagingOn || Zoomed);
+    for (const TMeasureMarker* m : {&MeasureMarker1, &MeasureMarker2}) {
+        EXPECT_EQ(m->Index, -1);
+        EXPECT_EQ(m->LineX, -1);
+        EXPECT_EQ(m->Time, 0);
+    }
+    EXPECT_EQ(RRIScaleMax, 0);
+    EXPECT_EQ(BPDataMin, 0);
+    EXPECT_EQ(CsvSettings.ColRRI, 0);
+    EXPECT_EQ(FinometerExt, "");
+    EXPECT_EQ(CommonSettings, SettingsRecord{});
+    EXPECT_EQ(DesktopSettings[3], SettingsRecord{});
+    EXPECT_EQ(CurrentDesktop, 0);
+    EXPECT_EQ(PreferencesPage, 0);
+    EXPECT_EQ(SelectedBP, 0);
+    EXPECT_EQ(DecimalsBasic + DecimalsExtended + SaveSettingsMode + ReportFormat, 0);
+    EXPECT_EQ(DefaultFormat, 0);
+    EXPECT_TRUE(SystemCfgLines.empty());
+    EXPECT_EQ(SystemCfgLineCount, 0);
+    EXPECT_EQ(SystemIni().LineCount(), 0);
+    EXPECT_EQ(SystemIni().Path(), "");
+    EXPECT_EQ(SystemIniName, "");
+    EXPECT_EQ(ProgramVersion + ProductVersion, "");
+    EXPECT_EQ(ProgramDir + DataDir + ResultsDir + SiblingDir, "");
+    EXPECT_EQ(DataFileName + DisplayFileName + PatientFileName, "");
+    EXPECT_EQ(PatientRecord[2], "");
+    EXPECT_EQ(SampleCountText + FileDateText + FileTimeText, "");
 }
 
 TEST(Variable, FileReadable)

@@ -8,7 +8,7 @@
 #include "base/NumText.h"
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 using namespace qen::convert;
@@ -67,16 +67,15 @@ void ExcelColumns(ColumnDialogChoice& c)
     c.ecgFormat = 0;
 }
 
-class CsvConverter : public ::testing::Test
+class CsvConverter : public test::GlobalsTest
 {
   protected:
     void SetUp() override
     {
-        ResetGlobals();
+        GlobalsTest::SetUp();
         ResultsDir = (dir.path() / "results").string();
         fs::create_directory(ResultsDir);
     }
-    void TearDown() override { ResetGlobals(); }
 
     std::string Place(const std::string& name, const std::string& content)
     {

@@ -23,7 +23,7 @@
 #include "import/forms/TCSVFileDlgForm.h"
 #include "platform/NumericEdit.h"
 #include "platform/TestDoubles.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 using namespace qen::convert;
@@ -68,9 +68,11 @@ int Accept(QDialog& d)
     return d.result();
 }
 
+using CsvDialog = test::GlobalsTest;
+
 } // namespace
 
-TEST(CsvDialog, StartsQuietAndFillsFromTheConverter)
+TEST_F(CsvDialog, StartsQuietAndFillsFromTheConverter)
 {
     platform::TestPlatform tp;
     TCSVFileDlgForm form;
@@ -142,7 +144,7 @@ TEST(CsvDialog, StartsQuietAndFillsFromTheConverter)
     EXPECT_EQ(form.Label4->text(), "ze");
 }
 
-TEST(CsvDialog, SpinButtonsWrapAndColour)
+TEST_F(CsvDialog, SpinButtonsWrapAndColour)
 {
     platform::TestPlatform tp;
     TCSVFileDlgForm form;
@@ -198,7 +200,7 @@ TEST(CsvDialog, SpinButtonsWrapAndColour)
     EXPECT_FALSE(choice->mbpRecorded);
 }
 
-TEST(CsvDialog, AColumnKeptFromAWiderFile)
+TEST_F(CsvDialog, AColumnKeptFromAWiderFile)
 {
     platform::TestPlatform tp;
     TCSVFileDlgForm form;
@@ -228,7 +230,7 @@ TEST(CsvDialog, AColumnKeptFromAWiderFile)
     EXPECT_TRUE(form.Run(st));
 }
 
-TEST(CsvDialog, HeartRateHidesTheGain)
+TEST_F(CsvDialog, HeartRateHidesTheGain)
 {
     platform::TestPlatform tp;
     TCSVFileDlgForm form;
@@ -254,7 +256,7 @@ TEST(CsvDialog, HeartRateHidesTheGain)
     EXPECT_EQ(choice->ecgFormat, 1);
 }
 
-TEST(CsvDialog, GainOutOfRangeIsReportedOnLeavingAndOnContinue)
+TEST_F(CsvDialog, GainOutOfRangeIsReportedOnLeavingAndOnContinue)
 {
     platform::TestPlatform tp;
     TCSVFileDlgForm form;
@@ -292,9 +294,8 @@ TEST(CsvDialog, GainOutOfRangeIsReportedOnLeavingAndOnContinue)
     EXPECT_EQ(tp.prompts.shown[0].request.buttons, unsigned(platform::BtnOk));
 }
 
-TEST(CsvDialog, ExcelFileThroughTheRealDialogAndWindow)
+TEST_F(CsvDialog, ExcelFileThroughTheRealDialogAndWindow)
 {
-    ResetGlobals();
     platform::TestPlatform tp;
     qen::test::TempDir dir;
     std::string text = "RRI;SBP;DBP\r\n";
@@ -349,12 +350,10 @@ TEST(CsvDialog, ExcelFileThroughTheRealDialogAndWindow)
     EXPECT_FALSE(toolbar->isHidden());
     EXPECT_FALSE(window.findChild<QProgressBar*>());
     EXPECT_EQ(platform::BusyCursor::Depth(), 0);
-    ResetGlobals();
 }
 
-TEST(CsvDialog, AFailedWriteGivesTheWindowBack)
+TEST_F(CsvDialog, AFailedWriteGivesTheWindowBack)
 {
-    ResetGlobals();
     platform::TestPlatform tp;
     qen::test::TempDir dir;
     std::string text = "RRI;SBP;DBP\r\n";
@@ -391,5 +390,4 @@ TEST(CsvDialog, AFailedWriteGivesTheWindowBack)
     EXPECT_FALSE(window.findChild<QProgressBar*>());
     EXPECT_EQ(platform::BusyCursor::Depth(), 0);
     EXPECT_FALSE(fs::exists(dir.path() / "cd" / "rec.VOR"));
-    ResetGlobals();
 }

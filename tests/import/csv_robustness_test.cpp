@@ -13,7 +13,7 @@
 
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 using namespace qen::convert;
@@ -209,9 +209,11 @@ void ExpectWellFormedVor(const std::string& vor)
     }
 }
 
+using CsvRobustness = test::GlobalsTest;
+
 } // namespace
 
-TEST(CsvRobustness, RandomInputsThroughTheCore)
+TEST_F(CsvRobustness, RandomInputsThroughTheCore)
 {
     const std::string fixtures[] = {
         qen::test::ReadWholeFile(
@@ -255,7 +257,7 @@ TEST(CsvRobustness, RandomInputsThroughTheCore)
     EXPECT_GT(converted, runs / 20);
 }
 
-TEST(CsvRobustness, RandomInputsThroughTheFrame)
+TEST_F(CsvRobustness, RandomInputsThroughTheFrame)
 {
     Generator g(Seed(7));
     const int runs = std::max(1, Runs() / 10);
@@ -304,6 +306,5 @@ TEST(CsvRobustness, RandomInputsThroughTheFrame)
             ++written;
         }
     }
-    ResetGlobals();
     EXPECT_GT(written, 0);
 }

@@ -13,19 +13,15 @@
 #include "import/forms/TCSVFileDlgForm.h"
 #include "platform/Registry.h"
 #include "platform/TestDoubles.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 namespace fs = std::filesystem;
 
-TEST(OpenConverted, MsExcelFileIsConvertedAndLoaded)
-{
-    platform::RegistryDeleteKey("Software");
-    ResetGlobals();
-    platform::TestPlatform tp;
-    test::TempDir dir;
-    test::LayOutProgramFolder(dir.path());
+using OpenConverted = test::MainWindowTest;
 
+TEST_F(OpenConverted, MsExcelFileIsConvertedAndLoaded)
+{
     TMainForm form;
     form.FormCreate('c', QString::fromStdString(dir.str()));
     form.show();
@@ -58,5 +54,4 @@ TEST(OpenConverted, MsExcelFileIsConvertedAndLoaded)
     ASSERT_EQ(tp.dialogs.shownClasses.size(), 1u);
     EXPECT_EQ(tp.dialogs.shownClasses[0], "qen::convert::TCSVFileDlgForm");
     SaveSettingsMode = 1;
-    ResetGlobals();
 }

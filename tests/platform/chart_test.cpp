@@ -428,5 +428,58 @@ TEST(ChartColours, PanelGradientAndBackWall)
     EXPECT_EQ(ColorFromSetting(0x8000000F), QColor(240, 240, 240));
 }
 
+// A profile's look in one step: what is drawn and what the chart keeps.
+TEST(ChartColours, ApplyLookSetsEveryPart)
+{
+    Chart chart;
+    chart.resize(300, 200);
+    ChartLook look;
+    look.panel = 0x1E140A;    // RGB 10, 20, 30
+    look.plotBack = 0xC8FAFA; // 250, 250, 200
+    look.grid = 0x0000FF;
+    look.axis = 0x00FF00;
+    look.title = 0xFF0000;
+    look.cursor = 0x808080;
+    look.gradientStart = 0x00FFFF;
+    look.gradientEnd = look.panel;
+    look.gradientDirection = int(GradientDirection::LeftRight);
+    chart.SetTitle(QStringLiteral("T"));
+    chart.ApplyLook(look);
+    chart.Redraw();
+    QImage img = chart.ToImage();
+    EXPECT_EQ(QColor(img.pixel(2, 2)), QColor(10, 20, 30)); // no gradient: the panel colour
+    EXPECT_EQ(QColor(img.pixel(chart.PlotRect().center())), QColor(250, 250, 200));
+    EXPECT_EQ(chart.PanelColor(), QColor(10, 20, 30));
+    EXPECT_EQ(chart.BackWallColor(), QColor(250, 250, 200));
+    EXPECT_EQ(chart.xAxis->grid()->pen().color(), QColor(255, 0, 0));
+    EXPECT_EQ(chart.AxisTextColor(), QColor(0, 255, 0));
+    EXPECT_EQ(chart.CursorColor(), QColor(128, 128, 128));
+    EXPECT_EQ(chart.TitleColor(), QColor(0, 0, 255));
+    EXPECT_FALSE(chart.BackWallTransparent());
+    EXPECT_FALSE(chart.Gradient().visible);
+
+    look.backTransparent = true;
+    look.gradientVisible = true;
+    look.title.reset(); // a page without a title colour leaves it
+    chart.ApplyLook(look);
+    EXPECT_TRUE(chart.BackWallTransparent());
+    EXPECT_EQ(chart.TitleColor(), QColor(0, 0, 255));
+    EXPECT_TRUE(chart.Gradient().visible);
+    EXPECT_EQ(chart.Gradient().start, QColor(255, 255, 0));
+    EXPECT_EQ(chart.Gradient().end, QColor(10, 20, 30));
+    EXPECT_EQ(chart.Gradient().direction, int(GradientDirection::LeftRight));
+    chart.Redraw();
+    img = chart.ToImage();
+    const QColor left(img.pixel(1, 2)), right(img.pixel(img.width() - 2, 2));
+    EXPECT_GT(left.green(), 240); // yellow on the left, the panel colour on the right
+    EXPECT_LT(right.green(), 40);
+
+    // Report charts take the look over with the other settings.
+    Chart copy;
+    copy.AssignSettings(chart);
+    EXPECT_EQ(copy.CursorColor(), QColor(128, 128, 128));
+    EXPECT_EQ(copy.AxisTextColor(), QColor(0, 255, 0));
+}
+
 } // namespace
 } // namespace qen::platform

@@ -1,18 +1,14 @@
 // ctest-labels: settings
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <vector>
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsFiles.h"
-#include "app/Variable.h"
-#include "base/IniDocument.h"
 #include "platform/Registry.h"
-#include "support/TestEnv.h"
+#include "support/Fixtures.h"
 
 using namespace qen;
 using namespace qen::platform;
@@ -24,39 +20,11 @@ namespace
 class Registry : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        ClearRegistry();
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-    }
-    void TearDown() override
-    {
-        ClearRegistry();
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-    }
-    static void ClearRegistry()
-    {
-        RegistryDeleteKey(QStringLiteral("Software"));
-        RegistryDeleteKey(QStringLiteral("quilmeria"));
-    }
-    void CopyTemplates()
-    {
-        for (const auto& e : fs::directory_iterator(test::SourceProgramDir()))
-            if (e.path().extension() == ".qwd")
-                fs::copy_file(e.path(), dir.path() / e.path().filename(),
-                              fs::copy_options::overwrite_existing);
-    }
-    std::string File(const std::string& name) const { return (dir.path() / name).string(); }
-
-    test::TempDir dir;
+    void SetUp() override { test::ClearRegistry(); }
+    void TearDown() override { test::ClearRegistry(); }
 };
 
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
+const QString Key = QStringLiteral("Software/Quilmeria/Window test");
 
 } // namespace
 
@@ -73,179 +41,63 @@ TEST_F(Registry, LivesInTheUsersConfigurationFolder)
     EXPECT_TRUE(fs::exists(fs::path(config) / "Quilmeria" / "registry.ini"));
 }
 
-TEST_F(Registry, WithoutTheMakersKeyNothingIsRead)
+TEST_F(Registry, KeysExistThroughTheirValuesAndGoWithTheirSubKeys)
 {
-    std::string folder = "unchanged";
-    EXPECT_FALSE(ReadProgramKey(folder));
-    EXPECT_FALSE(ReadSiblingDir(folder));
-    EXPECT_FALSE(EnsureWindowState());
-    EXPECT_EQ(folder, "unchanged");
-    // Nothing was created on the way.
-    EXPECT_FALSE(RegistryKeyExists(QStringLiteral("Software/Quilmeria")));
-    // The recent-files list has its own path and does not count as the key.
-    SaveRecentFiles({QStringLiteral("/data/a.VOR")});
-    EXPECT_FALSE(ReadProgramKey(folder));
-}
-
-TEST_F(Registry, FirstRunInstallsTheDefaultFilesOnce)
-{
-    for (char flavour : {'c', 'h'}) {
-        SCOPED_TRACE(flavour);
-        ClearRegistry();
-        ApplyBuildFlavour(flavour);
-        ResetGlobals();
-        CopyTemplates();
-        const std::vector<std::string> names = {
-            SystemFileNames[Edition], CommonFileNames[Edition], CustomFileNames[Edition],
-            StandardFileNames[Edition], PresentationFileNames[Edition]};
-        // A short template of 200 lines for the custom profile.
-        std::string shortTemplate;
-        for (int k = 1; k <= 200; ++k)
-            shortTemplate += std::to_string(k * 3) + "\r\n";
-        dir.write(TemplateName(CustomFileNames[Edition]), shortTemplate);
-        for (const std::string& n : names)
-            dir.write(n, "settings of the user\r\n");
-
-        const QString key = flavour == 'c' ? QStringLiteral("Software/Quilmeria/QEN")
-                                           : QStringLiteral("Software/Quilmeria/QZ-QEN");
-        EXPECT_EQ(ProgramKeyPath(), key);
-        RegistryWrite(key, QStringLiteral("ProgramDir"), Q(dir.str()));
-        RegistryWrite(key, QStringLiteral("Product version"), QStringLiteral("2.4.0"));
-        RegistryWrite(key, QStringLiteral("Ainst"), QStringLiteral("1"));
-
-        ProgramDir = "/somewhere/else"; // the files go where the registry says
-        std::string folder;
-        ASSERT_TRUE(ReadProgramKey(folder));
-        EXPECT_EQ(folder, dir.str());
-        EXPECT_EQ(ProductVersion, "2.4.0");
-        EXPECT_EQ(ProgramDir, "/somewhere/else");
-        EXPECT_EQ(RegistryRead(key, QStringLiteral("Ainst")), QStringLiteral("0"));
-
-        for (const std::string& n : names) {
-            SCOPED_TRACE(n);
-            const std::string tmpl = test::ReadWholeFile(File(TemplateName(n)));
-            std::vector<std::string> tmplLines;
-            SplitLines(tmpl, tmplLines);
-            std::string expected = tmpl;
-            for (size_t i = tmplLines.size(); i < 250; ++i)
-                expected += "\r\n";
-            EXPECT_EQ(test::ReadWholeFile(File(n)), expected);
-        }
-        std::vector<std::string> custom;
-        SplitLines(test::ReadWholeFile(File(CustomFileNames[Edition])), custom);
-        ASSERT_EQ(custom.size(), 250u);
-        EXPECT_EQ(custom[199], "600");
-        EXPECT_EQ(custom[200], "");
-        EXPECT_EQ(custom[249], "");
-
-        // The next start leaves the settings files alone.
-        dir.write(CommonFileNames[Edition], "changed since\r\n");
-        ASSERT_TRUE(ReadProgramKey(folder));
-        EXPECT_EQ(test::ReadWholeFile(File(CommonFileNames[Edition])), "changed since\r\n");
-        EXPECT_EQ(RegistryRead(key, QStringLiteral("Ainst")), QStringLiteral("0"));
-    }
-}
-
-TEST_F(Registry, MissingValuesReadEmptyAndAinstIsWritten)
-{
-    RegistryWrite(QStringLiteral("Software/Quilmeria/Other"), QStringLiteral("x"),
-                  QStringLiteral("1"));
-    std::string folder = "before";
-    ProductVersion = "old";
-    ASSERT_TRUE(ReadProgramKey(folder));
-    EXPECT_EQ(folder, "");
-    EXPECT_EQ(ProductVersion, "");
-    EXPECT_EQ(RegistryRead(ProgramKeyPath(), QStringLiteral("Ainst")), QStringLiteral("0"));
-    // "Ainst" other than "1" installs nothing.
-    RegistryWrite(ProgramKeyPath(), QStringLiteral("ProgramDir"), Q(dir.str()));
-    RegistryWrite(ProgramKeyPath(), QStringLiteral("Ainst"), QStringLiteral("yes"));
-    CopyTemplates();
-    ASSERT_TRUE(ReadProgramKey(folder));
-    EXPECT_FALSE(fs::exists(File("QENcommon.cfg")));
-}
-
-TEST_F(Registry, SiblingProgramFolder)
-{
-    RegistryWrite(QStringLiteral("Software/Quilmeria/TAL"), QStringLiteral("ProgramDir"),
-                  QStringLiteral("/opt/tal"));
-    RegistryWrite(QStringLiteral("Software/Quilmeria/QZ-TAL"), QStringLiteral("ProgramDir"),
-                  QStringLiteral("/opt/qztal"));
-    std::string folder;
-    ASSERT_TRUE(ReadSiblingDir(folder));
-    EXPECT_EQ(folder, "/opt/tal");
-    ApplyBuildFlavour('h');
-    ASSERT_TRUE(ReadSiblingDir(folder));
-    EXPECT_EQ(folder, "/opt/qztal");
-    RegistryDeleteKey(QStringLiteral("Software/Quilmeria/QZ-TAL"));
-    folder = "x";
-    ASSERT_TRUE(ReadSiblingDir(folder)); // the maker's key still exists
-    EXPECT_EQ(folder, "");
-}
-
-TEST_F(Registry, WindowStateDefaultsToMaximised)
-{
-    const QString key = ProgramKeyPath();
-    struct Case {
-        const char* stored; // nullptr: no value
-        const char* after;
-    };
-    for (const Case& c : std::vector<Case>{{nullptr, "2"}, {"", "2"}, {"0", "0"}, {"1", "1"}}) {
-        SCOPED_TRACE(c.stored ? c.stored : "(none)");
-        RegistryDeleteKey(key);
-        RegistryWrite(key, QStringLiteral("ProgramDir"), QStringLiteral("/p"));
-        if (c.stored)
-            RegistryWrite(key, QStringLiteral("State"), QString::fromUtf8(c.stored));
-        EXPECT_TRUE(EnsureWindowState());
-        EXPECT_EQ(RegistryRead(key, QStringLiteral("State")), QString::fromUtf8(c.after));
-    }
+    EXPECT_FALSE(RegistryKeyExists(QStringLiteral("Software/A")));
+    EXPECT_FALSE(RegistryRead(QStringLiteral("Software/A"), QStringLiteral("x")));
+    RegistryWrite(QStringLiteral("Software/A/B"), QStringLiteral("x"), QStringLiteral("1"));
+    EXPECT_TRUE(RegistryKeyExists(QStringLiteral("Software/A")));
+    EXPECT_TRUE(RegistryKeyExists(QStringLiteral("Software/A/B")));
+    EXPECT_EQ(RegistryRead(QStringLiteral("Software/A/B/"), QStringLiteral("x")),
+              QStringLiteral("1"));
+    RegistryDeleteKey(QStringLiteral("Software/A"));
+    EXPECT_FALSE(RegistryKeyExists(QStringLiteral("Software/A/B")));
 }
 
 TEST_F(Registry, WindowPlacementRoundTrip)
 {
-    WindowPlacement none = LoadWindowPlacement();
+    WindowPlacement none = LoadWindowPlacement(Key);
     EXPECT_FALSE(none.hasGeometry);
     EXPECT_EQ(none.state, 0);
 
-    SaveWindowPlacement({true, 40, 30, 900, 700, 0});
+    SaveWindowPlacement(Key, {true, 40, 30, 900, 700, 0});
     QWidget window;
-    RestoreWindowPlacement(window);
+    RestoreWindowPlacement(window, Key);
     EXPECT_EQ(window.geometry(), QRect(40, 30, 900, 700));
     EXPECT_FALSE(window.isMaximized());
 
     window.setGeometry(60, 50, 800, 600);
-    StoreWindowPlacement(window);
-    const WindowPlacement p = LoadWindowPlacement();
+    StoreWindowPlacement(window, Key);
+    const WindowPlacement p = LoadWindowPlacement(Key);
     ASSERT_TRUE(p.hasGeometry);
     EXPECT_EQ(QRect(p.left, p.top, p.width, p.height), QRect(60, 50, 800, 600));
     EXPECT_EQ(p.state, 0);
-    EXPECT_EQ(RegistryRead(ProgramKeyPath(), QStringLiteral("State")), QStringLiteral("0"));
+    EXPECT_EQ(RegistryRead(Key, QStringLiteral("State")), QStringLiteral("0"));
 
-    // State "2" from EnsureWindowState brings the window up maximised.
-    SaveWindowPlacement({false, 0, 0, 0, 0, 2});
+    // State "2" brings the window up maximised.
+    SaveWindowPlacement(Key, {false, 0, 0, 0, 0, 2});
     QWidget second;
-    RestoreWindowPlacement(second);
+    RestoreWindowPlacement(second, Key);
     EXPECT_TRUE(second.windowState() & Qt::WindowMaximized);
 
     // Damaged values are ignored.
-    RegistryWrite(ProgramKeyPath(), QStringLiteral("Width"), QStringLiteral("wide"));
-    RegistryWrite(ProgramKeyPath(), QStringLiteral("State"), QStringLiteral("7"));
-    const WindowPlacement damaged = LoadWindowPlacement();
+    RegistryWrite(Key, QStringLiteral("Width"), QStringLiteral("wide"));
+    RegistryWrite(Key, QStringLiteral("State"), QStringLiteral("7"));
+    const WindowPlacement damaged = LoadWindowPlacement(Key);
     EXPECT_FALSE(damaged.hasGeometry);
     EXPECT_EQ(damaged.state, 0);
 }
 
 TEST_F(Registry, RecentFilesKeepTheirOrder)
 {
-    EXPECT_EQ(RecentFilesKeyPath(), QStringLiteral("quilmeria/QEN"));
-    EXPECT_TRUE(LoadRecentFiles().isEmpty());
+    const QString key = QStringLiteral("quilmeria/List test");
+    EXPECT_TRUE(LoadRecentFiles(key).isEmpty());
     const QStringList files = {QStringLiteral("/data/b file.VOR"), QStringLiteral("/data/a.VOR"),
                                QStringLiteral("/data/ä=c;d.VOR")};
-    SaveRecentFiles(files);
-    EXPECT_EQ(LoadRecentFiles(), files);
-    SaveRecentFiles({QStringLiteral("/data/a.VOR")});
-    EXPECT_EQ(LoadRecentFiles(), QStringList{QStringLiteral("/data/a.VOR")});
-    // Each edition has its own list.
-    ApplyBuildFlavour('h');
-    EXPECT_EQ(RecentFilesKeyPath(), QStringLiteral("quilmeria/QZ-QEN"));
-    EXPECT_TRUE(LoadRecentFiles().isEmpty());
+    SaveRecentFiles(key, files);
+    EXPECT_EQ(LoadRecentFiles(key), files);
+    SaveRecentFiles(key, {QStringLiteral("/data/a.VOR")});
+    EXPECT_EQ(LoadRecentFiles(key), QStringList{QStringLiteral("/data/a.VOR")});
+    // Each key has its own list.
+    EXPECT_TRUE(LoadRecentFiles(QStringLiteral("quilmeria/Other list")).isEmpty());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plots/ScatCompute.h"
+#include "support/AnalysisInputs.h"
 
 using namespace qen;
 
@@ -31,15 +32,13 @@ std::unique_ptr<TBeatSeries> Beats(const std::vector<float>& rri,
     return b;
 }
 
-ScatParams Range(const TBeatSeries& b)
+ScatParams Limits()
 {
     ScatParams p;
-    p.FirstBeat = 0;
-    p.LastBeat = b.BeatLast;
-    p.RRIScaleMin = 400;
-    p.RRIScaleMax = 1400;
-    p.BPScaleMin = 20;
-    p.BPScaleMax = 220;
+    p.rriScaleMin = 400;
+    p.rriScaleMax = 1400;
+    p.bpScaleMin = 20;
+    p.bpScaleMax = 220;
     return p;
 }
 
@@ -59,35 +58,35 @@ long double Var(const std::vector<long double>& v)
 TEST(Poincare, FourBeatWorkedExample)
 {
     auto b = Beats({800, 840, 820, 860});
-    const ScatSeries s = ComputePoincare(*b, Range(*b)).Series[1];
-    EXPECT_EQ(s.Pairs, 3);
-    EXPECT_NEAR(s.Centroid, 820, 1e-12); // the last beat is not in it
-    EXPECT_NEAR(s.SD1, std::sqrt(600.0), 1e-12);
-    EXPECT_NEAR(s.SD2, std::sqrt(200.0), 1e-12);
-    EXPECT_NEAR(s.SD1Nu, 2.98718, 1e-5);
-    EXPECT_NEAR(s.SD2Nu, 1.72465, 1e-5);
-    EXPECT_NEAR(s.Ratio, 1.73205, 1e-5);
-    EXPECT_NEAR(s.CSI, 0.57735, 1e-5);
-    EXPECT_NEAR(s.CVI, 3.74371, 1e-5);
-    EXPECT_NEAR(s.EllipseArea, 1088.28, 1e-2);
-    EXPECT_NEAR(s.Regression.B, -0.5, 1e-12);
-    EXPECT_NEAR(s.Regression.A, 1250, 1e-9);
-    EXPECT_NEAR(s.Regression.R2, 0.25, 1e-12);
-    EXPECT_NEAR(s.Regression.SEE, std::sqrt(600.0), 1e-9);
-    EXPECT_EQ(s.Regression.N, 3);
+    const ScatSeries s = ComputePoincare(test::WholeRecording(*b), Limits()).series[SeriesId::RRI];
+    EXPECT_EQ(s.pairs, 3);
+    EXPECT_NEAR(s.centroid, 820, 1e-12); // the last beat is not in it
+    EXPECT_NEAR(s.sd1, std::sqrt(600.0), 1e-12);
+    EXPECT_NEAR(s.sd2, std::sqrt(200.0), 1e-12);
+    EXPECT_NEAR(s.sd1Nu, 2.98718, 1e-5);
+    EXPECT_NEAR(s.sd2Nu, 1.72465, 1e-5);
+    EXPECT_NEAR(s.ratio, 1.73205, 1e-5);
+    EXPECT_NEAR(s.csi, 0.57735, 1e-5);
+    EXPECT_NEAR(s.cvi, 3.74371, 1e-5);
+    EXPECT_NEAR(s.ellipseArea, 1088.28, 1e-2);
+    EXPECT_NEAR(s.regression.slope, -0.5, 1e-12);
+    EXPECT_NEAR(s.regression.intercept, 1250, 1e-9);
+    EXPECT_NEAR(s.regression.r2, 0.25, 1e-12);
+    EXPECT_NEAR(s.regression.see, std::sqrt(600.0), 1e-9);
+    EXPECT_EQ(s.regression.count, 3);
 }
 
 TEST(Poincare, PairsOnALine)
 {
     auto b = Beats({800, 810, 820, 830});
-    const ScatSeries s = ComputePoincare(*b, Range(*b)).Series[1];
-    EXPECT_EQ(s.SD1, 0); // every difference the same
-    EXPECT_GT(s.SD2, 0);
-    EXPECT_EQ(s.Ratio, 0);
-    EXPECT_FALSE(IsComputable(s.CSI));
-    EXPECT_FALSE(IsComputable(s.CVI));
-    EXPECT_DOUBLE_EQ(s.Regression.R2, 1);
-    EXPECT_EQ(s.Regression.SEE, 0);
+    const ScatSeries s = ComputePoincare(test::WholeRecording(*b), Limits()).series[SeriesId::RRI];
+    EXPECT_EQ(s.sd1, 0); // every difference the same
+    EXPECT_GT(s.sd2, 0);
+    EXPECT_EQ(s.ratio, 0);
+    EXPECT_FALSE(IsComputable(s.csi));
+    EXPECT_FALSE(IsComputable(s.cvi));
+    EXPECT_DOUBLE_EQ(s.regression.r2, 1);
+    EXPECT_EQ(s.regression.see, 0);
 }
 
 TEST(Poincare, AgreesWithAnIndependentComputation)
@@ -102,34 +101,32 @@ TEST(Poincare, AgreesWithAnIndependentComputation)
         sbp.push_back(float(120 + (prev - 900) / 10));
     }
     auto b = Beats(rri, sbp);
-    ScatParams p = Range(*b);
-    p.FirstBeat = 1000;
-    p.LastBeat = 4100; // 3100 pairs
-    const ScatResult r = ComputePoincare(*b, p);
+    const int firstBeat = 1000, lastBeat = 4100; // 3100 pairs
+    const ScatResult r = ComputePoincare(test::InputOver(*b, firstBeat, lastBeat), Limits());
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
         const auto& X = b->Series(k);
         std::vector<long double> first, second, diff, sum;
-        for (int i = p.FirstBeat; i < p.LastBeat; ++i) {
+        for (int i = firstBeat; i < lastBeat; ++i) {
             first.push_back(X[size_t(i)]);
             second.push_back(X[size_t(i) + 1]);
             diff.push_back((long double)X[size_t(i) + 1] - X[size_t(i)]);
             sum.push_back((long double)X[size_t(i) + 1] + X[size_t(i)]);
         }
-        const ScatSeries& s = r.Series[size_t(k)];
-        ASSERT_EQ(s.Pairs, 3100);
+        const ScatSeries& s = r.series[SeriesOfNumber(k)];
+        ASSERT_EQ(s.pairs, 3100);
         // SD1 = sqrt(var(diff) / 2); SD2 along the line of identity.
-        EXPECT_NEAR(s.SD1, std::sqrt(Var(diff) / 2), 1e-9 * s.SD1);
-        EXPECT_NEAR(s.SD2, std::sqrt(Var(sum) / 2), 1e-9 * s.SD2);
+        EXPECT_NEAR(s.sd1, std::sqrt(Var(diff) / 2), 1e-9 * s.sd1);
+        EXPECT_NEAR(s.sd2, std::sqrt(Var(sum) / 2), 1e-9 * s.sd2);
         // The rotation keeps the total variance of the pairs.
-        EXPECT_NEAR(s.SD1 * s.SD1 + s.SD2 * s.SD2, double(Var(first) + Var(second)),
-                    1e-9 * s.SD2 * s.SD2);
+        EXPECT_NEAR(s.sd1 * s.sd1 + s.sd2 * s.sd2, double(Var(first) + Var(second)),
+                    1e-9 * s.sd2 * s.sd2);
         long double c = 0;
         for (auto x : first)
             c += x;
         c /= first.size();
-        EXPECT_NEAR(s.Centroid, double(c), 1e-9 * double(c));
-        EXPECT_NEAR(s.SD1Nu, 100 * s.SD1 / double(c), 1e-9);
+        EXPECT_NEAR(s.centroid, double(c), 1e-9 * double(c));
+        EXPECT_NEAR(s.sd1Nu, 100 * s.sd1 / double(c), 1e-9);
 
         // Least squares of each value on the one before.
         long double mx = 0, my = 0, sxx = 0, sxy = 0, syy = 0;
@@ -148,11 +145,11 @@ TEST(Poincare, AgreesWithAnIndependentComputation)
         long double sse = 0;
         for (size_t i = 0; i < first.size(); ++i)
             sse += (second[i] - A - B * first[i]) * (second[i] - A - B * first[i]);
-        EXPECT_EQ(s.Regression.N, 3100);
-        EXPECT_NEAR(s.Regression.B, double(B), 1e-9);
-        EXPECT_NEAR(s.Regression.A, double(A), 1e-9 * std::fabs(double(A)) + 1e-9);
-        EXPECT_NEAR(s.Regression.R2, double(sxy * sxy / (sxx * syy)), 1e-9);
-        EXPECT_NEAR(s.Regression.SEE, double(std::sqrt(sse / (first.size() - 2))), 1e-9 * s.SD1);
+        EXPECT_EQ(s.regression.count, 3100);
+        EXPECT_NEAR(s.regression.slope, double(B), 1e-9);
+        EXPECT_NEAR(s.regression.intercept, double(A), 1e-9 * std::fabs(double(A)) + 1e-9);
+        EXPECT_NEAR(s.regression.r2, double(sxy * sxy / (sxx * syy)), 1e-9);
+        EXPECT_NEAR(s.regression.see, double(std::sqrt(sse / (first.size() - 2))), 1e-9 * s.sd1);
     }
 }
 
@@ -160,36 +157,36 @@ TEST(Poincare, PlotGeometry)
 {
     const double C = 800, SD1 = 10, SD2 = 20;
     const ScatGeometry g = PoincareGeometry(C, SD1, SD2, 3000);
-    ASSERT_EQ(g.SD2Segment.size(), 2u);
-    EXPECT_NEAR(g.SD2Segment[1].x, 814.142, 1e-3);
-    EXPECT_NEAR(g.SD2Segment[1].y, 814.142, 1e-3);
-    ASSERT_EQ(g.SD1Segment.size(), 2u);
-    EXPECT_NEAR(g.SD1Segment[0].x, 792.929, 1e-3);
-    EXPECT_NEAR(g.SD1Segment[0].y, 807.071, 1e-3);
-    EXPECT_DOUBLE_EQ(g.SD1Segment[1].x, 800);
-    ASSERT_EQ(g.CrossLine.size(), 2u);
-    EXPECT_NEAR(g.CrossLine[0].x, 778.787, 1e-3);
-    EXPECT_NEAR(g.CrossLine[0].y, 821.213, 1e-3);
-    EXPECT_NEAR(g.CrossLine[1].x, 821.213, 1e-3);
-    EXPECT_NEAR(g.CrossLine[1].y, 778.787, 1e-3);
-    ASSERT_EQ(g.Identity.size(), 2u);
-    EXPECT_EQ(g.Identity[1].x, 3000);
-    EXPECT_EQ(PoincareGeometry(C, SD1, SD2, 500).Identity[1].y, 500);
+    ASSERT_EQ(g.sd2Segment.size(), 2u);
+    EXPECT_NEAR(g.sd2Segment[1].x, 814.142, 1e-3);
+    EXPECT_NEAR(g.sd2Segment[1].y, 814.142, 1e-3);
+    ASSERT_EQ(g.sd1Segment.size(), 2u);
+    EXPECT_NEAR(g.sd1Segment[0].x, 792.929, 1e-3);
+    EXPECT_NEAR(g.sd1Segment[0].y, 807.071, 1e-3);
+    EXPECT_DOUBLE_EQ(g.sd1Segment[1].x, 800);
+    ASSERT_EQ(g.crossLine.size(), 2u);
+    EXPECT_NEAR(g.crossLine[0].x, 778.787, 1e-3);
+    EXPECT_NEAR(g.crossLine[0].y, 821.213, 1e-3);
+    EXPECT_NEAR(g.crossLine[1].x, 821.213, 1e-3);
+    EXPECT_NEAR(g.crossLine[1].y, 778.787, 1e-3);
+    ASSERT_EQ(g.identity.size(), 2u);
+    EXPECT_EQ(g.identity[1].x, 3000);
+    EXPECT_EQ(PoincareGeometry(C, SD1, SD2, 500).identity[1].y, 500);
 
     // The ellipse: 999 points per half (1000 when the running t rounds
     // short of its end) plus its two ends, split
     // into parts that are each a function of x, all on the ellipse.
-    const std::vector<const std::vector<PlotPoint>*> upper = {&g.EllipseUpperRising,
-                                                              &g.EllipseUpperFalling};
-    const std::vector<const std::vector<PlotPoint>*> lower = {&g.EllipseLowerRising,
-                                                              &g.EllipseLowerFalling};
+    const std::vector<const std::vector<PlotPoint>*> upper = {&g.ellipseUpperRising,
+                                                              &g.ellipseUpperFalling};
+    const std::vector<const std::vector<PlotPoint>*> lower = {&g.ellipseLowerRising,
+                                                              &g.ellipseLowerFalling};
     for (const auto& half : {upper, lower}) {
         const size_t n = half[0]->size() + half[1]->size();
         EXPECT_TRUE(n == 1001 || n == 1002) << n; // the two ends belong to both halves
     }
     bool hasLeft = false, hasRight = false;
-    for (const auto* part : {&g.EllipseUpperRising, &g.EllipseUpperFalling, &g.EllipseLowerRising,
-                             &g.EllipseLowerFalling}) {
+    for (const auto* part : {&g.ellipseUpperRising, &g.ellipseUpperFalling, &g.ellipseLowerRising,
+                             &g.ellipseLowerFalling}) {
         ASSERT_FALSE(part->empty());
         for (size_t i = 0; i < part->size(); ++i) {
             const PlotPoint q = (*part)[i];
@@ -206,9 +203,9 @@ TEST(Poincare, PlotGeometry)
     EXPECT_TRUE(hasLeft);
     EXPECT_TRUE(hasRight);
     // Upper points lie above the line of identity, lower ones below.
-    for (const auto& q : g.EllipseUpperRising)
+    for (const auto& q : g.ellipseUpperRising)
         EXPECT_GE(q.y - q.x, -1e-9);
-    for (const auto& q : g.EllipseLowerFalling)
+    for (const auto& q : g.ellipseLowerFalling)
         EXPECT_LE(q.y - q.x, 1e-9);
 }
 
@@ -216,19 +213,19 @@ TEST(Poincare, AxisLimits)
 {
     // Second members from 700 to 900 ms.
     auto b = Beats({750, 700, 800, 900, 850});
-    ScatParams p = Range(*b);
-    const ScatAxis a = ComputePoincare(*b, p).Series[1].Axis;
-    EXPECT_DOUBLE_EQ(a.Min, 690);
-    EXPECT_DOUBLE_EQ(a.Max, 910.5);
-    EXPECT_NEAR(a.Increment, 44.1, 1e-12);
+    ScatParams p = Limits();
+    const ScatAxis a = ComputePoincare(test::WholeRecording(*b), p).series[SeriesId::RRI].axis;
+    EXPECT_DOUBLE_EQ(a.min, 690);
+    EXPECT_DOUBLE_EQ(a.max, 910.5);
+    EXPECT_NEAR(a.increment, 44.1, 1e-12);
 
-    p.AutoScale = false;
-    const ScatResult manual = ComputePoincare(*b, p);
-    EXPECT_EQ(manual.Series[1].Axis.Min, 400);
-    EXPECT_EQ(manual.Series[1].Axis.Max, 1400);
-    EXPECT_EQ(manual.Series[3].Axis.Min, 20);
-    EXPECT_EQ(manual.Series[3].Axis.Max, 220);
-    EXPECT_DOUBLE_EQ(manual.Series[3].Axis.Increment, 40);
+    p.autoScale = false;
+    const ScatResult manual = ComputePoincare(test::WholeRecording(*b), p);
+    EXPECT_EQ(manual.series[SeriesId::RRI].axis.min, 400);
+    EXPECT_EQ(manual.series[SeriesId::RRI].axis.max, 1400);
+    EXPECT_EQ(manual.series[SeriesId::MBP].axis.min, 20);
+    EXPECT_EQ(manual.series[SeriesId::MBP].axis.max, 220);
+    EXPECT_DOUBLE_EQ(manual.series[SeriesId::MBP].axis.increment, 40);
 }
 
 TEST(Poincare, RecordingWithoutPressures)
@@ -237,25 +234,25 @@ TEST(Poincare, RecordingWithoutPressures)
     for (int i = 0; i < 200; ++i)
         rri.push_back(float(800 + (i * 17) % 60));
     auto b = Beats(rri); // pressures all 0
-    const ScatResult r = ComputePoincare(*b, Range(*b));
-    EXPECT_TRUE(IsComputable(r.Series[1].SD1Nu));
-    EXPECT_TRUE(IsComputable(r.Series[1].CVI));
-    EXPECT_TRUE(IsComputable(r.Series[1].Regression.SEE));
+    const ScatResult r = ComputePoincare(test::WholeRecording(*b), Limits());
+    EXPECT_TRUE(IsComputable(r.series[SeriesId::RRI].sd1Nu));
+    EXPECT_TRUE(IsComputable(r.series[SeriesId::RRI].cvi));
+    EXPECT_TRUE(IsComputable(r.series[SeriesId::RRI].regression.see));
     for (int k = 2; k <= 5; ++k) {
         SCOPED_TRACE(k);
-        const ScatSeries& s = r.Series[size_t(k)];
-        EXPECT_EQ(s.Centroid, 0);
-        EXPECT_EQ(s.SD1, 0);
-        EXPECT_FALSE(IsComputable(s.SD1Nu));
-        EXPECT_FALSE(IsComputable(s.SD2Nu));
-        EXPECT_FALSE(IsComputable(s.Ratio));
-        EXPECT_FALSE(IsComputable(s.CSI));
-        EXPECT_FALSE(IsComputable(s.CVI));
-        EXPECT_FALSE(IsComputable(s.Regression.B));
-        EXPECT_FALSE(IsComputable(s.Regression.R2));
-        EXPECT_LT(s.Axis.Min, s.Axis.Max); // a plot with some extent
-        EXPECT_TRUE(std::isfinite(s.Axis.Increment));
-        EXPECT_TRUE(s.Geometry.EllipseUpperRising.empty());
+        const ScatSeries& s = r.series[SeriesOfNumber(k)];
+        EXPECT_EQ(s.centroid, 0);
+        EXPECT_EQ(s.sd1, 0);
+        EXPECT_FALSE(IsComputable(s.sd1Nu));
+        EXPECT_FALSE(IsComputable(s.sd2Nu));
+        EXPECT_FALSE(IsComputable(s.ratio));
+        EXPECT_FALSE(IsComputable(s.csi));
+        EXPECT_FALSE(IsComputable(s.cvi));
+        EXPECT_FALSE(IsComputable(s.regression.slope));
+        EXPECT_FALSE(IsComputable(s.regression.r2));
+        EXPECT_LT(s.axis.min, s.axis.max); // a plot with some extent
+        EXPECT_TRUE(std::isfinite(s.axis.increment));
+        EXPECT_TRUE(s.geometry.ellipseUpperRising.empty());
     }
 }
 
@@ -274,17 +271,15 @@ TEST(Poincare, ShortRanges)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
-        ScatParams p = Range(*b);
-        p.FirstBeat = c.first;
-        p.LastBeat = c.last;
-        const ScatSeries s = ComputePoincare(*b, p).Series[1];
-        EXPECT_EQ(s.Pairs, c.pairs);
-        EXPECT_EQ(IsComputable(s.Centroid), c.centroid);
-        EXPECT_EQ(IsComputable(s.SD1), c.sd);
-        EXPECT_EQ(IsComputable(s.SD2Nu), c.sd);
-        EXPECT_EQ(IsComputable(s.Regression.SEE), c.see);
-        EXPECT_TRUE(std::isfinite(s.Axis.Min) && std::isfinite(s.Axis.Max));
-        EXPECT_EQ(s.Geometry.Identity.size(), 2u);
+        const ScatSeries s =
+            ComputePoincare(test::InputOver(*b, c.first, c.last), Limits()).series[SeriesId::RRI];
+        EXPECT_EQ(s.pairs, c.pairs);
+        EXPECT_EQ(IsComputable(s.centroid), c.centroid);
+        EXPECT_EQ(IsComputable(s.sd1), c.sd);
+        EXPECT_EQ(IsComputable(s.sd2Nu), c.sd);
+        EXPECT_EQ(IsComputable(s.regression.see), c.see);
+        EXPECT_TRUE(std::isfinite(s.axis.min) && std::isfinite(s.axis.max));
+        EXPECT_EQ(s.geometry.identity.size(), 2u);
     }
 }
 
@@ -295,10 +290,9 @@ TEST(Poincare, WholeFullRecording)
     for (size_t i = 0; i < rri.size(); ++i)
         rri[i] = float(800 + (i * 7919) % 101);
     auto b = Beats(rri);
-    ScatParams p = Range(*b);
-    p.FirstBeat = 149000;
-    const ScatSeries s = ComputePoincare(*b, p).Series[1];
-    EXPECT_EQ(s.Pairs, MaxBeats - 1 - 149000);
-    EXPECT_EQ(s.Regression.N, s.Pairs);
-    EXPECT_TRUE(IsComputable(s.SD1) && IsComputable(s.Regression.R2));
+    const ScatSeries s =
+        ComputePoincare(test::InputOver(*b, 149000), Limits()).series[SeriesId::RRI];
+    EXPECT_EQ(s.pairs, MaxBeats - 1 - 149000);
+    EXPECT_EQ(s.regression.count, s.pairs);
+    EXPECT_TRUE(IsComputable(s.sd1) && IsComputable(s.regression.r2));
 }

@@ -8,6 +8,7 @@
 
 #include "statistics/LineFit.h"
 #include "statistics/TrendCompute.h"
+#include "support/AnalysisInputs.h"
 
 using namespace qen;
 
@@ -31,7 +32,7 @@ std::unique_ptr<TBeatSeries> Beats(const std::vector<float>& times, const std::v
 
 // Least squares in long double straight from the definition.
 struct RefFit {
-    long double A, B, R2, SEE;
+    long double intercept, slope, r2, see;
 };
 RefFit Reference(const std::vector<long double>& x, const std::vector<long double>& y)
 {
@@ -50,15 +51,15 @@ RefFit Reference(const std::vector<long double>& x, const std::vector<long doubl
         sxy += (x[i] - mx) * (y[i] - my);
     }
     RefFit f;
-    f.B = sxy / sxx;
-    f.A = my - f.B * mx;
-    f.R2 = sxy * sxy / (sxx * syy);
+    f.slope = sxy / sxx;
+    f.intercept = my - f.slope * mx;
+    f.r2 = sxy * sxy / (sxx * syy);
     long double sse = 0;
     for (size_t i = 0; i < n; ++i) {
-        const long double e = y[i] - f.A - f.B * x[i];
+        const long double e = y[i] - f.intercept - f.slope * x[i];
         sse += e * e;
     }
-    f.SEE = std::sqrt(sse / (n - 2));
+    f.see = std::sqrt(sse / (n - 2));
     return f;
 }
 
@@ -86,13 +87,13 @@ void ExpectClose(double got, long double want, double rel, const char* what)
 TEST(Trend, ThreeBeatLineIsExact)
 {
     auto b = Beats({0, 1, 2}, {800, 810, 820});
-    const TrendResult r = ComputeTrend(*b, {0, 2, 0, 2, 60});
-    for (const LineFit* f : {&r.Whole[1], &r.Range[1]}) {
-        EXPECT_EQ(f->N, 3); // the last beat is part of the whole-record fit
-        EXPECT_DOUBLE_EQ(f->A, 800);
-        EXPECT_DOUBLE_EQ(f->B, 10);
-        EXPECT_DOUBLE_EQ(f->R2, 1);
-        EXPECT_DOUBLE_EQ(f->SEE, 0);
+    const TrendResult r = ComputeTrend(test::InputOver(*b, 0, 2, 0, 2, 60));
+    for (const LineFit* f : {&r.whole[SeriesId::RRI], &r.range[SeriesId::RRI]}) {
+        EXPECT_EQ(f->count, 3); // the last beat is part of the whole-record fit
+        EXPECT_DOUBLE_EQ(f->intercept, 800);
+        EXPECT_DOUBLE_EQ(f->slope, 10);
+        EXPECT_DOUBLE_EQ(f->r2, 1);
+        EXPECT_DOUBLE_EQ(f->see, 0);
     }
 }
 
@@ -100,15 +101,15 @@ TEST(Trend, FourBeatsAgainstLeastSquares)
 {
     // Points off the line: SEE must be the residual SD with N - 2.
     auto b = Beats({0, 1, 2, 3}, {800, 812, 818, 834});
-    const LineFit f = ComputeTrend(*b, {0, 3, 0, 3, 60}).Whole[1];
+    const LineFit f = ComputeTrend(test::InputOver(*b, 0, 3, 0, 3, 60)).whole[SeriesId::RRI];
     const RefFit ref = Reference({0, 1, 2, 3}, {800, 812, 818, 834});
-    EXPECT_EQ(f.N, 4);
-    ExpectClose(f.A, ref.A, 1e-12, "A");
-    ExpectClose(f.B, ref.B, 1e-12, "B");
-    ExpectClose(f.R2, ref.R2, 1e-12, "R2");
-    ExpectClose(f.SEE, ref.SEE, 1e-12, "SEE");
-    EXPECT_NEAR(f.B, 10.8, 1e-12);
-    EXPECT_NEAR(f.A, 799.8, 1e-12);
+    EXPECT_EQ(f.count, 4);
+    ExpectClose(f.intercept, ref.intercept, 1e-12, "A");
+    ExpectClose(f.slope, ref.slope, 1e-12, "B");
+    ExpectClose(f.r2, ref.r2, 1e-12, "R2");
+    ExpectClose(f.see, ref.see, 1e-12, "SEE");
+    EXPECT_NEAR(f.slope, 10.8, 1e-12);
+    EXPECT_NEAR(f.intercept, 799.8, 1e-12);
 }
 
 TEST(Trend, SegmentMembership)
@@ -117,7 +118,7 @@ TEST(Trend, SegmentMembership)
         const char* name;
         std::vector<float> times;
         double start, end;
-        int64_t L;
+        int32_t L;
         std::vector<std::vector<int>> beats; // per segment
     };
     const Case cases[] = {
@@ -143,18 +144,19 @@ TEST(Trend, SegmentMembership)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto b = Beats(c.times, {});
-        const TrendResult r = ComputeTrend(*b, {0, b->BeatLast, c.start, c.end, c.L});
-        ASSERT_EQ(r.Segment.size(), c.beats.size());
+        const TrendResult r =
+            ComputeTrend(test::InputOver(*b, 0, b->BeatLast, c.start, c.end, c.L));
+        ASSERT_EQ(r.segment.size(), c.beats.size());
         for (size_t i = 0; i < c.beats.size(); ++i) {
-            const BeatSpan s =
-                SegmentBeats(*b, r.Segments.Start(int64_t(i)), r.Segments.End(int64_t(i)));
+            const BeatSpan s = SegmentBeats(BeatSpansOf(*b).time, r.segments.Start(int64_t(i)),
+                                            r.segments.End(int64_t(i)));
             std::vector<int> got;
             for (int j = 0; j < s.count; ++j)
                 got.push_back(s.first + j);
             EXPECT_EQ(got, c.beats[i]) << "segment " << i;
-            EXPECT_EQ(r.Segment[i][1].N, int64_t(c.beats[i].size()));
+            EXPECT_EQ(r.segment[i][SeriesId::RRI].count, int64_t(c.beats[i].size()));
         }
-        EXPECT_EQ(r.LastSegmentBeatCount, int32_t(c.beats.back().size()));
+        EXPECT_EQ(r.lastSegmentBeatCount, int32_t(c.beats.back().size()));
     }
 }
 
@@ -172,18 +174,18 @@ TEST(Trend, SegmentNumbering)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
-        const TrendResult r = ComputeTrend(*b, {0, 4, c.start, c.end, 60});
-        EXPECT_EQ(r.Segments.k0, c.k0);
-        EXPECT_EQ(r.Segments.count, c.count);
-        EXPECT_EQ(int64_t(r.Segment.size()), c.count);
+        const TrendResult r = ComputeTrend(test::InputOver(*b, 0, 4, c.start, c.end, 60));
+        EXPECT_EQ(r.segments.k0, c.k0);
+        EXPECT_EQ(r.segments.count, c.count);
+        EXPECT_EQ(int64_t(r.segment.size()), c.count);
     }
     // A range of one whole segment still gets its segment fit.
-    const TrendResult one = ComputeTrend(*b, {0, 4, 0, 100, 60});
-    EXPECT_EQ(one.Segment.size(), 1u);
+    const TrendResult one = ComputeTrend(test::InputOver(*b, 0, 4, 0, 100, 60));
+    EXPECT_EQ(one.segment.size(), 1u);
     // No whole segment: nothing fitted, the beat counter left alone.
-    const TrendResult none = ComputeTrend(*b, {0, 4, 0, 59, 60});
-    EXPECT_TRUE(none.Segment.empty());
-    EXPECT_FALSE(none.LastSegmentBeatCount.has_value());
+    const TrendResult none = ComputeTrend(test::InputOver(*b, 0, 4, 0, 59, 60));
+    EXPECT_TRUE(none.segment.empty());
+    EXPECT_FALSE(none.lastSegmentBeatCount.has_value());
 }
 
 TEST(Trend, FarIntoALongRecordingMatchesLongDouble)
@@ -202,13 +204,13 @@ TEST(Trend, FarIntoALongRecordingMatchesLongDouble)
         b->BeatSBP[i] = float(120 + 0.0001 * t[i] + noise(gen) / 5);
         b->BeatDBP[i] = float(70 + noise(gen) / 8);
     }
-    const TrendResult r = ComputeTrend(*b, {0, b->BeatLast, 49980, 50100, 60});
-    ASSERT_EQ(r.Segments.k0, 833);
-    ASSERT_EQ(r.Segments.count, 2);
+    const TrendResult r = ComputeTrend(test::InputOver(*b, 0, b->BeatLast, 49980, 50100, 60));
+    ASSERT_EQ(r.segments.k0, 833);
+    ASSERT_EQ(r.segments.count, 2);
 
-    for (int64_t seg = 0; seg < r.Segments.count; ++seg) {
+    for (int64_t seg = 0; seg < r.segments.count; ++seg) {
         const std::vector<int> members =
-            WalkSegment(*b, r.Segments.Start(seg), r.Segments.End(seg));
+            WalkSegment(*b, r.segments.Start(seg), r.segments.End(seg));
         for (int k : {1, 2, 5}) {
             SCOPED_TRACE("segment " + std::to_string(seg) + " series " + std::to_string(k));
             std::vector<long double> x, y;
@@ -219,23 +221,23 @@ TEST(Trend, FarIntoALongRecordingMatchesLongDouble)
                            : (long double)b->Series(k)[size_t(i)]);
             }
             const RefFit ref = Reference(x, y);
-            const LineFit& f = r.Segment[size_t(seg)][size_t(k)];
-            EXPECT_EQ(f.N, int64_t(members.size()));
-            ExpectClose(f.A, ref.A, 1e-9, "A");
-            ExpectClose(f.B, ref.B, 1e-9, "B");
-            ExpectClose(f.R2, ref.R2, 1e-9, "R2");
-            ExpectClose(f.SEE, ref.SEE, 1e-9, "SEE");
-            EXPECT_GE(f.R2, 0);
-            EXPECT_LE(f.R2, 1);
+            const LineFit& f = r.segment[size_t(seg)][SeriesOfNumber(k)];
+            EXPECT_EQ(f.count, int64_t(members.size()));
+            ExpectClose(f.intercept, ref.intercept, 1e-9, "A");
+            ExpectClose(f.slope, ref.slope, 1e-9, "B");
+            ExpectClose(f.r2, ref.r2, 1e-9, "R2");
+            ExpectClose(f.see, ref.see, 1e-9, "SEE");
+            EXPECT_GE(f.r2, 0);
+            EXPECT_LE(f.r2, 1);
         }
     }
     // The whole record: 62,626 beats over 50,100 s.
     std::vector<long double> x(t.begin(), t.end()), y(rri.begin(), rri.end());
     const RefFit ref = Reference(x, y);
-    ExpectClose(r.Whole[1].B, ref.B, 1e-9, "whole B");
-    ExpectClose(r.Whole[1].A, ref.A, 1e-9, "whole A");
-    ExpectClose(r.Whole[1].R2, ref.R2, 1e-9, "whole R2");
-    ExpectClose(r.Whole[1].SEE, ref.SEE, 1e-9, "whole SEE");
+    ExpectClose(r.whole[SeriesId::RRI].slope, ref.slope, 1e-9, "whole B");
+    ExpectClose(r.whole[SeriesId::RRI].intercept, ref.intercept, 1e-9, "whole A");
+    ExpectClose(r.whole[SeriesId::RRI].r2, ref.r2, 1e-9, "whole R2");
+    ExpectClose(r.whole[SeriesId::RRI].see, ref.see, 1e-9, "whole SEE");
 }
 
 TEST(Trend, ManyShortSegmentsAreAllKept)
@@ -247,14 +249,14 @@ TEST(Trend, ManyShortSegmentsAreAllKept)
         rri.push_back(800.0f + float((i * 37) % 50));
     }
     auto b = Beats(t, rri);
-    const TrendResult r = ComputeTrend(*b, {0, b->BeatLast, 0, 400, 1});
-    ASSERT_EQ(r.Segments.count, 400);
-    ASSERT_EQ(r.Segment.size(), 400u);
-    for (int64_t seg = 0; seg < r.Segments.count; ++seg) {
-        const auto members = WalkSegment(*b, r.Segments.Start(seg), r.Segments.End(seg));
-        ASSERT_EQ(r.Segment[size_t(seg)][1].N, int64_t(members.size())) << seg;
+    const TrendResult r = ComputeTrend(test::InputOver(*b, 0, b->BeatLast, 0, 400, 1));
+    ASSERT_EQ(r.segments.count, 400);
+    ASSERT_EQ(r.segment.size(), 400u);
+    for (int64_t seg = 0; seg < r.segments.count; ++seg) {
+        const auto members = WalkSegment(*b, r.segments.Start(seg), r.segments.End(seg));
+        ASSERT_EQ(r.segment[size_t(seg)][SeriesId::RRI].count, int64_t(members.size())) << seg;
         // One or two beats per segment: a line or nothing, never a made-up SEE.
-        EXPECT_FALSE(IsComputable(r.Segment[size_t(seg)][1].SEE) && members.size() < 3);
+        EXPECT_FALSE(IsComputable(r.segment[size_t(seg)][SeriesId::RRI].see) && members.size() < 3);
     }
 }
 
@@ -266,11 +268,12 @@ TEST(Trend, RangeCountsTheBeatsSummed)
         rri.push_back(float(800 + (i * i) % 13));
     }
     auto b = Beats(t, rri);
-    const TrendResult r = ComputeTrend(*b, {4, 11, 4, 11, 60});
-    const LineFit direct = FitLine(&b->BeatTime[4], &b->BeatRRI[4], 8);
-    EXPECT_EQ(r.Range[1].N, 8);
-    EXPECT_DOUBLE_EQ(r.Range[1].B, direct.B);
-    EXPECT_DOUBLE_EQ(r.Range[1].SEE, direct.SEE);
+    const TrendResult r = ComputeTrend(test::InputOver(*b, 4, 11, 4, 11, 60));
+    const LineFit direct =
+        FitLine(std::span(b->BeatTime).subspan(4, 8), std::span(b->BeatRRI).subspan(4, 8));
+    EXPECT_EQ(r.range[SeriesId::RRI].count, 8);
+    EXPECT_DOUBLE_EQ(r.range[SeriesId::RRI].slope, direct.slope);
+    EXPECT_DOUBLE_EQ(r.range[SeriesId::RRI].see, direct.see);
 }
 
 TEST(Trend, ValuesThatCannotBeComputed)
@@ -289,11 +292,11 @@ TEST(Trend, ValuesThatCannotBeComputed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const LineFit f = FitLine(c.x.data(), c.y.data(), int64_t(c.x.size()));
-        EXPECT_EQ(IsComputable(f.A), c.a);
-        EXPECT_EQ(IsComputable(f.B), c.a);
-        EXPECT_EQ(IsComputable(f.R2), c.r2);
-        EXPECT_EQ(IsComputable(f.SEE), c.see);
+        const LineFit f = FitLine(c.x, c.y);
+        EXPECT_EQ(IsComputable(f.intercept), c.a);
+        EXPECT_EQ(IsComputable(f.slope), c.a);
+        EXPECT_EQ(IsComputable(f.r2), c.r2);
+        EXPECT_EQ(IsComputable(f.see), c.see);
     }
 }
 
@@ -308,16 +311,16 @@ TEST(Trend, RecordingWithoutPressures)
     for (int i = 0; i <= b->BeatLast; ++i)
         b->BeatSBP[size_t(i)] = b->BeatMBP[size_t(i)] = b->BeatDBP[size_t(i)] =
             b->BeatPP[size_t(i)] = 0;
-    const TrendResult r = ComputeTrend(*b, {0, b->BeatLast, 0, 224, 60});
-    ASSERT_EQ(r.Segment.size(), 3u);
-    for (const TrendFits* fits : {&r.Whole, &r.Range, &r.Segment[0], &r.Segment[2]}) {
-        EXPECT_TRUE(IsComputable((*fits)[1].B));
-        EXPECT_TRUE(IsComputable((*fits)[1].R2));
-        EXPECT_TRUE(IsComputable((*fits)[1].SEE));
+    const TrendResult r = ComputeTrend(test::InputOver(*b, 0, b->BeatLast, 0, 224, 60));
+    ASSERT_EQ(r.segment.size(), 3u);
+    for (const TrendFits* fits : {&r.whole, &r.range, &r.segment[0], &r.segment[2]}) {
+        EXPECT_TRUE(IsComputable((*fits)[SeriesId::RRI].slope));
+        EXPECT_TRUE(IsComputable((*fits)[SeriesId::RRI].r2));
+        EXPECT_TRUE(IsComputable((*fits)[SeriesId::RRI].see));
         for (int k = 2; k <= 5; ++k) {
-            EXPECT_FALSE(IsComputable((*fits)[size_t(k)].R2)) << k;
-            EXPECT_EQ((*fits)[size_t(k)].B, 0.0) << k; // a flat line at 0 is the fit
-            EXPECT_EQ((*fits)[size_t(k)].A, 0.0) << k;
+            EXPECT_FALSE(IsComputable((*fits)[SeriesOfNumber(k)].r2)) << k;
+            EXPECT_EQ((*fits)[SeriesOfNumber(k)].slope, 0.0) << k; // a flat line at 0 is the fit
+            EXPECT_EQ((*fits)[SeriesOfNumber(k)].intercept, 0.0) << k;
         }
     }
 }
@@ -325,12 +328,12 @@ TEST(Trend, RecordingWithoutPressures)
 TEST(Trend, EmptyRangeAndOneBeatRecording)
 {
     auto b = Beats({0}, {800});
-    const TrendResult r = ComputeTrend(*b, {0, 0, 0, 0, 60});
-    EXPECT_EQ(r.Whole[1].N, 1);
-    EXPECT_FALSE(IsComputable(r.Whole[1].B));
-    const TrendResult empty = ComputeTrend(*b, {5, 2, 0, 0, 60});
-    EXPECT_EQ(empty.Range[1].N, 0);
-    EXPECT_FALSE(IsComputable(empty.Range[3].A));
+    const TrendResult r = ComputeTrend(test::InputOver(*b, 0, 0, 0, 0, 60));
+    EXPECT_EQ(r.whole[SeriesId::RRI].count, 1);
+    EXPECT_FALSE(IsComputable(r.whole[SeriesId::RRI].slope));
+    const TrendResult empty = ComputeTrend(test::InputOver(*b, 5, 2, 0, 0, 60));
+    EXPECT_EQ(empty.range[SeriesId::RRI].count, 0);
+    EXPECT_FALSE(IsComputable(empty.range[SeriesId::MBP].intercept));
 }
 
 TEST(Trend, PointsOnALineFarIntoTheRecording)
@@ -342,9 +345,9 @@ TEST(Trend, PointsOnALineFarIntoTheRecording)
         x.push_back(50000.0f + 0.75f * float(i));
         y.push_back(0.5f * x.back() - 24000.0f);
     }
-    const LineFit f = FitLine(x.data(), y.data(), int64_t(x.size()));
-    EXPECT_NEAR(f.B, 0.5, 1e-12);
-    EXPECT_NEAR(f.A, -24000, 1e-7);
-    EXPECT_DOUBLE_EQ(f.R2, 1);
-    EXPECT_NEAR(f.SEE, 0, 1e-9);
+    const LineFit f = FitLine(x, y);
+    EXPECT_NEAR(f.slope, 0.5, 1e-12);
+    EXPECT_NEAR(f.intercept, -24000, 1e-7);
+    EXPECT_DOUBLE_EQ(f.r2, 1);
+    EXPECT_NEAR(f.see, 0, 1e-9);
 }

@@ -43,6 +43,43 @@ void Refuse(platform::MsgKind kind, const std::string& text)
 
 } // namespace
 
+const std::array<WindowButton, WindowButtonCount>& WindowButtons()
+{
+    static constexpr std::array<WindowButton, WindowButtonCount> buttons = {{
+        {"sbTD", std::nullopt, "RIZE Screen", "TD", "Time Domain"},
+        {"sbStatistics", AnalysisKind::Statistics, "Statistics", "Stat", "Statistics"},
+        {"sbEBars", AnalysisKind::Segmented, "Segmented\nStatistics", "Seg",
+         "Segmented Statistics"},
+        {"SbTrend", AnalysisKind::Trend, "Trend", "Trend", "Trend"},
+        {"sbhistogram", AnalysisKind::Histogram, "Histogram", "Hist", "Histogram"},
+        {"sbScat", AnalysisKind::Poincare, "Poincare\nPlot", "Poinc", "Poincare Plot"},
+        {"SbAR", AnalysisKind::AR, "Autoregressive\nSpectrum", "AR", "Autoregressive Spectrum"},
+        {"sbFFT", AnalysisKind::FFT, "FFT\nSpectrum", "FFT", "FFT Spectrum"},
+    }};
+    return buttons;
+}
+
+std::array<QToolButton*, WindowButtonCount> CreateWindowButtons(QWidget* parent, int top,
+                                                                int height, WindowButtonStyle style)
+{
+    std::array<QToolButton*, WindowButtonCount> created{};
+    for (int k = 0; k < WindowButtonCount; ++k) {
+        const WindowButton& b = WindowButtons()[size_t(k)];
+        auto* button = new QToolButton(parent);
+        button->setObjectName(QString::fromLatin1(b.name));
+        if (style == WindowButtonStyle::MainWindow) {
+            button->setText(QString::fromLatin1(b.mainText));
+            button->setToolTip(QString::fromLatin1(b.mainHint));
+        } else {
+            button->setText(QString::fromLatin1(b.hint).section('\n', 0, 0));
+            button->setToolTip(QString::fromLatin1(b.hint));
+        }
+        button->setGeometry(WindowButtonLeft(k), top, WindowButtonWidth, height);
+        created[size_t(k)] = button;
+    }
+    return created;
+}
+
 std::optional<Refusal> AnalyseCheck(AnalysisKind kind)
 {
     using platform::MsgKind;
@@ -131,40 +168,15 @@ TAnalysisWindow::TAnalysisWindow(AnalysisKind kind, QWidget* parent)
     exitAction->setObjectName(QStringLiteral("SbExit"));
     connect(exitAction, &QAction::triggered, this, [this] { FileExitItemClick(); });
 
-    struct Button {
-        const char* name;
-        const char* hint;
-        void (TAnalysisWindow::*handler)();
-        AnalysisKind own;
-        bool timeDomain;
-    };
-    static const Button buttons[8] = {
-        {"sbTD", "RIZE Screen", &TAnalysisWindow::sbTDClick, AnalysisKind::Statistics, true},
-        {"sbStatistics", "Statistics", &TAnalysisWindow::sbStatisticsClick,
-         AnalysisKind::Statistics, false},
-        {"sbEBars", "Segmented\nStatistics", &TAnalysisWindow::sbEBarsClick,
-         AnalysisKind::Segmented, false},
-        {"SbTrend", "Trend", &TAnalysisWindow::SbTrendClick, AnalysisKind::Trend, false},
-        {"sbhistogram", "Histogram", &TAnalysisWindow::sbhistogramClick, AnalysisKind::Histogram,
-         false},
-        {"sbScat", "Poincare\nPlot", &TAnalysisWindow::sbScatClick, AnalysisKind::Poincare, false},
-        {"SbAR", "Autoregressive\nSpectrum", &TAnalysisWindow::SbARClick, AnalysisKind::AR, false},
-        {"sbFFT", "FFT\nSpectrum", &TAnalysisWindow::sbFFTClick, AnalysisKind::FFT, false},
-    };
     auto* strip = new QWidget(toolBar_);
-    const int width = ToolButtonWidth > 0 ? ToolButtonWidth : 48;
-    strip->setFixedSize(576 + 8 * width, 40);
-    for (int k = 0; k < 8; ++k) {
-        const Button& b = buttons[k];
-        auto* button = new QToolButton(strip);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setToolTip(QString::fromLatin1(b.hint));
-        button->setText(QString::fromLatin1(b.hint).section('\n', 0, 0));
-        button->setGeometry(576 + k * width, 0, width, 38);
+    strip->setFixedSize(WindowButtonsRight(), 40);
+    windowButtons_ = CreateWindowButtons(strip, 0, 38, WindowButtonStyle::AnalysisWindow);
+    for (size_t k = 0; k < windowButtons_.size(); ++k) {
+        const WindowButton& b = WindowButtons()[k];
         // The window's own button runs no command.
-        if (b.timeDomain || b.own != kind_)
-            connect(button, &QToolButton::clicked, this, b.handler);
-        windowButtons_[k] = button;
+        if (b.kind != kind_)
+            connect(windowButtons_[k], &QToolButton::clicked, this,
+                    [this, &b] { WindowButtonClick(b); });
     }
     toolBar_->addWidget(strip);
 
@@ -194,6 +206,37 @@ TAnalysisWindow::TAnalysisWindow(AnalysisKind kind, QWidget* parent)
     contents->setShortcut(QKeySequence(Qt::Key_F1));
     help->addAction(QStringLiteral("About"), this, [this] { About1Click(); })
         ->setObjectName(QStringLiteral("About2"));
+}
+
+void TAnalysisWindow::WindowButtonClick(const WindowButton& button)
+{
+    if (!button.kind) {
+        sbTDClick();
+        return;
+    }
+    switch (*button.kind) {
+    case AnalysisKind::Statistics:
+        sbStatisticsClick();
+        break;
+    case AnalysisKind::Segmented:
+        sbEBarsClick();
+        break;
+    case AnalysisKind::Trend:
+        SbTrendClick();
+        break;
+    case AnalysisKind::Histogram:
+        sbhistogramClick();
+        break;
+    case AnalysisKind::Poincare:
+        sbScatClick();
+        break;
+    case AnalysisKind::AR:
+        SbARClick();
+        break;
+    case AnalysisKind::FFT:
+        sbFFTClick();
+        break;
+    }
 }
 
 void TAnalysisWindow::Release()

@@ -3,6 +3,7 @@
 // their checks, the registry of window factories, and the navigation
 // protocol every analysis window follows (another window, back to the time
 // domain, Open, Exit, Help, display profiles), written once here.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,6 +39,36 @@ class MainWindowCommands
     virtual void RepaintMainChart() = 0;
 };
 
+// The eight window buttons that every toolbar holds, in this order, button k
+// at WindowButtonLeft(k): the time-domain view, then the seven analysis
+// windows.
+struct WindowButton {
+    const char* name;
+    std::optional<AnalysisKind> kind; // none: back to the time-domain view
+    const char* hint;                 // on an analysis window: two lines, the first its caption
+    const char* mainText;             // on the main window
+    const char* mainHint;
+};
+inline constexpr int WindowButtonCount = 8;
+inline constexpr int WindowButtonsLeft = 576;
+inline constexpr int WindowButtonWidth = 40;
+const std::array<WindowButton, WindowButtonCount>& WindowButtons();
+constexpr int WindowButtonLeft(int k)
+{
+    return WindowButtonsLeft + k * WindowButtonWidth;
+}
+// Where the row of window buttons ends.
+constexpr int WindowButtonsRight()
+{
+    return WindowButtonLeft(WindowButtonCount);
+}
+
+enum class WindowButtonStyle { MainWindow, AnalysisWindow };
+// The eight buttons as children of parent, at the top given and of the
+// height given, with the captions of the style; the caller connects them.
+std::array<QToolButton*, WindowButtonCount>
+CreateWindowButtons(QWidget* parent, int top, int height, WindowButtonStyle style);
+
 // The main window in use (set by the main window).
 extern MainWindowCommands* MainCommands;
 
@@ -72,7 +103,7 @@ class TAnalysisWindow : public QMainWindow
 
     AnalysisKind kind() const { return kind_; }
     QToolBar* toolBar() const { return toolBar_; }
-    QToolButton* windowButton(int k) const { return windowButtons_[k]; }
+    QToolButton* windowButton(int k) const { return windowButtons_[size_t(k)]; }
 
     // Navigation (each ends the window unless it stays with a message).
     void sbTDClick();
@@ -101,12 +132,13 @@ class TAnalysisWindow : public QMainWindow
     virtual bool LongSegmentMessages() const { return false; }
 
   private:
+    void WindowButtonClick(const WindowButton& button);
     void OpenOther(AnalysisKind kind);
     void SetDesktop(uint8_t desktop);
 
     AnalysisKind kind_;
     QToolBar* toolBar_ = nullptr;
-    QToolButton* windowButtons_[8] = {};
+    std::array<QToolButton*, WindowButtonCount> windowButtons_{};
 };
 
 } // namespace qen

@@ -1,4 +1,5 @@
 #include "app/forms/FileOpening.h"
+#include "app/SettingsSlots.h"
 
 #include "platform/ProgressBar.h"
 
@@ -24,11 +25,11 @@
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/ExForm.h"
+#include "app/forms/ProgramRegistry.h"
 #include "app/forms/TimeDomainView.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
 
 namespace qen
@@ -156,7 +157,7 @@ FileOpening::FileOpening(QMainWindow* mainWindow, TimeDomainView* view)
     }
     recentMenu_ = new QMenu(QStringLiteral("Recent Files"), mainWindow);
     recentMenu_->setObjectName(QStringLiteral("HistoryList1"));
-    for (const QString& f : platform::LoadRecentFiles())
+    for (const QString& f : LoadRecentFileList())
         if (int(recent_.size()) < RecentFilesMax)
             recent_.push_back(f.toStdString());
     RebuildRecentMenu();
@@ -327,7 +328,7 @@ void FileOpening::EnableRecordCommands()
         if (p)
             p->hide();
     if (QWidget* tseg = view_->Swatch(QStringLiteral("TsegEdit1")))
-        tseg->setVisible(CommonSettings[1] != 0);
+        tseg->setVisible(CommonSettings[common::SegmentLinesShown] != 0);
     for (const char* name : CommandsEnabledByLoad())
         SetCommandEnabled(name, true);
     // The view's own commands live in the view.
@@ -409,8 +410,8 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
         else
             c->SetAxisAutomatic(ChartAxisId::Left, true);
     };
-    yAxis(view_->Chart1, CommonSettings[8] == 0, RRIScaleMin, RRIScaleMax);
-    yAxis(view_->Chart4, CommonSettings[102] == 0, BPScaleMin, BPScaleMax);
+    yAxis(view_->Chart1, CommonSettings[common::RRIAxisAutomatic] == 0, RRIScaleMin, RRIScaleMax);
+    yAxis(view_->Chart4, CommonSettings[common::BPAxisAutomatic] == 0, BPScaleMin, BPScaleMax);
     SetCommandEnabled("sbPaging", true);
     if (window_) {
         for (QObject* o : window_->findChildren<QObject*>(QStringLiteral("sbPaging"))) {
@@ -455,7 +456,7 @@ void FileOpening::SaveRecentFiles() const
     QStringList files;
     for (const std::string& f : recent_)
         files << Q(f);
-    platform::SaveRecentFiles(files);
+    SaveRecentFileList(files);
 }
 
 void FileOpening::FileSaveAs()

@@ -1,4 +1,5 @@
 #include "app/forms/Lifecycle.h"
+#include "app/SettingsSlots.h"
 
 #include <filesystem>
 
@@ -8,23 +9,30 @@
 #include "app/Startup.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
+#include "app/forms/ProgramRegistry.h"
 #include "app/forms/WritableProgramDir.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
-#include "platform/SettingsMessage.h"
 
 namespace qen
 {
 
+bool ShowSettingsProblems(const SettingsProblems& problems)
+{
+    if (problems.Empty())
+        return false;
+    platform::prompts().Warning(QString::fromStdString(problems.MessageText()));
+    return true;
+}
+
 void StartUpData(char flavour, const std::string& exeDir)
 {
     ApplyBuildFlavour(flavour);
-    platform::EnsureWindowState();
+    EnsureWindowState();
 
     std::string folder;
-    const bool haveKey = platform::ReadProgramKey(folder);
+    const bool haveKey = ReadProgramKey(folder);
     ProgramDir = WritableProgramDir((haveKey && !folder.empty()) ? folder : exeDir, exeDir);
-    platform::ReadSiblingDir(SiblingDir);
+    ReadSiblingDir(SiblingDir);
 
     std::string version = "Ver. " + VersionText(QEN_VERSION_TEXT, Edition, ProductVersion);
     if (version.size() > 20)
@@ -34,11 +42,10 @@ void StartUpData(char flavour, const std::string& exeDir)
     SettingsProblems problems;
     LoadAllSettings(problems);
     ReadSystemSettings(&problems);
-    platform::ShowSettingsProblems(problems);
+    ShowSettingsProblems(problems);
 
-    DecimalsBasic = int32_t(CommonSettings[6]);
-    DecimalsExtended = int32_t(CommonSettings[7]);
-    CursorPixelX = -1;
+    DecimalsBasic = int32_t(CommonSettings[common::DecimalsBasic]);
+    DecimalsExtended = int32_t(CommonSettings[common::DecimalsExtended]);
     ResetMarkers();
     PagingOn = false;
 }

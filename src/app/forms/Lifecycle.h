@@ -9,6 +9,12 @@
 namespace qen
 {
 
+class SettingsProblems;
+
+// One warning naming every settings file concerned; nothing when all went
+// well. Returns whether a message was shown.
+bool ShowSettingsProblems(const SettingsProblems& problems);
+
 // Start-up in the main window's order: edition, window state, program
 // folder (the registry's, else exeDir; a per-user one when that cannot be
 // written, see WritableProgramDir), sibling folder, version, display

@@ -1,4 +1,5 @@
 #include "app/forms/MainDialogs.h"
+#include "app/SettingsSlots.h"
 
 #include <cmath>
 
@@ -109,8 +110,8 @@ bool RunYScaleDialog(TYscDlgForm& d)
         d.minEdit->SetValue(RRIScaleMin);
         d.BPmaxEdit->SetValue(BPScaleMax);
         d.BPminEdit->SetValue(BPScaleMin);
-        d.CheckYAuto->setChecked(CommonSettings[8] == 1);
-        d.CheckBPYauto->setChecked(CommonSettings[102] == 1);
+        d.CheckYAuto->setChecked(CommonSettings[common::RRIAxisAutomatic] == 1);
+        d.CheckBPYauto->setChecked(CommonSettings[common::BPAxisAutomatic] == 1);
         d.UpdateEnabled();
         if (platform::dialogRunner().Run(d) != QDialog::Accepted)
             return false;
@@ -271,13 +272,13 @@ bool RunPatientDialog(TPatientDlgForm& d,
                       const std::function<std::string(const std::string&)>& redirect)
 {
     for (int i = 0; i < 12; ++i)
-        d.Edits[size_t(i)]->setText(QString::fromStdString(PatientRecord[size_t(i + 1)]));
+        d.Edits[size_t(i)]->setText(QString::fromStdString(PatientRecord[size_t(i) + 1]));
     if (platform::dialogRunner().Run(d) != QDialog::Accepted)
         return false;
     std::vector<std::string> lines;
     for (int i = 0; i < 12; ++i) {
-        PatientRecord[size_t(i + 1)] = d.Edits[size_t(i)]->text().toStdString();
-        lines.push_back(PatientRecord[size_t(i + 1)]);
+        PatientRecord[size_t(i) + 1] = d.Edits[size_t(i)]->text().toStdString();
+        lines.push_back(PatientRecord[size_t(i) + 1]);
     }
     if (redirect)
         PatientFileName = redirect(PatientFileName);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/RangeSelection.h"
+#include "app/SettingsSlots.h"
 #include "app/TimeDomainLayout.h"
 #include "app/Variable.h"
 #include "app/forms/TimeDomainView.h"
@@ -163,7 +164,7 @@ void RangeCommands::UpdateLineColours()
     const int desktop = (CurrentDesktop >= 1 && CurrentDesktop <= 3) ? CurrentDesktop : 1;
     const TimeDomainStyle s = TimeDomainStyleFrom(DesktopSettings[size_t(desktop)], CommonSettings);
     // The overlay draws in plain colours what an XOR pen would show on the plot.
-    cursorColour_ = s.cursor;
+    cursorColour_ = s.look.cursor;
     marker1Colour_ = s.marker1;
     marker2Colour_ = s.marker2;
 }
@@ -186,7 +187,7 @@ void RangeCommands::Series1AfterDrawValues()
     paging.pointsPerPage = c->PointsPerPage();
     paging.page = c->Page();
     paging.pageCount = c->PageCount();
-    PublishRange(paging); // also forgets the cursor and the markers
+    PublishRange(paging); // also forgets the markers
     ResetMarkerLabels();
     UpdateLineColours();
 
@@ -244,8 +245,7 @@ void RangeCommands::Unzoom1Click()
     for (Chart* c : {view_.Chart1, view_.Chart4})
         c->SetPointsPerPage(0);
     view_.sbPaging->setChecked(false);
-    view_.sbShowSeg->setChecked(ShowSegments);
-    view_.ShowTimeSegments1->setChecked(ShowSegments);
+    view_.SetShowSegments(CommonSettings[common::SegmentLinesShown] == 1);
     ResetMarkerLabels();
     ApplyTimeAxes(TimeRange.RangeStart, TimeRange.RangeEnd);
     view_.Redraw(); // publishes and writes LTmin, LTmax
@@ -260,9 +260,7 @@ void RangeCommands::Activate1Click()
         Unzoom1Click();
         return;
     }
-    ShowSegments = false;
-    view_.sbShowSeg->setChecked(false);
-    view_.ShowTimeSegments1->setChecked(false);
+    view_.SetShowSegments(false);
     const int points = PagingPointsPerPage();
     for (Chart* c : {view_.Chart1, view_.Chart4}) {
         c->UndoZoom();
@@ -358,12 +356,10 @@ void RangeCommands::Chart1MouseDown(Chart* chart, Qt::MouseButton button, QPoint
 void RangeCommands::Chart1MouseMove(Chart* chart, QPoint pos)
 {
     const bool inside = chart->PlotRect().contains(pos);
-    if (CursorPixelX != -1 && !inside) {
+    if (!inside) {
+        // The charts own the cursor line; a redraw has already removed it.
         for (Chart* c : {view_.Chart1, view_.Chart4})
             c->RemoveOverlayLine(CursorLine);
-    }
-    CursorPixelX = -1;
-    if (!inside) {
         for (const char* name : CursorLabels)
             SetLabel(name, QStringLiteral("cursor"));
         if (EventMarkersVisible())
@@ -380,8 +376,6 @@ void RangeCommands::Chart1MouseMove(Chart* chart, QPoint pos)
             c == chart ? pos.x() : int(std::lround(c->ValueToPixel(ChartAxisId::Bottom, t)));
         c->SetOverlayLine(CursorLine, x, colour, 1);
     }
-    CursorPixelX = pos.x();
-    CursorPixelY = pos.y();
 
     if (EventMarkersVisible()) {
         const int n = NearestEventMarker(t);

@@ -1,4 +1,5 @@
 #include "app/forms/TMainForm.h"
+#include "app/SettingsSlots.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include "app/forms/FileOpening.h"
 #include "app/forms/Lifecycle.h"
 #include "app/forms/MainDialogs.h"
+#include "app/forms/ProgramRegistry.h"
 #include "app/forms/RangeCommands.h"
 #include "app/forms/StartupPanels.h"
 #include "app/forms/TimeDomainView.h"
@@ -31,7 +33,6 @@
 #include "import/forms/QtConvertServices.h"
 #include "import/forms/TCSVFileDlgForm.h"
 #include "platform/ChartEditor.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
 
 namespace qen
@@ -44,8 +45,6 @@ QColor ToQColor(int64_t value)
 {
     return platform::ColorFromSetting(ColorSetting(value));
 }
-
-constexpr int WindowButtonWidth = 40;
 
 } // namespace
 
@@ -79,7 +78,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
         if (desktopForm_->ShowModal() == 2)
             return std::nullopt;
         CurrentDesktop = 3;
-        const auto* row = FindSlot(1, 46);
+        const auto* row = FindSlot(1, timeview::GradientDirection.index);
         const auto values = desktopForm_->PageValues(1);
         const auto rows = ProfilePageSlots(1);
         for (size_t i = 0; i < rows.size(); ++i)
@@ -107,12 +106,12 @@ void TMainForm::FormCreate(char flavour, const QString& programFolder)
     StartUpData(flavour,
                 (programFolder.isEmpty() ? QApplication::applicationDirPath() : programFolder)
                     .toStdString());
-    platform::RestoreWindowPlacement(*this);
+    RestoreMainWindowPlacement(*this);
     setWindowTitle(QString::fromStdString(ProgramTitle));
-    SegmentLength =
-        int32_t(CommonSettings[5] >= 1 && CommonSettings[5] <= 10000 ? CommonSettings[5] : 60);
-    SelectedBP =
-        uint8_t(CommonSettings[106] >= 1 && CommonSettings[106] <= 4 ? CommonSettings[106] : 1);
+    SegmentLength = int32_t(CheckedSlotValue(CommonSettings, common::SegmentLength));
+    // A stored 0 reads as SBP.
+    const int64_t bp = CommonSettings[common::SelectedBP];
+    SelectedBP = uint8_t(bp >= 1 && bp <= BPSeriesCount ? bp : 1);
     timeView_->DrawLogo();
     timeView_->ApplyProfile();
 
@@ -301,7 +300,7 @@ void TMainForm::BuildToolbar()
     tool("sbExecTAL", QStringLiteral("TAL"), QStringLiteral("TAL Analysis"),
          [this] { sbExecTALClick(); });
 
-    // Small buttons, so that the row ends before the window buttons at 576.
+    // Small buttons, so that the row ends before the window buttons.
     static const std::map<QString, QString> shortTexts = {
         {QStringLiteral("SbZoom"), QStringLiteral("Zm")},
         {QStringLiteral("sbEdZoom"), QStringLiteral("Set")},
@@ -317,35 +316,13 @@ void TMainForm::BuildToolbar()
         b->setFixedWidth(28);
     }
 
-    // The eight window buttons at 576 + k * width, k = 0..7.
-    struct Button {
-        const char* name;
-        const char* text;
-        const char* hint;
-        void (TMainForm::*handler)();
-    };
-    const Button buttons[8] = {
-        {"sbTD", "TD", "Time Domain", nullptr},
-        {"sbStatistics", "Stat", "Statistics", &TMainForm::Statistics1Click},
-        {"sbEBars", "Seg", "Segmented Statistics", &TMainForm::EBars1Click},
-        {"SbTrend", "Trend", "Trend", &TMainForm::Trend1Click},
-        {"sbhistogram", "Hist", "Histogram", &TMainForm::Histogram1Click},
-        {"sbScat", "Poinc", "Poincare Plot", &TMainForm::sbScatClick},
-        {"SbAR", "AR", "Autoregressive Spectrum", &TMainForm::ARClick},
-        {"sbFFT", "FFT", "FFT Spectrum", &TMainForm::FFT1Click},
-    };
-    ToolButtonWidth = WindowButtonWidth;
-    bar->setMinimumWidth(576 + 8 * ToolButtonWidth);
-    for (int k = 0; k < 8; ++k) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(QString::fromLatin1(buttons[k].name));
-        b->setText(QString::fromLatin1(buttons[k].text));
-        b->setToolTip(QString::fromLatin1(buttons[k].hint));
-        b->setGeometry(576 + k * ToolButtonWidth, 1, ToolButtonWidth,
-                       TimeDomainView::SpeedBarHeight - 2);
-        if (buttons[k].handler)
-            connect(b, &QToolButton::clicked, this, buttons[k].handler);
-        windowButtons_[size_t(k)] = b;
+    bar->setMinimumWidth(WindowButtonsRight());
+    windowButtons_ = CreateWindowButtons(bar, 1, TimeDomainView::SpeedBarHeight - 2,
+                                         WindowButtonStyle::MainWindow);
+    for (size_t k = 1; k < windowButtons_.size(); ++k) {
+        const AnalysisKind kind = *WindowButtons()[k].kind;
+        connect(windowButtons_[k], &QToolButton::clicked, this,
+                [this, kind] { OpenAnalysis(kind, analyseItems_[kind]); });
     }
     windowButtons_[0]->setEnabled(false); // the time-domain view is this window
 }
@@ -388,7 +365,7 @@ void TMainForm::UpdateAnalyseAvailability()
         if (order[k] == AnalysisKind::Segmented)
             available = available && SegmentsAvail;
         analyseItems_[order[k]]->setEnabled(available);
-        windowButtons_[size_t(k + 1)]->setEnabled(available);
+        windowButtons_[size_t(k) + 1]->setEnabled(available);
     }
 }
 
@@ -524,7 +501,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     if (!closing_) {
         closing_ = true;
         ShutDownData();
-        platform::StoreWindowPlacement(*this);
+        StoreMainWindowPlacement(*this);
     }
     event->accept();
 }

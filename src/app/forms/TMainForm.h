@@ -127,7 +127,7 @@ class TMainForm : public QMainWindow, public MainWindowCommands, public ProfileP
     convert::TCSVFileDlgForm* csvDlg_ = nullptr;
     std::map<QString, QAction*> actions_;
     std::map<AnalysisKind, QAction*> analyseItems_;
-    std::array<QToolButton*, 8> windowButtons_{};
+    std::array<QToolButton*, WindowButtonCount> windowButtons_{};
     bool closing_ = false;
 };
 

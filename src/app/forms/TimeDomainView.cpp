@@ -1,4 +1,5 @@
 #include "app/forms/TimeDomainView.h"
+#include "app/SettingsSlots.h"
 
 #include <algorithm>
 #include <array>
@@ -198,7 +199,7 @@ void TimeDomainView::BuildReadoutPanel()
     column->setContentsMargins(3, 3, 3, 3);
     column->setSpacing(1);
 
-    auto heading = [&](const QString& text, QStringList swatches) {
+    auto heading = [&](const QString& text, const QStringList& swatches) {
         auto* line = new QHBoxLayout;
         line->setSpacing(2);
         auto* l = MakeLabel(Panel5, {}, text);
@@ -348,11 +349,8 @@ void TimeDomainView::LayOut()
         in.introHintWidth = introHint_->width();
         in.introHintHeight = introHint_->height();
     }
-    const TimeViewLayout l = qen::LayOut(in);
-
-    MainFormWidth = l.mainFormWidth;
-    MainFormHeight = l.mainFormHeight;
-    ToolbarHeight = l.toolbarHeight;
+    layout_ = qen::LayOut(in);
+    const TimeViewLayout& l = layout_;
 
     SpeedBar->setGeometry(0, 0, width(), SpeedBarHeight);
     Panel5->setGeometry(width() - Panel5Width, SpeedBarHeight, Panel5Width,
@@ -401,45 +399,32 @@ void TimeDomainView::ApplyProfile()
     Series5->SetColor(ColorFromSetting(s.mbp));
     Series6->SetColor(ColorFromSetting(s.dbp));
     Series7->SetColor(ColorFromSetting(s.pp));
-    SegmentPenColor = s.segmentPen;
-    EventMarkerColor = s.eventMarker;
+    segmentPenColor_ = s.segmentPen;
+    eventMarkerColor_ = s.eventMarker;
 
     const bool markers = EventMarkers.EventMarkersShown && EventMarkers.EventMarkerFileExists;
     sbShowMar->setChecked(markers);
     ShowMarkers1->setChecked(markers);
 
-    for (Chart* c : {Chart1, Chart4}) {
-        c->SetPanelColor(ColorFromSetting(s.panel));
-        c->SetGradient({s.gradientVisible, ColorFromSetting(s.gradientStart),
-                        ColorFromSetting(s.gradientEnd), s.gradientDirection});
-        c->SetBackWallColor(ColorFromSetting(s.plotBack));
-        c->SetBackWallTransparent(s.backWallTransparent);
-    }
-    Chart4->SetLegendColor(ColorFromSetting(s.plotBack));
+    for (Chart* c : {Chart1, Chart4})
+        c->ApplyLook(s.look);
+    Chart4->SetLegendColor(ColorFromSetting(s.look.plotBack));
 
-    ShowGrid = s.showGrid;
-    Grid1->setChecked(ShowGrid);
+    showGrid_ = s.showGrid;
+    Grid1->setChecked(showGrid_);
     ApplyGrid();
-
-    for (Chart* c : {Chart1, Chart4}) {
-        c->SetGridColor(ColorFromSetting(s.grid));
-        c->SetAxisTextColor(ColorFromSetting(s.axis));
-        c->SetTitleColor(ColorFromSetting(s.titleFont));
-    }
 
     SetSwatchColour(QStringLiteral("Marker1Edit"), s.marker1);
     SetSwatchColour(QStringLiteral("Marker1Edit1"), s.marker1);
     SetSwatchColour(QStringLiteral("Marker2Edit"), s.marker2);
     SetSwatchColour(QStringLiteral("Marker2Edit2"), s.marker2);
-    SetSwatchColour(QStringLiteral("Cursor1Edit"), s.cursor);
-    SetSwatchColour(QStringLiteral("Cursor2Edit"), s.cursor);
-    CursorPenColor = s.cursorPen;
+    SetSwatchColour(QStringLiteral("Cursor1Edit"), s.look.cursor);
+    SetSwatchColour(QStringLiteral("Cursor2Edit"), s.look.cursor);
+    cursorPenColor_ = s.look.CursorPen();
 
-    ShowSegments = s.showSegments;
-    sbShowSeg->setChecked(ShowSegments);
-    ShowTimeSegments1->setChecked(ShowSegments);
+    SetShowSegments(s.showSegments);
     if (QWidget* sw = Swatch(QStringLiteral("TsegEdit1")))
-        sw->setVisible(ShowSegments);
+        sw->setVisible(showSegments_);
     SetSwatchColour(QStringLiteral("TsegEdit1"), s.segmentPen);
 
     RRIScaleMin = s.rriScaleMin;
@@ -462,18 +447,25 @@ void TimeDomainView::ApplyProfile()
         Chart4->SetAxisLimits(ChartAxisId::Left, BPScaleMin, BPScaleMax,
                               ManualIncrement(BPScaleMin, BPScaleMax));
 
-    TimePenWidth = s.penWidth;
+    timePenWidth_ = s.penWidth;
     for (platform::ChartSeries* series : {Series1, Series4, Series5, Series6, Series7})
-        series->SetPenWidth(TimePenWidth);
+        series->SetPenWidth(timePenWidth_);
 
     Redraw();
+}
+
+void TimeDomainView::SetShowSegments(bool shown)
+{
+    showSegments_ = shown;
+    sbShowSeg->setChecked(shown);
+    ShowTimeSegments1->setChecked(shown);
 }
 
 void TimeDomainView::ApplyGrid()
 {
     for (Chart* c : {Chart1, Chart4}) {
-        c->SetGridVisible(ChartAxisId::Left, ShowGrid);
-        c->SetGridVisible(ChartAxisId::Bottom, ShowGrid);
+        c->SetGridVisible(ChartAxisId::Left, showGrid_);
+        c->SetGridVisible(ChartAxisId::Bottom, showGrid_);
     }
 }
 
@@ -482,9 +474,9 @@ void TimeDomainView::ApplyGrid()
 void TimeDomainView::DrawSegments()
 {
     const std::vector<double> lines = SegmentLinePositions(TimeRange.RangeStart, TimeRange.RangeEnd,
-                                                           SegmentLength, ShowSegments, PagingOn);
+                                                           SegmentLength, showSegments_, PagingOn);
     for (Chart* c : {Chart1, Chart4})
-        c->SetVerticalLines(SegmentLines, lines, ColorFromSetting(SegmentPenColor), 1);
+        c->SetVerticalLines(SegmentLines, lines, ColorFromSetting(segmentPenColor_), 1);
 }
 
 void TimeDomainView::DrawEventMarkers()
@@ -493,7 +485,7 @@ void TimeDomainView::DrawEventMarkers()
     // Markers outside the time axis stand where their time falls.
     const std::vector<double> lines = EventMarkerLinePositions(EventMarkers);
     for (Chart* c : {Chart1, Chart4})
-        c->SetVerticalLines(EventMarkerLines, lines, ColorFromSetting(EventMarkerColor), 1, false);
+        c->SetVerticalLines(EventMarkerLines, lines, ColorFromSetting(eventMarkerColor_), 1, false);
 }
 
 void TimeDomainView::DrawLogo()
@@ -547,7 +539,6 @@ void TimeDomainView::Redraw()
     redrawing_ = true;
     Chart1->Redraw();
     Chart4->Redraw();
-    CursorPixelX = -1; // the redraw removed the cursor line
     emit Redrawn();
     DrawSegments();
     DrawEventMarkers();
@@ -559,21 +550,19 @@ void TimeDomainView::Redraw()
 
 void TimeDomainView::ShowTimeSegments1Click()
 {
-    ShowSegments = !ShowSegments;
-    CommonSettings[1] = ShowSegments ? 1 : 0;
-    sbShowSeg->setChecked(ShowSegments);
-    ShowTimeSegments1->setChecked(ShowSegments);
-    if (ShowSegments)
+    SetShowSegments(!showSegments_);
+    CommonSettings[common::SegmentLinesShown] = showSegments_ ? 1 : 0;
+    if (showSegments_)
         DrawSegments();
     Redraw();
 }
 
 void TimeDomainView::Grid1Click()
 {
-    ShowGrid = !ShowGrid;
-    CommonSettings[85] = ShowGrid ? 1 : 0;
+    showGrid_ = !showGrid_;
+    CommonSettings[common::TimeGridShown] = showGrid_ ? 1 : 0;
     ApplyGrid();
-    Grid1->setChecked(ShowGrid);
+    Grid1->setChecked(showGrid_);
     Redraw();
 }
 
@@ -605,7 +594,7 @@ void TimeDomainView::Preferences1Click()
     PreferencesPage = 1;
     const std::optional<int> direction = OnPreferences ? OnPreferences() : std::nullopt;
     if (direction) {
-        DesktopSettings[size_t(CurrentDesktop)][46] = *direction;
+        DesktopSettings[size_t(CurrentDesktop)][timeview::GradientDirection] = *direction;
         ApplyProfile();
     }
     Redraw();

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include "app/TimeDomainLayout.h"
 #include "platform/Chart.h"
 
 class QAction;
@@ -76,6 +77,9 @@ class TimeDomainView : public QWidget
     void SetStartupPanels(QWidget* intro, QWidget* introHint);
 
     void LayOut();
+    // The layout of the last LayOut: the main window's size and the
+    // toolbar height the analysis windows lay themselves out from.
+    const TimeViewLayout& Layout() const { return layout_; }
     void ApplyProfile();
     void DrawSegments();
     void DrawEventMarkers();
@@ -99,6 +103,17 @@ class TimeDomainView : public QWidget
     void Redraw();
     int RedrawCount() const { return redrawCount_; }
 
+    // What the display profile and the view's commands set.
+    bool ShowSegments() const { return showSegments_; }
+    // Also puts the button and the menu item down or up.
+    void SetShowSegments(bool shown);
+    bool ShowGrid() const { return showGrid_; }
+    int TimePenWidth() const { return timePenWidth_; }
+    uint32_t SegmentPenColor() const { return segmentPenColor_; }
+    uint32_t EventMarkerColor() const { return eventMarkerColor_; }
+    // The cursor colour XOR the plot back (an XOR-drawn cursor's pen).
+    uint32_t CursorPenColor() const { return cursorPenColor_; }
+
     // Stores the chosen display profile in the system settings file.
     std::function<void(int desktop)> OnScreenChoice;
     // Fills the Time Diagram page of the display-profile dialog from the
@@ -120,6 +135,10 @@ class TimeDomainView : public QWidget
     void ApplyGrid();
     void ApplyProfileCommand(int desktop);
 
+    TimeViewLayout layout_;
+    bool showSegments_ = false, showGrid_ = false;
+    int timePenWidth_ = 1;
+    uint32_t segmentPenColor_ = 0, eventMarkerColor_ = 0, cursorPenColor_ = 0;
     QWidget* intro_ = nullptr;
     QWidget* introHint_ = nullptr;
     bool redrawing_ = false;

@@ -50,7 +50,7 @@ bool QtConvertFileSystem::IsReadOnlyLocation(const std::string& path)
     return platform::storage().IsReadOnlyLocation(Q(path));
 }
 
-MainWindowProgress::MainWindowProgress(QMainWindow& window, std::vector<QWidget*> hidden)
+MainWindowProgress::MainWindowProgress(QMainWindow& window, const std::vector<QWidget*>& hidden)
     : window_(window)
 {
     for (QWidget* w : hidden)

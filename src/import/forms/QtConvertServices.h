@@ -56,7 +56,7 @@ class MainWindowProgress final : public ConvertProgress
 {
   public:
     // hidden: the charts and toolbar that make way for the conversion.
-    MainWindowProgress(QMainWindow& window, std::vector<QWidget*> hidden);
+    MainWindowProgress(QMainWindow& window, const std::vector<QWidget*>& hidden);
     ~MainWindowProgress() override;
 
     void Started() override;

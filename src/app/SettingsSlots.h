@@ -1,0 +1,149 @@
+#pragma once
+// The named slots of the settings records, declared once: where each
+// setting lives, its fallback value and, where reading checks it, its
+// range. Code reads and writes CommonSettings and DesktopSettings through
+// these names (record[common::SegmentLength]), never through bare numbers.
+// The controls of the display-profile pages are mapped in ProfileSlots.
+#include <span>
+
+#include "app/Variable.h"
+#include "base/ChartLook.h"
+
+namespace qen
+{
+
+// Slots of CommonSettings.
+namespace common
+{
+inline constexpr SettingSlot SegmentLinesShown{1, "time-segment lines shown"};
+inline constexpr SettingSlot RRIAxisMin{3, "RRI axis minimum, ms"};
+inline constexpr SettingSlot RRIAxisMax{4, "RRI axis maximum, ms"};
+inline constexpr SettingSlot SegmentLength{5, "time segment, s", 60, true, 1, 10000};
+inline constexpr SettingSlot DecimalsBasic{6, "decimals of the basic statistics", 1, true, 0, 10};
+inline constexpr SettingSlot DecimalsExtended{7, "decimals of the extended results", 2, true, 0,
+                                              10};
+inline constexpr SettingSlot RRIAxisAutomatic{8, "RRI axis automatic"};
+inline constexpr SettingSlot FFTSmoothingIndex{43, "FFT smoothing index", 10, true, 1, 100000};
+inline constexpr SettingSlot SegmentedAutoScale{47, "segmented statistics Y axis automatic"};
+inline constexpr SettingSlot ARModelOrder{81, "AR model order", 16, true, 1, 100};
+inline constexpr SettingSlot TimeGridShown{85, "time-diagram grid shown"};
+inline constexpr SettingSlot BPAxisMin{100, "blood-pressure axis minimum, mmHg"};
+inline constexpr SettingSlot BPAxisMax{101, "blood-pressure axis maximum, mmHg"};
+inline constexpr SettingSlot BPAxisAutomatic{102, "blood-pressure axis automatic"};
+// 0 is read as 1 (SBP).
+inline constexpr SettingSlot SelectedBP{106, "blood-pressure series shown", 1, true, 0, 4};
+} // namespace common
+
+// The value of a slot, or its fallback when the value lies outside the
+// slot's range (slots without a checked range take any value).
+inline int64_t CheckedSlotValue(const SettingsRecord& record, const SettingSlot& slot)
+{
+    const int64_t v = record[slot];
+    return !slot.checked || (v >= slot.min && v <= slot.max) ? v : slot.fallback;
+}
+
+// Every named slot of CommonSettings, in slot order.
+std::span<const SettingSlot> CommonSlots();
+
+// The slots of one profile page that make up the look of its charts
+// (ChartLook); title is none (index 0) on pages without a title colour.
+struct ChartLookSlots {
+    SettingSlot panel, plotBack, endColour, direction, noBack, gradientVisible, grid, axis, title,
+        cursor;
+};
+
+// Slots of the display profiles (DesktopSettings), by profile page.
+namespace timeview // page 1, Time Diagram
+{
+inline constexpr SettingSlot RRIColour{1, "RRI"};
+inline constexpr SettingSlot Panel{2, "panel"};
+inline constexpr SettingSlot PlotBack{3, "plot back"};
+inline constexpr SettingSlot Grid{4, "grid"};
+inline constexpr SettingSlot Axis{5, "axis"};
+inline constexpr SettingSlot Title{6, "chart title"}; // no control of the page writes it
+inline constexpr SettingSlot Marker1Colour{7, "marker 1"};
+inline constexpr SettingSlot Marker2Colour{8, "marker 2"};
+inline constexpr SettingSlot Cursor{9, "cursor"};
+inline constexpr SettingSlot NoBack{10, "no back"};
+inline constexpr SettingSlot GradientVisible{11, "gradient visible"};
+inline constexpr SettingSlot SBPColour{12, "SBP"};
+inline constexpr SettingSlot MBPColour{13, "MBP"};
+inline constexpr SettingSlot DBPColour{14, "DBP"};
+inline constexpr SettingSlot SegmentColour{18, "segment lines"};
+inline constexpr SettingSlot EventMarkerColour{24, "event markers"};
+inline constexpr SettingSlot GradientDirection{46, "gradient direction"};
+inline constexpr SettingSlot WiderPen{47, "wider pen"};
+inline constexpr SettingSlot EndColour{48, "end colour"};
+inline constexpr SettingSlot PPColour{49, "PP"};
+inline constexpr ChartLookSlots Look{Panel,  PlotBack,        EndColour, GradientDirection,
+                                     NoBack, GradientVisible, Grid,      Axis,
+                                     Title,  Cursor};
+} // namespace timeview
+
+namespace segmented // page 3, Segmented Statistics
+{
+inline constexpr ChartLookSlots Look{
+    {103, "panel"},  {102, "plot back"},       {104, "end colour"}, {105, "gradient direction"},
+    {40, "no back"}, {41, "gradient visible"}, {112, "grid"},       {113, "axis"},
+    {114, "title"},  {111, "cursor"}};
+}
+namespace histogram // page 5
+{
+inline constexpr ChartLookSlots Look{{148, "panel"},      {147, "plot back"},
+                                     {149, "end colour"}, {158, "gradient direction"},
+                                     {159, "no back"},    {160, "gradient visible"},
+                                     {155, "grid"},       {156, "axis"},
+                                     {157, "title"},      {154, "cursor"}};
+}
+namespace fft // page 6
+{
+inline constexpr ChartLookSlots Look{{79, "panel"},      {80, "plot back"},
+                                     {86, "end colour"}, {96, "gradient direction"},
+                                     {93, "no back"},    {94, "gradient visible"},
+                                     {81, "grid"},       {82, "axis"},
+                                     {83, "title"},      {84, "cursor"}};
+}
+namespace trend // page 7
+{
+inline constexpr ChartLookSlots Look{{118, "panel"},      {117, "plot back"},
+                                     {119, "end colour"}, {128, "gradient direction"},
+                                     {129, "no back"},    {130, "gradient visible"},
+                                     {125, "grid"},       {126, "axis"},
+                                     {127, "title"},      {124, "cursor"}};
+}
+namespace ar // page 8, AR Spectrum
+{
+inline constexpr ChartLookSlots Look{{208, "panel"},
+                                     {207, "plot back"},
+                                     {209, "end colour"},
+                                     {216, "gradient direction"},
+                                     {210, "no back"},
+                                     {211, "gradient visible"},
+                                     {204, "grid"},
+                                     {205, "axis"},
+                                     {},
+                                     {203, "cursor"}};
+}
+namespace poincare // page 9, Scatterogram
+{
+inline constexpr ChartLookSlots Look{{52, "panel"},
+                                     {51, "plot back"},
+                                     {53, "end colour"},
+                                     {59, "gradient direction"},
+                                     {60, "no back"},
+                                     {61, "gradient visible"},
+                                     {57, "grid"},
+                                     {58, "axis"},
+                                     {},
+                                     {56, "cursor"}};
+}
+
+// The chart look of profile page 1..9; null for the pages without charts
+// (Statistics, System).
+const ChartLookSlots* ChartLookSlotsOfPage(int page);
+
+// The look a profile gives the charts of a page: the gradient runs from the
+// end colour to the panel colour; a flag is on only for exactly 1.
+ChartLook ReadChartLook(const SettingsRecord& profile, const ChartLookSlots& slots);
+
+} // namespace qen
