@@ -116,8 +116,10 @@ BENCHMARK(BM_FftSpectra)
     ->Unit(benchmark::kMillisecond);
 
 // The first computation with a window and length: the components compute
-// the window function's coefficients too. (Chebyshev's take minutes at this
-// length and are left out.)
+// the window function's coefficients too. Arg 0 is the combo index of every
+// window (0 Rectangular, 1 Hanning, 2 Hamming, 3 Flat top, 4 Bartlett,
+// 5 Blackman, 6 Exponent, 7 Blackman exact, 8 Blackman-Harris,
+// 9 Chebyshev, 10 cosine tapered, 11 Kaiser).
 void BM_FftSpectraFirst(benchmark::State& state)
 {
     const FftParams p = FftParamsFor(state);
@@ -127,9 +129,7 @@ void BM_FftSpectraFirst(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FftSpectraFirst)
-    ->Args({0, 10, 0, 0})  // Rectangular
-    ->Args({1, 10, 0, 0})  // Hanning
-    ->Args({11, 10, 0, 0}) // Kaiser
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 11, 1), {10}, {0}, {0}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,9 @@
 #pragma once
 // The twelve window functions of the analysis components, computed in
-// extended precision and stored as double.
+// double in forms free of cancellation: each value to a few units in its
+// last place, or in that of the window's largest value where the window
+// crosses zero (flat top) or comes from a transform (Chebyshev). The time is
+// linear in the length, N log N for Chebyshev.
 #include <cstdint>
 
 namespace qen
@@ -26,9 +29,12 @@ inline constexpr double DefaultSidelobeAtt = 40.0;
 // Modified Bessel function of order 0 by its power series.
 long double BesselI0(long double x);
 
-// Dolph-Chebyshev window of n values whose main-lobe edge lies at pi * d.
-// Returns false when the length admits no window (n < 5: no recursion pass,
-// the centre coefficient would be 0); w and gain are then unspecified.
+// Dolph-Chebyshev window of n values whose main-lobe edge lies at pi * d:
+// the coefficients of T_2M(x0 cos(theta / 2)), x0 = 1 / cos(pi d / 2),
+// M = (n - 1) div 2, over the centre one (the last of an even n is 0).
+// Returns false when the length admits no window (n < 5, where the
+// recursion that defines it makes no pass and its centre is 0); w and gain
+// are then unspecified. The transform it uses may raise std::bad_alloc.
 bool ChebyshevWindow(int n, long double d, double& gain, double* w);
 
 // Side-lobe attenuation limited to 13..300 dB.
