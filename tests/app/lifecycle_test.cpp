@@ -1,11 +1,13 @@
 // ctest-labels: startup
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "app/IHRdelf.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
+#include "app/WorkFolder.h"
 #include "app/forms/Lifecycle.h"
 #include "platform/Registry.h"
 #include "platform/TestDoubles.h"
@@ -127,8 +129,10 @@ TEST_F(Lifecycle, ExitKeepsOrSavesTheSettingsByMode)
 TEST_F(Lifecycle, ExitRemovesTheMergedTemporaryFile)
 {
     StartUpData('c', dir.str());
-    dir.write(MergedTempFileName, "1 2 3\n");
+    const fs::path merged = fs::path(ProcessWorkFolder()) / MergedTempFileName;
+    std::ofstream(merged) << "1 2 3\n";
+    ASSERT_TRUE(fs::exists(merged));
     SaveSettingsMode = 1;
     ShutDownData();
-    EXPECT_FALSE(fs::exists(File(MergedTempFileName)));
+    EXPECT_FALSE(fs::exists(merged));
 }

@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
+#include "app/WorkFolder.h"
 #include "app/forms/WritableProgramDir.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
@@ -35,6 +36,9 @@ void StartUpData(char flavour, const std::string& exeDir)
     LoadAllSettings(problems);
     ReadSystemSettings(&problems);
     platform::ShowSettingsProblems(problems);
+
+    // The working folder of this run; those of crashed runs go now.
+    ProcessWorkFolder();
 
     DecimalsBasic = int32_t(CommonSettings[6]);
     DecimalsExtended = int32_t(CommonSettings[7]);
@@ -90,8 +94,7 @@ void ShutDownData()
     default:
         break;
     }
-    std::error_code ec;
-    std::filesystem::remove(ProgramFile(MergedTempFileName), ec);
+    DeleteTempFile(std::string("/") + MergedTempFileName);
 }
 
 } // namespace qen
