@@ -214,14 +214,17 @@ FileStatus ReadDecodedText(const std::string& name, std::string& text, bool wind
     std::FILE* f = std::fopen(name.c_str(), "rb");
     if (!f)
         return FileStatus::Failure("Cannot open the file " + name + ".");
+    // Straight into the string; a file that has grown since is read on.
     std::string bytes;
     std::error_code ec;
     const auto size = std::filesystem::file_size(name, ec);
-    if (!ec)
-        bytes.reserve(static_cast<size_t>(std::min<uintmax_t>(size, maxBytes)));
-    char buf[1 << 16];
-    bool failed = false;
-    while (bytes.size() < maxBytes) {
+    bytes.resize(ec ? 0 : static_cast<size_t>(std::min<uintmax_t>(size, maxBytes)));
+    const size_t have = std::fread(bytes.data(), 1, bytes.size(), f);
+    const bool more = have == bytes.size();
+    bytes.resize(have);
+    bool failed = std::ferror(f) != 0;
+    char buf[4096];
+    while (more && !failed && bytes.size() < maxBytes) {
         const size_t want = std::min(sizeof buf, maxBytes - bytes.size());
         const size_t got = std::fread(buf, 1, want, f);
         bytes.append(buf, got);
