@@ -168,9 +168,9 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
         w.Setup();
         return j;
     };
-    auto emit = [&](int64_t k, int mFrom, bool last) {
-        for (int m = mFrom; (last || m <= 50) && !full; ++m) {
-            const double tau = static_cast<double>(k) * advance + m * step;
+    auto emit = [&](int64_t k, int64_t mFrom, bool last) {
+        for (int64_t m = mFrom; (last || m <= 50) && !full; ++m) {
+            const double tau = static_cast<double>(k) * advance + static_cast<double>(m) * step;
             if (!(tau < total) || !(tau < lastKnot))
                 break;
             const Window* w = cur;
