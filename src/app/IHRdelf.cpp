@@ -132,6 +132,11 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
         beats.push_back(&l);
     }
     duration = total;
+    // Far beyond any recording, a time of the grid no longer holds the step.
+    if (!(total <= 1e12))
+        return FileStatus::Failure("The RR intervals of the file " + BaseName(table.fileName) +
+                                   " add up to " + FormatGeneral(total) +
+                                   " s, too long to be resampled.");
     const size_t knots = knotX.size(); // knot j is beats[j + 1]
     if (knots == 0)
         return {};
@@ -205,8 +210,7 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
         values[c].reserve(expected);
 
     // Windows that end two advances before the first knot write nothing.
-    const int64_t kFirst =
-        std::max<int64_t>(0, static_cast<int64_t>(std::min(knotX[0] / advance, 4.0e18)) - 2);
+    const int64_t kFirst = std::max<int64_t>(0, static_cast<int64_t>(knotX[0] / advance) - 2);
     size_t a = 0; // first knot after the start of window k
     for (int64_t k = kFirst; !full; ++k) {
         const double start = static_cast<double>(k) * advance;

@@ -397,3 +397,26 @@ TEST(ResamplePauses, WithoutLongPausesTheFilesAreThoseOfBefore)
         expectSame(files, copies.path(), "load");
     }
 }
+
+TEST(ResamplePauses, RRIntervalsAddingUpBeyondTheGridAreRefused)
+{
+    // Found by fuzzing: one interval of 4.9e34 ms kept the resampler busy
+    // before the first knot for ever.
+    for (const char* huge : {"4.9e34", "1.1e15"}) {
+        SCOPED_TRACE(huge);
+        VorTable table;
+        table.fileName = "huge.VOR";
+        ParseVorText(std::string("4500 4500 120 90 75\n9000 ") + huge +
+                         " 121 91 76\n13500 4500 122 92 77\n18000 4500 123 90 78\n",
+                     table);
+        for (const double step : {0.5, 0.1}) {
+            ResampledSet s;
+            const FileStatus st = ResampleAllSeries(table, step, s);
+            EXPECT_FALSE(st.ok);
+            EXPECT_NE(st.message.find("The RR intervals of the file huge.VOR add up to"),
+                      std::string::npos)
+                << st.message;
+            EXPECT_TRUE(s.time.empty());
+        }
+    }
+}
