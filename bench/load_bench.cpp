@@ -42,7 +42,7 @@ void BM_LoadFullRecording(benchmark::State& state)
     qen::LoadRequest req;
     req.vorFileName = fx.vor;
     req.sampleStep = 0.5;
-    req.programDir = fx.dir.string();
+    req.workDir = fx.dir.string();
     qen::RecordingLoader loader;
     for (auto _ : state) {
         qen::LoadResult r = loader.Load(req);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/WorkFolder.h"
 #include "app/curvefit.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
@@ -36,10 +37,11 @@ double ChannelValue(const VorLine& l, ResampleChannel channel)
     return 0.0;
 }
 
-// One spline window: its knot times and, per series, the knot values and
-// the spline coefficients.
+// One spline window: its knots (first = the index of its first knot among
+// all knots) and, per series, the knot values and the spline coefficients.
 struct Window {
     int channels = 1;
+    size_t first = 0;
     std::vector<double> x;
     std::vector<double> y[5];
     SplineCoefficients coeffs[5];
@@ -88,6 +90,17 @@ namespace
 
 // Resamples the given series of table together: the windows, the knot times
 // and the factored spline system are shared by all of them.
+//
+// Knots are the beats after the first (the time origin), at the running sum
+// of the RR intervals. Window k spans the grid from k * advance to
+// k * advance + span and holds every knot after its start up to the first
+// knot beyond its end, so a window never loses a knot, however far apart
+// they lie. Window 0 writes grid steps 0..50, each further window 11..50 and
+// the last window on to the last knot: the written grid is contiguous. A grid
+// point before its window's first knot is taken from the latest earlier
+// window that starts at an earlier knot, whose spline reaches it; only grid
+// points before the first knot are left out, so the written times start at 0
+// and grow by one step to the end of the record.
 FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, int count,
                         double step, std::vector<double>& times, std::vector<double>* values,
                         double& duration, bool& truncated, size_t maxSamples)
@@ -100,6 +113,10 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
     if (!(step > 0.0 && step <= 0.5))
         return FileStatus::Failure("The resampling step must lie between 0 and 0.5 s.");
     const std::vector<VorLine>& lines = table.lines;
+    thread_local std::vector<const VorLine*> beats;
+    thread_local std::vector<double> knotX;
+    beats.clear();
+    knotX.clear();
     double total = 0;
     for (const VorLine& l : lines) {
         if (!l.plainTimeRR)
@@ -107,67 +124,68 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
                                        BaseName(table.fileName) +
                                        ": the time and the RR interval must be numbers with \".\" "
                                        "as decimal separator.");
+        if (!l.IsBeat())
+            continue; // no beat: neither a knot nor time
         total += l.field[1] / 1000.0;
+        if (!beats.empty())
+            knotX.push_back((knotX.empty() ? 0.0 : knotX.back()) + l.field[1] / 1000.0);
+        beats.push_back(&l);
     }
     duration = total;
-    if (lines.size() < 2)
+    // Far beyond any recording, a time of the grid no longer holds the step.
+    if (!(total <= 1e12))
+        return FileStatus::Failure("The RR intervals of the file " + BaseName(table.fileName) +
+                                   " add up to " + FormatGeneral(total) +
+                                   " s, too long to be resampled.");
+    const size_t knots = knotX.size(); // knot j is beats[j + 1]
+    if (knots == 0)
         return {};
 
     const int64_t p = std::max<int64_t>(1, RoundHalfEven(0.5 / step));
     const double span = 30.0 / static_cast<double>(p); // window: 60 grid steps
     const double advance = 2.0 * span / 3.0;           // next window: 40 grid steps on
 
-    thread_local Window windows[2], carry;
+    thread_local Window windows[2];
     Window* cur = &windows[0];
     Window* prev = &windows[1];
-    for (Window* w : {cur, prev, &carry}) {
+    for (Window* w : {cur, prev}) {
         w->channels = count;
         w->Clear();
     }
-    size_t i = 1; // the first line is the time origin and gives no knot
-    double tcum = 0;
+    bool havePrev = false;
     double tOffset = 0;
     bool full = false;
+    const double lastKnot = knotX.back();
 
-    // Reads knots into cur until one lies beyond `until`; those beyond
-    // `carryFrom` also start the next window.
-    auto readKnots = [&](double carryFrom, double until) {
-        while (i < lines.size()) {
-            const VorLine& l = lines[i];
-            const double x = tcum + l.field[1] / 1000.0;
-            tcum = x;
-            cur->x.push_back(x);
-            const bool carried = x > carryFrom;
-            if (carried)
-                carry.x.push_back(x);
-            for (int c = 0; c < count; ++c) {
-                const double y = ChannelValue(l, channels[c]);
-                cur->y[c].push_back(y);
-                if (carried)
-                    carry.y[c].push_back(y);
-            }
-            ++i;
-            if (x > until)
+    // Fills w with the knots from `from` up to the first one beyond `until`
+    // (or the last); returns the index after its last knot.
+    auto fill = [&](Window& w, size_t from, double until) {
+        w.Clear();
+        w.first = from;
+        size_t j = from;
+        while (j < knots) {
+            w.x.push_back(knotX[j]);
+            for (int c = 0; c < count; ++c)
+                w.y[c].push_back(ChannelValue(*beats[j + 1], channels[c]));
+            if (knotX[j++] > until)
                 break;
         }
+        w.Setup();
+        return j;
     };
-    // The last window also covers the grid up to its last knot (at most two
-    // window spans), so that the record's final seconds are not left out.
-    auto emit = [&](int64_t k, int mFrom) {
-        const int mTo = i >= lines.size() ? 120 : 50;
-        for (int m = mFrom; m <= mTo && !full; ++m) {
-            const double tau = static_cast<double>(k) * advance + m * step;
-            if (!(tau < total) || (m > 50 && !(tau < cur->x.back())))
+    auto emit = [&](int64_t k, int64_t mFrom, bool last) {
+        for (int64_t m = mFrom; (last || m <= 50) && !full; ++m) {
+            const double tau = static_cast<double>(k) * advance + static_cast<double>(m) * step;
+            if (!(tau < total) || !(tau < lastKnot))
                 break;
             const Window* w = cur;
             int j = cur->Interval(tau);
-            // Slow beats can leave the start of a window's output before its
-            // first knot; the previous window's spline still covers it.
-            if (j < 0 && k > 0 && (cur->x.empty() || tau < cur->x.front())) {
+            if (j < 0 && havePrev && (cur->x.empty() || tau < cur->x.front())) {
                 w = prev;
                 j = prev->Interval(tau);
             }
             if (j < 0) {
+                // Before the first knot: the written times start after it.
                 tOffset = tau + step;
                 continue;
             }
@@ -191,20 +209,25 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
     for (int c = 0; c < count; ++c)
         values[c].reserve(expected);
 
-    readKnots(advance, span);
-    cur->Setup();
-    emit(0, 0);
-    for (int64_t k = 1; i < lines.size() && !full; ++k) {
-        std::swap(prev, cur);
-        cur->x.swap(carry.x);
-        for (int c = 0; c < count; ++c)
-            cur->y[c].swap(carry.y[c]);
-        carry.Clear();
-        if (!cur->x.empty())
-            tcum = cur->x.back();
-        readKnots(static_cast<double>(k + 1) * advance, static_cast<double>(k) * advance + span);
-        cur->Setup();
-        emit(k, 11);
+    // Windows that end two advances before the first knot write nothing.
+    const int64_t kFirst = std::max<int64_t>(0, static_cast<int64_t>(knotX[0] / advance) - 2);
+    size_t a = 0; // first knot after the start of window k
+    for (int64_t k = kFirst; !full; ++k) {
+        const double start = static_cast<double>(k) * advance;
+        if (k > 0)
+            while (a < knots && !(knotX[a] > start))
+                ++a;
+        if (a >= knots)
+            break;
+        if (k > kFirst && a > cur->first) {
+            std::swap(prev, cur);
+            havePrev = true;
+        }
+        const size_t end = fill(*cur, a, start + span);
+        const bool last = end >= knots;
+        emit(k, k == 0 ? 0 : 11, last);
+        if (last)
+            break;
     }
     return {};
 }
@@ -382,7 +405,9 @@ void DeleteTempFile(const std::string& dir, const std::string& name)
 
 void DeleteTempFile(const std::string& name)
 {
-    DeleteTempFile(ProgramDir, name);
+    const std::string& dir = ProcessWorkFolder();
+    if (!dir.empty())
+        DeleteTempFile(dir, name);
 }
 
 } // namespace qen

@@ -14,7 +14,7 @@
 namespace qen
 {
 
-// Names of the temporary files in the program folder.
+// Names of the temporary files in the working folder of the running program.
 inline constexpr const char* ResampleTempFileNames[5] = {"temp0.$$$", "temp1.$$$", "temp2.$$$",
                                                          "temp3.$$$", "temp4.$$$"};
 inline constexpr const char* MergedTempFileName = "TEMP.$$$";
@@ -31,11 +31,12 @@ struct ResampledSamples {
 };
 
 // Resamples one series of table every step seconds. Every line of the table
-// must hold plain numbers in fields 1 and 2. At most maxSamples samples are
-// produced.
+// must hold plain numbers in fields 1 and 2; lines without a positive RR
+// interval are no beats and are passed over. The written times start at 0
+// and grow by step to the last beat, however long the pauses between beats.
+// At most maxSamples samples are produced (a recording's worth by default).
 FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double step,
-                          ResampledSamples& out,
-                          size_t maxSamples = std::numeric_limits<size_t>::max());
+                          ResampledSamples& out, size_t maxSamples = MaxResampled);
 
 // All five series at once, in the order RRI, SBP, MBP, DBP, PP; they share
 // their sample times.
@@ -46,7 +47,7 @@ struct ResampledSet {
     bool truncated = false;
 };
 FileStatus ResampleAllSeries(const VorTable& table, double step, ResampledSet& out,
-                             size_t maxSamples = std::numeric_limits<size_t>::max());
+                             size_t maxSamples = MaxResampled);
 
 // Writes samples as "time value" lines.
 FileStatus WriteResampledFile(const std::string& target, const ResampledSamples& samples);
@@ -76,7 +77,7 @@ FileStatus MergeResampledFiles(const std::string& merged, std::span<const std::s
 
 // Deletes dir + name (name begins with a path separator) when the file exists.
 void DeleteTempFile(const std::string& dir, const std::string& name);
-// The same in ProgramDir.
+// The same in the working folder of the running program.
 void DeleteTempFile(const std::string& name);
 
 } // namespace qen

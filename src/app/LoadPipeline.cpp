@@ -168,10 +168,14 @@ LoadResult RecordingLoader::Load(const LoadRequest& request)
     rec.eventMarkerFileName = request.eventMarkerFileName;
     rec.eventMarkerFileExists = request.eventMarkerFileExists;
 
-    TempFiles temp(request.programDir);
+    if (request.workDir.empty())
+        return fail(FileStatus::Failure("There is no working folder for the temporary files."));
+    TempFiles temp(request.workDir);
 
     VorTable& table = table_;
     FileStatus st = ReadVorTable(request.vorFileName, table);
+    if (st.ok)
+        st = CheckVorTable(table, rec.check);
     if (!st.ok)
         return fail(st);
 
@@ -230,26 +234,37 @@ LoadResult RecordingLoader::Load(const LoadRequest& request)
             return fail(st);
     }
 
+    const std::string name = FileNamePart(request.vorFileName);
+    auto addNotice = [&](const std::string& text) {
+        if (!result.notice.empty())
+            result.notice += "\n";
+        result.notice += text;
+    };
+    if (rec.check.linesSkipped == 1)
+        addNotice("Line " + std::to_string(rec.check.firstSkippedLine) + " of " + name +
+                  " holds no positive RR interval: it is no beat and was skipped.");
+    else if (rec.check.linesSkipped > 1)
+        addNotice(std::to_string(rec.check.linesSkipped) + " lines of " + name +
+                  " hold no positive RR interval: they are no beats and were skipped (the "
+                  "first is line " +
+                  std::to_string(rec.check.firstSkippedLine) + ").");
+    if (rec.check.timeGoesBackAt > 0)
+        addNotice("The time column of " + name + " goes back at line " +
+                  std::to_string(rec.check.timeGoesBackAt) +
+                  " and disagrees with the RR intervals: the beat times were taken from the "
+                  "RR intervals.");
     if (rec.beatInfo.beatsInFile > rec.beatInfo.beatsLoaded)
-        result.notice += "The file holds " + std::to_string(rec.beatInfo.beatsInFile) +
-                         " beats; only the first " + std::to_string(rec.beatInfo.beatsLoaded) +
-                         " beats were loaded.";
-    if (rec.resampledTruncated) {
-        if (!result.notice.empty())
-            result.notice += "\n";
-        result.notice += "The recording lasts " + SecondsText(rec.fileDuration) +
-                         "; only its first " +
-                         SecondsText(rec.resampled->ResCount * request.sampleStep) + " (" +
-                         std::to_string(rec.resampled->ResCount) +
-                         " resampled samples) were loaded for the charts and analyses.";
-    }
-    if (rec.markers.linesIgnored > 0) {
-        if (!result.notice.empty())
-            result.notice += "\n";
-        result.notice += "Only the first " + std::to_string(MaxEventMarkers) +
-                         " event markers of " + FileNamePart(request.eventMarkerFileName) +
-                         " were read.";
-    }
+        addNotice("The file holds " + std::to_string(rec.beatInfo.beatsInFile) +
+                  " beats; only the first " + std::to_string(rec.beatInfo.beatsLoaded) +
+                  " beats were loaded.");
+    if (rec.resampledTruncated)
+        addNotice("The recording lasts " + SecondsText(rec.fileDuration) + "; only its first " +
+                  SecondsText(rec.resampled->ResCount * request.sampleStep) + " (" +
+                  std::to_string(rec.resampled->ResCount) +
+                  " resampled samples) were loaded for the charts and analyses.");
+    if (rec.markers.linesIgnored > 0)
+        addNotice("Only the first " + std::to_string(MaxEventMarkers) + " event markers of " +
+                  FileNamePart(request.eventMarkerFileName) + " were read.");
     progress(LoadStage::Done, 1, 1);
     result.ok = true;
     return result;

@@ -28,7 +28,7 @@ int LoadPercent(LoadStage stage, int64_t done, int64_t total);
 struct LoadRequest {
     std::string vorFileName;
     double sampleStep = 0.5;         // 0.1 in the QZ edition
-    std::string programDir;          // where the temporary files go
+    std::string workDir;             // where the temporary files go (ProcessWorkFolder)
     std::string eventMarkerFileName; // built when the file was chosen
     bool eventMarkerFileExists = false;
     LoadProgress progress;
@@ -46,6 +46,7 @@ struct LoadedRecording {
     Array1<std::string, PatientRecordLines> patientRecord;
     std::string patientFileName;
     BeatReadInfo beatInfo;
+    VorTableCheck check;
     double fileDuration = 0; // s, the whole file by its RR intervals
     bool resampledTruncated = false;
 };
@@ -59,7 +60,7 @@ struct LoadResult {
 
 // Runs loads; keeps its work storage (parsed lines, samples, the arrays of
 // recycled recordings) from one load to the next, so that loading again does
-// not allocate afresh. Touches no global; the temporary files in programDir
+// not allocate afresh. Touches no global; the temporary files in workDir
 // are removed whatever happens.
 class RecordingLoader
 {

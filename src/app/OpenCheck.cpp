@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/RecordingText.h"
 #include "app/Variable.h"
 #include "app/VorFile.h"
 #include "base/FileIO.h"
@@ -85,18 +86,22 @@ bool VorCheckPasses(const std::string& fileName)
     std::error_code ec;
     if (!fs::is_regular_file(fileName, ec))
         return false;
-    LineReader in(size_t{1} << 14);
-    if (!in.Open(fileName).ok)
+    // Ten lines of a recording fit easily in the first megabyte; the text is
+    // decoded as the load decodes it (byte-order marks, line ends).
+    std::string text;
+    if (!ReadDecodedText(fileName, text, false, size_t{1} << 20).ok)
         return false;
-    std::string_view line;
     int count = 0;
     std::string tenth;
-    while (count < 10 && in.Next(line)) {
+    ForEachTextLine(text, [&](int64_t, std::string_view line) {
         if (IsBlankLine(line))
-            continue;
-        if (++count == 10)
+            return true;
+        if (++count == 10) {
             tenth.assign(line);
-    }
+            return false;
+        }
+        return true;
+    });
     if (count < 10)
         return false;
     const std::string collapsed = StrCollapse(tenth, ' ');

@@ -29,9 +29,10 @@ std::string InputFormatCaption(int format);
 // Short name of a format for messages ("BMEYE Nexfin CSV").
 std::string InputFormatName(int format);
 
-// The check a VOR file must pass before it is loaded: at least ten
-// non-blank lines, the tenth of five blank-separated fields with some
-// number character in it.
+// The check a VOR file must pass before it is loaded, however it is opened:
+// at least ten non-blank lines, the tenth of five blank-separated fields with
+// some number character in it. The text is read as the load reads it
+// (byte-order marks, LF, CR LF or CR line ends).
 bool VorCheckPasses(const std::string& fileName);
 
 // True when the four characters just before the last "." are "NOTE": a

@@ -176,7 +176,13 @@ VorLine ParseVorLine(std::string_view line)
                 rest.remove_prefix(1);
         } else {
             token = rest;
+            // The rest is trimmed: each run of blanks in it starts one more field.
+            for (size_t i = 0; i < rest.size(); ++i)
+                if (IsBlank(rest[i]) && !IsBlank(rest[i - 1]))
+                    ++out.fieldCount;
         }
+        if (!token.empty())
+            ++out.fieldCount;
         double v = 0;
         number[f] = ParseLenient(token, v, plain[f]);
         out.field[f] = number[f] ? v : 0.0;
@@ -191,7 +197,7 @@ void ParseVorText(std::string_view text, VorTable& table)
     table.lines.clear();
     // About 30 characters a line in the files the converters write.
     table.lines.reserve(text.size() / 24 + 1);
-    ForEachLine(text, [&](int64_t lineNo, std::string_view line) {
+    ForEachTextLine(text, [&](int64_t lineNo, std::string_view line) {
         if (IsBlankLine(line))
             return true;
         VorLine parsed = ParseVorLine(line);
@@ -205,23 +211,63 @@ FileStatus ReadVorTable(const std::string& fileName, VorTable& table)
 {
     table.fileName = fileName;
     table.lines.clear();
-    LineReader in;
-    FileStatus st = in.Open(fileName);
+    std::string text;
+    FileStatus st = ReadDecodedText(fileName, text, false);
     if (!st.ok)
         return st;
-    std::error_code ec;
-    const auto size = fs::file_size(fileName, ec);
-    if (!ec)
-        table.lines.reserve(static_cast<size_t>(size / 24 + 1));
-    std::string_view line;
-    while (in.Next(line)) {
-        if (IsBlankLine(line))
+    ParseVorText(text, table);
+    return {};
+}
+
+int64_t FirstBackwardTimeLine(const VorTable& table)
+{
+    const VorLine* previous = nullptr;
+    for (const VorLine& l : table.lines) {
+        if (!l.IsBeat())
             continue;
-        VorLine parsed = ParseVorLine(line);
-        parsed.lineNo = in.LineNo();
-        table.lines.push_back(parsed);
+        if (previous && l.field[0] < previous->field[0])
+            return l.lineNo;
+        previous = &l;
     }
-    return in.Status();
+    return 0;
+}
+
+FileStatus CheckVorTable(const VorTable& table, VorTableCheck& check)
+{
+    check = VorTableCheck{};
+    const std::string name = BaseName(table.fileName);
+    std::vector<double> rr;
+    rr.reserve(table.lines.size());
+    for (const VorLine& l : table.lines) {
+        if (l.fieldCount != 5)
+            return FileStatus::Failure(
+                "Line " + std::to_string(l.lineNo) + " of the file " + name + " holds " +
+                std::to_string(l.fieldCount) + (l.fieldCount == 1 ? " field" : " fields") +
+                "; a VOR line holds five: time, RR interval, SBP, MBP and DBP.");
+        if (!l.plainTimeRR)
+            return FileStatus::Failure("Line " + std::to_string(l.lineNo) + " of the file " + name +
+                                       ": the time and the RR interval must be numbers with \".\" "
+                                       "as decimal separator.");
+        if (l.IsBeat()) {
+            rr.push_back(l.field[1]);
+        } else if (check.linesSkipped++ == 0) {
+            check.firstSkippedLine = l.lineNo;
+        }
+    }
+    check.beats = static_cast<int64_t>(rr.size());
+    if (rr.empty())
+        return FileStatus::Failure("No line of the file " + name +
+                                   " holds a positive RR interval: it is not a recording.");
+    const auto mid = rr.begin() + static_cast<std::ptrdiff_t>(rr.size() / 2);
+    std::nth_element(rr.begin(), mid, rr.end());
+    check.medianRR = *mid;
+    if (check.medianRR < MinMedianRR)
+        return FileStatus::Failure(
+            "The RR column of the file " + name +
+            " seems not to be in milliseconds: its median is " + FormatGeneral(check.medianRR) +
+            ". A VOR file gives the RR intervals in ms (for example 850); nothing was loaded.");
+    check.timeGoesBackAt = FirstBackwardTimeLine(table);
+    return {};
 }
 
 // ---- Beat reader ------------------------------------------------------------------
@@ -230,25 +276,37 @@ FileStatus ReadVORFile(const VorTable& table, TBeatSeries& beats, BeatReadInfo& 
 {
     info = BeatReadInfo{};
     beats.BeatLast = 0;
-    size_t first = 0;
-    while (first < table.lines.size() &&
-           !(table.lines[first].rrIsNumber && table.lines[first].field[1] > 0))
-        ++first;
-    info.leadingLinesSkipped = static_cast<int64_t>(first);
-    if (first == table.lines.size())
+    int64_t inFile = 0;
+    for (const VorLine& l : table.lines)
+        inFile += l.IsBeat();
+    info.beatsInFile = inFile;
+    info.linesSkipped = static_cast<int64_t>(table.lines.size()) - inFile;
+    if (inFile == 0)
         return FileStatus::Failure("No line of the file " + BaseName(table.fileName) +
                                    " holds a positive RR interval: it is not a recording.");
-    const double t0 = table.lines[first].field[0];
-    info.beatsInFile = static_cast<int64_t>(table.lines.size() - first);
-    const size_t count = std::min<size_t>(table.lines.size() - first, MaxBeats);
-    for (size_t i = 0; i < count; ++i) {
-        const VorLine& l = table.lines[first + i];
-        beats.BeatTime[i] = (i == 0) ? 0.0f : ToSingle((l.field[0] - t0) / 1000.0);
+    info.timesFromRR = FirstBackwardTimeLine(table) != 0;
+    const size_t count = std::min<size_t>(static_cast<size_t>(inFile), MaxBeats);
+    double t0 = 0, sinceFirst = 0;
+    size_t i = 0;
+    for (const VorLine& l : table.lines) {
+        if (i == count)
+            break;
+        if (!l.IsBeat())
+            continue;
+        if (i == 0) {
+            t0 = l.field[0];
+            beats.BeatTime[0] = 0.0f;
+        } else {
+            sinceFirst += l.field[1] / 1000.0;
+            beats.BeatTime[i] =
+                ToSingle(info.timesFromRR ? sinceFirst : (l.field[0] - t0) / 1000.0);
+        }
         beats.BeatRRI[i] = ToSingle(l.field[1]);
         beats.BeatSBP[i] = ToSingle(l.field[2]);
         beats.BeatMBP[i] = ToSingle(l.field[3]);
         beats.BeatDBP[i] = ToSingle(l.field[4]);
         beats.BeatPP[i] = beats.BeatSBP[i] - beats.BeatDBP[i];
+        ++i;
     }
     beats.BeatLast = static_cast<int32_t>(count) - 1;
     info.beatsLoaded = static_cast<int64_t>(count);
@@ -269,7 +327,7 @@ FileStatus ReadVORFile(const std::string& fileName, TBeatSeries& beats, BeatRead
 EventMarkerData ParseEventMarkers(std::string_view text)
 {
     EventMarkerData out;
-    ForEachLine(text, [&](int64_t, std::string_view line) {
+    ForEachTextLine(text, [&](int64_t, std::string_view line) {
         const size_t tab = line.find('\t');
         const std::string_view timeText = TrimBlanks(line.substr(0, tab));
         double ms = 0;
@@ -291,7 +349,7 @@ EventMarkerData ParseEventMarkers(std::string_view text)
 FileStatus ReadEventMarkerFile(const std::string& fileName, EventMarkerData& markers)
 {
     std::string text;
-    FileStatus st = ReadTextFile(fileName, text);
+    FileStatus st = ReadDecodedText(fileName, text, true);
     if (!st.ok)
         return st;
     markers = ParseEventMarkers(text);
@@ -318,11 +376,11 @@ FileStatus ReadPatientFile(const std::string& fileName,
     for (auto& line : record)
         line.clear();
     std::string text;
-    FileStatus st = ReadTextFile(fileName, text);
+    FileStatus st = ReadDecodedText(fileName, text, true);
     if (!st.ok)
         return st;
     int k = 0;
-    ForEachLine(text, [&](int64_t, std::string_view line) {
+    ForEachTextLine(text, [&](int64_t, std::string_view line) {
         record[++k] = std::string(line);
         return k < PatientRecordLines;
     });

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/RecordingText.h"
 #include "app/Variable.h"
 #include "base/FileIO.h"
 
@@ -21,26 +22,6 @@ namespace qen
 // ("rec01.VOR" -> "rec01.rec"). When that exact name does not exist, a file
 // in the same folder whose name differs only in case is returned instead.
 std::string FileBeside(const std::string& recordingName, std::string_view ext);
-
-// Calls fn(lineNumber, line) for every line of text; line ends are LF or
-// CR LF and are not part of line. Line numbers start at 1.
-template <typename Fn> void ForEachLine(std::string_view text, Fn&& fn)
-{
-    int64_t lineNo = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        ++lineNo;
-        if (!fn(lineNo, line))
-            return;
-        pos = end + 1;
-    }
-}
 
 // ---- Number text on hot paths (no allocation) -------------------------------
 
@@ -69,9 +50,13 @@ inline float ToSingle(double v)
 // "," read as ".". A field that is not a number reads as 0.
 struct VorLine {
     double field[5] = {0, 0, 0, 0, 0};
+    int64_t lineNo = 0;
+    int32_t fieldCount = 0;   // blank-separated texts on the line
     bool rrIsNumber = false;  // field 2 is a number
     bool plainTimeRR = false; // fields 1 and 2 are numbers with "." (the resampler's demand)
-    int64_t lineNo = 0;
+    // Only a line with a positive RR interval is a beat, for the beat
+    // series and the resampler alike.
+    bool IsBeat() const { return rrIsNumber && field[1] > 0; }
 };
 
 // True when the line holds nothing but blanks.
@@ -79,7 +64,9 @@ bool IsBlankLine(std::string_view line);
 // Splits and converts one non-blank line.
 VorLine ParseVorLine(std::string_view line);
 
-// Every non-blank line of a VOR file, in order.
+// Every non-blank line of a VOR file, in order. The file may be UTF-8 (with
+// or without a byte-order mark), UTF-16 or UTF-32 with a byte-order mark,
+// with LF, CR LF or CR line ends.
 struct VorTable {
     std::string fileName;
     std::vector<VorLine> lines;
@@ -87,25 +74,50 @@ struct VorTable {
 FileStatus ReadVorTable(const std::string& fileName, VorTable& table);
 void ParseVorText(std::string_view text, VorTable& table);
 
+// What a load must know of a table before it uses it.
+struct VorTableCheck {
+    int64_t beats = 0;            // lines with a positive RR interval
+    int64_t linesSkipped = 0;     // lines without one
+    int64_t firstSkippedLine = 0; // line number of the first of them
+    int64_t timeGoesBackAt = 0;   // first beat line whose time is before the previous beat's
+    double medianRR = 0;          // ms, over the beats
+};
+// Below this median the RR column is not in milliseconds (seconds, most
+// likely); the RR intervals of small animals lie far above it.
+inline constexpr double MinMedianRR = 10.0;
+// Refuses a table that is not a recording: a line without exactly five
+// fields, a time or RR interval that is not a plain number, no beat at all,
+// or a median RR interval below MinMedianRR. The message names the file and,
+// for a damaged line, its number.
+FileStatus CheckVorTable(const VorTable& table, VorTableCheck& check);
+// The line number of the first beat whose time column lies before that of
+// the beat before it; 0 when the column never goes back.
+int64_t FirstBackwardTimeLine(const VorTable& table);
+
 // ---- Beat reader --------------------------------------------------------------
 
 struct BeatReadInfo {
-    int64_t beatsInFile = 0; // beats the file holds after the leading skip
-    int64_t beatsLoaded = 0; // BeatLast + 1
-    int64_t leadingLinesSkipped = 0;
+    int64_t beatsInFile = 0;  // lines with a positive RR interval
+    int64_t beatsLoaded = 0;  // BeatLast + 1
+    int64_t linesSkipped = 0; // lines without a positive RR interval
+    bool timesFromRR = false; // the time column goes back: times are RR sums
 };
 
-// Fills beats from the table: lines before the first positive RR interval are
-// skipped, that line is beat 0 at time 0 and every further line is a beat.
-// Stops at the array size. Fails when no line has a positive RR interval.
-// Entries above BeatLast are left as they were (pass fresh arrays).
+// Fills beats from the lines of the table with a positive RR interval (the
+// others are no beats): the first is beat 0 at time 0, the others follow at
+// their time less its time. When the time column goes back somewhere, every
+// beat time is the sum of the RR intervals after the first beat instead, as
+// the resampler counts it. Stops at the array size. Fails when no line has a
+// positive RR interval. Entries above BeatLast are left as they were (pass
+// fresh arrays).
 FileStatus ReadVORFile(const VorTable& table, TBeatSeries& beats, BeatReadInfo& info);
 FileStatus ReadVORFile(const std::string& fileName, TBeatSeries& beats, BeatReadInfo& info);
 
 // ---- Event markers and patient record ---------------------------------------
 
 // Markers of an ".ema" file: time in ms, TAB, text. At most MaxEventMarkers
-// are kept; lines whose time is not a number are skipped.
+// are kept; lines whose time is not a number are skipped. Marker and patient
+// files that are not valid UTF-8 are read as Windows-1252.
 struct EventMarkerData {
     std::vector<double> time; // s
     std::vector<std::string> text;

@@ -1,5 +1,6 @@
 // ctest-labels: startup
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "app/SettingsSlots.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
+#include "app/WorkFolder.h"
 #include "app/forms/Lifecycle.h"
 #include "app/forms/ProgramRegistry.h"
 #include "platform/Registry.h"
@@ -110,8 +112,10 @@ TEST_F(Lifecycle, ExitKeepsOrSavesTheSettingsByMode)
 TEST_F(Lifecycle, ExitRemovesTheMergedTemporaryFile)
 {
     StartUpData('c', dir.str());
-    dir.write(MergedTempFileName, "1 2 3\n");
+    const fs::path merged = fs::path(ProcessWorkFolder()) / MergedTempFileName;
+    std::ofstream(merged) << "1 2 3\n";
+    ASSERT_TRUE(fs::exists(merged));
     SaveSettingsMode = 1;
     ShutDownData();
-    EXPECT_FALSE(fs::exists(File(MergedTempFileName)));
+    EXPECT_FALSE(fs::exists(merged));
 }

@@ -27,18 +27,18 @@ class LoadTest : public test::GlobalsTest
         LoadRequest req;
         req.vorFileName = vor;
         req.sampleStep = step;
-        req.programDir = programDir.str();
+        req.workDir = workDir.str();
         req.eventMarkerFileName = ema;
         req.eventMarkerFileExists = !ema.empty() && FileReadable(ema);
         return LoadRecording(req);
     }
     void ExpectNoTempFiles()
     {
-        for (const auto& entry : fs::directory_iterator(programDir.path()))
+        for (const auto& entry : fs::directory_iterator(workDir.path()))
             ADD_FAILURE() << "left behind: " << entry.path().filename();
     }
 
-    test::TempDir programDir;
+    test::TempDir workDir;
     test::TempDir data;
 };
 
@@ -67,7 +67,8 @@ TEST_F(LoadTest, TenBeatsBecomeTheLoadedRecording)
     const std::string vor = data.write("ten.VOR", "0 0 0 0 0\r\n" + Beats(10, 1000) + "\r\n");
     LoadResult r = Load(vor);
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_TRUE(r.notice.empty()) << r.notice;
+    EXPECT_EQ(r.notice,
+              "Line 1 of ten.VOR holds no positive RR interval: it is no beat and was skipped.");
     ExpectNoTempFiles();
     EXPECT_TRUE(DataFileName.empty()) << "nothing is committed before CommitRecording";
 
@@ -77,16 +78,17 @@ TEST_F(LoadTest, TenBeatsBecomeTheLoadedRecording)
     EXPECT_EQ(BeatSeries.BeatLast, 9) << "the leading RR = 0 line and the blank line are no beats";
     EXPECT_EQ(BeatSeries.BeatTime[0], 0.0f);
     EXPECT_FLOAT_EQ(BeatSeries.BeatTime[9], 9.0f);
-    // The leading zero line is the resampler's time origin: knots at 1..10 s.
-    EXPECT_EQ(Resampled.ResCount, 18);
+    // The RR = 0 line is no beat for the resampler either: the first beat is
+    // the time origin, the knots lie at 1..9 s.
+    EXPECT_EQ(Resampled.ResCount, 16);
     for (int i = 0; i < Resampled.ResCount; ++i) {
         ASSERT_FLOAT_EQ(Resampled.ResRRI[i], 1000.0f);
         ASSERT_FLOAT_EQ(Resampled.ResPP[i], 45.0f);
     }
-    EXPECT_DOUBLE_EQ(TimeRange.RecordDuration, 9.0);
+    EXPECT_DOUBLE_EQ(TimeRange.RecordDuration, 8.0);
     EXPECT_EQ(TimeRange.SelFirst, 0);
-    EXPECT_EQ(TimeRange.SelLast, 17);
-    EXPECT_DOUBLE_EQ(TimeRange.RangeEnd, 9.0);
+    EXPECT_EQ(TimeRange.SelLast, 15);
+    EXPECT_DOUBLE_EQ(TimeRange.RangeEnd, 8.0);
     EXPECT_DOUBLE_EQ(RRIDataMax, 1000.0);
     EXPECT_DOUBLE_EQ(BPDataMin, 45.0);
     EXPECT_DOUBLE_EQ(BPDataMax, 120.0);
@@ -112,7 +114,7 @@ TEST_F(LoadTest, AFailedLoadChangesNothingAndSaysWhy)
     struct Case {
         const char* name;
         std::string file;
-        std::string programDir;
+        std::string workDir;
         const char* mentions;
     };
     const Case cases[] = {
@@ -121,14 +123,14 @@ TEST_F(LoadTest, AFailedLoadChangesNothingAndSaysWhy)
         {"comma in the RR column",
          data.write("comma.VOR", Beats(5, 900) + "5400 900,5 120 90 75\n"), "", "Line 6"},
         {"missing file", (data.path() / "missing.VOR").string(), "", "missing.VOR"},
-        {"program folder not writable", good, (data.path() / "no" / "such").string(), "temp0.$$$"},
+        {"working folder not writable", good, (data.path() / "no" / "such").string(), "temp0.$$$"},
         {"too short to resample", data.write("one.VOR", Beats(1, 900)), "", "one.VOR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadRequest req;
         req.vorFileName = c.file;
-        req.programDir = c.programDir.empty() ? programDir.str() : c.programDir;
+        req.workDir = c.workDir.empty() ? workDir.str() : c.workDir;
         req.eventMarkerFileName = data.write("other.ema", "1000\tother\n");
         req.eventMarkerFileExists = true;
         LoadResult r = LoadRecording(req);
@@ -150,7 +152,7 @@ TEST_F(LoadTest, AShorterRecordingAfterALongOneShowsOnlyItsOwnData)
     // One loader for both, so the second load reuses the first one's arrays.
     RecordingLoader loader;
     LoadRequest req;
-    req.programDir = programDir.str();
+    req.workDir = workDir.str();
     req.vorFileName = Generated("long.VOR", data, 30000);
     LoadResult longer = loader.Load(req);
     ASSERT_TRUE(longer.ok) << longer.error;
@@ -267,7 +269,7 @@ TEST_F(LoadTest, ProgressRunsThroughTheStages)
 {
     LoadRequest req;
     req.vorFileName = Generated("p.VOR", data, 20000);
-    req.programDir = programDir.str();
+    req.workDir = workDir.str();
     std::vector<LoadStage> stages;
     int64_t lastDone = -1;
     LoadStage lastStage = LoadStage::Resampling;

@@ -569,7 +569,7 @@ TEST_F(Opening, ReadOnlyFolderIsTheCdRomCase)
 TEST_F(Opening, CommandLineLoadsDirectlyOrSaysWhy)
 {
     fs::create_directories(dir.path() / "My data");
-    const std::string rec = Write("My data/rec.VOR", VorText(5)); // too short for the check
+    const std::string rec = Write("My data/rec.VOR", VorText(10));
     EXPECT_TRUE(op->LoadFromCommandLine(
         {QString::fromStdString(dir.str() + "/My"), QStringLiteral("data/rec.VOR")}));
     EXPECT_EQ(DataFileName, rec);

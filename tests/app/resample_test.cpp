@@ -1,5 +1,6 @@
 // ctest-labels: resample
 #include <cmath>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "app/ExampleRecording.h"
 #include "app/IHRdelf.h"
+#include "app/WorkFolder.h"
 #include "app/curvefit.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
@@ -394,16 +396,19 @@ TEST(Resample, DeleteTempFileRemovesOnlyTheNamedFileOfTheFolder)
     EXPECT_FALSE(FileReadable(b));
     EXPECT_TRUE(FileReadable(keep));
 
-    ProgramDir = dir.str();
+    // Without a folder: the working folder of the running program.
+    const std::string own = JoinPath(ProcessWorkFolder(), "temp1.$$$");
+    std::ofstream(own) << "x";
+    ASSERT_TRUE(FileReadable(own));
     DeleteTempFile("\\temp1.$$$");
-    EXPECT_FALSE(FileReadable(keep));
-    ProgramDir.clear();
+    EXPECT_FALSE(FileReadable(own));
+    EXPECT_TRUE(FileReadable(keep));
 }
 
-TEST(Resample, AnAbsurdRRIntervalEndsTheGridWithoutRunningOn)
+TEST(Resample, AnAbsurdRRIntervalRunsTheGridOnToTheSampleLimit)
 {
-    // One RR interval of 31 years in the middle: the grid of the last window
-    // stops at its last knot, not at the sum of all intervals.
+    // One RR interval of 31 years in the middle: the grid runs on evenly
+    // through it and stops at the sample limit, saying so.
     std::string text = VorText(std::vector<double>(100, 900.0));
     text += "1e12 1e12 120 90 75\n" + VorText(std::vector<double>(100, 900.0));
     test::TempDir dir;
@@ -411,8 +416,10 @@ TEST(Resample, AnAbsurdRRIntervalEndsTheGridWithoutRunningOn)
     ASSERT_TRUE(ReadVorTable(dir.write("odd.VOR", text), table).ok);
     ResampledSamples s;
     ASSERT_TRUE(ResampleSeries(table, ResampleChannel::RRI, 0.5, s).ok);
-    EXPECT_GT(s.time.size(), 150u);
-    EXPECT_LT(s.time.size(), 400u);
-    for (double v : s.value)
-        EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(s.time.size(), size_t(MaxResampled));
+    EXPECT_TRUE(s.truncated);
+    for (size_t i = 0; i < s.time.size(); ++i) {
+        ASSERT_NEAR(s.time[i], 0.5 * double(i), 1e-6) << i;
+        ASSERT_TRUE(std::isfinite(s.value[i])) << i;
+    }
 }

@@ -24,6 +24,7 @@
 #include "app/Startup.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
+#include "app/WorkFolder.h"
 #include "app/forms/ExForm.h"
 #include "app/forms/ProgramRegistry.h"
 #include "app/forms/TimeDomainView.h"
@@ -53,6 +54,16 @@ void Refuse(const std::string& text)
 {
     platform::prompts().Beep();
     platform::prompts().Error(Q(text));
+}
+
+// The VOR check of every way a recording is opened; a file that fails it
+// shows the notice with the example file.
+bool PassesVorCheck(const std::string& vorName)
+{
+    if (VorCheckPasses(vorName))
+        return true;
+    ExMessage(IsNoteFile(vorName), VorFormatName, "", VorExampleNames());
+    return false;
 }
 
 } // namespace
@@ -239,9 +250,8 @@ bool FileOpening::FileOpen()
             Refuse(*problem);
             continue;
         }
-        if (!VorCheckPasses(vorName)) {
+        if (!PassesVorCheck(vorName)) {
             EventMarkers = markersBefore;
-            ExMessage(IsNoteFile(vorName), VorFormatName, "", VorExampleNames());
             continue;
         }
         if (FileLoad(vorName, markers, FileReadable(markers)))
@@ -260,6 +270,8 @@ bool FileOpening::HistoryListClick(const QString& fileName)
         Refuse(*problem + "\r\nIt was removed from the list of recent files.");
         return false;
     }
+    if (!PassesVorCheck(name))
+        return false;
     const std::string markers = EventMarkerFileFor(name);
     return FileLoad(name, markers, FileReadable(markers));
 }
@@ -276,6 +288,8 @@ bool FileOpening::LoadFromCommandLine(const QStringList& parameters)
         Refuse(*problem);
         return false;
     }
+    if (!PassesVorCheck(name))
+        return false;
     const std::string markers = EventMarkerFileFor(name);
     if (!FileLoad(name, markers, FileReadable(markers)))
         return false;
@@ -366,7 +380,7 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
         LoadRequest request;
         request.vorFileName = vorFileName;
         request.sampleStep = Resampled.SampleStep;
-        request.programDir = ProgramDir;
+        request.workDir = ProcessWorkFolder();
         request.eventMarkerFileName = eventMarkerFileName;
         request.eventMarkerFileExists = eventMarkerFileExists;
         request.progress = [&bar](LoadStage stage, int64_t done, int64_t total) {
@@ -379,8 +393,11 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
         for (const Shown& s : before)
             if (s.w)
                 s.w->setVisible(s.visible);
+        std::string why = result.error;
+        if (!WorkFolderProblem().empty())
+            why += "\r\n" + WorkFolderProblem();
         Refuse("The recording " + FileNamePart(vorFileName) + " could not be loaded.\r\n\r\n" +
-               result.error);
+               why);
         return false;
     }
 

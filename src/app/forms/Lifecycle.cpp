@@ -9,6 +9,7 @@
 #include "app/Startup.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
+#include "app/WorkFolder.h"
 #include "app/forms/ProgramRegistry.h"
 #include "app/forms/WritableProgramDir.h"
 #include "platform/Services.h"
@@ -43,6 +44,9 @@ void StartUpData(char flavour, const std::string& exeDir)
     LoadAllSettings(problems);
     ReadSystemSettings(&problems);
     ShowSettingsProblems(problems);
+
+    // The working folder of this run; those of crashed runs go now.
+    ProcessWorkFolder();
 
     DecimalsBasic = int32_t(CommonSettings[common::DecimalsBasic]);
     DecimalsExtended = int32_t(CommonSettings[common::DecimalsExtended]);
@@ -97,8 +101,7 @@ void ShutDownData()
     default:
         break;
     }
-    std::error_code ec;
-    std::filesystem::remove(ProgramFile(MergedTempFileName), ec);
+    DeleteTempFile(std::string("/") + MergedTempFileName);
 }
 
 } // namespace qen

@@ -1,0 +1,100 @@
+// The whole load of a VOR file (check, resampling through the temporary
+// files, merge, beats, resampled series) in either edition, and the
+// resampler on its own: the written times grow by one grid step from 0, no
+// grid point between the first and the last knot is lost, the five series
+// keep step, the load agrees with the resampler and leaves no file behind.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "RecordingFuzz.h"
+#include "app/IHRdelf.h"
+#include "app/LoadPipeline.h"
+#include "app/RecordingText.h"
+#include "app/VorFile.h"
+
+using namespace qen;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static RecordingLoader loader;
+    const double step = (data[0] & 1) ? 0.1 : 0.5;
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+    // The resampler alone, on the table the load reads. A grid of at most
+    // this many samples keeps a run short; the count is checked below it.
+    constexpr size_t Limit = 20000;
+    VorTable table;
+    table.fileName = "fuzz.VOR";
+    ParseVorText(DecodeText(bytes, false), table);
+    ResampledSet set;
+    const FileStatus st = ResampleAllSeries(table, step, set, Limit);
+    double first = NAN, last = NAN, x = 0;
+    bool origin = false;
+    for (const VorLine& l : table.lines) {
+        if (!l.plainTimeRR || !l.IsBeat())
+            continue;
+        if (origin) {
+            x += l.field[1] / 1000.0;
+            if (std::isnan(first))
+                first = x;
+            last = x;
+        }
+        origin = true;
+    }
+    if (st.ok) {
+        const size_t n = set.time.size();
+        for (int k = 0; k < 5; ++k)
+            FUZZ_CHECK(set.value[k].size() == n);
+        for (size_t i = 0; i < n; ++i) {
+            const double tau = (std::isnan(first) ? 0.0 : first) + double(i) * step;
+            FUZZ_CHECK(std::fabs(set.time[i] - double(i) * step) <=
+                       1e-9 * std::max(1.0, std::fabs(tau)) + 1e-6);
+        }
+        if (set.truncated)
+            FUZZ_CHECK(n == Limit);
+        else if (!std::isnan(first) && last < 1e9) {
+            // Every grid time from the first at or after the first knot up
+            // to the last knot; one more or less where a knot lies on the grid.
+            const double expected = std::ceil(last / step) - std::ceil(first / step);
+            FUZZ_CHECK(std::fabs(double(n) - std::max(expected, 0.0)) <= 1);
+        }
+    } else {
+        FUZZ_CHECK(set.time.empty());
+    }
+
+    // The load itself.
+    const std::string work = fuzz::ScratchFolder() + "/work";
+    std::filesystem::create_directories(work);
+    LoadRequest req;
+    req.vorFileName = fuzz::WriteScratch("load.VOR", bytes);
+    req.sampleStep = step;
+    req.workDir = work;
+    LoadResult r = loader.Load(req);
+    FUZZ_CHECK(std::filesystem::is_empty(work));
+    if (r.ok) {
+        FUZZ_CHECK(st.ok);
+        const TResampledSeries& res = *r.recording.resampled;
+        FUZZ_CHECK(res.ResCount >= 1 && res.ResCount <= MaxResampled);
+        if (!set.truncated)
+            FUZZ_CHECK(size_t(res.ResCount) == std::min(set.time.size(), size_t(MaxResampled)));
+        else
+            FUZZ_CHECK(size_t(res.ResCount) >= Limit);
+        for (int i = 0; i < res.ResCount; ++i)
+            FUZZ_CHECK(res.ResPP[i] == res.ResSBP[i] - res.ResDBP[i]);
+        const TBeatSeries& b = *r.recording.beats;
+        FUZZ_CHECK(b.BeatLast >= 0 && b.BeatLast < MaxBeats);
+        for (int i = 0; i <= b.BeatLast; ++i)
+            FUZZ_CHECK(b.BeatRRI[i] > 0.0f);
+        const VorTableCheck& c = r.recording.check;
+        FUZZ_CHECK((c.linesSkipped > 0 || c.timeGoesBackAt > 0) <= !r.notice.empty());
+        loader.Recycle(std::move(r.recording));
+    } else {
+        FUZZ_CHECK(!r.error.empty());
+        FUZZ_CHECK(!r.recording.beats && !r.recording.resampled);
+    }
+    return 0;
+}
