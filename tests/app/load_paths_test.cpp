@@ -16,6 +16,7 @@
 #include "app/WorkFolder.h"
 #include "app/forms/ExForm.h"
 #include "app/forms/FileOpening.h"
+#include "app/forms/ProgramRegistry.h"
 #include "app/forms/TMainForm.h"
 #include "base/NumText.h"
 #include "platform/Registry.h"
@@ -62,7 +63,7 @@ struct LoadPaths : testing::Test {
         ApplyBuildFlavour('c');
         ClearConverters();
         DestroyExForm();
-        platform::SaveRecentFiles({});
+        SaveRecentFileList({});
         fs::create_directories(dir.path() / "prog");
         ProgramDir = (dir.path() / "prog").string();
         ResultsDir = dir.str();
@@ -76,7 +77,7 @@ struct LoadPaths : testing::Test {
         form.reset();
         DestroyExForm();
         platform.reset();
-        platform::SaveRecentFiles({});
+        SaveRecentFileList({});
         ResetGlobals();
     }
     size_t NoticesShown() const { return platform->dialogs.shownClasses.size(); }
@@ -107,7 +108,7 @@ TEST_F(LoadPaths, TheTenLineCheckHoldsForCommandLineAndRecentFiles)
 
     // From the recent files: the same; the file stays in the list.
     std::vector<std::string> recent = {nine, good};
-    platform::SaveRecentFiles({QString::fromStdString(nine), QString::fromStdString(good)});
+    SaveRecentFileList({QString::fromStdString(nine), QString::fromStdString(good)});
     FileOpening again(form.get(), form->timeView());
     ASSERT_EQ(again.RecentFiles(), recent);
     again.RecentFilesMenu()->actions()[0]->trigger();

@@ -1,4 +1,5 @@
 #include "app/forms/WritableProgramDir.h"
+#include "app/forms/ProgramRegistry.h"
 
 #include <QFileInfo>
 
@@ -29,7 +30,7 @@ std::string WritableProgramDir(const std::string& folder, const std::string& shi
             "\r\n\r\nChanged settings will not be saved."));
         return folder;
     }
-    platform::RegistryWrite(platform::ProgramKeyPath(), QStringLiteral("ProgramDir"),
+    platform::RegistryWrite(ProgramKeyPath(), QStringLiteral("ProgramDir"),
                             QString::fromStdString(own));
     return own;
 }
