@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Variable.h"
+#include "app/forms/FileOpening.h"
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
 #include "import/forms/QtConvertServices.h"
@@ -47,13 +48,13 @@ ColumnDialogSetup FiveColumns()
     st.preview.push_back({"Time", "RRI", "SBP", "MBP", "DBP"});
     for (int i = 0; i < 23; ++i)
         st.preview.push_back({"t" + std::to_string(i), "812", "120", "93", "80"});
-    st.offset = 1;
-    st.colRRI = 2;
-    st.colSBP = 3;
-    st.colMBP = 4;
-    st.colDBP = 5;
-    st.mbpRecorded = true;
-    st.gain = 1;
+    st.columns.Offset = 1;
+    st.columns.ColRRI = 2;
+    st.columns.ColSBP = 3;
+    st.columns.ColMBP = 4;
+    st.columns.ColDBP = 5;
+    st.columns.MBPRecorded = true;
+    st.columns.Gain = 1;
     return st;
 }
 
@@ -75,7 +76,7 @@ TEST(CsvDialog, StartsQuietAndFillsFromTheConverter)
     platform::TestPlatform tp;
     TCSVFileDlgForm form;
     EXPECT_EQ(form.windowTitle(), "CSV Files");
-    EXPECT_EQ(form.Label4->text(), "dummy");
+    EXPECT_FALSE(form.Preparing());
     EXPECT_EQ(form.Label5->text(), "1");
     EXPECT_EQ(form.Label9->text(), "RRI");
     EXPECT_TRUE(form.Panel6->isHidden());
@@ -89,7 +90,7 @@ TEST(CsvDialog, StartsQuietAndFillsFromTheConverter)
     tp.dialogs.Then([](QDialog& d) {
         auto& f = static_cast<TCSVFileDlgForm&>(d);
         EXPECT_EQ(f.windowTitle(), "CSV Data File - /data/rec.csv");
-        EXPECT_EQ(f.Label4->text(), "ze");
+        EXPECT_TRUE(f.Preparing());
         EXPECT_EQ(f.Label5->text(), "5");
         EXPECT_EQ(f.SGrid1->columnCount(), 6);
         EXPECT_EQ(f.SGrid1->rowCount(), 26);
@@ -123,15 +124,15 @@ TEST(CsvDialog, StartsQuietAndFillsFromTheConverter)
     });
     const auto choice = form.Run(FiveColumns());
     ASSERT_TRUE(choice);
-    EXPECT_EQ(form.Label4->text(), "ni se");
-    EXPECT_EQ(choice->offset, 1);
-    EXPECT_EQ(choice->colRRI, 2);
-    EXPECT_EQ(choice->colSBP, 3);
-    EXPECT_EQ(choice->colMBP, 4);
-    EXPECT_EQ(choice->colDBP, 5);
-    EXPECT_TRUE(choice->mbpRecorded);
-    EXPECT_DOUBLE_EQ(choice->gain, 1);
-    EXPECT_EQ(choice->ecgFormat, 0);
+    EXPECT_FALSE(form.Preparing());
+    EXPECT_EQ(choice->Offset, 1);
+    EXPECT_EQ(choice->ColRRI, 2);
+    EXPECT_EQ(choice->ColSBP, 3);
+    EXPECT_EQ(choice->ColMBP, 4);
+    EXPECT_EQ(choice->ColDBP, 5);
+    EXPECT_TRUE(choice->MBPRecorded);
+    EXPECT_DOUBLE_EQ(choice->Gain, 1);
+    EXPECT_EQ(choice->EcgFormat, 0);
 
     // Back: nothing read, the state flag stays.
     tp.dialogs.Then([](QDialog& d) {
@@ -139,7 +140,7 @@ TEST(CsvDialog, StartsQuietAndFillsFromTheConverter)
         return d.result();
     });
     EXPECT_FALSE(form.Run(FiveColumns()));
-    EXPECT_EQ(form.Label4->text(), "ze");
+    EXPECT_TRUE(form.Preparing());
 }
 
 TEST(CsvDialog, SpinButtonsWrapAndColour)
@@ -192,10 +193,10 @@ TEST(CsvDialog, SpinButtonsWrapAndColour)
     });
     const auto choice = form.Run(FiveColumns());
     ASSERT_TRUE(choice);
-    EXPECT_EQ(choice->offset, 21);
-    EXPECT_EQ(choice->colSBP, 5);
-    EXPECT_EQ(choice->colDBP, 5);
-    EXPECT_FALSE(choice->mbpRecorded);
+    EXPECT_EQ(choice->Offset, 21);
+    EXPECT_EQ(choice->ColSBP, 5);
+    EXPECT_EQ(choice->ColDBP, 5);
+    EXPECT_FALSE(choice->MBPRecorded);
 }
 
 TEST(CsvDialog, AColumnKeptFromAWiderFile)
@@ -203,8 +204,8 @@ TEST(CsvDialog, AColumnKeptFromAWiderFile)
     platform::TestPlatform tp;
     TCSVFileDlgForm form;
     ColumnDialogSetup st = FiveColumns();
-    st.colSBP = 7;
-    st.colDBP = 1;
+    st.columns.ColSBP = 7;
+    st.columns.ColDBP = 1;
     tp.dialogs.Then([](QDialog& d) {
         auto& f = static_cast<TCSVFileDlgForm&>(d);
         EXPECT_EQ(f.LabelSBP->text(), "7");
@@ -251,7 +252,7 @@ TEST(CsvDialog, HeartRateHidesTheGain)
     });
     const auto choice = form.Run(FiveColumns());
     ASSERT_TRUE(choice);
-    EXPECT_EQ(choice->ecgFormat, 1);
+    EXPECT_EQ(choice->EcgFormat, 1);
 }
 
 TEST(CsvDialog, GainOutOfRangeIsReportedOnLeavingAndOnContinue)
@@ -285,7 +286,7 @@ TEST(CsvDialog, GainOutOfRangeIsReportedOnLeavingAndOnContinue)
     });
     const auto choice = form.Run(FiveColumns());
     ASSERT_TRUE(choice);
-    EXPECT_DOUBLE_EQ(choice->gain, 2.5);
+    EXPECT_DOUBLE_EQ(choice->Gain, 2.5);
     ASSERT_FALSE(tp.prompts.shown.empty());
     EXPECT_EQ(tp.prompts.shown[0].request.text, message);
     EXPECT_EQ(tp.prompts.shown[0].request.kind, platform::MsgKind::Error);
@@ -314,10 +315,10 @@ TEST(CsvDialog, ExcelFileThroughTheRealDialogAndWindow)
     TCSVFileDlgForm form;
     QtConvertMessages messages(
         [](bool, const std::string&, const std::string&, const std::array<std::string, 4>&) {});
-    QtConvertFileSystem files;
+    StdFileSystem files;
     MainWindowProgress progress(window, {chart1, chart4, toolbar});
     doubles::MemorySettings ini;
-    ConvertServices sv{form, messages, ini, files, progress};
+    ConvertServices sv{form, messages, ini, files, progress, &qen::RedirectFromCdRom};
 
     // First Continue: RRI and DBP both in column 1 -> error, dialog again.
     tp.dialogs.Then([&](QDialog& d) {
@@ -376,10 +377,10 @@ TEST(CsvDialog, AFailedWriteGivesTheWindowBack)
     window.show();
     TCSVFileDlgForm form;
     QtConvertMessages messages({});
-    QtConvertFileSystem files;
+    StdFileSystem files;
     MainWindowProgress progress(window, {chart1});
     doubles::MemorySettings ini;
-    ConvertServices sv{form, messages, ini, files, progress};
+    ConvertServices sv{form, messages, ini, files, progress, &qen::RedirectFromCdRom};
     tp.dialogs.Then(Accept);
 
     EXPECT_TRUE(ConvertExcel(sv));

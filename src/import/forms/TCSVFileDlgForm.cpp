@@ -195,8 +195,6 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent)
     CancelBtn = new QPushButton(QStringLiteral("Back"), this);
     CancelBtn->setGeometry(628, 392, 80, 25);
 
-    Label4 = new QLabel(QStringLiteral("dummy"), this);
-    Label4->hide();
     Label5 = new QLabel(QStringLiteral("1"), this);
     Label5->hide();
 
@@ -385,7 +383,7 @@ void TCSVFileDlgForm::done(int r)
 
 void TCSVFileDlgForm::ColorGrid()
 {
-    CsvDlgShowing = Label4->text() == QStringLiteral("ze");
+    CsvDlgShowing = preparing_;
     if (!CsvDlgShowing)
         return;
     ReadState();
@@ -432,22 +430,23 @@ void TCSVFileDlgForm::ColorGrid()
     SGrid2->viewport()->update();
 }
 
-std::optional<ColumnDialogChoice> TCSVFileDlgForm::Run(const ColumnDialogSetup& setup)
+std::optional<TImportSettings> TCSVFileDlgForm::Run(const ColumnDialogSetup& setup)
 {
-    Label4->setText(QStringLiteral("ze"));
+    preparing_ = true;
     setWindowTitle(QString::fromStdString(setup.caption));
 
-    LabelECG->setText(Num(setup.colRRI));
-    LabelOff->setText(Num(setup.offset));
-    LabelSBP->setText(Num(setup.colSBP));
-    LabelMBP->setText(Num(setup.colMBP));
-    LabelDBP->setText(Num(setup.colDBP));
-    LabelMAR->setText(Num(setup.colMarkers));
-    CBmbp->setChecked(setup.mbpRecorded);
+    const TImportSettings& in = setup.columns;
+    LabelECG->setText(Num(in.ColRRI));
+    LabelOff->setText(Num(in.Offset));
+    LabelSBP->setText(Num(in.ColSBP));
+    LabelMBP->setText(Num(in.ColMBP));
+    LabelDBP->setText(Num(in.ColDBP));
+    LabelMAR->setText(Num(in.ColMarkers));
+    CBmbp->setChecked(in.MBPRecorded);
 
     CBmar->setVisible(setup.markerControls);
     if (setup.markerControls) {
-        CBmar->setChecked(setup.markersChecked);
+        CBmar->setChecked(in.ShowMarkers);
         CBmarClick();
     } else {
         CBmar->setChecked(false);
@@ -459,7 +458,7 @@ std::optional<ColumnDialogChoice> TCSVFileDlgForm::Run(const ColumnDialogSetup& 
     GainEdit->Decimals = setup.gainDecimals;
     GainEdit->MaxValue = setup.gainMax;
     GainEdit->MinValue = setup.gainMin;
-    GainEdit->SetValue(setup.gain);
+    GainEdit->SetValue(in.Gain);
 
     // Preview: the heading row and the line numbers are fixed cells.
     const int count = std::max(setup.columnCount, 1);
@@ -508,7 +507,7 @@ std::optional<ColumnDialogChoice> TCSVFileDlgForm::Run(const ColumnDialogSetup& 
     }
 
     Label5->setText(Num(count));
-    SetRadioGroup1ItemIndex(setup.ecgFormat);
+    SetRadioGroup1ItemIndex(in.EcgFormat);
 
     // As when the form is shown: picks up the new captions and colours.
     FormCreate();
@@ -516,19 +515,24 @@ std::optional<ColumnDialogChoice> TCSVFileDlgForm::Run(const ColumnDialogSetup& 
     if (result != QDialog::Accepted)
         return std::nullopt;
 
-    Label4->setText(QStringLiteral("ni se"));
-    ColumnDialogChoice c;
-    c.offset = CaptionNumber(LabelOff);
-    c.gain = GainEdit->Value();
-    c.colRRI = CaptionNumber(LabelECG);
-    c.colSBP = CaptionNumber(LabelSBP);
-    c.colMBP = CaptionNumber(LabelMBP);
-    c.colDBP = CaptionNumber(LabelDBP);
-    c.colMarkers = CaptionNumber(LabelMAR);
-    c.ecgFormat = std::max(RadioGroup1ItemIndex(), 0);
-    c.mbpRecorded = CBmbp->isChecked();
-    c.markersChecked = CBmar->isChecked();
-    return c;
+    preparing_ = false;
+    const auto column = [](const QLabel* l) {
+        return static_cast<uint8_t>(std::clamp(CaptionNumber(l), 0, 255));
+    };
+    TImportSettings out = in;
+    out.Offset = std::max(CaptionNumber(LabelOff), 0);
+    out.Gain = GainEdit->Value();
+    out.ColRRI = column(LabelECG);
+    out.ColSBP = column(LabelSBP);
+    out.ColMBP = column(LabelMBP);
+    out.ColDBP = column(LabelDBP);
+    out.EcgFormat = static_cast<int16_t>(std::max(RadioGroup1ItemIndex(), 0));
+    out.MBPRecorded = CBmbp->isChecked();
+    if (setup.markerControls) {
+        out.ColMarkers = column(LabelMAR);
+        out.ShowMarkers = CBmar->isChecked();
+    }
+    return out;
 }
 
 } // namespace qen::convert
