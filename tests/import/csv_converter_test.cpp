@@ -1,4 +1,5 @@
 // ctest-labels: convert
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -502,4 +503,35 @@ TEST_F(CsvConverter, FilesThatAreNotCsvOrNotThere)
         EXPECT_EQ(r.messages.boxes[0].kind, "error");
         EXPECT_FALSE(fs::exists(dir.path() / "missing.VOR"));
     }
+}
+
+TEST_F(CsvConverter, TheProgressBarReachesItsEnd)
+{
+    // The line the estimate is taken from is short, the rest long: the
+    // estimate of the line count is far too high.
+    std::string text = "RRI;SBP;DBP\r\n812;120;80\r\n812;120;80\r\n";
+    for (int i = 0; i < 200; ++i)
+        text += "812.000000000;120.000000000;80.000000000\r\n";
+    Place("rec.csv", text);
+    rig.dialog.Continue(ExcelColumns);
+    ASSERT_FALSE(NaloziExcel(rig.sv));
+    ASSERT_FALSE(rig.progress.positions.empty());
+    EXPECT_EQ(rig.progress.positions.back(), 100);
+    EXPECT_TRUE(std::is_sorted(rig.progress.positions.begin(), rig.progress.positions.end()));
+}
+
+TEST_F(CsvConverter, RowsThatCannotBeBeatsAreReported)
+{
+    std::string text = "HR;SBP;DBP\r\n";
+    for (int i = 0; i < 40; ++i)
+        text += (i == 5 || i == 9 ? "0" : "75") + std::string(";120;80\r\n");
+    Place("hr.csv", text);
+    rig.dialog.Continue([](TImportSettings& c) { ExcelColumns(c), c.EcgFormat = 1; });
+    ASSERT_FALSE(NaloziExcel(rig.sv));
+    EXPECT_EQ(Lines(qen::test::ReadWholeFile(DataFileName)).size(), 38u);
+    ASSERT_EQ(rig.messages.boxes.size(), 1u);
+    EXPECT_EQ(rig.messages.boxes[0].kind, "info");
+    EXPECT_EQ(rig.messages.boxes[0].text,
+              "2 rows were left out of the recording: a heart rate of 0, or a value too large to "
+              "be an interval in milliseconds (first at line 7).");
 }

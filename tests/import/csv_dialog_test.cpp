@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -255,34 +255,52 @@ TEST(CsvDialog, HeartRateHidesTheGain)
     EXPECT_EQ(choice->EcgFormat, 1);
 }
 
-TEST(CsvDialog, GainOutOfRangeIsReportedOnLeavingAndOnContinue)
+TEST(CsvDialog, GainOutOfRangeIsReportedOncePerEntry)
 {
     platform::TestPlatform tp;
     TCSVFileDlgForm form;
     const QString message = "Invalid GAIN entry!\r\n(GAIN must be in the range of 0 to 100000";
+    const auto type = [](QLineEdit* edit, const QString& text) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+    const auto press = [](QPushButton* b) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        return static_cast<QDialog*>(b->window())->result();
+    };
     tp.dialogs.Then([&](QDialog& d) {
         auto& f = static_cast<TCSVFileDlgForm&>(d);
-        f.GainEdit->setText("0.001");
-        QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(f.GainEdit, &out);
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+
+        // Leaving the box for another control: one message, focus back.
+        type(f.GainEdit, "0.001");
+        QTest::keyClick(f.GainEdit, Qt::Key_Tab);
         EXPECT_EQ(tp.prompts.beeps, 1);
         EXPECT_EQ(tp.prompts.shown.size(), 1u);
+        EXPECT_TRUE(f.GainEdit->hasFocus());
         EXPECT_EQ(f.GainEdit->text(), "0.001"); // never corrected
 
-        // Continue (or Enter) checks the field too and keeps the dialog open.
-        f.setResult(QDialog::Rejected);
-        EXPECT_NE(Accept(d), QDialog::Accepted);
-        EXPECT_EQ(tp.prompts.beeps, 2);
-        f.GainEdit->setText("abc");
-        EXPECT_NE(Accept(d), QDialog::Accepted);
-        f.GainEdit->setText("100001");
-        EXPECT_NE(Accept(d), QDialog::Accepted);
+        // Continue (click or Enter) checks the box too: one message each,
+        // and the dialog stays open.
+        EXPECT_NE(press(f.OKBtn), QDialog::Accepted);
+        EXPECT_EQ(tp.prompts.shown.size(), 2u);
+        type(f.GainEdit, "abc");
+        QTest::keyClick(f.GainEdit, Qt::Key_Return);
+        EXPECT_EQ(tp.prompts.shown.size(), 3u);
+        type(f.GainEdit, "100001");
+        EXPECT_NE(press(f.OKBtn), QDialog::Accepted);
         EXPECT_EQ(tp.prompts.shown.size(), 4u);
+        EXPECT_TRUE(f.isVisible());
 
-        f.GainEdit->setText("2,5");
-        QApplication::sendEvent(f.GainEdit, &out);
+        type(f.GainEdit, "2,5");
+        QTest::keyClick(f.GainEdit, Qt::Key_Tab);
         EXPECT_EQ(tp.prompts.shown.size(), 4u);
-        return Accept(d);
+        const int result = press(f.OKBtn);
+        f.hide();
+        return result;
     });
     const auto choice = form.Run(FiveColumns());
     ASSERT_TRUE(choice);
@@ -291,6 +309,20 @@ TEST(CsvDialog, GainOutOfRangeIsReportedOnLeavingAndOnContinue)
     EXPECT_EQ(tp.prompts.shown[0].request.text, message);
     EXPECT_EQ(tp.prompts.shown[0].request.kind, platform::MsgKind::Error);
     EXPECT_EQ(tp.prompts.shown[0].request.buttons, unsigned(platform::BtnOk));
+
+    // Back never checks.
+    tp.dialogs.Then([&](QDialog& d) {
+        auto& f = static_cast<TCSVFileDlgForm&>(d);
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        type(f.GainEdit, "0");
+        const int result = press(f.CancelBtn);
+        f.hide();
+        return result;
+    });
+    EXPECT_FALSE(form.Run(FiveColumns()));
+    EXPECT_EQ(tp.prompts.shown.size(), 4u);
 }
 
 TEST(CsvDialog, ExcelFileThroughTheRealDialogAndWindow)

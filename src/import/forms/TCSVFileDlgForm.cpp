@@ -16,6 +16,7 @@
 
 #include "base/NumText.h"
 #include "import/CsvConvert.h"
+#include "import/forms/EditLeaving.h"
 #include "import/forms/SpinButton.h"
 #include "platform/NumericEdit.h"
 #include "platform/Services.h"
@@ -216,7 +217,10 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent)
     connect(SpinButton5, &SpinButton::upClicked, this, &TCSVFileDlgForm::SpinButton5UpClick);
     connect(SpinButton6, &SpinButton::downClicked, this, &TCSVFileDlgForm::SpinButton6DownClick);
     connect(SpinButton6, &SpinButton::upClicked, this, &TCSVFileDlgForm::SpinButton6UpClick);
-    GainEdit->OnInvalidEntry = [this](platform::TFnpNumericEdit&) { GainEditInvalidEntry(); };
+    GainEdit->OnInvalidEntry = [this](platform::TFnpNumericEdit&) {
+        if (ReportsLeavingEdit(this, OKBtn, CancelBtn))
+            GainEditInvalidEntry();
+    };
 
     FormCreate();
 }
@@ -359,8 +363,12 @@ void TCSVFileDlgForm::SpinButton6UpClick()
 
 void TCSVFileDlgForm::GainEditInvalidEntry()
 {
-    CsvDlgGainMinText = QString::fromStdString(FormatFixed(std::trunc(GainEdit->MinValue), 0));
-    CsvDlgGainMaxText = QString::fromStdString(FormatFixed(std::trunc(GainEdit->MaxValue), 0));
+    // The box takes the focus from the edit: that is no second entry.
+    if (reportingGain_)
+        return;
+    reportingGain_ = true;
+    CsvDlgGainMinText = QString::fromStdString(FormatFixed(GainEdit->MinValue, 0));
+    CsvDlgGainMaxText = QString::fromStdString(FormatFixed(GainEdit->MaxValue, 0));
     platform::prompts().Beep();
     platform::prompts().Show(
         {platform::MsgKind::Error,
@@ -368,6 +376,7 @@ void TCSVFileDlgForm::GainEditInvalidEntry()
          QString::fromStdString(InvalidGainText(GainEdit->MinValue, GainEdit->MaxValue)),
          platform::BtnOk});
     GainEdit->setFocus();
+    reportingGain_ = false;
 }
 
 void TCSVFileDlgForm::done(int r)

@@ -139,6 +139,7 @@ class TCSVFileDlgForm : public QDialog, public ColumnDialog
     int CsvDlgColCount = 1;
     bool CsvDlgShowing = false;
     bool preparing_ = false;
+    bool reportingGain_ = false;
     QString CsvDlgGainMinText;
     QString CsvDlgGainMaxText;
 };
