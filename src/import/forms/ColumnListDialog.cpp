@@ -25,9 +25,9 @@ namespace
 
 constexpr int RowHeight = 24;
 constexpr int LabelX = 8;
-constexpr int EditX = 100;
-constexpr int ListLabelX = 176;
-constexpr int ListX = 300;
+constexpr int EditX = 92;
+constexpr int ListLabelX = 160;
+constexpr int ListX = 284;
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y)
 {
@@ -48,6 +48,12 @@ ColumnListDialog::ColumnListDialog(const Look& look, QWidget* parent) : QDialog(
 {
     setWindowTitle(look.caption);
     setFixedSize(look.width, look.height);
+    // The small dialog font the layout below is measured for.
+    {
+        QFont f = font();
+        f.setPointSize(8);
+        setFont(f);
+    }
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setGeometry(0, 0, look.width, look.memoHeight);
@@ -64,10 +70,10 @@ ColumnListDialog::ColumnListDialog(const Look& look, QWidget* parent) : QDialog(
     const int top = look.memoHeight + 5;
     Label1 = MakeLabel(this, QStringLiteral("Offset (lines) :"), LabelX, top);
     HeaderEdit = new platform::TFnpNumericEdit(this);
-    HeaderEdit->setGeometry(EditX, top, 64, 22);
+    HeaderEdit->setGeometry(EditX, top, 60, 22);
     Label2 = MakeLabel(this, QStringLiteral("RRI Gain :"), LabelX, top + RowHeight);
     GainEdit = new platform::TFnpNumericEdit(this);
-    GainEdit->setGeometry(EditX, top + RowHeight, 64, 22);
+    GainEdit->setGeometry(EditX, top + RowHeight, 60, 22);
 
     DropDownECGtxt =
         AddColumnList(Label12, QStringLiteral("RRI's are recorded in :"), 0, look.columnItems);
@@ -75,7 +81,7 @@ ColumnListDialog::ColumnListDialog(const Look& look, QWidget* parent) : QDialog(
         AddColumnList(Label3, QStringLiteral("SBP is recorded in :"), 1, look.columnItems);
 
     RadioGroup1 = new QGroupBox(look.formatCaption, this);
-    RadioGroup1->setGeometry(410, top - 3, 112, 4 + 22 * int(look.formatItems.size()) + 16);
+    RadioGroup1->setGeometry(378, top - 3, 142, 4 + 22 * int(look.formatItems.size()) + 16);
     RadioGroup1Buttons = new QButtonGroup(this);
     {
         auto* layout = new QVBoxLayout(RadioGroup1);
@@ -90,10 +96,10 @@ ColumnListDialog::ColumnListDialog(const Look& look, QWidget* parent) : QDialog(
     SetRadioGroup1ItemIndex(0);
 
     OKBtn = new QPushButton(QStringLiteral("Continue"), this);
-    OKBtn->setGeometry(look.width - 80, top, 76, 25);
+    OKBtn->setGeometry(look.width - 78, top, 74, 25);
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("Back"), this);
-    CancelBtn->setGeometry(look.width - 80, top + 32, 76, 25);
+    CancelBtn->setGeometry(look.width - 78, top + 32, 74, 25);
 
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -114,7 +120,7 @@ QComboBox* ColumnListDialog::AddColumnList(QLabel*& label, const QString& text, 
     const int y = Memo1->height() + 5 + row * RowHeight;
     label = MakeLabel(this, text, ListLabelX, y);
     auto* list = new QComboBox(this);
-    list->setGeometry(ListX, y, 104, 22);
+    list->setGeometry(ListX, y, 88, 22);
     for (int k = 1; k <= items; ++k)
         list->addItem(QStringLiteral("Column %1").arg(k));
     list->setMaxVisibleItems(items);

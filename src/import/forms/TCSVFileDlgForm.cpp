@@ -112,6 +112,12 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("CSVFileDlgForm"));
     setWindowTitle(QStringLiteral("CSV Files"));
     setFixedSize(717, 420);
+    // The small dialog font the layout below is measured for.
+    {
+        QFont f = font();
+        f.setPointSize(8);
+        setFont(f);
+    }
 
     SGrid2 = new QTableWidget(300, 1, this);
     SGrid2->setGeometry(4, 6, 169, 298);
@@ -148,14 +154,14 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent)
         f.setBold(true);
         CBmbp->setFont(f);
     }
-    CBmbp->move(270, 316);
-    Label7 = MakeLabel(this, QStringLiteral("will be calculated."), 330, 318);
+    CBmbp->move(262, 316);
+    Label7 = MakeLabel(this, QStringLiteral("will be calculated."), 336, 318);
     Label7->setFixedWidth(130);
-    Panel6 = MakePanel(this, csvcolours::Mbp, 462, 314, LabelMBP, SpinButton6);
+    Panel6 = MakePanel(this, csvcolours::Mbp, 468, 314, LabelMBP, SpinButton6);
 
-    Label11 = MakeLabel(this, QStringLiteral("DBP"), 270, 346, true);
-    Label6 = MakeLabel(this, QStringLiteral("is recorded in Column:"), 330, 346);
-    Panel2 = MakePanel(this, csvcolours::Dbp, 462, 342, LabelDBP, SpinButton3);
+    Label11 = MakeLabel(this, QStringLiteral("DBP"), 262, 346, true);
+    Label6 = MakeLabel(this, QStringLiteral("is recorded in Column:"), 336, 346);
+    Panel2 = MakePanel(this, csvcolours::Dbp, 468, 342, LabelDBP, SpinButton3);
 
     CBmar = new QCheckBox(QStringLiteral("Markers"), this);
     {
@@ -163,9 +169,9 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent)
         f.setBold(true);
         CBmar->setFont(f);
     }
-    CBmar->move(270, 372);
-    Label13 = MakeLabel(this, QStringLiteral("are recorded in Column:"), 350, 374);
-    Panel5 = MakePanel(this, csvcolours::Markers, 462, 370, LabelMAR, SpinButton5);
+    CBmar->move(262, 372);
+    Label13 = MakeLabel(this, QStringLiteral("are recorded in Column:"), 336, 374);
+    Panel5 = MakePanel(this, csvcolours::Markers, 468, 370, LabelMAR, SpinButton5);
 
     Label2 = MakeLabel(this, QStringLiteral("Gain* :"), 8, 400);
     GainEdit = new platform::TFnpNumericEdit(this);
