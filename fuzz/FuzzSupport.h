@@ -17,6 +17,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "app/VorFile.h"
+#include "base/FileIO.h"
 #include "import/ConvertCommon.h"
 
 #define FUZZ_CHECK(cond)                                                                           \

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "app/IniDocument.h"
+#include "base/IniDocument.h"
 
 using namespace qen;
 

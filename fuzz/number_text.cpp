@@ -9,8 +9,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "app/NumText.h"
 #include "app/Variable.h"
+#include "base/NumText.h"
 #include "import/ConvertCommon.h"
 
 using namespace qen;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/FileIO.h"
 #include "import/ConvertCommon.h"
 
 namespace qen::convert::doubles

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/NumText.h"
+#include "base/NumText.h"
 #include "import/ChartConvert.h"
 #include "import/ConvertDoubles.h"
 #include "import/TextConvert.h"

@@ -29,7 +29,7 @@ std::string Fixture(const std::string& name)
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> out;
-    LineReader r(text);
+    convert::LineReader r(text);
     while (!r.AtEnd())
         out.emplace_back(r.Next());
     return out;
@@ -514,7 +514,7 @@ TEST_F(CsvConverter, TheProgressBarReachesItsEnd)
         text += "812.000000000;120.000000000;80.000000000\r\n";
     Place("rec.csv", text);
     rig.dialog.Continue(ExcelColumns);
-    ASSERT_FALSE(NaloziExcel(rig.sv));
+    ASSERT_FALSE(ConvertExcel(rig.sv));
     ASSERT_FALSE(rig.progress.positions.empty());
     EXPECT_EQ(rig.progress.positions.back(), 100);
     EXPECT_TRUE(std::is_sorted(rig.progress.positions.begin(), rig.progress.positions.end()));
@@ -527,7 +527,7 @@ TEST_F(CsvConverter, RowsThatCannotBeBeatsAreReported)
         text += (i == 5 || i == 9 ? "0" : "75") + std::string(";120;80\r\n");
     Place("hr.csv", text);
     rig.dialog.Continue([](TImportSettings& c) { ExcelColumns(c), c.EcgFormat = 1; });
-    ASSERT_FALSE(NaloziExcel(rig.sv));
+    ASSERT_FALSE(ConvertExcel(rig.sv));
     EXPECT_EQ(Lines(qen::test::ReadWholeFile(DataFileName)).size(), 38u);
     ASSERT_EQ(rig.messages.boxes.size(), 1u);
     EXPECT_EQ(rig.messages.boxes[0].kind, "info");

@@ -36,7 +36,7 @@ std::string Repeat(const std::string& line, int n)
 std::vector<std::string> Lines(const std::string& vor)
 {
     std::vector<std::string> out;
-    LineReader r(vor);
+    convert::LineReader r(vor);
     while (!r.AtEnd())
         out.emplace_back(r.Next());
     return out;

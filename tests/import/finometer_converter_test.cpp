@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/NumText.h"
 #include "app/VorFile.h"
+#include "base/NumText.h"
 #include "import/ConvertDoubles.h"
 #include "import/FinometerConvert.h"
 #include "support/TestEnv.h"

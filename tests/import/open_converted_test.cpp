@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/NumText.h"
 #include "app/Variable.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TimeDomainView.h"
+#include "base/NumText.h"
 #include "import/forms/SpinButton.h"
 #include "import/forms/TCHTFileDlgForm.h"
 #include "import/forms/TCSVFileDlgForm.h"

@@ -233,8 +233,7 @@ bool FileOpening::FileOpen()
             }
             // A converter writes the event markers it found beside the VOR
             // file, whatever the length of the source's extension.
-            if (const std::string besideVor = EventMarkerFileFor(vorName);
-                FileReadable(besideVor))
+            if (const std::string besideVor = EventMarkerFileFor(vorName); FileReadable(besideVor))
                 markers = besideVor;
         }
 

@@ -511,8 +511,8 @@ void TMainForm::RegisterConverters()
             convert::StdFileSystem files;
             convert::MainWindowProgress progress(*this, {timeView_->Chart1, timeView_->Chart4,
                                                          timeView_->SpeedBar, timeView_->Panel5});
-            convert::ConvertServices services{*dialog,  messages, sections,
-                                              files,    progress, &RedirectFromCdRom};
+            convert::ConvertServices services{*dialog, messages, sections,
+                                              files,   progress, &RedirectFromCdRom};
             return convert(services, nullptr);
         };
     };

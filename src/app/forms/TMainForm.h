@@ -34,7 +34,7 @@ class TCSVFileDlgForm;
 class TCHTFileDlgForm;
 class TTXTFileDlgForm;
 class TOUTFileDlgForm;
-}
+} // namespace convert
 
 class TMainForm : public QMainWindow, public MainWindowCommands, public ProfilePreview
 {
