@@ -82,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string g = FormatGeneral(x);
         const auto back = TryParseNumber(g);
         FUZZ_CHECK(back);
-        FUZZ_CHECK(std::fabs(*back - x) <= 5e-15 * std::fabs(x));
+        // Half a unit of the 15th significant digit.
+        const double digit15 =
+            x == 0 ? 0 : std::pow(10.0, std::floor(std::log10(std::fabs(x))) - 14);
+        FUZZ_CHECK(std::fabs(*back - x) <= 0.5 * digit15 * (1 + 1e-9));
         std::string comma = g;
         for (char& c : comma)
             if (c == '.')
