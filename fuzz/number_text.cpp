@@ -82,10 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string g = FormatGeneral(x);
         const auto back = TryParseNumber(g);
         FUZZ_CHECK(back);
-        // Half a unit of the 15th significant digit.
+        // Half a unit of the 15th significant digit, and the reading's own
+        // rounding to the nearest double.
         const double digit15 =
             x == 0 ? 0 : std::pow(10.0, std::floor(std::log10(std::fabs(x))) - 14);
-        FUZZ_CHECK(std::fabs(*back - x) <= 0.5 * digit15 * (1 + 1e-9));
+        const double ulp = std::nextafter(std::fabs(x), INFINITY) - std::fabs(x);
+        FUZZ_CHECK(std::fabs(*back - x) <= 0.5 * digit15 * (1 + 1e-9) + ulp);
         std::string comma = g;
         for (char& c : comma)
             if (c == '.')
