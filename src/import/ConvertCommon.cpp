@@ -1,5 +1,6 @@
 #include "import/ConvertCommon.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,9 +9,9 @@
 #include <fstream>
 #include <random>
 
-#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "app/VorFile.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
 #include "base/StrCon.h"
@@ -97,6 +98,25 @@ bool IsNumberField(std::string_view field)
     return ReadPlain(s).has_value();
 }
 
+std::optional<double> FieldNumber(std::string_view field)
+{
+    const std::string_view s = SkipLeadingBlanks(field);
+    const size_t n = NumberPrefixLength(s);
+    if (n == 0 || n != s.size())
+        return std::nullopt;
+    return ReadPlain(s);
+}
+
+std::optional<double> CalculatedMBP(std::optional<double> sbp, std::optional<double> dbp)
+{
+    if (!sbp || !dbp)
+        return std::nullopt;
+    const double mbp = *dbp + (*sbp - *dbp) / 3;
+    if (!std::isfinite(mbp))
+        return std::nullopt;
+    return mbp;
+}
+
 double NumericBeginning(std::string_view field)
 {
     const std::string_view s = SkipLeadingBlanks(field);
@@ -125,10 +145,37 @@ std::string_view LineReader::Next()
     return line;
 }
 
+int64_t CountLines(std::string_view text, int64_t upTo)
+{
+    LineReader reader(text);
+    int64_t n = 0;
+    while (n < upTo && !reader.AtEnd()) {
+        reader.Next();
+        ++n;
+    }
+    return n;
+}
+
 void LineReader::Skip(int64_t n)
 {
     for (int64_t k = 0; k < n && !AtEnd(); ++k)
         Next();
+}
+
+bool FirstRowRefused(const FirstRowPair& row, const TImportSettings& s)
+{
+    if (!row.found)
+        return true;
+    const double diff = (row.b - row.a) * s.Gain;
+    if (s.EcgFormat == 2 && !(diff >= 0))
+        return true;
+    if (s.EcgFormat == 2 && diff > 3000)
+        return true;
+    if (s.EcgFormat == 0 && !(row.b * s.Gain >= 10))
+        return true;
+    if (s.EcgFormat == 1 && row.b < 20)
+        return true;
+    return false;
 }
 
 std::string VorLine(double timeMs, double rriMs, double sbp, double mbp, double dbp)
@@ -214,17 +261,52 @@ void LoadImportSettings(SettingsSections& ini, const std::string& section, TImpo
 }
 
 void StoreImportSettings(SettingsSections& ini, const std::string& section,
+                         const TImportSettings& s, std::initializer_list<SettingsKey> keys)
+{
+    for (const SettingsKey k : keys) {
+        switch (k) {
+        case SettingsKey::Offset:
+            ini.WriteInteger(section, KeyOffset, s.Offset);
+            break;
+        case SettingsKey::RRIColumn:
+            ini.WriteInteger(section, KeyRRIColumn, s.ColRRI);
+            break;
+        case SettingsKey::SBPColumn:
+            ini.WriteInteger(section, KeySBPColumn, s.ColSBP);
+            break;
+        case SettingsKey::MBPColumn:
+            ini.WriteInteger(section, KeyMBPColumn, s.ColMBP);
+            break;
+        case SettingsKey::DBPColumn:
+            ini.WriteInteger(section, KeyDBPColumn, s.ColDBP);
+            break;
+        case SettingsKey::MarkersColumn:
+            ini.WriteInteger(section, KeyMarkersColumn, s.ColMarkers);
+            break;
+        case SettingsKey::Gain:
+            // Locale-free, so the file reads back the same under any locale.
+            ini.WriteString(section, KeyGain, SettingText(s.Gain));
+            break;
+        case SettingsKey::EcgFormat:
+            ini.WriteInteger(section, KeyEcgFormat, s.EcgFormat);
+            break;
+        case SettingsKey::ShowMarkers:
+            ini.WriteBool(section, KeyShowMarkers, s.ShowMarkers);
+            break;
+        case SettingsKey::MBP:
+            ini.WriteBool(section, KeyMBP, s.MBPRecorded);
+            break;
+        }
+    }
+}
+
+void StoreImportSettings(SettingsSections& ini, const std::string& section,
                          const TImportSettings& s)
 {
-    ini.WriteInteger(section, KeyOffset, s.Offset);
-    ini.WriteInteger(section, KeyRRIColumn, s.ColRRI);
-    ini.WriteInteger(section, KeySBPColumn, s.ColSBP);
-    ini.WriteInteger(section, KeyMBPColumn, s.ColMBP);
-    ini.WriteInteger(section, KeyDBPColumn, s.ColDBP);
-    // Locale-free, so the file reads back the same under any locale.
-    ini.WriteString(section, KeyGain, FormatGeneral(s.Gain, '.'));
-    ini.WriteInteger(section, KeyEcgFormat, s.EcgFormat);
-    ini.WriteBool(section, KeyMBP, s.MBPRecorded);
+    using K = SettingsKey;
+    StoreImportSettings(ini, section, s,
+                        {K::Offset, K::RRIColumn, K::SBPColumn, K::MBPColumn, K::DBPColumn, K::Gain,
+                         K::EcgFormat, K::MBP});
 }
 
 // ---- File system ------------------------------------------------------------------
@@ -244,18 +326,6 @@ std::optional<std::string> StdFileSystem::ReadAll(const std::string& path)
     if (in.bad())
         return std::nullopt;
     return out;
-}
-
-bool StdFileSystem::IsReadOnlyLocation(const std::string& path)
-{
-    fs::path dir = fs::path(path).parent_path();
-    if (dir.empty())
-        dir = ".";
-    struct statvfs st {
-    };
-    if (statvfs(dir.c_str(), &st) == 0 && (st.f_flag & ST_RDONLY))
-        return true;
-    return access(dir.c_str(), W_OK) != 0;
 }
 
 bool StdFileSystem::WriteAtomic(const std::string& path, std::string_view content,
@@ -305,20 +375,152 @@ bool StdFileSystem::SameFile(const std::string& a, const std::string& b)
     return !ec && same;
 }
 
-// ---- Output location ----------------------------------------------------------------
-
-std::string OutputFileName(const std::string& fileName, bool showMsg, ConvertServices& sv)
+bool StdFileSystem::Exists(const std::string& path)
 {
-    if (!sv.files.IsReadOnlyLocation(fileName))
-        return fileName;
-    if (showMsg) {
-        sv.messages.Beep();
-        sv.messages.Information(
-            "A data file from the CD-ROM drive was selected!\r\nThe VOR file will be written on " +
-            ResultsDir +
-            "\r\n(The Results File Path can be modified in the Options/System/Results menu)");
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::string StdFileSystem::FileBeside(const std::string& recordingName, std::string_view ext)
+{
+    return qen::FileBeside(recordingName, ext);
+}
+
+// ---- Progress ---------------------------------------------------------------------
+
+PassProgress::PassProgress(int64_t lineEstimate, std::function<void(int)> report)
+    : lineEstimate_(std::max<int64_t>(1, lineEstimate)), report_(std::move(report))
+{
+}
+
+void PassProgress::Report(int p)
+{
+    position_ = p;
+    if (report_)
+        report_(p);
+}
+
+void PassProgress::LineRead()
+{
+    ++linesRead_;
+    if (position_ >= 100)
+        return;
+    const int64_t p = RoundHalfEven(double(linesRead_) * 100.0 / double(lineEstimate_));
+    if (p > position_)
+        Report(static_cast<int>(std::min<int64_t>(p, 100)));
+}
+
+void PassProgress::Finish()
+{
+    if (position_ < 100)
+        Report(100);
+}
+
+// ---- Messages ------------------------------------------------------------------------
+
+std::string SkippedRowsNotice(const SkippedRows& rows)
+{
+    if (rows.count == 0)
+        return {};
+    const std::string n = std::to_string(rows.count);
+    return (rows.count == 1 ? "1 row was" : n + " rows were") +
+           std::string(" left out of the recording: a heart rate of 0, or a value too large "
+                       "to be an interval in milliseconds (first at line ") +
+           std::to_string(rows.firstLine) + ").";
+}
+
+namespace
+{
+
+std::string RangeText(const char* what, double minValue, double maxValue)
+{
+    return std::string("Invalid ") + what + " entry!\r\n(" + what + " must be in the range of " +
+           FormatFixed(minValue, 0) + " to " + FormatFixed(maxValue, 0);
+}
+
+} // namespace
+
+std::string InvalidGainText(double minValue, double maxValue)
+{
+    return RangeText("GAIN", minValue, maxValue);
+}
+
+std::string InvalidOffsetText(double minValue, double maxValue)
+{
+    return RangeText("OFFSET", minValue, maxValue);
+}
+
+std::string CannotReadText(const std::string& name)
+{
+    return "The file " + name + " cannot be read.";
+}
+
+std::string TooShortText(int64_t lines, int needed)
+{
+    return "The selected file is too short: it has " + std::to_string(lines) +
+           (lines == 1 ? " line" : " lines") + ", and a file of this format has at least " +
+           std::to_string(needed) + ".";
+}
+
+std::string SettingText(double v)
+{
+    return FormatGeneral(v, '.');
+}
+
+// ---- Separators ---------------------------------------------------------------------------
+
+std::string CollapseBlanksAndTabs(std::string_view line)
+{
+    return StrCollapse(StrCollapse(line, ' '), '\t');
+}
+
+int SeparatorKind(std::string_view prepared)
+{
+    const bool blank = prepared.find(' ') != std::string_view::npos;
+    const bool comma = prepared.find(',') != std::string_view::npos;
+    int kind = 0;
+    if (blank)
+        kind = 2;
+    if (comma && blank) {
+        // Cut at every comma: a piece that begins with a blank follows a
+        // separating comma ("812.5, 120.1"), not a decimal one ("812,5 120,1").
+        size_t start = 0;
+        for (;;) {
+            const size_t comma = prepared.find(',', start);
+            const std::string_view piece = prepared.substr(
+                start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+            if (!piece.empty() && piece.front() == ' ') {
+                kind = 1;
+                break;
+            }
+            if (comma == std::string_view::npos)
+                break;
+            start = comma + 1;
+        }
     }
-    return JoinPath(ResultsDir, FileNamePart(fileName));
+    if (comma && !blank)
+        kind = 1;
+    if (prepared.find(';') != std::string_view::npos)
+        kind = 4;
+    if (prepared.find('\t') != std::string_view::npos)
+        kind = 3;
+    return kind;
+}
+
+char SeparatorChar(int kind)
+{
+    switch (kind) {
+    case 1:
+        return ',';
+    case 2:
+        return ' ';
+    case 3:
+        return '\t';
+    case 4:
+        return ';';
+    default:
+        return '\0';
+    }
 }
 
 } // namespace qen::convert

@@ -58,12 +58,6 @@ TImportSettings& CsvSettingsOf(CsvKind kind)
     return kind == CsvKind::Nexfin ? NexfinSettings : CsvSettings;
 }
 
-std::string InvalidGainText(double minValue, double maxValue)
-{
-    return "Invalid GAIN entry!\r\n(GAIN must be in the range of " +
-           FormatFixed(std::trunc(minValue), 0) + " to " + FormatFixed(std::trunc(maxValue), 0);
-}
-
 std::optional<CsvLayout> ReadCsvLayout(std::string_view text, CsvKind kind)
 {
     LineReader reader(text);
@@ -185,101 +179,79 @@ CsvFirstRow CsvFindFirstRow(std::string_view text, const CsvLayout& layout,
     return row;
 }
 
-bool CsvFirstRowRefused(const CsvFirstRow& row, const TImportSettings& s)
-{
-    if (!row.found)
-        return true;
-    const double diff = (row.b - row.a) * s.Gain;
-    if (s.EcgFormat == 2 && !(diff >= 0))
-        return true;
-    if (s.EcgFormat == 2 && diff > 3000)
-        return true;
-    if (s.EcgFormat == 0 && !(row.b * s.Gain >= 10))
-        return true;
-    if (s.EcgFormat == 1 && row.b < 20)
-        return true;
-    return false;
-}
-
 CsvConversion ConvertCsvText(std::string_view text, const CsvLayout& layout,
                              const TImportSettings& s, int64_t lineEstimate,
                              const std::function<void(int)>& progress)
 {
     CsvConversion out;
-    if (lineEstimate < 1)
-        lineEstimate = 1;
+    PassProgress pass(lineEstimate, progress);
     LineReader reader(text);
     reader.Skip(s.Offset);
     double runningTime = 0;
     double prevValue = 0;
     bool havePrev = false;
-    int progressPos = 0;
     std::vector<std::string> fields;
     while (!reader.AtEnd()) {
         const std::string prepared =
             PrepareCsvLine(reader.Next(), layout.separator, CsvUse::Conversion);
+        pass.LineRead();
+        const int64_t lineNo = int64_t(s.Offset) + pass.LinesRead();
         fields = SplitCsvFields(prepared, layout, CsvUse::Conversion);
-        const std::string& fRRI = CsvField(fields, s.ColRRI);
-        const std::string& fSBP = CsvField(fields, s.ColSBP);
-        const std::string& fMBP = CsvField(fields, s.ColMBP);
-        const std::string& fDBP = CsvField(fields, s.ColDBP);
+        const auto ecg = FieldNumber(CsvField(fields, s.ColRRI));
+        if (!ecg)
+            continue;
+        const auto sbp = FieldNumber(CsvField(fields, s.ColSBP));
+        const auto dbp = FieldNumber(CsvField(fields, s.ColDBP));
+        const auto mbp =
+            s.MBPRecorded ? FieldNumber(CsvField(fields, s.ColMBP)) : CalculatedMBP(sbp, dbp);
+        const auto write = [&](double rr) {
+            runningTime += rr;
+            out.vor += VorLine(runningTime, rr, PressureOrMissing(sbp), PressureOrMissing(mbp),
+                               PressureOrMissing(dbp));
+            ++out.linesWritten;
+        };
 
-        [&] {
-            if (!IsNumberField(fRRI) || !IsNumberField(fSBP) || !IsNumberField(fDBP) ||
-                (s.MBPRecorded && !IsNumberField(fMBP)))
-                return;
-            const double sbp = ParseFloat(fSBP);
-            const double dbp = ParseFloat(fDBP);
-            const double mbp = s.MBPRecorded ? ParseFloat(fMBP) : dbp + (sbp - dbp) / 3;
-            double x = ParseFloat(fRRI);
-            if (s.EcgFormat != 1)
-                x *= s.Gain;
-            if (!std::isfinite(x) || !std::isfinite(mbp))
-                return; // too large to use
-            if (x < 0)
-                x = 1;
-            if (s.EcgFormat == 2) {
-                if (havePrev) {
-                    double d = std::trunc(x - prevValue);
-                    // An interval beyond a whole number of 32 bits is a broken
-                    // value: no line, but the next interval counts from here.
-                    if (!(d >= std::numeric_limits<int32_t>::min())) {
-                        prevValue = x;
-                        return;
-                    }
-                    if (d > 3000)
-                        d = 3000;
-                    runningTime += d;
-                    out.vor += VorLine(runningTime, d, sbp, mbp, dbp);
-                    ++out.linesWritten;
-                }
-            } else {
-                double rr = x > 3000 ? 3000 : x;
-                if (s.EcgFormat == 1) {
-                    if (rr == 0)
-                        return;
-                    rr = 60000 / rr;
-                    // A heart rate of 0, or so close to 0 that its interval
-                    // exceeds a whole number of 32 bits, gives no beat.
-                    if (!(rr <= std::numeric_limits<int32_t>::max()))
-                        return;
-                }
-                runningTime += rr;
-                out.vor += VorLine(runningTime, rr, sbp, mbp, dbp);
-                ++out.linesWritten;
-            }
-            prevValue = x;
-            havePrev = true;
-        }();
-
-        ++out.linesRead;
-        const int64_t p = RoundHalfEven(double(out.linesRead) * 100.0 / double(lineEstimate));
-        if (p > progressPos && progressPos < 100) {
-            progressPos = static_cast<int>(std::min<int64_t>(p, 100));
-            if (progress)
-                progress(progressPos);
+        double x = *ecg;
+        if (s.EcgFormat != 1)
+            x *= s.Gain;
+        if (!std::isfinite(x)) {
+            out.skipped.Add(lineNo);
+            continue;
         }
+        if (x < 0)
+            x = 1;
+        if (s.EcgFormat == 2) {
+            if (havePrev) {
+                double d = std::trunc(x - prevValue);
+                // A step back beyond a whole number of 32 bits is a broken
+                // value: no line, but the next interval counts from here.
+                if (!(d >= -MaxIntervalMs)) {
+                    out.skipped.Add(lineNo);
+                    prevValue = x;
+                    continue;
+                }
+                if (d > 3000)
+                    d = 3000;
+                write(d);
+            }
+        } else {
+            double rr = x > 3000 ? 3000 : x;
+            if (s.EcgFormat == 1) {
+                // A heart rate of 0, or so close to 0 that its interval
+                // exceeds a whole number of 32 bits, gives no beat.
+                if (rr == 0 || !(60000 / rr <= MaxIntervalMs)) {
+                    out.skipped.Add(lineNo);
+                    continue;
+                }
+                rr = 60000 / rr;
+            }
+            write(rr);
+        }
+        prevValue = x;
+        havePrev = true;
     }
+    pass.Finish();
+    out.linesRead = pass.LinesRead();
     return out;
 }
 
@@ -288,18 +260,13 @@ CsvConversion ConvertCsvText(std::string_view text, const CsvLayout& layout,
 namespace
 {
 
-// Ends the progress display whatever way the conversion leaves.
-struct ProgressGuard {
-    ConvertProgress& progress;
-    explicit ProgressGuard(ConvertProgress& p) : progress(p) { progress.Started(); }
-    ~ProgressGuard() { progress.Ended(); }
-    ProgressGuard(const ProgressGuard&) = delete;
-    ProgressGuard& operator=(const ProgressGuard&) = delete;
-};
+// Lines that recognition needs.
+constexpr int CsvNeededLines = CsvProbeLine;
 
-std::string CannotReadText(const std::string& name)
+// A used column that is not one of the file's: no row could give its value.
+bool ColumnOutside(int col, int columnCount)
 {
-    return "The file " + name + " cannot be read.";
+    return col < 1 || col > columnCount;
 }
 
 } // namespace
@@ -318,7 +285,7 @@ bool RunCsvConverter(CsvKind kind, ConvertServices& sv, ConvertFacts* facts)
         sv.messages.Error(MsgSourceIsVor);
         return true;
     }
-    const std::string firstOutput = OutputFileName(VorOutputName(source), true, sv);
+    const std::string firstOutput = sv.redirectFromCdRom(VorOutputName(source), true);
     if (firstOutput == source || sv.files.SameFile(firstOutput, source)) {
         sv.messages.Error(MsgSourceIsVor);
         return true;
@@ -336,11 +303,19 @@ bool RunCsvConverter(CsvKind kind, ConvertServices& sv, ConvertFacts* facts)
             return true;
         }
         text = std::move(*bytes);
-        const auto recognised = ReadCsvLayout(text, kind);
-        if (!recognised) {
+        const auto notOfFormat = [&] {
             sv.messages.NotOfFormat(
                 IsNoteFile(source), info.formatName, "",
                 {info.examples[0], info.examples[1], info.examples[2], info.examples[3]});
+        };
+        const int64_t lines = CountLines(text, CsvNeededLines);
+        if (lines < CsvNeededLines && !IsNoteFile(source)) {
+            sv.messages.Error(TooShortText(lines, CsvNeededLines));
+            return true;
+        }
+        const auto recognised = ReadCsvLayout(text, kind);
+        if (!recognised) {
+            notOfFormat();
             return true;
         }
         layout = *recognised;
@@ -350,30 +325,17 @@ bool RunCsvConverter(CsvKind kind, ConvertServices& sv, ConvertFacts* facts)
 
         ColumnDialogSetup setup;
         setup.caption = std::string(info.captionPrefix) + source;
-        setup.offset = s.Offset;
-        setup.colRRI = s.ColRRI;
-        setup.colSBP = s.ColSBP;
-        setup.colMBP = s.ColMBP;
-        setup.colDBP = s.ColDBP;
-        setup.mbpRecorded = s.MBPRecorded;
+        setup.columns = s;
         setup.markerControls = false;
-        setup.gain = s.Gain;
-        setup.ecgFormat = s.EcgFormat;
         setup.columnCount = layout.columnCount;
         setup.preview = CsvPreviewRows(text, layout);
 
         const auto choice = sv.dialog.Run(setup);
         if (!choice)
             return true;
-
-        s.Offset = std::max(choice->offset, 0);
-        s.Gain = choice->gain;
-        s.ColRRI = static_cast<uint8_t>(ClampInt(choice->colRRI, 0, 255));
-        s.ColSBP = static_cast<uint8_t>(ClampInt(choice->colSBP, 0, 255));
-        s.ColMBP = static_cast<uint8_t>(ClampInt(choice->colMBP, 0, 255));
-        s.ColDBP = static_cast<uint8_t>(ClampInt(choice->colDBP, 0, 255));
-        s.EcgFormat = static_cast<int16_t>(ClampInt(choice->ecgFormat, 0, 2));
-        s.MBPRecorded = choice->mbpRecorded;
+        s = *choice;
+        s.Offset = std::max(s.Offset, 0);
+        s.EcgFormat = static_cast<int16_t>(ClampInt(s.EcgFormat, 0, 2));
 
         // The gain is used unless the file holds heart rates.
         if (s.EcgFormat != 1 &&
@@ -394,7 +356,10 @@ bool RunCsvConverter(CsvKind kind, ConvertServices& sv, ConvertFacts* facts)
             sv.messages.Warning(MsgSbpDbpSameColumn);
 
         firstRow = CsvFindFirstRow(text, layout, s);
-        if (CsvFirstRowRefused(firstRow, s)) {
+        // A recorded MBP column the file does not have would leave every
+        // mean pressure missing.
+        if (CsvFirstRowRefused(firstRow, s) ||
+            (s.MBPRecorded && ColumnOutside(s.ColMBP, layout.columnCount))) {
             sv.messages.Error(info.notCompatibleText);
             continue;
         }
@@ -410,7 +375,7 @@ bool RunCsvConverter(CsvKind kind, ConvertServices& sv, ConvertFacts* facts)
         ProgressGuard guard(sv.progress);
         const int64_t lineEstimate =
             std::max<int64_t>(1, sourceSize / std::max<int64_t>(1, int64_t(firstRow.lineLength)));
-        output = OutputFileName(VorOutputName(source), true, sv);
+        output = sv.redirectFromCdRom(VorOutputName(source), true);
         conv =
             ConvertCsvText(text, layout, s, lineEstimate, [&](int p) { sv.progress.Position(p); });
         std::string error;
@@ -419,6 +384,8 @@ bool RunCsvConverter(CsvKind kind, ConvertServices& sv, ConvertFacts* facts)
             return true;
         }
     }
+    if (const std::string notice = SkippedRowsNotice(conv.skipped); !notice.empty())
+        sv.messages.Information(notice);
     f.linesRead = conv.linesRead;
     f.linesWritten = conv.linesWritten;
     f.outputName = output;

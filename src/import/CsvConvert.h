@@ -67,25 +67,24 @@ const std::string& CsvField(const std::vector<std::string>& fields, int k);
 std::vector<std::vector<std::string>> CsvPreviewRows(std::string_view text,
                                                      const CsvLayout& layout);
 
-struct CsvFirstRow {
-    bool found = false;
-    double a = 0;          // numeric beginning of the first line's ECG field
-    double b = 0;          // the second line's ECG value
-    size_t lineLength = 0; // length of the second line as prepared
-};
+using CsvFirstRow = FirstRowPair;
 CsvFirstRow CsvFindFirstRow(std::string_view text, const CsvLayout& layout,
                             const TImportSettings& s);
-// True when the first-row test refuses the file with these settings.
-bool CsvFirstRowRefused(const CsvFirstRow& row, const TImportSettings& s);
+inline bool CsvFirstRowRefused(const CsvFirstRow& row, const TImportSettings& s)
+{
+    return FirstRowRefused(row, s);
+}
 
 struct CsvConversion {
     std::string vor;
     int64_t linesRead = 0;
     int64_t linesWritten = 0;
+    SkippedRows skipped;
 };
 // The conversion pass: every accepted row of the file after the offset lines
-// becomes one VOR line. progress receives growing whole percentages of
-// linesRead / lineEstimate.
+// becomes one VOR line; a row with a number in its ECG column is accepted,
+// and a pressure that is missing is written as 0. progress receives growing
+// whole percentages of linesRead / lineEstimate, and 100 at the end.
 CsvConversion ConvertCsvText(std::string_view text, const CsvLayout& layout,
                              const TImportSettings& s, int64_t lineEstimate,
                              const std::function<void(int)>& progress = {});
@@ -98,14 +97,5 @@ bool RunCsvConverter(CsvKind kind, ConvertServices& sv, ConvertFacts* facts = nu
 
 bool ConvertNexfin(ConvertServices& sv, ConvertFacts* facts = nullptr);
 bool ConvertExcel(ConvertServices& sv, ConvertFacts* facts = nullptr);
-
-// Messages of the frame.
-inline constexpr const char* MsgSameColumn =
-    "The parameters are set incorrectly.\r\n\r\nThe ECG and BP signals are in the same column.";
-inline constexpr const char* MsgSbpDbpSameColumn =
-    "The SBP and DBP signals are in the same column.";
-inline constexpr const char* MsgSourceIsVor =
-    "The selected file is a VOR file: it cannot be converted into itself.";
-std::string InvalidGainText(double minValue, double maxValue);
 
 } // namespace qen::convert

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/FileIO.h"
 #include "import/ConvertCommon.h"
 
 namespace qen::convert::doubles
@@ -18,9 +19,9 @@ namespace qen::convert::doubles
 class ScriptedColumnDialog final : public ColumnDialog
 {
   public:
-    using Step = std::function<std::optional<ColumnDialogChoice>(const ColumnDialogSetup&)>;
+    using Step = std::function<std::optional<TImportSettings>(const ColumnDialogSetup&)>;
 
-    std::optional<ColumnDialogChoice> Run(const ColumnDialogSetup& setup) override
+    std::optional<TImportSettings> Run(const ColumnDialogSetup& setup) override
     {
         shown.push_back(setup);
         if (steps.empty())
@@ -31,33 +32,45 @@ class ScriptedColumnDialog final : public ColumnDialog
     }
 
     // Continue with what the dialog showed, changed by edit.
-    void Continue(std::function<void(ColumnDialogChoice&)> edit = {})
+    void Continue(std::function<void(TImportSettings&)> edit = {})
     {
         steps.push_back([edit](const ColumnDialogSetup& st) {
-            ColumnDialogChoice c;
-            c.offset = st.offset;
-            c.colRRI = st.colRRI;
-            c.colSBP = st.colSBP;
-            c.colMBP = st.colMBP;
-            c.colDBP = st.colDBP;
-            c.colMarkers = st.colMarkers;
-            c.mbpRecorded = st.mbpRecorded;
-            c.markersChecked = st.markersChecked;
-            c.gain = st.gain;
-            c.ecgFormat = st.ecgFormat;
+            TImportSettings c = st.columns;
             if (edit)
                 edit(c);
-            return std::optional<ColumnDialogChoice>(c);
+            return std::optional<TImportSettings>(c);
         });
     }
     void Back()
     {
-        steps.push_back(
-            [](const ColumnDialogSetup&) { return std::optional<ColumnDialogChoice>(); });
+        steps.push_back([](const ColumnDialogSetup&) { return std::optional<TImportSettings>(); });
     }
 
     std::deque<Step> steps;
     std::vector<ColumnDialogSetup> shown;
+};
+
+// The CD-ROM redirection as the program does it, with paths below
+// readOnlyRoots counting as read-only; records every call.
+class CdRomRedirect
+{
+  public:
+    std::string operator()(const std::string& fileName, bool showMessage)
+    {
+        calls.push_back({fileName, showMessage});
+        for (const auto& root : readOnlyRoots)
+            if (fileName.rfind(root, 0) == 0) {
+                const auto slash = fileName.find_last_of('/');
+                return JoinPath(ResultsDir, fileName.substr(slash + 1));
+            }
+        return fileName;
+    }
+    struct Call {
+        std::string fileName;
+        bool showMessage;
+    };
+    std::vector<Call> calls;
+    std::vector<std::string> readOnlyRoots;
 };
 
 class RecordingMessages final : public ConvertMessages
@@ -119,23 +132,18 @@ class MemorySettings final : public SettingsSections
 class TestFileSystem final : public StdFileSystem
 {
   public:
-    bool IsReadOnlyLocation(const std::string& path) override
-    {
-        for (const auto& root : readOnlyRoots)
-            if (path.rfind(root, 0) == 0)
-                return true;
-        return false;
-    }
     bool WriteAtomic(const std::string& path, std::string_view content, std::string& error) override
     {
-        if (failWrites) {
+        if (failWrites ||
+            (failWritesTo && path.size() >= std::string_view(failWritesTo).size() &&
+             path.substr(path.size() - std::string_view(failWritesTo).size()) == failWritesTo)) {
             error = "Cannot write file " + path + ": disk full";
             return false;
         }
         return StdFileSystem::WriteAtomic(path, content, error);
     }
-    std::vector<std::string> readOnlyRoots;
     bool failWrites = false;
+    const char* failWritesTo = nullptr; // fail only names that end so
 };
 
 class RecordingProgress final : public ConvertProgress
@@ -163,7 +171,10 @@ struct ConvertRig {
     MemorySettings settings;
     TestFileSystem files;
     RecordingProgress progress;
-    ConvertServices sv{dialog, messages, settings, files, progress};
+    CdRomRedirect redirect;
+    ConvertServices sv{dialog,   messages,
+                       settings, files,
+                       progress, [this](const std::string& n, bool m) { return redirect(n, m); }};
 };
 
 } // namespace qen::convert::doubles

@@ -48,7 +48,7 @@ TEST(ConvertNumbers, NumericBeginning)
 
 TEST(ConvertLines, ReaderAcceptsLfCrLfAndCr)
 {
-    LineReader r("a\nb\r\nc\rd\r\n\r\ne");
+    convert::LineReader r("a\nb\r\nc\rd\r\n\r\ne");
     std::vector<std::string> lines;
     while (!r.AtEnd())
         lines.emplace_back(r.Next());
@@ -56,7 +56,7 @@ TEST(ConvertLines, ReaderAcceptsLfCrLfAndCr)
     EXPECT_TRUE(r.Next().empty());
 
     // A final line end adds no empty line; Skip stops at the end.
-    LineReader t("x\ny\n");
+    convert::LineReader t("x\ny\n");
     t.Skip(1);
     EXPECT_EQ(t.Next(), "y");
     EXPECT_TRUE(t.AtEnd());

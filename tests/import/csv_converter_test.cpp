@@ -1,4 +1,5 @@
 // ctest-labels: convert
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,23 +29,23 @@ std::string Fixture(const std::string& name)
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> out;
-    LineReader r(text);
+    convert::LineReader r(text);
     while (!r.AtEnd())
         out.emplace_back(r.Next());
     return out;
 }
 
 // Columns of the Nexfin fixtures: time, SBP, DBP, MBP, heart rate, interval.
-void NexfinColumns(ColumnDialogChoice& c)
+void NexfinColumns(TImportSettings& c)
 {
-    c.offset = 0;
-    c.colRRI = 6;
-    c.colSBP = 2;
-    c.colDBP = 3;
-    c.colMBP = 4;
-    c.mbpRecorded = true;
-    c.gain = 1;
-    c.ecgFormat = 0;
+    c.Offset = 0;
+    c.ColRRI = 6;
+    c.ColSBP = 2;
+    c.ColDBP = 3;
+    c.ColMBP = 4;
+    c.MBPRecorded = true;
+    c.Gain = 1;
+    c.EcgFormat = 0;
 }
 
 // A small MS-Excel file of n beats with RR intervals rr (ms).
@@ -56,15 +57,15 @@ std::string SmallExcel(int n, double rr = 812)
     return t;
 }
 
-void ExcelColumns(ColumnDialogChoice& c)
+void ExcelColumns(TImportSettings& c)
 {
-    c.offset = 0;
-    c.colRRI = 1;
-    c.colSBP = 2;
-    c.colDBP = 3;
-    c.mbpRecorded = false;
-    c.gain = 1;
-    c.ecgFormat = 0;
+    c.Offset = 0;
+    c.ColRRI = 1;
+    c.ColSBP = 2;
+    c.ColDBP = 3;
+    c.MBPRecorded = false;
+    c.Gain = 1;
+    c.EcgFormat = 0;
 }
 
 class CsvConverter : public test::GlobalsTest
@@ -108,7 +109,7 @@ TEST_F(CsvConverter, QuotedNexfinFileConvertsToTheExpectedVor)
     const ColumnDialogSetup& st = rig.dialog.shown[0];
     EXPECT_EQ(st.caption, "Nexfin\u2122 Data File - " + source);
     EXPECT_EQ(st.columnCount, 6);
-    EXPECT_EQ(st.colRRI, 6);
+    EXPECT_EQ(st.columns.ColRRI, 6);
     ASSERT_EQ(st.preview.size(), 24u);
     EXPECT_EQ(st.preview[0][5], "Interbeat Interval (ms)");
     EXPECT_EQ(st.preview[1][0], "12:00:00");
@@ -167,11 +168,11 @@ TEST_F(CsvConverter, ExcelVariants)
         SCOPED_TRACE("semicolons, decimal commas, heart rate, MBP calculated");
         const std::string text = Fixture("excel_semicolon_hr.csv");
         Place("hr.csv", text);
-        rig.dialog.Continue([](ColumnDialogChoice& c) {
+        rig.dialog.Continue([](TImportSettings& c) {
             ExcelColumns(c);
-            c.offset = 2;
-            c.ecgFormat = 1;
-            c.gain = 5; // not applied to heart rates
+            c.Offset = 2;
+            c.EcgFormat = 1;
+            c.Gain = 5; // not applied to heart rates
         });
         ASSERT_FALSE(ConvertExcel(rig.sv));
         const auto vor = Lines(qen::test::ReadWholeFile(DataFileName));
@@ -199,14 +200,14 @@ TEST_F(CsvConverter, ExcelVariants)
         SCOPED_TRACE("commas, running time, MBP recorded, CR line ends");
         const std::string text = Fixture("excel_running_time.csv");
         Place("rt.csv", text);
-        rig.dialog.Continue([](ColumnDialogChoice& c) {
+        rig.dialog.Continue([](TImportSettings& c) {
             ExcelColumns(c);
-            c.colRRI = 2;
-            c.colSBP = 3;
-            c.colMBP = 4;
-            c.colDBP = 5;
-            c.mbpRecorded = true;
-            c.ecgFormat = 2;
+            c.ColRRI = 2;
+            c.ColSBP = 3;
+            c.ColMBP = 4;
+            c.ColDBP = 5;
+            c.MBPRecorded = true;
+            c.EcgFormat = 2;
         });
         ASSERT_FALSE(ConvertExcel(rig.sv));
         const auto vor = Lines(qen::test::ReadWholeFile(DataFileName));
@@ -238,7 +239,7 @@ TEST_F(CsvConverter, ExcelVariants)
 
 TEST_F(CsvConverter, DialogCycleEdgeCases)
 {
-    using Edit = std::function<void(ColumnDialogChoice&)>;
+    using Edit = std::function<void(TImportSettings&)>;
     const std::string notCompatible = CsvFormat(CsvKind::Excel).notCompatibleText;
     struct Box {
         std::string kind, text;
@@ -255,67 +256,67 @@ TEST_F(CsvConverter, DialogCycleEdgeCases)
         {"Back at once", SmallExcel(40), {}, true, {}, -1},
         {"RRI column equals DBP column",
          SmallExcel(40),
-         {[](auto& c) { ExcelColumns(c), c.colRRI = 3; }},
+         {[](auto& c) { ExcelColumns(c), c.ColRRI = 3; }},
          true,
          {{"error", MsgSameColumn}},
          -1},
         {"RRI column equals SBP column, then corrected",
          SmallExcel(40),
-         {[](auto& c) { ExcelColumns(c), c.colSBP = 1; }, ExcelColumns},
+         {[](auto& c) { ExcelColumns(c), c.ColSBP = 1; }, ExcelColumns},
          false,
          {{"error", MsgSameColumn}},
          40},
         {"RRI column equals the recorded MBP column",
          SmallExcel(40),
-         {[](auto& c) { ExcelColumns(c), c.colMBP = 1, c.mbpRecorded = true; }},
+         {[](auto& c) { ExcelColumns(c), c.ColMBP = 1, c.MBPRecorded = true; }},
          true,
          {{"error", MsgSameColumn}},
          -1},
         {"RRI column equals an MBP column not recorded",
          SmallExcel(40),
-         {[](auto& c) { ExcelColumns(c), c.colMBP = 1; }},
+         {[](auto& c) { ExcelColumns(c), c.ColMBP = 1; }},
          false,
          {},
          40},
         {"SBP column equals DBP column",
          SmallExcel(40),
-         {[](auto& c) { ExcelColumns(c), c.colDBP = 2; }},
+         {[](auto& c) { ExcelColumns(c), c.ColDBP = 2; }},
          false,
          {{"warning", MsgSbpDbpSameColumn}},
          40},
         {"RR intervals of 9 ms, then gain 2",
          SmallExcel(40, 9),
-         {ExcelColumns, [](auto& c) { ExcelColumns(c), c.gain = 2; }},
+         {ExcelColumns, [](auto& c) { ExcelColumns(c), c.Gain = 2; }},
          false,
          {{"error", notCompatible}},
          40},
         {"a column beyond the file's columns",
          SmallExcel(40),
-         {[](auto& c) { ExcelColumns(c), c.colDBP = 7; }},
+         {[](auto& c) { ExcelColumns(c), c.ColDBP = 7; }},
          true,
          {{"error", notCompatible}},
          -1},
         {"a column of 0",
          SmallExcel(40),
-         {[](auto& c) { ExcelColumns(c), c.colSBP = 0; }},
+         {[](auto& c) { ExcelColumns(c), c.ColSBP = 0; }},
          true,
          {{"error", notCompatible}},
          -1},
         {"offset beyond the file",
          SmallExcel(40),
-         {[](auto& c) { ExcelColumns(c), c.offset = 200; }},
+         {[](auto& c) { ExcelColumns(c), c.Offset = 200; }},
          true,
          {{"error", notCompatible}},
          -1},
         {"gain out of range",
          SmallExcel(40),
-         {[](auto& c) { ExcelColumns(c), c.gain = 0.001; }},
+         {[](auto& c) { ExcelColumns(c), c.Gain = 0.001; }},
          true,
          {{"error", InvalidGainText(0.01, 100000)}},
          -1},
         {"heart rates ignore the gain",
          SmallExcel(40, 75),
-         {[](auto& c) { ExcelColumns(c), c.gain = 0, c.ecgFormat = 1; }},
+         {[](auto& c) { ExcelColumns(c), c.Gain = 0, c.EcgFormat = 1; }},
          false,
          {},
          40},
@@ -357,12 +358,12 @@ TEST_F(CsvConverter, DialogCycleEdgeCases)
 TEST_F(CsvConverter, ChoicesReappearAfterAFailedCheckAndStayAfterBack)
 {
     Place("rec.csv", SmallExcel(40));
-    rig.dialog.Continue([](auto& c) { ExcelColumns(c), c.colRRI = 3, c.offset = 4; });
+    rig.dialog.Continue([](auto& c) { ExcelColumns(c), c.ColRRI = 3, c.Offset = 4; });
     EXPECT_TRUE(ConvertExcel(rig.sv));
     ASSERT_EQ(rig.dialog.shown.size(), 2u);
-    EXPECT_EQ(rig.dialog.shown[1].colRRI, 3);
-    EXPECT_EQ(rig.dialog.shown[1].colDBP, 3);
-    EXPECT_EQ(rig.dialog.shown[1].offset, 4);
+    EXPECT_EQ(rig.dialog.shown[1].columns.ColRRI, 3);
+    EXPECT_EQ(rig.dialog.shown[1].columns.ColDBP, 3);
+    EXPECT_EQ(rig.dialog.shown[1].columns.Offset, 4);
     // Kept in memory, not yet in the settings file.
     EXPECT_EQ(CsvSettings.ColRRI, 3);
     EXPECT_EQ(CsvSettings.Offset, 4);
@@ -376,7 +377,7 @@ TEST_F(CsvConverter, AnExistingVorFileSurvivesUntilTheNewOneIsComplete)
     {
         SCOPED_TRACE("Back after a failed check");
         Place("rec.csv", SmallExcel(40));
-        rig.dialog.Continue([](auto& c) { ExcelColumns(c), c.colRRI = 2; });
+        rig.dialog.Continue([](auto& c) { ExcelColumns(c), c.ColRRI = 2; });
         EXPECT_TRUE(ConvertExcel(rig.sv));
         EXPECT_EQ(qen::test::ReadWholeFile(vor), old);
     }
@@ -440,34 +441,49 @@ TEST_F(CsvConverter, ASourceOnAReadOnlyVolumeIsConvertedIntoTheResultsFolder)
 {
     fs::create_directory(dir.path() / "cd");
     Place("cd/rec.csv", SmallExcel(40));
-    rig.files.readOnlyRoots = {(dir.path() / "cd").string()};
+    rig.redirect.readOnlyRoots = {(dir.path() / "cd").string()};
     rig.dialog.Continue(ExcelColumns);
     ASSERT_FALSE(ConvertExcel(rig.sv));
     EXPECT_EQ(DataFileName, ResultsDir + "/rec.VOR");
     EXPECT_TRUE(fs::exists(DataFileName));
     EXPECT_FALSE(fs::exists(dir.path() / "cd" / "rec.VOR"));
-    // The information box at the start and again before writing.
-    const std::string info =
-        "A data file from the CD-ROM drive was selected!\r\nThe VOR file will be written on " +
-        ResultsDir +
-        "\r\n(The Results File Path can be modified in the Options/System/Results menu)";
-    ASSERT_EQ(rig.messages.boxes.size(), 2u);
-    EXPECT_EQ(rig.messages.boxes[0].text, info);
-    EXPECT_EQ(rig.messages.boxes[1].text, info);
-    EXPECT_EQ(rig.messages.beeps, 2);
+    // The program's redirection, with its message, at the start and again
+    // before writing.
+    ASSERT_EQ(rig.redirect.calls.size(), 2u);
+    for (const auto& call : rig.redirect.calls) {
+        EXPECT_EQ(call.fileName, (dir.path() / "cd" / "rec.VOR").string());
+        EXPECT_TRUE(call.showMessage);
+    }
+    EXPECT_TRUE(rig.messages.boxes.empty());
 }
 
 TEST_F(CsvConverter, FilesThatAreNotCsvOrNotThere)
 {
     {
-        SCOPED_TRACE("fewer than 30 lines");
-        Place("short.csv", SmallExcel(20));
+        SCOPED_TRACE("29 lines: too short, not of another format");
+        Place("short.csv", SmallExcel(28));
         rig.dialog.Continue(ExcelColumns);
         EXPECT_TRUE(ConvertExcel(rig.sv));
-        ASSERT_EQ(rig.messages.notOfFormat.size(), 1u);
-        EXPECT_EQ(rig.messages.notOfFormat[0].formatName, "an MS-Excel\u2122 CSV format");
-        EXPECT_EQ(rig.messages.notOfFormat[0].examples[2], "QZ QEN-MS-Excel_example.CSV");
+        EXPECT_TRUE(rig.messages.notOfFormat.empty());
+        ASSERT_EQ(rig.messages.boxes.size(), 1u);
+        EXPECT_EQ(rig.messages.boxes[0].kind, "error");
+        EXPECT_EQ(rig.messages.boxes[0].text,
+                  "The selected file is too short: it has 29 lines, and a file of this format "
+                  "has at least 30.");
         EXPECT_TRUE(rig.dialog.shown.empty());
+    }
+    {
+        SCOPED_TRACE("no separator in line 30");
+        ConvertRig r;
+        std::string text;
+        for (int i = 0; i < 40; ++i)
+            text += "812 120 80\r\n";
+        Place("blanks.csv", text);
+        EXPECT_TRUE(ConvertExcel(r.sv));
+        ASSERT_EQ(r.messages.notOfFormat.size(), 1u);
+        EXPECT_EQ(r.messages.notOfFormat[0].formatName, "an MS-Excel\u2122 CSV format");
+        EXPECT_EQ(r.messages.notOfFormat[0].examples[2], "QZ QEN-MS-Excel_example.CSV");
+        EXPECT_TRUE(r.dialog.shown.empty());
     }
     {
         SCOPED_TRACE("an example placeholder");
@@ -486,4 +502,35 @@ TEST_F(CsvConverter, FilesThatAreNotCsvOrNotThere)
         EXPECT_EQ(r.messages.boxes[0].kind, "error");
         EXPECT_FALSE(fs::exists(dir.path() / "missing.VOR"));
     }
+}
+
+TEST_F(CsvConverter, TheProgressBarReachesItsEnd)
+{
+    // The line the estimate is taken from is short, the rest long: the
+    // estimate of the line count is far too high.
+    std::string text = "RRI;SBP;DBP\r\n812;120;80\r\n812;120;80\r\n";
+    for (int i = 0; i < 200; ++i)
+        text += "812.000000000;120.000000000;80.000000000\r\n";
+    Place("rec.csv", text);
+    rig.dialog.Continue(ExcelColumns);
+    ASSERT_FALSE(ConvertExcel(rig.sv));
+    ASSERT_FALSE(rig.progress.positions.empty());
+    EXPECT_EQ(rig.progress.positions.back(), 100);
+    EXPECT_TRUE(std::is_sorted(rig.progress.positions.begin(), rig.progress.positions.end()));
+}
+
+TEST_F(CsvConverter, RowsThatCannotBeBeatsAreReported)
+{
+    std::string text = "HR;SBP;DBP\r\n";
+    for (int i = 0; i < 40; ++i)
+        text += (i == 5 || i == 9 ? "0" : "75") + std::string(";120;80\r\n");
+    Place("hr.csv", text);
+    rig.dialog.Continue([](TImportSettings& c) { ExcelColumns(c), c.EcgFormat = 1; });
+    ASSERT_FALSE(ConvertExcel(rig.sv));
+    EXPECT_EQ(Lines(qen::test::ReadWholeFile(DataFileName)).size(), 38u);
+    ASSERT_EQ(rig.messages.boxes.size(), 1u);
+    EXPECT_EQ(rig.messages.boxes[0].kind, "info");
+    EXPECT_EQ(rig.messages.boxes[0].text,
+              "2 rows were left out of the recording: a heart rate of 0, or a value too large to "
+              "be an interval in milliseconds (first at line 7).");
 }

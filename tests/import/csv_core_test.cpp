@@ -36,7 +36,7 @@ std::string Repeat(const std::string& line, int n)
 std::vector<std::string> Lines(const std::string& vor)
 {
     std::vector<std::string> out;
-    LineReader r(vor);
+    convert::LineReader r(vor);
     while (!r.AtEnd())
         out.emplace_back(r.Next());
     return out;
@@ -286,10 +286,15 @@ TEST(CsvConversionPass, BeatsAsTheFrameWritesThem)
          "1000;120;80\ncomment\n\n1812;120;80\n",
          Columns(1, 2, 3, 2),
          {"812.00 812.00 120.0000 93.3333 80.0000"}},
-        {"MBP recorded",
+        {"MBP recorded, then missing: the beat stays, its MBP written as 0",
          "812;120;95;80\n812;120;x;80\n",
          Columns(1, 2, 4, 0, 1, 3),
-         {"812.00 812.00 120.0000 95.0000 80.0000"}},
+         {"812.00 812.00 120.0000 95.0000 80.0000", "1624.00 812.00 120.0000 0.0000 80.0000"}},
+        {"a missing pressure keeps its beat and the running time",
+         "812;;80\n790;120;\n812;120;80\n",
+         Columns(1, 2, 3),
+         {"812.00 812.00 0.0000 0.0000 80.0000", "1602.00 790.00 120.0000 0.0000 0.0000",
+          "2414.00 812.00 120.0000 93.3333 80.0000"}},
         {"column names are no beat",
          "Ch1;Ch2;Ch3\nRRI;SBP;DBP\n812;120;80\n",
          Columns(1, 2, 3),
@@ -301,7 +306,7 @@ TEST(CsvConversionPass, BeatsAsTheFrameWritesThem)
         {"blank before a separator",
          "812 ;120;80\n790;120 ;80\n 812;120;80 \n",
          Columns(1, 2, 3),
-         {"812.00 812.00 120.0000 93.3333 80.0000"}},
+         {"790.00 790.00 0.0000 0.0000 80.0000", "1602.00 812.00 120.0000 93.3333 80.0000"}},
         {"offset lines skipped",
          "790;120;80\n812;120;80\n",
          Columns(1, 2, 3, 0, 1, 0, 1),
@@ -310,7 +315,10 @@ TEST(CsvConversionPass, BeatsAsTheFrameWritesThem)
          "812;120;80\n",
          Columns(1, 2, 2),
          {"812.00 812.00 120.0000 120.0000 120.0000"}},
-        {"values beyond a double", "1e999;120;80\n812;1e999;80\n", Columns(1, 2, 3), {}},
+        {"values beyond a double",
+         "1e999;120;80\n812;1e999;80\n",
+         Columns(1, 2, 3),
+         {"812.00 812.00 0.0000 0.0000 80.0000"}},
         {"broken running time",
          "1000;120;80\n5e12;120;80\n2000;120;80\n2812;120;80\n",
          Columns(1, 2, 3, 2),

@@ -4,18 +4,19 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "app/Variable.h"
+#include "app/forms/FileOpening.h"
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
 #include "import/forms/QtConvertServices.h"
@@ -47,13 +48,13 @@ ColumnDialogSetup FiveColumns()
     st.preview.push_back({"Time", "RRI", "SBP", "MBP", "DBP"});
     for (int i = 0; i < 23; ++i)
         st.preview.push_back({"t" + std::to_string(i), "812", "120", "93", "80"});
-    st.offset = 1;
-    st.colRRI = 2;
-    st.colSBP = 3;
-    st.colMBP = 4;
-    st.colDBP = 5;
-    st.mbpRecorded = true;
-    st.gain = 1;
+    st.columns.Offset = 1;
+    st.columns.ColRRI = 2;
+    st.columns.ColSBP = 3;
+    st.columns.ColMBP = 4;
+    st.columns.ColDBP = 5;
+    st.columns.MBPRecorded = true;
+    st.columns.Gain = 1;
     return st;
 }
 
@@ -77,7 +78,7 @@ TEST_F(CsvDialog, StartsQuietAndFillsFromTheConverter)
     platform::TestPlatform tp;
     TCSVFileDlgForm form;
     EXPECT_EQ(form.windowTitle(), "CSV Files");
-    EXPECT_EQ(form.Label4->text(), "dummy");
+    EXPECT_FALSE(form.Preparing());
     EXPECT_EQ(form.Label5->text(), "1");
     EXPECT_EQ(form.Label9->text(), "RRI");
     EXPECT_TRUE(form.Panel6->isHidden());
@@ -91,7 +92,7 @@ TEST_F(CsvDialog, StartsQuietAndFillsFromTheConverter)
     tp.dialogs.Then([](QDialog& d) {
         auto& f = static_cast<TCSVFileDlgForm&>(d);
         EXPECT_EQ(f.windowTitle(), "CSV Data File - /data/rec.csv");
-        EXPECT_EQ(f.Label4->text(), "ze");
+        EXPECT_TRUE(f.Preparing());
         EXPECT_EQ(f.Label5->text(), "5");
         EXPECT_EQ(f.SGrid1->columnCount(), 6);
         EXPECT_EQ(f.SGrid1->rowCount(), 26);
@@ -125,15 +126,15 @@ TEST_F(CsvDialog, StartsQuietAndFillsFromTheConverter)
     });
     const auto choice = form.Run(FiveColumns());
     ASSERT_TRUE(choice);
-    EXPECT_EQ(form.Label4->text(), "ni se");
-    EXPECT_EQ(choice->offset, 1);
-    EXPECT_EQ(choice->colRRI, 2);
-    EXPECT_EQ(choice->colSBP, 3);
-    EXPECT_EQ(choice->colMBP, 4);
-    EXPECT_EQ(choice->colDBP, 5);
-    EXPECT_TRUE(choice->mbpRecorded);
-    EXPECT_DOUBLE_EQ(choice->gain, 1);
-    EXPECT_EQ(choice->ecgFormat, 0);
+    EXPECT_FALSE(form.Preparing());
+    EXPECT_EQ(choice->Offset, 1);
+    EXPECT_EQ(choice->ColRRI, 2);
+    EXPECT_EQ(choice->ColSBP, 3);
+    EXPECT_EQ(choice->ColMBP, 4);
+    EXPECT_EQ(choice->ColDBP, 5);
+    EXPECT_TRUE(choice->MBPRecorded);
+    EXPECT_DOUBLE_EQ(choice->Gain, 1);
+    EXPECT_EQ(choice->EcgFormat, 0);
 
     // Back: nothing read, the state flag stays.
     tp.dialogs.Then([](QDialog& d) {
@@ -141,7 +142,7 @@ TEST_F(CsvDialog, StartsQuietAndFillsFromTheConverter)
         return d.result();
     });
     EXPECT_FALSE(form.Run(FiveColumns()));
-    EXPECT_EQ(form.Label4->text(), "ze");
+    EXPECT_TRUE(form.Preparing());
 }
 
 TEST_F(CsvDialog, SpinButtonsWrapAndColour)
@@ -194,10 +195,10 @@ TEST_F(CsvDialog, SpinButtonsWrapAndColour)
     });
     const auto choice = form.Run(FiveColumns());
     ASSERT_TRUE(choice);
-    EXPECT_EQ(choice->offset, 21);
-    EXPECT_EQ(choice->colSBP, 5);
-    EXPECT_EQ(choice->colDBP, 5);
-    EXPECT_FALSE(choice->mbpRecorded);
+    EXPECT_EQ(choice->Offset, 21);
+    EXPECT_EQ(choice->ColSBP, 5);
+    EXPECT_EQ(choice->ColDBP, 5);
+    EXPECT_FALSE(choice->MBPRecorded);
 }
 
 TEST_F(CsvDialog, AColumnKeptFromAWiderFile)
@@ -205,8 +206,8 @@ TEST_F(CsvDialog, AColumnKeptFromAWiderFile)
     platform::TestPlatform tp;
     TCSVFileDlgForm form;
     ColumnDialogSetup st = FiveColumns();
-    st.colSBP = 7;
-    st.colDBP = 1;
+    st.columns.ColSBP = 7;
+    st.columns.ColDBP = 1;
     tp.dialogs.Then([](QDialog& d) {
         auto& f = static_cast<TCSVFileDlgForm&>(d);
         EXPECT_EQ(f.LabelSBP->text(), "7");
@@ -253,45 +254,77 @@ TEST_F(CsvDialog, HeartRateHidesTheGain)
     });
     const auto choice = form.Run(FiveColumns());
     ASSERT_TRUE(choice);
-    EXPECT_EQ(choice->ecgFormat, 1);
+    EXPECT_EQ(choice->EcgFormat, 1);
 }
 
-TEST_F(CsvDialog, GainOutOfRangeIsReportedOnLeavingAndOnContinue)
+TEST_F(CsvDialog, GainOutOfRangeIsReportedOncePerEntry)
 {
     platform::TestPlatform tp;
     TCSVFileDlgForm form;
     const QString message = "Invalid GAIN entry!\r\n(GAIN must be in the range of 0 to 100000";
+    const auto type = [](QLineEdit* edit, const QString& text) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+    const auto press = [](QPushButton* b) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        return static_cast<QDialog*>(b->window())->result();
+    };
     tp.dialogs.Then([&](QDialog& d) {
         auto& f = static_cast<TCSVFileDlgForm&>(d);
-        f.GainEdit->setText("0.001");
-        QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(f.GainEdit, &out);
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+
+        // Leaving the box for another control: one message, focus back.
+        type(f.GainEdit, "0.001");
+        QTest::keyClick(f.GainEdit, Qt::Key_Tab);
         EXPECT_EQ(tp.prompts.beeps, 1);
         EXPECT_EQ(tp.prompts.shown.size(), 1u);
+        EXPECT_TRUE(f.GainEdit->hasFocus());
         EXPECT_EQ(f.GainEdit->text(), "0.001"); // never corrected
 
-        // Continue (or Enter) checks the field too and keeps the dialog open.
-        f.setResult(QDialog::Rejected);
-        EXPECT_NE(Accept(d), QDialog::Accepted);
-        EXPECT_EQ(tp.prompts.beeps, 2);
-        f.GainEdit->setText("abc");
-        EXPECT_NE(Accept(d), QDialog::Accepted);
-        f.GainEdit->setText("100001");
-        EXPECT_NE(Accept(d), QDialog::Accepted);
+        // Continue (click or Enter) checks the box too: one message each,
+        // and the dialog stays open.
+        EXPECT_NE(press(f.OKBtn), QDialog::Accepted);
+        EXPECT_EQ(tp.prompts.shown.size(), 2u);
+        type(f.GainEdit, "abc");
+        QTest::keyClick(f.GainEdit, Qt::Key_Return);
+        EXPECT_EQ(tp.prompts.shown.size(), 3u);
+        type(f.GainEdit, "100001");
+        EXPECT_NE(press(f.OKBtn), QDialog::Accepted);
         EXPECT_EQ(tp.prompts.shown.size(), 4u);
+        EXPECT_TRUE(f.isVisible());
 
-        f.GainEdit->setText("2,5");
-        QApplication::sendEvent(f.GainEdit, &out);
+        type(f.GainEdit, "2,5");
+        QTest::keyClick(f.GainEdit, Qt::Key_Tab);
         EXPECT_EQ(tp.prompts.shown.size(), 4u);
-        return Accept(d);
+        const int result = press(f.OKBtn);
+        f.hide();
+        return result;
     });
     const auto choice = form.Run(FiveColumns());
     ASSERT_TRUE(choice);
-    EXPECT_DOUBLE_EQ(choice->gain, 2.5);
+    EXPECT_DOUBLE_EQ(choice->Gain, 2.5);
     ASSERT_FALSE(tp.prompts.shown.empty());
     EXPECT_EQ(tp.prompts.shown[0].request.text, message);
     EXPECT_EQ(tp.prompts.shown[0].request.kind, platform::MsgKind::Error);
     EXPECT_EQ(tp.prompts.shown[0].request.buttons, unsigned(platform::BtnOk));
+
+    // Back never checks.
+    tp.dialogs.Then([&](QDialog& d) {
+        auto& f = static_cast<TCSVFileDlgForm&>(d);
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        type(f.GainEdit, "0");
+        const int result = press(f.CancelBtn);
+        f.hide();
+        return result;
+    });
+    EXPECT_FALSE(form.Run(FiveColumns()));
+    EXPECT_EQ(tp.prompts.shown.size(), 4u);
 }
 
 TEST_F(CsvDialog, ExcelFileThroughTheRealDialogAndWindow)
@@ -315,10 +348,10 @@ TEST_F(CsvDialog, ExcelFileThroughTheRealDialogAndWindow)
     TCSVFileDlgForm form;
     QtConvertMessages messages(
         [](bool, const std::string&, const std::string&, const std::array<std::string, 4>&) {});
-    QtConvertFileSystem files;
+    StdFileSystem files;
     MainWindowProgress progress(window, {chart1, chart4, toolbar});
     doubles::MemorySettings ini;
-    ConvertServices sv{form, messages, ini, files, progress};
+    ConvertServices sv{form, messages, ini, files, progress, &qen::RedirectFromCdRom};
 
     // First Continue: RRI and DBP both in column 1 -> error, dialog again.
     tp.dialogs.Then([&](QDialog& d) {
@@ -375,10 +408,10 @@ TEST_F(CsvDialog, AFailedWriteGivesTheWindowBack)
     window.show();
     TCSVFileDlgForm form;
     QtConvertMessages messages({});
-    QtConvertFileSystem files;
+    StdFileSystem files;
     MainWindowProgress progress(window, {chart1});
     doubles::MemorySettings ini;
-    ConvertServices sv{form, messages, ini, files, progress};
+    ConvertServices sv{form, messages, ini, files, progress, &qen::RedirectFromCdRom};
     tp.dialogs.Then(Accept);
 
     EXPECT_TRUE(ConvertExcel(sv));

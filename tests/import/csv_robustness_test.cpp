@@ -46,7 +46,6 @@ class MemoryFiles final : public ConvertFileSystem
             return std::nullopt;
         return it->second;
     }
-    bool IsReadOnlyLocation(const std::string& path) override { return readOnly; }
     bool WriteAtomic(const std::string& path, std::string_view content, std::string& error) override
     {
         if (failWrites) {
@@ -57,6 +56,16 @@ class MemoryFiles final : public ConvertFileSystem
         return true;
     }
     bool SameFile(const std::string& a, const std::string& b) override { return a == b; }
+    bool Exists(const std::string& path) override { return files.count(path) > 0; }
+    std::string FileBeside(const std::string& name, std::string_view ext) override
+    {
+        return name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + std::string(ext);
+    }
+    // The CD-ROM redirection: everything counts as read-only when readOnly.
+    std::string Redirect(const std::string& name, bool)
+    {
+        return readOnly ? JoinPath(ResultsDir, name.substr(name.find_last_of('/') + 1)) : name;
+    }
     std::map<std::string, std::string> files;
     bool readOnly = false;
     bool failWrites = false;
@@ -277,19 +286,21 @@ TEST_F(CsvRobustness, RandomInputsThroughTheFrame)
         doubles::RecordingMessages messages;
         doubles::MemorySettings ini;
         doubles::RecordingProgress progress;
-        ConvertServices sv{dialog, messages, ini, files, progress};
+        ConvertServices sv{
+            dialog, messages, ini,
+            files,  progress, [&](const std::string& n, bool m) { return files.Redirect(n, m); }};
         const int cycles = g.Int(0, 4);
         for (int c = 0; c < cycles; ++c) {
             TImportSettings pick = g.Settings();
-            dialog.Continue([pick](ColumnDialogChoice& ch) {
-                ch.offset = pick.Offset;
-                ch.colRRI = pick.ColRRI;
-                ch.colSBP = pick.ColSBP;
-                ch.colMBP = pick.ColMBP;
-                ch.colDBP = pick.ColDBP;
-                ch.gain = pick.Gain;
-                ch.ecgFormat = pick.EcgFormat;
-                ch.mbpRecorded = pick.MBPRecorded;
+            dialog.Continue([pick](TImportSettings& ch) {
+                ch.Offset = pick.Offset;
+                ch.ColRRI = pick.ColRRI;
+                ch.ColSBP = pick.ColSBP;
+                ch.ColMBP = pick.ColMBP;
+                ch.ColDBP = pick.ColDBP;
+                ch.Gain = pick.Gain;
+                ch.EcgFormat = pick.EcgFormat;
+                ch.MBPRecorded = pick.MBPRecorded;
             });
         }
         const std::string source = DataFileName;

@@ -243,6 +243,10 @@ bool FileOpening::FileOpen()
                 EventMarkers = markersBefore;
                 continue;
             }
+            // A converter writes the event markers it found beside the VOR
+            // file, whatever the length of the source's extension.
+            if (const std::string besideVor = EventMarkerFileFor(vorName); FileReadable(besideVor))
+                markers = besideVor;
         }
 
         if (const auto problem = RecordingFileProblem(vorName)) {

@@ -28,10 +28,16 @@
 #include "app/forms/TimedQR.h"
 #include "base/DisplayColor.h"
 #include "base/FileIO.h"
+#include "import/ChartConvert.h"
 #include "import/CsvConvert.h"
+#include "import/FinometerConvert.h"
 #include "import/SystemIniSections.h"
+#include "import/TextConvert.h"
 #include "import/forms/QtConvertServices.h"
+#include "import/forms/TCHTFileDlgForm.h"
 #include "import/forms/TCSVFileDlgForm.h"
+#include "import/forms/TOUTFileDlgForm.h"
+#include "import/forms/TTXTFileDlgForm.h"
 #include "platform/ChartEditor.h"
 #include "platform/Services.h"
 
@@ -471,19 +477,27 @@ void TMainForm::LoadCommandLine(const QStringList& parameters)
 void TMainForm::RegisterConverters()
 {
     csvDlg_ = new convert::TCSVFileDlgForm(this);
-    auto run = [this](bool (*convert)(convert::ConvertServices&, convert::ConvertFacts*)) {
-        return [this, convert] {
+    chtDlg_ = new convert::TCHTFileDlgForm(this);
+    txtDlg_ = new convert::TTXTFileDlgForm(this);
+    outDlg_ = new convert::TOUTFileDlgForm(this);
+    using Run = bool (*)(convert::ConvertServices&, convert::ConvertFacts*);
+    auto converter = [this](Run convert, convert::ColumnDialog* dialog) {
+        return [this, convert, dialog] {
             convert::QtConvertMessages messages(&ExMessage);
             convert::SystemIniSections sections(SystemIni());
-            convert::QtConvertFileSystem files;
+            convert::StdFileSystem files;
             convert::MainWindowProgress progress(*this, {timeView_->Chart1, timeView_->Chart4,
                                                          timeView_->SpeedBar, timeView_->Panel5});
-            convert::ConvertServices services{*csvDlg_, messages, sections, files, progress};
+            convert::ConvertServices services{*dialog, messages, sections,
+                                              files,   progress, &RedirectFromCdRom};
             return convert(services, nullptr);
         };
     };
-    RegisterConverter(2, run(&convert::ConvertNexfin));
-    RegisterConverter(4, run(&convert::ConvertExcel));
+    RegisterConverter(2, converter(&convert::ConvertNexfin, csvDlg_));
+    RegisterConverter(3, converter(&convert::ConvertFinometer, csvDlg_));
+    RegisterConverter(4, converter(&convert::ConvertExcel, csvDlg_));
+    RegisterConverter(5, converter(&convert::ConvertChart, chtDlg_));
+    RegisterConverter(6, converter(&convert::ConvertText, txtDlg_));
 }
 
 void TMainForm::FileExit()

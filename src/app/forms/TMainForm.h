@@ -31,7 +31,10 @@ class FileOpening;
 namespace convert
 {
 class TCSVFileDlgForm;
-}
+class TCHTFileDlgForm;
+class TTXTFileDlgForm;
+class TOUTFileDlgForm;
+} // namespace convert
 
 class TMainForm : public QMainWindow, public MainWindowCommands, public ProfilePreview
 {
@@ -125,6 +128,9 @@ class TMainForm : public QMainWindow, public MainWindowCommands, public ProfileP
     std::unique_ptr<TimedQR> timedQR_;
     std::unique_ptr<FileOpening> opening_;
     convert::TCSVFileDlgForm* csvDlg_ = nullptr;
+    convert::TCHTFileDlgForm* chtDlg_ = nullptr;
+    convert::TTXTFileDlgForm* txtDlg_ = nullptr;
+    convert::TOUTFileDlgForm* outDlg_ = nullptr;
     std::map<QString, QAction*> actions_;
     std::map<AnalysisKind, QAction*> analyseItems_;
     std::array<QToolButton*, WindowButtonCount> windowButtons_{};

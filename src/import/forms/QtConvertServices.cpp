@@ -45,11 +45,6 @@ void QtConvertMessages::NotOfFormat(bool isPlaceholder, const std::string& forma
         notOfFormat_(isPlaceholder, formatName, extra, examples);
 }
 
-bool QtConvertFileSystem::IsReadOnlyLocation(const std::string& path)
-{
-    return platform::storage().IsReadOnlyLocation(Q(path));
-}
-
 MainWindowProgress::MainWindowProgress(QMainWindow& window, const std::vector<QWidget*>& hidden)
     : window_(window)
 {

@@ -1,7 +1,7 @@
 #pragma once
-// The window side of the converters: messages through the prompts layer, the
-// read-only test through the storage layer, and the main window's busy
-// cursor, hidden charts and progress bar during the conversion pass.
+// The window side of the converters: messages through the prompts layer and
+// the main window's busy cursor, hidden charts and progress bar during the
+// conversion pass.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,13 +43,6 @@ class QtConvertMessages final : public ConvertMessages
 
   private:
     NotOfFormatFn notOfFormat_;
-};
-
-// The C++ file system with the storage layer's read-only test.
-class QtConvertFileSystem final : public StdFileSystem
-{
-  public:
-    bool IsReadOnlyLocation(const std::string& path) override;
 };
 
 class MainWindowProgress final : public ConvertProgress

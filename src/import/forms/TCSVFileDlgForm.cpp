@@ -16,6 +16,7 @@
 
 #include "base/NumText.h"
 #include "import/CsvConvert.h"
+#include "import/forms/EditLeaving.h"
 #include "import/forms/SpinButton.h"
 #include "platform/NumericEdit.h"
 #include "platform/Services.h"
@@ -111,6 +112,12 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("CSVFileDlgForm"));
     setWindowTitle(QStringLiteral("CSV Files"));
     setFixedSize(717, 420);
+    // The small dialog font the layout below is measured for.
+    {
+        QFont f = font();
+        f.setPointSize(8);
+        setFont(f);
+    }
 
     SGrid2 = new QTableWidget(300, 1, this);
     SGrid2->setGeometry(4, 6, 169, 298);
@@ -147,14 +154,14 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent)
         f.setBold(true);
         CBmbp->setFont(f);
     }
-    CBmbp->move(270, 316);
-    Label7 = MakeLabel(this, QStringLiteral("will be calculated."), 330, 318);
+    CBmbp->move(262, 316);
+    Label7 = MakeLabel(this, QStringLiteral("will be calculated."), 336, 318);
     Label7->setFixedWidth(130);
-    Panel6 = MakePanel(this, csvcolours::Mbp, 462, 314, LabelMBP, SpinButton6);
+    Panel6 = MakePanel(this, csvcolours::Mbp, 468, 314, LabelMBP, SpinButton6);
 
-    Label11 = MakeLabel(this, QStringLiteral("DBP"), 270, 346, true);
-    Label6 = MakeLabel(this, QStringLiteral("is recorded in Column:"), 330, 346);
-    Panel2 = MakePanel(this, csvcolours::Dbp, 462, 342, LabelDBP, SpinButton3);
+    Label11 = MakeLabel(this, QStringLiteral("DBP"), 262, 346, true);
+    Label6 = MakeLabel(this, QStringLiteral("is recorded in Column:"), 336, 346);
+    Panel2 = MakePanel(this, csvcolours::Dbp, 468, 342, LabelDBP, SpinButton3);
 
     CBmar = new QCheckBox(QStringLiteral("Markers"), this);
     {
@@ -162,9 +169,9 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent)
         f.setBold(true);
         CBmar->setFont(f);
     }
-    CBmar->move(270, 372);
-    Label13 = MakeLabel(this, QStringLiteral("are recorded in Column:"), 350, 374);
-    Panel5 = MakePanel(this, csvcolours::Markers, 462, 370, LabelMAR, SpinButton5);
+    CBmar->move(262, 372);
+    Label13 = MakeLabel(this, QStringLiteral("are recorded in Column:"), 336, 374);
+    Panel5 = MakePanel(this, csvcolours::Markers, 468, 370, LabelMAR, SpinButton5);
 
     Label2 = MakeLabel(this, QStringLiteral("Gain* :"), 8, 400);
     GainEdit = new platform::TFnpNumericEdit(this);
@@ -195,8 +202,6 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent)
     CancelBtn = new QPushButton(QStringLiteral("Back"), this);
     CancelBtn->setGeometry(628, 392, 80, 25);
 
-    Label4 = new QLabel(QStringLiteral("dummy"), this);
-    Label4->hide();
     Label5 = new QLabel(QStringLiteral("1"), this);
     Label5->hide();
 
@@ -218,7 +223,10 @@ TCSVFileDlgForm::TCSVFileDlgForm(QWidget* parent) : QDialog(parent)
     connect(SpinButton5, &SpinButton::upClicked, this, &TCSVFileDlgForm::SpinButton5UpClick);
     connect(SpinButton6, &SpinButton::downClicked, this, &TCSVFileDlgForm::SpinButton6DownClick);
     connect(SpinButton6, &SpinButton::upClicked, this, &TCSVFileDlgForm::SpinButton6UpClick);
-    GainEdit->OnInvalidEntry = [this](platform::TFnpNumericEdit&) { GainEditInvalidEntry(); };
+    GainEdit->OnInvalidEntry = [this](platform::TFnpNumericEdit&) {
+        if (ReportsLeavingEdit(this, OKBtn, CancelBtn))
+            GainEditInvalidEntry();
+    };
 
     FormCreate();
 }
@@ -361,8 +369,12 @@ void TCSVFileDlgForm::SpinButton6UpClick()
 
 void TCSVFileDlgForm::GainEditInvalidEntry()
 {
-    CsvDlgGainMinText = QString::fromStdString(FormatFixed(std::trunc(GainEdit->MinValue), 0));
-    CsvDlgGainMaxText = QString::fromStdString(FormatFixed(std::trunc(GainEdit->MaxValue), 0));
+    // The box takes the focus from the edit: that is no second entry.
+    if (reportingGain_)
+        return;
+    reportingGain_ = true;
+    CsvDlgGainMinText = QString::fromStdString(FormatFixed(GainEdit->MinValue, 0));
+    CsvDlgGainMaxText = QString::fromStdString(FormatFixed(GainEdit->MaxValue, 0));
     platform::prompts().Beep();
     platform::prompts().Show(
         {platform::MsgKind::Error,
@@ -370,6 +382,7 @@ void TCSVFileDlgForm::GainEditInvalidEntry()
          QString::fromStdString(InvalidGainText(GainEdit->MinValue, GainEdit->MaxValue)),
          platform::BtnOk});
     GainEdit->setFocus();
+    reportingGain_ = false;
 }
 
 void TCSVFileDlgForm::done(int r)
@@ -385,7 +398,7 @@ void TCSVFileDlgForm::done(int r)
 
 void TCSVFileDlgForm::ColorGrid()
 {
-    CsvDlgShowing = Label4->text() == QStringLiteral("ze");
+    CsvDlgShowing = preparing_;
     if (!CsvDlgShowing)
         return;
     ReadState();
@@ -432,22 +445,23 @@ void TCSVFileDlgForm::ColorGrid()
     SGrid2->viewport()->update();
 }
 
-std::optional<ColumnDialogChoice> TCSVFileDlgForm::Run(const ColumnDialogSetup& setup)
+std::optional<TImportSettings> TCSVFileDlgForm::Run(const ColumnDialogSetup& setup)
 {
-    Label4->setText(QStringLiteral("ze"));
+    preparing_ = true;
     setWindowTitle(QString::fromStdString(setup.caption));
 
-    LabelECG->setText(Num(setup.colRRI));
-    LabelOff->setText(Num(setup.offset));
-    LabelSBP->setText(Num(setup.colSBP));
-    LabelMBP->setText(Num(setup.colMBP));
-    LabelDBP->setText(Num(setup.colDBP));
-    LabelMAR->setText(Num(setup.colMarkers));
-    CBmbp->setChecked(setup.mbpRecorded);
+    const TImportSettings& in = setup.columns;
+    LabelECG->setText(Num(in.ColRRI));
+    LabelOff->setText(Num(in.Offset));
+    LabelSBP->setText(Num(in.ColSBP));
+    LabelMBP->setText(Num(in.ColMBP));
+    LabelDBP->setText(Num(in.ColDBP));
+    LabelMAR->setText(Num(in.ColMarkers));
+    CBmbp->setChecked(in.MBPRecorded);
 
     CBmar->setVisible(setup.markerControls);
     if (setup.markerControls) {
-        CBmar->setChecked(setup.markersChecked);
+        CBmar->setChecked(in.ShowMarkers);
         CBmarClick();
     } else {
         CBmar->setChecked(false);
@@ -459,7 +473,7 @@ std::optional<ColumnDialogChoice> TCSVFileDlgForm::Run(const ColumnDialogSetup& 
     GainEdit->Decimals = setup.gainDecimals;
     GainEdit->MaxValue = setup.gainMax;
     GainEdit->MinValue = setup.gainMin;
-    GainEdit->SetValue(setup.gain);
+    GainEdit->SetValue(in.Gain);
 
     // Preview: the heading row and the line numbers are fixed cells.
     const int count = std::max(setup.columnCount, 1);
@@ -508,7 +522,7 @@ std::optional<ColumnDialogChoice> TCSVFileDlgForm::Run(const ColumnDialogSetup& 
     }
 
     Label5->setText(Num(count));
-    SetRadioGroup1ItemIndex(setup.ecgFormat);
+    SetRadioGroup1ItemIndex(in.EcgFormat);
 
     // As when the form is shown: picks up the new captions and colours.
     FormCreate();
@@ -516,19 +530,24 @@ std::optional<ColumnDialogChoice> TCSVFileDlgForm::Run(const ColumnDialogSetup& 
     if (result != QDialog::Accepted)
         return std::nullopt;
 
-    Label4->setText(QStringLiteral("ni se"));
-    ColumnDialogChoice c;
-    c.offset = CaptionNumber(LabelOff);
-    c.gain = GainEdit->Value();
-    c.colRRI = CaptionNumber(LabelECG);
-    c.colSBP = CaptionNumber(LabelSBP);
-    c.colMBP = CaptionNumber(LabelMBP);
-    c.colDBP = CaptionNumber(LabelDBP);
-    c.colMarkers = CaptionNumber(LabelMAR);
-    c.ecgFormat = std::max(RadioGroup1ItemIndex(), 0);
-    c.mbpRecorded = CBmbp->isChecked();
-    c.markersChecked = CBmar->isChecked();
-    return c;
+    preparing_ = false;
+    const auto column = [](const QLabel* l) {
+        return static_cast<uint8_t>(std::clamp(CaptionNumber(l), 0, 255));
+    };
+    TImportSettings out = in;
+    out.Offset = std::max(CaptionNumber(LabelOff), 0);
+    out.Gain = GainEdit->Value();
+    out.ColRRI = column(LabelECG);
+    out.ColSBP = column(LabelSBP);
+    out.ColMBP = column(LabelMBP);
+    out.ColDBP = column(LabelDBP);
+    out.EcgFormat = static_cast<int16_t>(std::max(RadioGroup1ItemIndex(), 0));
+    out.MBPRecorded = CBmbp->isChecked();
+    if (setup.markerControls) {
+        out.ColMarkers = column(LabelMAR);
+        out.ShowMarkers = CBmar->isChecked();
+    }
+    return out;
 }
 
 } // namespace qen::convert

@@ -48,7 +48,12 @@ class TCSVFileDlgForm : public QDialog, public ColumnDialog
     explicit TCSVFileDlgForm(QWidget* parent = nullptr);
 
     // Fills the dialog, shows it modally and reads the user's choices back.
-    std::optional<ColumnDialogChoice> Run(const ColumnDialogSetup& setup) override;
+    std::optional<TImportSettings> Run(const ColumnDialogSetup& setup) override;
+
+    // A converter is preparing or showing the dialog: only then are the grids
+    // coloured. Set when a converter fills the dialog, cleared by Continue
+    // (after Back it stays set).
+    bool Preparing() const { return preparing_; }
 
     // Handlers.
     void FormCreate();
@@ -113,7 +118,6 @@ class TCSVFileDlgForm : public QDialog, public ColumnDialog
     QButtonGroup* RadioGroup1Buttons;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
-    QLabel* Label4; // state flag: "dummy", "ze" while a converter shows the dialog, "ni se"
     QLabel* Label5; // the file's column count
 
   public slots:
@@ -134,6 +138,8 @@ class TCSVFileDlgForm : public QDialog, public ColumnDialog
     int CsvDlgColMarkers = 0;
     int CsvDlgColCount = 1;
     bool CsvDlgShowing = false;
+    bool preparing_ = false;
+    bool reportingGain_ = false;
     QString CsvDlgGainMinText;
     QString CsvDlgGainMaxText;
 };

@@ -1,0 +1,335 @@
+#include "import/ChartConvert.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/NumText.h"
+#include "base/StrCon.h"
+
+namespace qen::convert
+{
+
+namespace
+{
+
+const std::string EmptyField;
+
+std::string FirstField(std::string_view line)
+{
+    return std::string(line.substr(0, line.find('\t')));
+}
+
+std::string DecimalPoints(std::string s)
+{
+    std::replace(s.begin(), s.end(), ',', '.');
+    return s;
+}
+
+// A time in units of 0.1 ms; nothing for a time too large to step.
+std::optional<int64_t> TimeTicks(const std::string& firstField)
+{
+    const double t = ParseFloat(firstField) * 10000;
+    // Differences of two ticks must fit as well.
+    if (!std::isfinite(t) || std::fabs(t) > 4e18)
+        return std::nullopt;
+    return RoundHalfEven(t);
+}
+
+} // namespace
+
+std::string ChartCaption(const std::string& source)
+{
+    const auto slash = source.find_last_of('/');
+    return "PowerLab\u2122 Chart file - " +
+           (slash == std::string::npos ? source : source.substr(slash + 1));
+}
+
+const std::array<std::string, 4>& ChartExamples()
+{
+    static const std::array<std::string, 4> names = {"", "TAL-PowerLab_example.TXT", "", ""};
+    return names;
+}
+
+int GainDecimals(double gain)
+{
+    for (int d = 0; d < 6; ++d)
+        if (TryParseNumber(FormatFixed(gain, d)) == gain)
+            return d;
+    return 6;
+}
+
+std::vector<std::string> ChartHead(std::string_view text)
+{
+    std::vector<std::string> head;
+    LineReader reader(text);
+    for (int k = 1; k <= ChartHeadLines; ++k) {
+        const std::string_view line = reader.AtEnd() ? std::string_view() : reader.Next();
+        if (k == 1)
+            head.push_back(line.find('\t') != std::string_view::npos ? StrRemoveChar(line, ' ')
+                                                                     : std::string(line));
+        else
+            head.push_back(StrCollapse(line, ' '));
+    }
+    return head;
+}
+
+ChartRecognition RecogniseChart(const std::vector<std::string>& head)
+{
+    ChartRecognition r;
+    if (head.size() < size_t(ChartHeadLines))
+        return r;
+    const auto line = [&](int k) -> const std::string& { return head[size_t(k - 1)]; };
+    int d = 0;
+    for (int k = 2; k <= ChartLastSearchLine; ++k)
+        if (IsNumberField(DecimalPoints(FirstField(line(k))))) {
+            d = k;
+            break;
+        }
+    if (d == 0 || line(d + 1).find('\t') == std::string::npos)
+        return r;
+    // The sampling step is constant: every step between lines D+1 and 31
+    // is the same at a resolution of 0.1 ms.
+    std::optional<int64_t> step;
+    auto prev = TimeTicks(FirstField(line(d + 1)));
+    if (!prev)
+        return r;
+    for (int k = d + 2; k <= ChartHeadLines; ++k) {
+        const auto now = TimeTicks(FirstField(line(k)));
+        if (!now)
+            return r;
+        const int64_t diff = *now - *prev;
+        if (step && *step != diff)
+            return r;
+        step = diff;
+        prev = now;
+    }
+    r.ok = true;
+    r.firstDataLine = d;
+    return r;
+}
+
+std::vector<std::string> SplitChartLine(std::string_view line, int columnCount)
+{
+    const std::string collapsed = StrCollapse(line, ' ');
+    std::vector<std::string> fields;
+    fields.reserve(static_cast<size_t>(columnCount));
+    std::string_view rest = collapsed;
+    for (int k = 1; k < columnCount; ++k) {
+        const auto p = rest.find('\t');
+        if (p == std::string_view::npos) {
+            fields.push_back(DecimalPoints(std::string(rest)));
+            rest = {};
+        } else {
+            fields.push_back(DecimalPoints(std::string(rest.substr(0, p))));
+            rest.remove_prefix(p + 1);
+        }
+    }
+    fields.push_back(DecimalPoints(std::string(rest)));
+    return fields;
+}
+
+const std::string& ChartField(const std::vector<std::string>& fields, int k)
+{
+    if (k < 1 || k > static_cast<int>(fields.size()))
+        return EmptyField;
+    return fields[static_cast<size_t>(k - 1)];
+}
+
+int ChartColumnCount(std::string_view text, int offset)
+{
+    LineReader reader(text);
+    reader.Skip(offset);
+    const std::string line = StrCollapse(reader.Next(), ' ');
+    const auto tabs = std::count(line.begin(), line.end(), '\t');
+    return static_cast<int>(std::min<int64_t>(tabs + 1, 1000000));
+}
+
+ChartFirstRow ChartFindFirstRow(std::string_view text, int columnCount, const TImportSettings& s)
+{
+    ChartFirstRow row;
+    LineReader reader(text);
+    reader.Skip(int64_t(s.Offset) + 1);
+    while (!reader.AtEnd()) {
+        const std::string_view line = reader.Next();
+        const auto fields = SplitChartLine(line, columnCount);
+        if (IsNumberField(ChartField(fields, s.ColRRI + 1)) &&
+            IsNumberField(ChartField(fields, s.ColSBP + 1)) &&
+            IsNumberField(ChartField(fields, s.ColDBP + 1))) {
+            row.found = true;
+            row.line = std::string(line);
+            break;
+        }
+    }
+    return row;
+}
+
+bool ChartFirstRowRefused(const ChartFirstRow& row)
+{
+    if (!row.found)
+        return true;
+    const auto tab = row.line.rfind('\t');
+    if (tab == std::string::npos)
+        return true;
+    return !IsNumberField(DecimalPoints(row.line.substr(tab + 1)));
+}
+
+ChartConversion ConvertChartText(std::string_view text, int columnCount, const TImportSettings& s,
+                                 int64_t lineEstimate, const std::function<void(int)>& progress)
+{
+    ChartConversion out;
+    PassProgress pass(lineEstimate, progress);
+    LineReader reader(text);
+    reader.Skip(s.Offset);
+    double runningTime = 0;
+    std::string prevRRIText;
+    while (!reader.AtEnd()) {
+        const std::string_view line = reader.Next();
+        pass.LineRead();
+        const int64_t lineNo = int64_t(s.Offset) + pass.LinesRead();
+        const auto fields = SplitChartLine(line, columnCount);
+        const std::string& rriText = ChartField(fields, s.ColRRI + 1);
+        const auto ecg = FieldNumber(rriText);
+        // Each beat's value is held over the samples until the next beat:
+        // the first sample of each run of equal texts is the beat.
+        const bool newBeat = ecg && rriText != prevRRIText;
+        prevRRIText = rriText;
+        if (!newBeat)
+            continue;
+        const auto sbp = FieldNumber(ChartField(fields, s.ColSBP + 1));
+        const auto dbp = FieldNumber(ChartField(fields, s.ColDBP + 1));
+        const auto mbp = CalculatedMBP(sbp, dbp);
+        double x = *ecg;
+        if (s.EcgFormat == 0)
+            x *= s.Gain;
+        if (x < 0)
+            x = 1;
+        if (s.EcgFormat == 1) {
+            if (x == 0) {
+                out.skipped.Add(lineNo);
+                continue;
+            }
+            x = 60000 / x;
+        }
+        if (!(x <= MaxIntervalMs)) {
+            out.skipped.Add(lineNo);
+            continue;
+        }
+        runningTime += x;
+        out.vor += VorLine(runningTime, x, PressureOrMissing(sbp), PressureOrMissing(mbp),
+                           PressureOrMissing(dbp));
+        ++out.linesWritten;
+    }
+    pass.Finish();
+    out.linesRead = pass.LinesRead();
+    return out;
+}
+
+bool ConvertChart(ConvertServices& sv, ConvertFacts* facts)
+{
+    TImportSettings& s = ChartSettings;
+    ConvertFacts local;
+    ConvertFacts& f = facts ? *facts : local;
+    f = {};
+
+    const std::string source = DataFileName;
+    if (HasVorExtension(source)) {
+        sv.messages.Error(MsgSourceIsVor);
+        return true;
+    }
+    const std::string plannedOutput = sv.redirectFromCdRom(VorOutputName(source), false);
+    if (plannedOutput == source || sv.files.SameFile(plannedOutput, source)) {
+        sv.messages.Error(MsgSourceIsVor);
+        return true;
+    }
+    const std::string caption = ChartCaption(source);
+
+    std::string text;
+    int columnCount = 1;
+    ChartFirstRow firstRow;
+    for (;;) {
+        ++f.dialogCycles;
+        auto bytes = sv.files.ReadAll(source);
+        if (!bytes) {
+            sv.messages.Error(CannotReadText(source));
+            return true;
+        }
+        text = std::move(*bytes);
+        const int64_t lines = CountLines(text, ChartHeadLines);
+        if (lines < ChartHeadLines && !IsNoteFile(source)) {
+            sv.messages.Error(TooShortText(lines, ChartHeadLines));
+            return true;
+        }
+        const std::vector<std::string> head = ChartHead(text);
+        const ChartRecognition rec = RecogniseChart(head);
+        if (!rec.ok) {
+            sv.messages.NotOfFormat(IsNoteFile(source), ChartFormatName, "", ChartExamples());
+            return true;
+        }
+        // The head-line count is proposed anew from the file every time.
+        s.Offset = rec.firstDataLine - 1;
+
+        ColumnDialogSetup setup;
+        setup.caption = caption;
+        setup.columns = s;
+        setup.gainMin = ChartGainMin;
+        setup.gainMax = ChartGainMax;
+        setup.gainDecimals = GainDecimals(s.Gain);
+        setup.offsetMax = ChartOffsetMax;
+        setup.previewLines = head;
+
+        const auto choice = sv.dialog.Run(setup);
+        if (!choice)
+            return true;
+        s = *choice;
+        s.Offset = std::clamp(s.Offset, 0, ChartOffsetMax);
+        s.EcgFormat = static_cast<int16_t>(std::clamp<int>(s.EcgFormat, 0, 1));
+
+        if (s.EcgFormat == 0 &&
+            !(std::isfinite(s.Gain) && s.Gain >= ChartGainMin && s.Gain <= ChartGainMax)) {
+            sv.messages.Beep();
+            sv.messages.Error(InvalidGainText(ChartGainMin, ChartGainMax));
+            continue;
+        }
+        columnCount = ChartColumnCount(text, s.Offset);
+        if (s.ColRRI > columnCount - 1)
+            s.ColRRI = static_cast<uint8_t>(columnCount - 1);
+        firstRow = ChartFindFirstRow(text, columnCount, s);
+        if (ChartFirstRowRefused(firstRow)) {
+            sv.messages.Beep();
+            sv.messages.Error(ChartNotCompatibleText);
+            continue;
+        }
+        break;
+    }
+
+    using K = SettingsKey;
+    StoreImportSettings(
+        sv.settings, ChartSection, s,
+        {K::Offset, K::RRIColumn, K::SBPColumn, K::DBPColumn, K::Gain, K::EcgFormat});
+
+    std::string output;
+    ChartConversion conv;
+    {
+        ProgressGuard guard(sv.progress);
+        output = sv.redirectFromCdRom(VorOutputName(source), true);
+        const int64_t lineEstimate = std::max<int64_t>(
+            1, int64_t(text.size()) / std::max<int64_t>(1, int64_t(firstRow.line.size())));
+        conv = ConvertChartText(text, columnCount, s, lineEstimate,
+                                [&](int p) { sv.progress.Position(p); });
+        std::string error;
+        if (!sv.files.WriteAtomic(output, conv.vor, error)) {
+            sv.messages.Error(error);
+            return true;
+        }
+    }
+    if (const std::string notice = SkippedRowsNotice(conv.skipped); !notice.empty())
+        sv.messages.Information(notice);
+
+    f.linesRead = conv.linesRead;
+    f.linesWritten = conv.linesWritten;
+    f.outputName = output;
+    DataFileName = output;
+    return false;
+}
+
+} // namespace qen::convert
