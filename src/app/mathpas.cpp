@@ -558,8 +558,12 @@ void ComputeStatistics()
     SwapSegmentVectors(r.segments);
     RangeStatistics(BeatSpansOf(BeatSeries), RangeInputOf(TimeRange, Resampled.SampleStep),
                     SegmentLength, r);
-    SwapSegmentVectors(r.segments);
+    PublishStatistics(r);
+}
 
+void PublishStatistics(StatisticsResult& r)
+{
+    SwapSegmentVectors(r.segments);
     StoreRangeBeats(r.beats);
     SampleCountText = FormatFixed(double(r.beats.count), 0);
 

@@ -1,6 +1,8 @@
 #include "app/forms/AnalysisWindow.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -8,12 +10,17 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
+#include "app/ProfileSlots.h"
 #include "app/RangeSelection.h"
-#include "app/Variable.h"
 #include "app/forms/About.h"
-#include "app/mathpas.h"
+#include "app/forms/Desktops.h"
+#include "app/forms/ReportFrame.h"
 #include "base/FileIO.h"
+#include "platform/Chart.h"
+#include "platform/ChartEditor.h"
+#include "platform/ReportOutput.h"
 #include "platform/Services.h"
 
 namespace qen
@@ -40,6 +47,42 @@ void Refuse(platform::MsgKind kind, const std::string& text)
     platform::prompts().Beep();
     platform::prompts().Show({kind, {}, QString::fromStdString(text), platform::BtnOk});
 }
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// The eight window buttons: name, text, hint (two lines where the form has
+// two), the window each opens.
+struct WindowButton {
+    const char* name;
+    const char* text;
+    const char* hint;
+    void (TAnalysisWindow::*handler)();
+    std::optional<AnalysisKind> opens; // none: the time-domain view
+};
+const std::array<WindowButton, 8>& WindowButtons()
+{
+    static const std::array<WindowButton, 8> buttons = {{
+        {"sbTD", "TD", "RIZE Screen", &TAnalysisWindow::sbTDClick, std::nullopt},
+        {"sbStatistics", "Stat", "Statistics", &TAnalysisWindow::sbStatisticsClick,
+         AnalysisKind::Statistics},
+        {"sbEBars", "Seg", "Segmented\nStatistics", &TAnalysisWindow::sbEBarsClick,
+         AnalysisKind::Segmented},
+        {"SbTrend", "Trend", "Trend", &TAnalysisWindow::SbTrendClick, AnalysisKind::Trend},
+        {"sbhistogram", "Hist", "Histogram", &TAnalysisWindow::sbhistogramClick,
+         AnalysisKind::Histogram},
+        {"sbScat", "Poinc", "Poincare\nPlot", &TAnalysisWindow::sbScatClick,
+         AnalysisKind::Poincare},
+        {"SbAR", "AR", "Autoregressive\nSpectrum", &TAnalysisWindow::SbARClick, AnalysisKind::AR},
+        {"sbFFT", "FFT", "FFT\nSpectrum", &TAnalysisWindow::sbFFTClick, AnalysisKind::FFT},
+    }};
+    return buttons;
+}
+
+constexpr int StripHeight = 30;
+constexpr int WindowButtonLeft = 576;
 
 } // namespace
 
@@ -73,7 +116,10 @@ std::optional<Refusal> AnalyseCheck(AnalysisKind kind)
 
 void RegisterAnalysisWindow(AnalysisKind kind, AnalysisWindowFactory factory)
 {
-    Factories()[kind] = std::move(factory);
+    if (factory)
+        Factories()[kind] = std::move(factory);
+    else
+        Factories().erase(kind);
 }
 
 bool HasAnalysisWindow(AnalysisKind kind)
@@ -93,7 +139,12 @@ QWidget* OpenAnalysisWindow(QMdiArea* area, AnalysisKind kind)
     QWidget* window = it->second();
     if (!window)
         return nullptr;
-    QMdiSubWindow* sub = area->addSubWindow(window);
+    // The window computes and fills itself before it is first shown.
+    if (auto* analysis = qobject_cast<TAnalysisWindow*>(window))
+        analysis->Start();
+    // The window fills the main window's client area like the view it
+    // stands in for: no frame of its own.
+    QMdiSubWindow* sub = area->addSubWindow(window, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
     return window;
@@ -115,86 +166,350 @@ void RunHelpProgram()
         QStringLiteral("- Help file is NOT installed on this computer!"));
 }
 
-TAnalysisWindow::TAnalysisWindow(AnalysisKind kind, QWidget* parent)
-    : QMainWindow(parent), kind_(kind)
+bool SaveChartBitmap(platform::Chart& chart)
+{
+    // The dialog keeps the last name, as one dialog of the program would.
+    static QString lastName;
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Save to Bitmap");
+    request.initialDir = Q(ResultsDir);
+    request.fileName = lastName;
+    request.filters = {QStringLiteral("Bitmap Files (*.bmp)")};
+    request.defaultSuffix = QStringLiteral("BMP");
+    const platform::FileDialogResult picked = platform::fileDialogs().Save(request);
+    if (!picked.accepted || picked.fileName.isEmpty())
+        return false;
+    lastName = QFileInfo(picked.fileName).fileName();
+    QString why;
+    if (!chart.SaveImage(picked.fileName, "BMP", &why))
+        platform::prompts().Error(
+            QStringLiteral("The file %1 cannot be written:\r\n%2").arg(picked.fileName, why));
+    return true;
+}
+
+// ---- Inputs -----------------------------------------------------------------------
+
+AnalysisInputs CurrentAnalysisInputs()
+{
+    AnalysisInputs in;
+    in.beats = BeatSpansOf(BeatSeries);
+    in.range = RangeInputOf(TimeRange, Resampled.SampleStep);
+    const size_t samples = size_t(std::clamp<int64_t>(Resampled.ResCount, 0, MaxResampled));
+    for (int k = 1; k <= SeriesCount; ++k)
+        in.resampled[size_t(k - 1)] = std::span<const float>(Resampled.Series(k).data(), samples);
+    in.sampleStep = Resampled.SampleStep;
+    in.rangeEndClipped = TimeRange.RangeEndClipped;
+    in.selFirst = TimeRange.SelFirst;
+    in.selLast = TimeRange.SelLast;
+    in.selCount = TimeRange.SelCount;
+    in.segmentLength = SegmentLength;
+    in.zoomed = Zoomed;
+    in.pagingOn = PagingOn;
+    in.rriDataMin = RRIDataMin;
+    in.rriDataMax = RRIDataMax;
+    in.bpDataMin = BPDataMin;
+    in.bpDataMax = BPDataMax;
+    in.rriScaleMin = RRIScaleMin;
+    in.rriScaleMax = RRIScaleMax;
+    in.bpScaleMin = BPScaleMin;
+    in.bpScaleMax = BPScaleMax;
+    in.rriAxisAutomatic = CommonSettings[8] == 1;
+    in.bpAxisAutomatic = CommonSettings[102] == 1;
+    in.fileName = DisplayFileName;
+    in.sampleCountText = SampleCountText;
+    in.fileDate = FileDateText;
+    in.fileTime = FileTimeText;
+    return in;
+}
+
+int SelectedBPSetting()
+{
+    const int64_t v = CommonSettings[106];
+    return v >= 1 && v <= BPSeriesCount ? int(v) : 1;
+}
+
+int ClampDecimals(int64_t value)
+{
+    return int(std::clamp<int64_t>(value, 0, 10));
+}
+
+int DecimalsSetting(int slot)
+{
+    return ClampDecimals(CommonSettings[size_t(slot)]);
+}
+
+// ---- Reports ------------------------------------------------------------------------
+
+platform::ReportForm WindowReport::Form() const
+{
+    return fill_(platform::PaperForReportFormat(ReportFormat));
+}
+
+bool WindowReport::Print()
+{
+    return platform::PrintReportCommand([this] { return Form(); });
+}
+
+bool WindowReport::Preview(QWidget* parent)
+{
+    return platform::PreviewReportCommand(
+        busy_, [this] { return Form(); }, parent);
+}
+
+// ---- The family -----------------------------------------------------------------------
+
+TAnalysisWindow::TAnalysisWindow(AnalysisWindowSpec spec, QWidget* parent)
+    : QMainWindow(parent), spec_(std::move(spec)),
+      report_([this](platform::ReportPaper paper) { return FillReport(paper); })
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(spec_.caption);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("Client"));
+    setCentralWidget(client_);
+    BuildToolBar();
+    BuildMenus();
+}
+
+TAnalysisWindow::~TAnalysisWindow() = default;
+
+QAction* TAnalysisWindow::AddAction(QMenu* menu, const QString& name, const QString& caption,
+                                    void (TAnalysisWindow::*handler)(), const QString& shortcut)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty())
+        a->setShortcut(QKeySequence(shortcut));
+    if (handler)
+        connect(a, &QAction::triggered, this, handler);
+    return a;
+}
+
+QAction* TAnalysisWindow::action(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+QToolButton* TAnalysisWindow::toolButton(const QString& name) const
+{
+    return strip_->findChild<QToolButton*>(name);
+}
+
+QToolButton* TAnalysisWindow::AddToolButton(const QString& name, const QString& text,
+                                            const QString& hint, int left, int width)
+{
+    auto* b = new QToolButton(strip_);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setGeometry(left, 2, width, 25);
+    b->show();
+    return b;
+}
+
+void TAnalysisWindow::BuildToolBar()
+{
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName(QStringLiteral("SpeedBar"));
     toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(toolBar_);
 
-    auto* open = toolBar_->addAction(QStringLiteral("Open"));
-    open->setObjectName(QStringLiteral("SbOpen"));
-    connect(open, &QAction::triggered, this, [this] { SbOpenClick(); });
-    auto* exitAction = toolBar_->addAction(QStringLiteral("Exit"));
-    exitAction->setObjectName(QStringLiteral("SbExit"));
-    connect(exitAction, &QAction::triggered, this, [this] { FileExitItemClick(); });
+    const int width = ToolButtonWidth > 0 ? ToolButtonWidth : 40;
+    strip_ = new QWidget(toolBar_);
+    strip_->setObjectName(QStringLiteral("Strip"));
+    strip_->setFixedSize(WindowButtonLeft + 8 * width, StripHeight);
+    toolBar_->addWidget(strip_);
 
-    struct Button {
+    // File commands at their places of the form.
+    struct File {
         const char* name;
+        const char* text;
         const char* hint;
+        int left;
         void (TAnalysisWindow::*handler)();
-        AnalysisKind own;
-        bool timeDomain;
     };
-    static const Button buttons[8] = {
-        {"sbTD", "RIZE Screen", &TAnalysisWindow::sbTDClick, AnalysisKind::Statistics, true},
-        {"sbStatistics", "Statistics", &TAnalysisWindow::sbStatisticsClick,
-         AnalysisKind::Statistics, false},
-        {"sbEBars", "Segmented\nStatistics", &TAnalysisWindow::sbEBarsClick,
-         AnalysisKind::Segmented, false},
-        {"SbTrend", "Trend", &TAnalysisWindow::SbTrendClick, AnalysisKind::Trend, false},
-        {"sbhistogram", "Histogram", &TAnalysisWindow::sbhistogramClick, AnalysisKind::Histogram,
-         false},
-        {"sbScat", "Poincare\nPlot", &TAnalysisWindow::sbScatClick, AnalysisKind::Poincare, false},
-        {"SbAR", "Autoregressive\nSpectrum", &TAnalysisWindow::SbARClick, AnalysisKind::AR, false},
-        {"sbFFT", "FFT\nSpectrum", &TAnalysisWindow::sbFFTClick, AnalysisKind::FFT, false},
+    const File files[] = {
+        {"SbExit", "Exit", "Exit", 8, &TAnalysisWindow::FileExitItemClick},
+        {"SbOpen", "Opn", "Open", 40, &TAnalysisWindow::SbOpenClick},
+        {"sbSaveAs", "Sav", "Save As", 64, &TAnalysisWindow::FileSaveAsItemClick},
+        {"sbprint", "Prn", "Print", 89, &TAnalysisWindow::SbPrintClick},
+        {"sbPreview", "Prv", "Print Preview", 114, &TAnalysisWindow::sbPreviewClick},
     };
-    auto* strip = new QWidget(toolBar_);
-    const int width = ToolButtonWidth > 0 ? ToolButtonWidth : 48;
-    strip->setFixedSize(576 + 8 * width, 40);
-    for (int k = 0; k < 8; ++k) {
-        const Button& b = buttons[k];
-        auto* button = new QToolButton(strip);
+    for (const File& f : files) {
+        QToolButton* b = AddToolButton(QString::fromLatin1(f.name), QString::fromLatin1(f.text),
+                                       QString::fromLatin1(f.hint), f.left, f.left == 8 ? 31 : 25);
+        connect(b, &QToolButton::clicked, this, f.handler);
+    }
+    if (QToolButton* save = toolButton(QStringLiteral("sbSaveAs")))
+        save->setVisible(!spec_.resultsFilters.isEmpty());
+
+    for (size_t k = 0; k < WindowButtons().size(); ++k) {
+        const WindowButton& b = WindowButtons()[k];
+        auto* button = new QToolButton(strip_);
         button->setObjectName(QString::fromLatin1(b.name));
+        button->setText(QString::fromLatin1(b.text));
         button->setToolTip(QString::fromLatin1(b.hint));
-        button->setText(QString::fromLatin1(b.hint).section('\n', 0, 0));
-        button->setGeometry(576 + k * width, 0, width, 38);
-        // The window's own button runs no command.
-        if (b.timeDomain || b.own != kind_)
+        button->setGeometry(WindowButtonLeft + int(k) * width, 1, width, StripHeight - 3);
+        // The window's own button stays down and runs no command; a window
+        // that is not part of this build cannot be opened.
+        if (b.opens == spec_.kind) {
+            button->setCheckable(true);
+            button->setChecked(true);
+            button->setAttribute(Qt::WA_TransparentForMouseEvents);
+        } else {
             connect(button, &QToolButton::clicked, this, b.handler);
+            button->setEnabled(!b.opens || HasAnalysisWindow(*b.opens));
+        }
         windowButtons_[k] = button;
     }
-    toolBar_->addWidget(strip);
 
-    auto* file = menuBar()->addMenu(QStringLiteral("&File"));
-    auto* open1 = file->addAction(QStringLiteral("&Open"), this, [this] { SbOpenClick(); });
-    open1->setObjectName(QStringLiteral("Open1"));
-    open1->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    auto* close1 = file->addAction(QStringLiteral("Clo&se"), this, [this] { sbTDClick(); });
-    close1->setObjectName(QStringLiteral("Close1"));
-    close1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-    auto* exit1 = file->addAction(QStringLiteral("Exit"), this, [this] { FileExitItemClick(); });
-    exit1->setObjectName(QStringLiteral("Exit1"));
-    exit1->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
-
-    auto* options = menuBar()->addMenu(QStringLiteral("&Options"));
-    options->addAction(QStringLiteral("&Standard"), this, [this] { Standard1Click(); })
-        ->setObjectName(QStringLiteral("Standard1"));
-    options->addAction(QStringLiteral("&Presentation"), this, [this] { Presentation2Click(); })
-        ->setObjectName(QStringLiteral("Presentation2"));
-    options->addAction(QStringLiteral("&Custom"), this, [this] { Custom2Click(); })
-        ->setObjectName(QStringLiteral("Custom2"));
-
-    auto* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    auto* contents =
-        help->addAction(QStringLiteral("Help Contents"), this, [this] { HelpContents1Click(); });
-    contents->setObjectName(QStringLiteral("HelpContents1"));
-    contents->setShortcut(QKeySequence(Qt::Key_F1));
-    help->addAction(QStringLiteral("About"), this, [this] { About1Click(); })
-        ->setObjectName(QStringLiteral("About2"));
+    if (spec_.bpButtons) {
+        static const char* const names[4] = {"sbS", "sbM", "sbD", "sbPP"};
+        static const char* const texts[4] = {"SP", "MP", "DP", "PP"};
+        static const char* const hints[4] = {"Systolic Blood Pressure", "Mean Blood Pressure",
+                                             "Diastolic Blood Pressure", "Pulse Pressure"};
+        for (int bp = 1; bp <= BPSeriesCount; ++bp) {
+            QToolButton* b = AddToolButton(
+                QString::fromLatin1(names[bp - 1]), QString::fromLatin1(texts[bp - 1]),
+                QString::fromLatin1(hints[bp - 1]), spec_.bpButtonsLeft + (bp - 1) * 25);
+            b->setCheckable(true);
+            connect(b, &QToolButton::clicked, this, [this, bp] { SelectBP(bp); });
+            bpButtons_[size_t(bp)] = b;
+        }
+    }
+    if (spec_.measurement) {
+        measureButton_ = AddToolButton(QStringLiteral("sbValues"), QStringLiteral("M"),
+                                       QStringLiteral("Measurement"), spec_.measurementLeft);
+        measureButton_->setCheckable(true);
+        connect(measureButton_, &QToolButton::toggled, this, [this](bool on) { SetMeasuring(on); });
+    }
 }
+
+void TAnalysisWindow::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    fileMenu_ = bar->addMenu(QStringLiteral("&File"));
+    fileMenu_->setObjectName(QStringLiteral("File1"));
+    AddAction(fileMenu_, QStringLiteral("Open1"), QStringLiteral("&Open"),
+              &TAnalysisWindow::SbOpenClick, QStringLiteral("Ctrl+O"));
+    if (!spec_.resultsFilters.isEmpty()) {
+        QAction* save =
+            AddAction(fileMenu_, QStringLiteral("FileSaveAsItem"), QStringLiteral("&Save As..."),
+                      &TAnalysisWindow::FileSaveAsItemClick, QStringLiteral("Ctrl+S"));
+        save->setStatusTip(QStringLiteral("Save current file under a new name"));
+    }
+    fileMenu_->addSeparator();
+    if (spec_.chartCommands) {
+        AddAction(fileMenu_, QStringLiteral("SaveAsBMP1"), spec_.saveRRICaption,
+                  &TAnalysisWindow::SaveAsBMP1Click);
+        AddAction(fileMenu_, QStringLiteral("SaveBPasBMP1"), spec_.saveBPCaption,
+                  &TAnalysisWindow::SaveAsBMP2Click);
+        AddAction(fileMenu_, QStringLiteral("CopytoClipboard1"), spec_.copyRRICaption,
+                  &TAnalysisWindow::CopytoClipboard1Click);
+        AddAction(fileMenu_, QStringLiteral("CopyBPtoClipboard1"), spec_.copyBPCaption,
+                  &TAnalysisWindow::CopytoClipboard2Click);
+        fileMenu_->addSeparator();
+    }
+    AddAction(fileMenu_, QStringLiteral("PrintForm1"), QStringLiteral("&Print"),
+              &TAnalysisWindow::SbPrintClick, QStringLiteral("Ctrl+P"));
+    AddAction(fileMenu_, QStringLiteral("FilePrintItem"), QStringLiteral("Print Pre&view"),
+              &TAnalysisWindow::sbPreviewClick);
+    AddAction(fileMenu_, QStringLiteral("FilePrintSetupItem"), QStringLiteral("P&rinter Setup"),
+              &TAnalysisWindow::FilePrintSetupItemClick)
+        ->setStatusTip(QStringLiteral("Change printer setup"));
+    fileMenu_->addSeparator();
+    AddAction(fileMenu_, QStringLiteral("Close1"), QStringLiteral("Clo&se"),
+              &TAnalysisWindow::sbTDClick, QStringLiteral("Ctrl+Q"));
+    fileMenu_->addSeparator();
+    AddAction(fileMenu_, QStringLiteral("Exit1"), QStringLiteral("Exit"),
+              &TAnalysisWindow::FileExitItemClick, QStringLiteral("Ctrl+X"));
+
+    optionsMenu_ = bar->addMenu(QStringLiteral("&Options"));
+    optionsMenu_->setObjectName(QStringLiteral("Options1"));
+    for (auto [name, caption, handler] :
+         {std::tuple{"Standard1", "&Standard", &TAnalysisWindow::Standard1Click},
+          std::tuple{"Presentation2", "&Presentation", &TAnalysisWindow::Presentation2Click},
+          std::tuple{"Custom2", "&Custom", &TAnalysisWindow::Custom2Click}}) {
+        if (handler == &TAnalysisWindow::Custom2Click)
+            optionsMenu_->addSeparator();
+        AddAction(optionsMenu_, QString::fromLatin1(name), QString::fromLatin1(caption), handler)
+            ->setCheckable(true);
+    }
+    if (spec_.preferencesPage > 0)
+        AddAction(optionsMenu_, QStringLiteral("Preferences1"), QStringLiteral("Preferences"),
+                  &TAnalysisWindow::Preferences1Click, QStringLiteral("F9"));
+    if (spec_.chartCommands) {
+        optionsMenu_->addSeparator();
+        AddAction(optionsMenu_, QStringLiteral("RRIChartEditor1"),
+                  QStringLiteral("RRI Chart Editor"), &TAnalysisWindow::RRIChartEditor1Click);
+        AddAction(optionsMenu_, QStringLiteral("BPChartEditor1"), QStringLiteral("BP Chart Editor"),
+                  &TAnalysisWindow::BPChartEditor1Click);
+    }
+
+    helpMenu_ = bar->addMenu(QStringLiteral("&Help"));
+    helpMenu_->setObjectName(QStringLiteral("About1"));
+    AddAction(helpMenu_, QStringLiteral("HelpContents1"), QStringLiteral("Help Contents"),
+              &TAnalysisWindow::HelpContents1Click, QStringLiteral("F1"));
+    AddAction(helpMenu_, QStringLiteral("About2"), QStringLiteral("About"),
+              &TAnalysisWindow::About1Click);
+}
+
+QMenu* TAnalysisWindow::AddOwnMenu(const QString& title, const QString& name)
+{
+    auto* menu = new QMenu(title, menuBar());
+    menu->setObjectName(name);
+    menuBar()->insertMenu(optionsMenu_->menuAction(), menu);
+    return menu;
+}
+
+QToolButton* TAnalysisWindow::bpButton(int bp) const
+{
+    return bp >= 1 && bp <= BPSeriesCount ? bpButtons_[size_t(bp)] : nullptr;
+}
+
+// ---- Pipeline
+
+void TAnalysisWindow::Start()
+{
+    Recompute();
+}
+
+void TAnalysisWindow::Recompute()
+{
+    platform::BusyCursor busy;
+    inputs_ = CurrentAnalysisInputs();
+    Compute(inputs_);
+    ApplyDisplayProfile();
+    Show();
+}
+
+void TAnalysisWindow::ApplyDisplayProfile()
+{
+    const uint8_t desktop = ValidDesktop(CurrentDesktop);
+    const char* const ticks[3] = {"Standard1", "Presentation2", "Custom2"};
+    for (int p = 1; p <= ProfileCount; ++p)
+        if (QAction* a = action(QString::fromLatin1(ticks[p - 1])))
+            a->setChecked(p == desktop);
+    if (QAction* prefs = action(QStringLiteral("Preferences1")))
+        prefs->setEnabled(desktop == 3 && !measuring_);
+    if (spec_.bpButtons) {
+        SelectedBP = uint8_t(SelectedBPSetting());
+        for (int bp = 1; bp <= BPSeriesCount; ++bp)
+            bpButtons_[size_t(bp)]->setChecked(bp == SelectedBP);
+    }
+    ApplyProfile();
+}
+
+platform::ReportForm TAnalysisWindow::FillReport(platform::ReportPaper paper)
+{
+    platform::ReportForm form = NewReportForm(spec_.caption, paper, {20.0, 15.0, 21.5, 18.0});
+    AddReportHead(form, MainCommands ? MainCommands->LogoChart() : nullptr);
+    return form;
+}
+
+// ---- Navigation
 
 void TAnalysisWindow::Release()
 {
@@ -322,10 +637,13 @@ void TAnalysisWindow::About1Click()
     ShowAboutBox();
 }
 
+// ---- Profiles
+
 void TAnalysisWindow::SetDesktop(uint8_t desktop)
 {
     CurrentDesktop = desktop;
-    ApplyProfile();
+    ApplyDisplayProfile();
+    ProfileApplied();
 }
 
 void TAnalysisWindow::Standard1Click()
@@ -339,6 +657,189 @@ void TAnalysisWindow::Presentation2Click()
 void TAnalysisWindow::Custom2Click()
 {
     SetDesktop(3);
+}
+
+void TAnalysisWindow::Preferences1Click()
+{
+    if (spec_.preferencesPage <= 0 || ValidDesktop(CurrentDesktop) != 3)
+        return;
+    RunPreferences(
+        spec_.preferencesPage,
+        [this] {
+            ApplyDisplayProfile();
+            ProfileApplied();
+        },
+        nullptr);
+}
+
+// ---- Results file and reports
+
+void TAnalysisWindow::FileSaveAsItemClick()
+{
+    if (spec_.resultsFilters.isEmpty())
+        return;
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Save As");
+    request.initialDir = Q(ResultsDir);
+    request.filters = spec_.resultsFilters;
+    request.filterIndex = std::clamp(ResultsFilterIndex(), 1, int(spec_.resultsFilters.size()));
+    request.defaultSuffix = QStringLiteral("txt");
+    const platform::FileDialogResult picked = platform::fileDialogs().Save(request);
+    if (!picked.accepted || picked.fileName.isEmpty())
+        return;
+    const int kind = std::clamp(picked.filterIndex, 1, int(spec_.resultsFilters.size()));
+    ResultsFilterChosen(kind);
+    FileStatus status;
+    {
+        platform::BusyCursor busy;
+        status = WriteFileAtomic(picked.fileName.toStdString(), ResultsText(kind));
+    }
+    if (!status.ok)
+        platform::prompts().Error(QStringLiteral("The results file %1 cannot be written:\r\n%2")
+                                      .arg(picked.fileName, Q(status.message)));
+}
+
+void TAnalysisWindow::SbPrintClick()
+{
+    report_.Print();
+}
+
+void TAnalysisWindow::sbPreviewClick()
+{
+    report_.Preview(this);
+}
+
+void TAnalysisWindow::FilePrintSetupItemClick()
+{
+    platform::PrinterSetup(this);
+    for (platform::Chart* c : {RRIChart(), BPChart()})
+        if (c)
+            c->Redraw();
+}
+
+// ---- Charts
+
+void TAnalysisWindow::SaveChartAsBitmap(platform::Chart* chart)
+{
+    if (!chart || !SaveChartBitmap(*chart))
+        return;
+    for (platform::Chart* c : {RRIChart(), BPChart()})
+        if (c)
+            c->Redraw();
+}
+
+void TAnalysisWindow::SaveAsBMP1Click()
+{
+    SaveChartAsBitmap(RRIChart());
+}
+void TAnalysisWindow::SaveAsBMP2Click()
+{
+    SaveChartAsBitmap(BPChart());
+}
+void TAnalysisWindow::CopytoClipboard1Click()
+{
+    if (platform::Chart* c = RRIChart())
+        c->CopyToClipboard();
+}
+void TAnalysisWindow::CopytoClipboard2Click()
+{
+    if (platform::Chart* c = BPChart())
+        c->CopyToClipboard();
+}
+void TAnalysisWindow::RRIChartEditor1Click()
+{
+    if (platform::Chart* c = RRIChart())
+        platform::EditChart(*c, {true, false, false});
+}
+void TAnalysisWindow::BPChartEditor1Click()
+{
+    if (platform::Chart* c = BPChart())
+        platform::EditChart(*c, {true, false, false});
+}
+
+// ---- Blood-pressure series
+
+void TAnalysisWindow::SelectBP(int bp)
+{
+    if (bp < 1 || bp > BPSeriesCount)
+        return;
+    SelectedBP = uint8_t(bp);
+    CommonSettings[106] = bp;
+    for (int k = 1; k <= BPSeriesCount; ++k)
+        if (bpButtons_[size_t(k)])
+            bpButtons_[size_t(k)]->setChecked(k == bp);
+    SelectedBPChanged();
+}
+
+// ---- Measurement mode
+
+void TAnalysisWindow::SetMeasurementSeries(platform::ChartSeries* rriPoints,
+                                           platform::ChartSeries* bpPoints, const QColor& circle)
+{
+    measureRRI_ = rriPoints;
+    measureBP_ = bpPoints;
+    circleColour_ = circle;
+    for (platform::Chart* c : {RRIChart(), BPChart()}) {
+        if (!c || c->property("qenMeasuring").toBool())
+            continue;
+        c->setProperty("qenMeasuring", true);
+        c->setMouseTracking(true);
+        connect(c, &QCustomPlot::mouseMove, this,
+                [this, c](QMouseEvent* e) { ChartMouseMove(c, e->pos()); });
+    }
+}
+
+void TAnalysisWindow::SetMeasuring(bool on)
+{
+    if (measureButton_ && measureButton_->isChecked() != on) {
+        measureButton_->setChecked(on); // comes back here through toggled
+        return;
+    }
+    measuring_ = on;
+    // Every command that would change the data or leave the window waits;
+    // Open and the toggle itself stay.
+    for (const char* name : {"SbExit", "sbSaveAs", "sbprint", "sbPreview"})
+        if (QToolButton* b = toolButton(QString::fromLatin1(name)))
+            b->setEnabled(!on);
+    for (size_t k = 0; k < windowButtons_.size(); ++k) {
+        const auto& opens = WindowButtons()[k].opens;
+        windowButtons_[k]->setEnabled(!on && (!opens || HasAnalysisWindow(*opens)));
+    }
+    for (QToolButton* b : bpButtons_)
+        if (b)
+            b->setEnabled(!on);
+    for (QAction* menu : menuBar()->actions())
+        menu->setEnabled(!on);
+    for (const QPointer<QWidget>& w : measureLocked_)
+        if (w)
+            w->setEnabled(!on);
+    for (const QPointer<QAction>& a : measureLockedActions_)
+        if (a)
+            a->setEnabled(!on);
+    if (!on) {
+        nearest_ = -1;
+        for (platform::Chart* c : {RRIChart(), BPChart()})
+            if (c)
+                c->SetPointCircle(0, nullptr, -1, 0, {});
+    }
+    MeasuringChanged(on);
+}
+
+void TAnalysisWindow::ChartMouseMove(platform::Chart* chart, const QPoint& pos)
+{
+    platform::Chart* rri = RRIChart();
+    if (!measureRRI_ || !rri)
+        return;
+    // The nearest point is always searched among the RRI chart's points,
+    // with the position the chart under the mouse reports.
+    nearest_ = platform::FindNearestPoint(rri->PointPixels(*measureRRI_), pos);
+    if (chart && measureRRI_->Count() > 0) {
+        rri->SetPointCircle(0, measureRRI_, nearest_, 20, circleColour_);
+        if (platform::Chart* bp = BPChart(); bp && measureBP_)
+            bp->SetPointCircle(0, measureBP_, nearest_, 20, circleColour_);
+    }
+    if (nearest_ >= 0)
+        NearestPointChanged(nearest_);
 }
 
 } // namespace qen
