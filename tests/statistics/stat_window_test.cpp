@@ -379,6 +379,25 @@ TEST_F(StatWindow, GridsShowTheEngineResultsWithTheDecimalsRule)
     EXPECT_EQ(w->SGrid3->height(), 93);
 }
 
+TEST_F(StatWindow, DecimalsOutsideTheirRangeAreHeldToIt)
+{
+    LoadFixture();
+    // As a hand-edited common-settings file could leave them.
+    DecimalsBasic = -3;
+    DecimalsExtended = 42;
+    TStatForm* w = OpenWithButton();
+    ASSERT_NE(w, nullptr);
+    const StatisticsRows& rows = w->rows();
+    EXPECT_EQ(w->SGrid1->Cell(1, 1),
+              QString::fromStdString(FormatFixed(rows.all[0][0], 0)) + "   ");
+    EXPECT_EQ(w->SGrid1->Cell(int(StatRow::Mean) + 1, 1),
+              QString::fromStdString(FormatFixed(rows.all[int(StatRow::Mean)][0], 10)) + "   ");
+    const std::string out = dir.str() + "/clamped.txt";
+    tp.files.Pick(QString::fromStdString(out));
+    Click(w->toolButton("sbSaveAs"));
+    EXPECT_NE(Read(out).find(FormatFixed(rows.all[0][0], 14, 10)), std::string::npos);
+}
+
 TEST_F(StatWindow, ValuesThatCannotBeComputedShowNotAvailable)
 {
     LoadFixture();
@@ -666,30 +685,31 @@ TEST_F(StatWindow, SegmentedButtonChecksTheSegmentCount)
 {
     RegisterOthers();
     Load(test::SourceProgramDir() / "QENsamples" / "QEN-Quilmeria_example.VOR");
-    ApplySetZoom(0, 500);
-    PublishRange({});
     struct Case {
+        double from, to;
         int length;
+        int count;
         bool opens;
         MsgKind kind;
         const char* text;
     };
     const Case cases[] = {
-        {251, false, MsgKind::Information,
-         "Time segment is too large for the selected record!\r\n\r\nTotal number of Time Segments "
-         "in the record must be more than one!"}, // 1 segment
-        {250, true, MsgKind::Information, ""},    // 2
-        {5, true, MsgKind::Information, ""},      // 100
-        {4, false, MsgKind::Warning,
-         "Time segment is too short for the selected record!\r\n\r\nTotal number of Time Segments "
-         "in the record must be less than 100!"}, // 125
+        {10, 510, 250, 1, false, MsgKind::Information,
+         "Time segment is too large for the selected record!\r\n\r\nTotal number of Time "
+         "Segments in the record must be more than one!"},
+        {0, 500, 250, 2, true, MsgKind::Information, ""},
+        {0, 500, 5, 100, true, MsgKind::Information, ""},
+        {0, 505, 5, 101, false, MsgKind::Warning,
+         "Time segment is too short for the selected record!\r\n\r\nTotal number of Time "
+         "Segments in the record must be less than 100!"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.length);
+        SCOPED_TRACE(c.count);
         SegmentLength = c.length;
         CommonSettings[5] = c.length;
-        ApplySetZoom(0, c.length == 4 ? 404 : 500);
+        ApplySetZoom(c.from, c.to);
         PublishRange({});
+        ASSERT_EQ(CountSegments(SegmentLength), c.count);
         tp.prompts.shown.clear();
         tp.prompts.beeps = 0;
         TStatForm* w = OpenWithButton();
@@ -764,6 +784,8 @@ TEST_F(StatWindow, OpenExitHelpAndAbout)
     EXPECT_EQ(tp.sound.played.size(), 1u);
     w->action("About2")->trigger();
     EXPECT_EQ(tp.dialogs.shownClasses.back(), "qen::TAboutBox");
+    w->action("FilePrintSetupItem")->trigger();
+    EXPECT_EQ(tp.dialogs.shownClasses.back(), "QPrintDialog");
     EXPECT_EQ(Current(), w);
 
     // Open, cancelled: the window still ends, the recording stays.
