@@ -297,6 +297,17 @@ class ChartWindow : public TAnalysisWindow
                               QStringLiteral("Show"), 200);
         LockWhileMeasuring(extra);
         SetMeasurementSeries(rriPoints, bpPoints, Qt::red);
+        second = &AddReport(
+            [this](platform::ReportPaper paper) {
+                platform::ReportForm f = NewReportForm(QStringLiteral("Second"), paper, {});
+                AddReportHead(f, nullptr);
+                return f;
+            },
+            {QStringLiteral("PrintTrendStatistics1"), QStringLiteral("Print Trend Statistics"),
+             QStringLiteral("PrintPreviewTrendStatistics1"),
+             QStringLiteral("Print Preview Trend Statistics"), QStringLiteral("SpeedButton3"),
+             QStringLiteral("Print Trend Statistics"), QStringLiteral("SpeedButton4"),
+             QStringLiteral("Print Preview Trend Statistics"), 300, 325});
     }
     static AnalysisWindowSpec Spec()
     {
@@ -316,6 +327,7 @@ class ChartWindow : public TAnalysisWindow
     ChartSeries* rriPoints = nullptr;
     ChartSeries* bpPoints = nullptr;
     QToolButton* extra = nullptr;
+    WindowReport* second = nullptr;
     int computed = 0, shown = 0, bpChanged = 0, lastNearest = -1;
     std::vector<bool> measuring;
 
@@ -502,6 +514,41 @@ TEST_F(FamilyTest, MeasurementModeLocksTheCommandsAndFindsTheNearestPoint)
     EXPECT_FALSE(w->windowButton(1)->isEnabled()); // still not in the build
     for (QAction* menu : w->menuBar()->actions())
         EXPECT_TRUE(menu->isEnabled());
+}
+
+TEST_F(FamilyTest, TwoReportsPreviewEachUnderItsOwnGuard)
+{
+    ChartWindow* w = Open();
+    const QList<QAction*> file = w->fileMenu()->actions();
+    const int preview = int(file.indexOf(w->action("FilePrintItem")));
+    ASSERT_GE(preview, 0);
+    EXPECT_EQ(file.value(preview + 1), w->action("PrintTrendStatistics1"));
+    EXPECT_EQ(file.value(preview + 2), w->action("PrintPreviewTrendStatistics1"));
+    int previews = 0;
+    // While the graphics report is previewed, the statistics report can be,
+    // but the graphics report not a second time.
+    tp.dialogs.Then([&](QDialog&) {
+        ++previews;
+        QTest::mouseClick(w->toolButton("sbPreview"), Qt::LeftButton);
+        EXPECT_TRUE(w->report().PreviewBusy());
+        w->action("PrintPreviewTrendStatistics1")->trigger();
+        return int(QDialog::Rejected);
+    });
+    tp.dialogs.Then([&](QDialog&) {
+        ++previews;
+        EXPECT_TRUE(w->second->PreviewBusy());
+        QTest::mouseClick(w->toolButton("SpeedButton4"), Qt::LeftButton);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(w->toolButton("sbPreview"), Qt::LeftButton);
+    EXPECT_EQ(previews, 2);
+    EXPECT_FALSE(w->report().PreviewBusy());
+    EXPECT_FALSE(w->second->PreviewBusy());
+    // The measurement mode locks the further report's buttons too.
+    w->SetMeasuring(true);
+    EXPECT_FALSE(w->toolButton("SpeedButton3")->isEnabled());
+    w->SetMeasuring(false);
+    EXPECT_TRUE(w->toolButton("SpeedButton3")->isEnabled());
 }
 
 TEST(FindNearestPoint, FirstOfTheNearestWithinTenThousandPixels)

@@ -266,12 +266,52 @@ TAnalysisWindow::TAnalysisWindow(AnalysisWindowSpec spec, QWidget* parent)
     setWindowTitle(spec_.caption);
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("Client"));
+    client_->installEventFilter(this);
     setCentralWidget(client_);
     BuildToolBar();
     BuildMenus();
 }
 
 TAnalysisWindow::~TAnalysisWindow() = default;
+
+bool TAnalysisWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == client_ && event->type() == QEvent::Resize)
+        LayOut();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+WindowReport& TAnalysisWindow::AddReport(WindowReport::Fill fill, const ReportCommandNames& names)
+{
+    moreReports_.push_back(std::make_unique<WindowReport>(std::move(fill)));
+    WindowReport* report = moreReports_.back().get();
+    // After Print Preview, in print-preview order.
+    QAction* after = action(QStringLiteral("FilePrintItem"));
+    const QList<QAction*> items = fileMenu_->actions();
+    const int at = int(items.indexOf(after)) + 1;
+    QAction* before = at < items.size() ? items[at] : nullptr;
+    auto* print = new QAction(names.printCaption, fileMenu_);
+    print->setObjectName(names.printItem);
+    auto* preview = new QAction(names.previewCaption, fileMenu_);
+    preview->setObjectName(names.previewItem);
+    fileMenu_->insertAction(before, print);
+    fileMenu_->insertAction(before, preview);
+    connect(print, &QAction::triggered, this, [report] { report->Print(); });
+    connect(preview, &QAction::triggered, this, [this, report] { report->Preview(this); });
+    if (names.printLeft > 0) {
+        QToolButton* b = AddToolButton(names.printButton, QStringLiteral("Prn"), names.printHint,
+                                       names.printLeft);
+        connect(b, &QToolButton::clicked, this, [report] { report->Print(); });
+        LockWhileMeasuring(b);
+    }
+    if (names.previewLeft > 0) {
+        QToolButton* b = AddToolButton(names.previewButton, QStringLiteral("Prv"),
+                                       names.previewHint, names.previewLeft);
+        connect(b, &QToolButton::clicked, this, [this, report] { report->Preview(this); });
+        LockWhileMeasuring(b);
+    }
+    return *report;
+}
 
 QAction* TAnalysisWindow::AddAction(QMenu* menu, const QString& name, const QString& caption,
                                     void (TAnalysisWindow::*handler)(), const QString& shortcut)
@@ -796,8 +836,20 @@ void TAnalysisWindow::SetMeasuring(bool on)
         return;
     }
     measuring_ = on;
+    LockCommands(on);
+    if (!on) {
+        nearest_ = -1;
+        for (platform::Chart* c : {RRIChart(), BPChart()})
+            if (c)
+                c->SetPointCircle(0, nullptr, -1, 0, {});
+    }
+    MeasuringChanged(on);
+}
+
+void TAnalysisWindow::LockCommands(bool on)
+{
     // Every command that would change the data or leave the window waits;
-    // Open and the toggle itself stay.
+    // Open stays.
     for (const char* name : {"SbExit", "sbSaveAs", "sbprint", "sbPreview"})
         if (QToolButton* b = toolButton(QString::fromLatin1(name)))
             b->setEnabled(!on);
@@ -816,13 +868,6 @@ void TAnalysisWindow::SetMeasuring(bool on)
     for (const QPointer<QAction>& a : measureLockedActions_)
         if (a)
             a->setEnabled(!on);
-    if (!on) {
-        nearest_ = -1;
-        for (platform::Chart* c : {RRIChart(), BPChart()})
-            if (c)
-                c->SetPointCircle(0, nullptr, -1, 0, {});
-    }
-    MeasuringChanged(on);
 }
 
 void TAnalysisWindow::ChartMouseMove(platform::Chart* chart, const QPoint& pos)

@@ -11,6 +11,7 @@
 // HACKING.md ("The analysis-window family") shows how a window is built.
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -146,6 +147,16 @@ class WindowReport
 
 // ---- The family ----------------------------------------------------------------
 
+// The commands of a further printout (the Trend window's statistics report):
+// two File menu items after Print Preview and two toolbar buttons.
+struct ReportCommandNames {
+    QString printItem, printCaption;     // e.g. "PrintTrendStatistics1", "Print Trend Statistics"
+    QString previewItem, previewCaption; // e.g. "PrintPreviewTrendStatistics1", ...
+    QString printButton, printHint;      // e.g. "SpeedButton3", "Print Trend Statistics"
+    QString previewButton, previewHint;
+    int printLeft = 0, previewLeft = 0; // toolbar positions; 0: no button
+};
+
 // What a window is. Everything but kind and caption is optional.
 struct AnalysisWindowSpec {
     AnalysisKind kind = AnalysisKind::Statistics;
@@ -236,6 +247,8 @@ class TAnalysisWindow : public QMainWindow
     void Release();
 
     WindowReport& report() { return report_; }
+    // A further printout with its own commands and busy guard.
+    WindowReport& AddReport(WindowReport::Fill fill, const ReportCommandNames& names);
     bool Measuring() const { return measuring_; }
     int NearestPoint() const { return nearest_; }
 
@@ -268,6 +281,8 @@ class TAnalysisWindow : public QMainWindow
     virtual void NearestPointChanged(int index) {}
     // The Statistics window shows the two-line segment messages.
     virtual bool LongSegmentMessages() const { return false; }
+    // Lays the window's controls out on client() when it changes size (`Velikost`).
+    virtual void LayOut() {}
 
     // ---- What the family gives
     // The central area the window lays its controls on.
@@ -275,6 +290,11 @@ class TAnalysisWindow : public QMainWindow
     // Controls the measurement mode disables besides the family's commands.
     void LockWhileMeasuring(QWidget* control) { measureLocked_.push_back(control); }
     void LockWhileMeasuring(QAction* action) { measureLockedActions_.push_back(action); }
+    // What a mode of the window (measurement, the t-test) does to the
+    // commands: every one that would change the data or leave the window is
+    // disabled while locked; Open stays.
+    void LockCommands(bool on);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The series of measurement points: the nearest point of the RRI chart's
     // series to the mouse is circled on both charts.
     void SetMeasurementSeries(platform::ChartSeries* rriPoints, platform::ChartSeries* bpPoints,
@@ -309,6 +329,7 @@ class TAnalysisWindow : public QMainWindow
     platform::ChartSeries* measureRRI_ = nullptr;
     platform::ChartSeries* measureBP_ = nullptr;
     QColor circleColour_;
+    std::vector<std::unique_ptr<WindowReport>> moreReports_;
     std::vector<QPointer<QWidget>> measureLocked_;
     std::vector<QPointer<QAction>> measureLockedActions_;
 };

@@ -143,10 +143,10 @@ TStatForm::TStatForm(QWidget* parent) : TAnalysisWindow(StatisticsSpec(), parent
     Chart1->SetTitleVisible(false);
     Series1 = &Chart1->AddSeries(platform::SeriesKind::FastLine, QStringLiteral("Series1"));
     Series1->SetColor(Qt::red);
-    LayOut();
+    PlaceControls();
 }
 
-void TStatForm::LayOut()
+void TStatForm::PlaceControls()
 {
     const int width = std::max(GridWidth, SGrid1->columnWidth(0) + 5 * 100 + 8);
     int top = 2;

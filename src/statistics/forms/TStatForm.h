@@ -53,9 +53,11 @@ class TStatForm : public TAnalysisWindow
     std::string ResultsText(int filterIndex) override;
     platform::ReportForm FillReport(platform::ReportPaper paper) override;
     bool LongSegmentMessages() const override { return true; }
+    // The layout is fixed at creation (`Velikost` does nothing).
+    void LayOut() override {}
 
   private:
-    void LayOut();
+    void PlaceControls();
 
     StatisticsRows rows_;
     std::string sampleCount_; // beats of the range, as the engine writes them
