@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "app/ProfileSlots.h"
 #include "app/RangeSelection.h"
