@@ -35,4 +35,14 @@ SegmentGrid SegmentsOfRange(double rangeStart, double rangeEnd, int64_t L)
     return g;
 }
 
+std::vector<double> SegmentMarkTimes(double recordDuration, int64_t L)
+{
+    std::vector<double> marks;
+    if (L <= 0 || !(recordDuration >= 0))
+        return marks;
+    for (int64_t k = 0; double(k) * double(L) <= recordDuration; ++k)
+        marks.push_back(double(k) * double(L));
+    return marks;
+}
+
 } // namespace qen

@@ -5,6 +5,7 @@
 // k*L >= range start. The statistics engine, the segmented-statistics window
 // and the trend window all number segments through this one helper.
 #include <cstdint>
+#include <vector>
 
 namespace qen
 {
@@ -29,5 +30,10 @@ SegmentGrid SegmentsOfRange(double rangeStart, double rangeEnd, int64_t L);
 // The same for the segment statistics: a range shorter than two segment
 // lengths has none.
 SegmentGrid WholeSegments(double rangeStart, double rangeEnd, int64_t L);
+
+// The segment marks of a time diagram over the whole recording: 0, L, 2L,
+// ... while not beyond recordDuration (the end itself when it is a multiple
+// of L). None when L <= 0.
+std::vector<double> SegmentMarkTimes(double recordDuration, int64_t L);
 
 } // namespace qen

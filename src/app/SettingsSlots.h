@@ -80,6 +80,14 @@ inline constexpr ChartLookSlots Look{Panel,  PlotBack,        EndColour, Gradien
                                      Title,  Cursor};
 } // namespace timeview
 
+namespace statistics // page 2, Statistics
+{
+inline constexpr SettingSlot Panel{20, "grid back"};
+inline constexpr SettingSlot SubtitlesBack{21, "subtitles back"};
+inline constexpr SettingSlot Subtitles{22, "subtitles"};
+inline constexpr SettingSlot Results{23, "results"};
+} // namespace statistics
+
 namespace segmented // page 3, Segmented Statistics
 {
 inline constexpr ChartLookSlots Look{

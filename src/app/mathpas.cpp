@@ -533,8 +533,12 @@ void ComputeStatistics()
     StatisticsResult& r = Engine().result;
     SwapSegmentVectors(r.segments);
     RangeStatistics(CurrentAnalysisInput(), r, Engine().workspace);
-    SwapSegmentVectors(r.segments);
+    PublishStatistics(r);
+}
 
+void PublishStatistics(StatisticsResult& r)
+{
+    SwapSegmentVectors(r.segments);
     StoreRangeBeats(r.beats);
     SampleCountText = FormatFixed(double(r.beats.count), 0);
 

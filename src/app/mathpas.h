@@ -162,6 +162,11 @@ int32_t CountSegments(int32_t length);
 // the medians for the published range and SegmentLength.
 void ComputeStatistics();
 
+// The second half of ComputeStatistics: stores a result computed for the
+// published range into those globals. The per-segment vectors are moved out
+// of r (its other fields stay).
+void PublishStatistics(StatisticsResult& r);
+
 // Fills StatMedian over the beats the last FindRangeBeats left.
 void ComputeMedians();
 

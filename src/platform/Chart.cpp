@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -77,6 +78,14 @@ class ChartOverlayLayer final : public QCPLayerable
         for (const auto& [id, line] : chart_->overlayLines_) {
             painter->setPen(QPen(line.colour, line.width, Qt::SolidLine, Qt::FlatCap));
             painter->drawLine(QLineF(line.x, plot.top(), line.x, plot.bottom()));
+        }
+        for (const auto& [id, circle] : chart_->pointCircles_) {
+            if (!circle.series || circle.index < 0 || circle.index >= circle.series->Count())
+                continue;
+            const std::vector<QPointF> at = chart_->PointPixels(*circle.series);
+            painter->setPen(QPen(circle.colour, 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(at[size_t(circle.index)], circle.radius, circle.radius);
         }
     }
 
@@ -1119,6 +1128,47 @@ std::optional<int> Chart::OverlayLineX(int id) const
     return it->second.x;
 }
 
+void Chart::SetPointCircle(int id, const ChartSeries* series, int index, int radius,
+                           const QColor& colour)
+{
+    if (!series || index < 0) {
+        if (!pointCircles_.erase(id))
+            return;
+    } else {
+        pointCircles_[id] = PointCircle{series, index, radius, colour};
+    }
+    ++overlayRepaints_;
+    RepaintLayer(cursorLayer_);
+}
+
+std::vector<QPointF> Chart::PointPixels(const ChartSeries& s) const
+{
+    std::vector<QPointF> points;
+    const QCPAbstractPlottable* p = s.Plottable();
+    const QCPAxis* key = p->keyAxis();
+    const QCPAxis* value = p->valueAxis();
+    points.reserve(size_t(s.Count()));
+    for (int i = 0; i < s.Count(); ++i)
+        points.emplace_back(key->coordToPixel(s.XValue(i)), value->coordToPixel(s.YValue(i)));
+    return points;
+}
+
+int FindNearestPoint(std::span<const QPointF> points, QPoint p)
+{
+    int best = 10000;
+    int nearest = -1;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const double dx = std::fabs(std::round(points[i].x()) - p.x());
+        const double dy = std::fabs(std::round(points[i].y()) - p.y());
+        const int d = int(std::nearbyint(std::sqrt(dx * dx + dy * dy)));
+        if (d < best) {
+            best = d;
+            nearest = int(i);
+        }
+    }
+    return nearest;
+}
+
 void Chart::resizeEvent(QResizeEvent* event)
 {
     if (event->size() != event->oldSize())
@@ -1185,8 +1235,11 @@ void Chart::Render(QPainter& painter, const QRectF& target)
         p.setMode(QCPPainter::pmVectorized);
         p.setMode(QCPPainter::pmNoCaching);
         exporting_ = true;
+        // Paper cannot be clicked: the legend goes without its check boxes.
+        const bool checkBoxes = std::exchange(legendCheckBoxes_, false);
         UpdateBackground(QSize(w, h));
         toPainter(&p, w, h);
+        legendCheckBoxes_ = checkBoxes;
         exporting_ = false;
         UpdateBackground(size());
         p.end();

@@ -240,6 +240,13 @@ class Chart : public QCustomPlot
     void RemoveOverlayLine(int id);
     void ClearOverlay();
     std::optional<int> OverlayLineX(int id) const;
+    // A circle of `radius` pixels around point `index` of a series, on the
+    // overlay; it follows the point through redraws. A negative index or a
+    // null series removes it.
+    void SetPointCircle(int id, const ChartSeries* series, int index, int radius,
+                        const QColor& colour);
+    // Widget pixel positions of the points of a series, after the last redraw.
+    std::vector<QPointF> PointPixels(const ChartSeries& s) const;
 
     // ---- Output
     // The chart as shown on screen (without overlay lines), at its size.
@@ -290,6 +297,12 @@ class Chart : public QCustomPlot
     struct ZoomState {
         QCPRange bottom, left, right;
     };
+    struct PointCircle {
+        const ChartSeries* series = nullptr;
+        int index = -1;
+        int radius = 0;
+        QColor colour;
+    };
 
     QCPAxis* Axis(ChartAxisId id) const;
     AxisState& State(ChartAxisId id);
@@ -305,6 +318,7 @@ class Chart : public QCustomPlot
     AxisState left_, right_, bottom_;
     std::map<int, LineGroup> lineGroups_;
     std::map<int, OverlayLine> overlayLines_;
+    std::map<int, PointCircle> pointCircles_;
     QCPLayer* linesLayer_ = nullptr;
     QCPLayer* cursorLayer_ = nullptr;
     QCPLayoutGrid* legendRow_ = nullptr;
@@ -337,6 +351,15 @@ namespace qen::platform
 // "copy".
 // The copies belong to target and go with it.
 void CloneSeriesToChart(Chart& target, const Chart& source);
+} // namespace qen::platform
+
+namespace qen::platform
+{
+// The point nearest p among points (pixels): for each point in order d =
+// round(sqrt(dx^2 + dy^2)) over whole-pixel distances, and the first point
+// with d below the best so far wins, the best starting at 10000. -1 when
+// there is no point or none nearer than 10000 pixels.
+int FindNearestPoint(std::span<const QPointF> points, QPoint p);
 } // namespace qen::platform
 
 namespace qen::platform

@@ -1,5 +1,9 @@
 #include "platform/NumericEdit.h"
 
+#include <cmath>
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFocusEvent>
 
 #include "base/NumText.h"
@@ -22,17 +26,46 @@ void TFnpNumericEdit::SetValue(double v)
 
 bool TFnpNumericEdit::InRange() const
 {
-    if (MinValue == MaxValue)
+    if (MinValue == MaxValue && !WholeNumbers)
         return true;
     const auto v = qen::TryParseFloat(text().toStdString());
-    return v && *v >= MinValue && *v <= MaxValue;
+    if (!v || (WholeNumbers && *v != std::floor(*v)))
+        return false;
+    return MinValue == MaxValue || (*v >= MinValue && *v <= MaxValue);
 }
+
+namespace
+{
+
+// A message about one entry is being shown: the focus moves it causes are
+// no new leaving.
+bool reportingEntry = false;
+
+} // namespace
 
 void TFnpNumericEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (!InRange() && OnInvalidEntry)
-        OnInvalidEntry(*this);
+    if (InRange() || !OnInvalidEntry || reportingEntry)
+        return;
+    if (confirmChecks_) {
+        const Qt::FocusReason why = e->reason();
+        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason ||
+            why == Qt::MenuBarFocusReason)
+            return;
+        const QWidget* next = QApplication::focusWidget();
+        if (!next || next->window() != window() || qobject_cast<const QAbstractButton*>(next))
+            return;
+    }
+    reportingEntry = true;
+    OnInvalidEntry(*this);
+    reportingEntry = false;
+}
+
+void CheckEditsOnConfirm(QWidget* dialog)
+{
+    for (auto* edit : dialog->findChildren<TFnpNumericEdit*>())
+        edit->SetConfirmChecks(true);
 }
 
 bool CheckNumericEdits(QWidget* dialog)
@@ -40,8 +73,11 @@ bool CheckNumericEdits(QWidget* dialog)
     for (auto* edit : dialog->findChildren<TFnpNumericEdit*>()) {
         if (!edit->isEnabled() || edit->InRange())
             continue;
-        if (edit->OnInvalidEntry)
+        if (edit->OnInvalidEntry && !reportingEntry) {
+            reportingEntry = true;
             edit->OnInvalidEntry(*edit);
+            reportingEntry = false;
+        }
         return false;
     }
     return true;

@@ -82,6 +82,18 @@ QRectF LabelRect(const QString& text, QRectF box, const ReportFont& f, Qt::Align
     return box;
 }
 
+// The font a label is drawn in: shrunk so that the text fits a box of
+// non-zero width when asked to.
+ReportFont FittedFont(const QString& text, const QRectF& box, ReportFont font, bool shrinkToFit)
+{
+    if (!shrinkToFit || box.width() <= 0)
+        return font;
+    const double w = Metrics(font).horizontalAdvance(text);
+    if (w > box.width())
+        font.pixels *= box.width() / w;
+    return font;
+}
+
 QRectF Scaled(const QRectF& r, double k)
 {
     return {r.x() * k, r.y() * k, r.width() * k, r.height() * k};
@@ -219,8 +231,10 @@ ReportRenderer::ReportRenderer(const ReportForm& form, ReportRenderOptions optio
 QRectF ReportRenderer::ItemExtent(const ReportItem& item) const
 {
     const double k = FormPixelsPerUnit(form_.unit);
-    if (const auto* l = std::get_if<ReportLabel>(&item))
-        return LabelRect(l->text, Scaled(l->box, k), l->font, l->align);
+    if (const auto* l = std::get_if<ReportLabel>(&item)) {
+        const QRectF box = Scaled(l->box, k);
+        return LabelRect(l->text, box, FittedFont(l->text, box, l->font, l->shrinkToFit), l->align);
+    }
     if (const auto* d = std::get_if<ReportDateTime>(&item))
         return LabelRect(ReportDateTimeText(options_.printTime), Scaled(d->box, k), d->font,
                          d->align);
@@ -245,10 +259,16 @@ QRectF ReportRenderer::ItemExtent(const ReportItem& item) const
     return {};
 }
 
-void ReportRenderer::PaintLabel(QPainter& p, const QString& text, const QRectF& box,
-                                const ReportFont& font, Qt::Alignment align,
-                                const QColor& background) const
+QRectF ReportRenderer::ElementRect(std::size_t i) const
 {
+    return i < form_.elements.size() ? ItemExtent(form_.elements[i].item) : QRectF();
+}
+
+void ReportRenderer::PaintLabel(QPainter& p, const QString& text, const QRectF& box,
+                                ReportFont font, Qt::Alignment align, const QColor& background,
+                                bool shrinkToFit) const
+{
+    font = FittedFont(text, box, font, shrinkToFit);
     const QRectF r = LabelRect(text, box, font, align);
     if (background.alpha() > 0)
         p.fillRect(r, background);
@@ -324,10 +344,11 @@ void ReportRenderer::PaintPage(QPainter& painter, int page) const
         PainterState itemState(painter);
 
         if (const auto* l = std::get_if<ReportLabel>(&e.item)) {
-            PaintLabel(painter, l->text, Scaled(l->box, k), l->font, l->align, l->background);
+            PaintLabel(painter, l->text, Scaled(l->box, k), l->font, l->align, l->background,
+                       l->shrinkToFit);
         } else if (const auto* d = std::get_if<ReportDateTime>(&e.item)) {
             PaintLabel(painter, ReportDateTimeText(options_.printTime), Scaled(d->box, k), d->font,
-                       d->align, Qt::transparent);
+                       d->align, Qt::transparent, false);
         } else if (const auto* s = std::get_if<ReportShape>(&e.item)) {
             const QRectF r = Scaled(s->box, k);
             if (s->penWidth > 0)

@@ -83,13 +83,16 @@ enum class ReportBand {
 
 // A line of text. With a zero width the box grows from the edge that the
 // alignment names (left edge for left, right edge for right, centre for
-// centre); with a zero height it is one line high. Text is never cut.
+// centre); with a zero height it is one line high. Text is never cut: with
+// shrinkToFit a text wider than a box of non-zero width is drawn in a font
+// just small enough to fit it, otherwise it runs on beyond the box.
 struct ReportLabel {
     QString text;
     QRectF box;
     ReportFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     QColor background = Qt::transparent;
+    bool shrinkToFit = false;
 };
 
 // The date and time of printing, drawn like a label.
@@ -205,6 +208,9 @@ class ReportRenderer
 
     const ReportPageLayout& Layout() const { return layout_; }
     int PageCount() const { return layout_.pageCount; }
+    // Where element i of the form lies (form pixels, before the page layout):
+    // what its text, line or box covers on the first page.
+    QRectF ElementRect(std::size_t i) const;
 
     // Paints page `page` (0-based) of the form onto a painter whose device
     // shows the whole paper with its origin at the page's top left corner.
@@ -219,8 +225,8 @@ class ReportRenderer
     };
 
     QRectF ItemExtent(const ReportItem& item) const;
-    void PaintLabel(QPainter& p, const QString& text, const QRectF& box, const ReportFont& font,
-                    Qt::Alignment align, const QColor& background) const;
+    void PaintLabel(QPainter& p, const QString& text, const QRectF& box, ReportFont font,
+                    Qt::Alignment align, const QColor& background, bool shrinkToFit) const;
     void PaintTable(QPainter& p, const ReportTable& t, const TablePlan& plan, int page) const;
 
     const ReportForm& form_;

@@ -1,18 +1,30 @@
-// ctest-labels: commands
+// ctest-labels: commands statistics-window
 #include <filesystem>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "app/RangeSelection.h"
+#include "app/SettingsSlots.h"
 #include "app/Variable.h"
 #include "app/forms/AnalysisWindow.h"
+#include "app/forms/ReportFrame.h"
+#include "platform/Chart.h"
+#include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
 #include "support/Fixtures.h"
+#include "support/PdfTools.h"
+#include "support/TestEnv.h"
 
 using namespace qen;
 using platform::MsgKind;
@@ -20,13 +32,23 @@ using platform::MsgKind;
 namespace
 {
 
+AnalysisWindowSpec SpecOf(AnalysisKind k)
+{
+    AnalysisWindowSpec s;
+    s.kind = k;
+    s.caption = QStringLiteral("Test");
+    return s;
+}
+
 class TestWindow : public TAnalysisWindow
 {
   public:
-    explicit TestWindow(AnalysisKind k) : TAnalysisWindow(k) {}
+    explicit TestWindow(AnalysisKind k) : TAnalysisWindow(SpecOf(k)) {}
     int profileApplied = 0;
 
   protected:
+    void Compute(const WindowInputs&) override {}
+    void Show() override {}
     void ApplyProfile() override { ++profileApplied; }
     bool LongSegmentMessages() const override { return kind() == AnalysisKind::Statistics; }
 };
@@ -224,11 +246,12 @@ TEST_F(CommandsTest, ProfileCommandsApplyTheProfile)
 {
     main.Histogram1Click();
     OpenWindows(main.area);
+    EXPECT_EQ(Current()->profileApplied, 1); // when it opened
     Current()->Presentation2Click();
     EXPECT_EQ(CurrentDesktop, 2);
     Current()->Custom2Click();
     EXPECT_EQ(CurrentDesktop, 3);
-    EXPECT_EQ(Current()->profileApplied, 2);
+    EXPECT_EQ(Current()->profileApplied, 3);
 }
 
 TEST_F(CommandsTest, HelpProgram)
@@ -252,4 +275,332 @@ TEST_F(CommandsTest, HelpProgram)
     tp.launcher.succeed = false;
     RunHelpProgram();
     EXPECT_EQ(tp.prompts.shown.back().request.kind, MsgKind::Error);
+}
+
+// ---- What the family gives a window with charts -----------------------------
+
+namespace
+{
+
+using platform::Chart;
+using platform::ChartSeries;
+using platform::SeriesKind;
+
+// A window as the chart windows declare themselves: two charts, the SP..PP
+// buttons, a measurement mode, two kinds of results file and a report.
+class ChartWindow : public TAnalysisWindow
+{
+  public:
+    ChartWindow() : TAnalysisWindow(Spec())
+    {
+        rri = new Chart(client());
+        bp = new Chart(client());
+        rri->setGeometry(0, 0, 400, 200);
+        bp->setGeometry(0, 200, 400, 200);
+        rriPoints = &rri->AddSeries(SeriesKind::Point, QStringLiteral("Series1"));
+        bpPoints = &bp->AddSeries(SeriesKind::Point, QStringLiteral("Series11"));
+        extra = AddToolButton(QStringLiteral("sbShowSeg"), QStringLiteral("S"),
+                              QStringLiteral("Show"), 200);
+        LockWhileMeasuring(extra);
+        SetMeasurementSeries(rriPoints, bpPoints);
+        second = &AddReport(
+            [this](platform::ReportPaper paper) {
+                platform::ReportForm f = NewReportForm(QStringLiteral("Second"), paper, {});
+                AddReportHead(f, nullptr);
+                return f;
+            },
+            {QStringLiteral("PrintTrendStatistics1"), QStringLiteral("Print Trend Statistics"),
+             QStringLiteral("PrintPreviewTrendStatistics1"),
+             QStringLiteral("Print Preview Trend Statistics"), QStringLiteral("SpeedButton3"),
+             QStringLiteral("Print Trend Statistics"), QStringLiteral("SpeedButton4"),
+             QStringLiteral("Print Preview Trend Statistics"), 300, 325});
+    }
+    static AnalysisWindowSpec Spec()
+    {
+        AnalysisWindowSpec s;
+        s.kind = AnalysisKind::Trend;
+        s.caption = QStringLiteral("Trend");
+        s.preferencesPage = 7;
+        s.resultsFilters = {QStringLiteral("Kind one (*.txt)"), QStringLiteral("Kind two (*.txt)")};
+        s.chartCommands = true;
+        s.chartLook = &trend::Look;
+        s.bpButtons = true;
+        s.measurement = true;
+        return s;
+    }
+
+    Chart* rri = nullptr;
+    Chart* bp = nullptr;
+    ChartSeries* rriPoints = nullptr;
+    ChartSeries* bpPoints = nullptr;
+    QToolButton* extra = nullptr;
+    WindowReport* second = nullptr;
+    int computed = 0, shown = 0, bpChanged = 0, lastNearest = -1;
+    std::vector<bool> measuring;
+
+  protected:
+    void Compute(const WindowInputs& in) override
+    {
+        ++computed;
+        fileName = in.recording.fileName;
+    }
+    void Show() override
+    {
+        ++shown;
+        rriPoints->SetData(std::vector<double>{10, 20, 30}, std::vector<double>{1, 2, 3});
+        bpPoints->SetData(std::vector<double>{10, 20, 30}, std::vector<double>{5, 5, 5});
+        for (Chart* c : {rri, bp}) {
+            c->SetAxisLimits(platform::ChartAxisId::Bottom, 0, 40);
+            c->SetAxisLimits(platform::ChartAxisId::Left, 0, 6);
+            c->Redraw();
+            c->replot();
+        }
+    }
+    std::string ResultsText(int kind) override { return "kind " + std::to_string(kind) + "\r\n"; }
+    platform::Chart* RRIChart() const override { return rri; }
+    platform::Chart* BPChart() const override { return bp; }
+    void SelectedBPChanged() override { ++bpChanged; }
+    void MeasuringChanged(bool on) override { measuring.push_back(on); }
+    void NearestPointChanged(int index) override { lastNearest = index; }
+
+  public:
+    std::string fileName;
+};
+
+class FamilyTest : public test::GlobalsTest
+{
+  protected:
+    void SetUp() override
+    {
+        GlobalsTest::SetUp();
+        for (AnalysisKind k :
+             {AnalysisKind::Statistics, AnalysisKind::Segmented, AnalysisKind::Histogram,
+              AnalysisKind::Poincare, AnalysisKind::AR, AnalysisKind::FFT})
+            RegisterAnalysisWindow(k, nullptr);
+        RegisterAnalysisWindow(AnalysisKind::Trend, [] { return new ChartWindow; });
+        ResultsDir = dir.str();
+        DisplayFileName = "family.VOR";
+        ProgramName = "QEN";
+        ProgramTitle = "QEN Analysis";
+        ProgramVersion = "Ver. 1.0";
+    }
+    void TearDown() override
+    {
+        RegisterAnalysisWindow(AnalysisKind::Trend, nullptr);
+        GlobalsTest::TearDown();
+    }
+    ChartWindow* Open()
+    {
+        auto* w = static_cast<ChartWindow*>(OpenAnalysisWindow(&area, AnalysisKind::Trend));
+        area.resize(1000, 700);
+        area.show();
+        return w;
+    }
+
+    platform::TestPlatform tp;
+    test::TempDir dir;
+    QMdiArea area;
+};
+
+} // namespace
+
+TEST_F(FamilyTest, PipelineRunsOnceAtOpeningFromTheInputs)
+{
+    ChartWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->computed, 1);
+    EXPECT_EQ(w->shown, 1);
+    EXPECT_EQ(w->fileName, "family.VOR");
+    EXPECT_EQ(w->windowTitle(), "Trend");
+    // The window's own button is down; windows not in the build cannot be opened.
+    EXPECT_TRUE(w->windowButton(3)->isChecked());
+    EXPECT_TRUE(w->windowButton(0)->isEnabled());
+    EXPECT_FALSE(w->windowButton(1)->isEnabled());
+    w->Recompute();
+    EXPECT_EQ(w->computed, 2);
+    EXPECT_EQ(w->shown, 2);
+}
+
+TEST_F(FamilyTest, ChartsTakeTheLookOfTheWindowsProfilePage)
+{
+    CurrentDesktop = 2;
+    DesktopSettings[2][trend::Look.panel] = 0x0000FF;    // red, as the profiles store colours
+    DesktopSettings[2][trend::Look.plotBack] = 0x00FF00; // green
+    DesktopSettings[2][trend::Look.cursor] = 0xFF0000;   // blue
+    ChartWindow* w = Open();
+    for (Chart* c : {w->rri, w->bp}) {
+        EXPECT_EQ(c->PanelColor(), QColor(255, 0, 0));
+        EXPECT_EQ(c->BackWallColor(), QColor(0, 255, 0));
+    }
+    w->action("Standard1")->trigger();
+    DesktopSettings[3][trend::Look.panel] = 0xFFFFFF;
+    w->action("Custom2")->trigger();
+    EXPECT_EQ(w->rri->PanelColor(), QColor(255, 255, 255));
+}
+
+TEST_F(FamilyTest, ResultsFileOfTheChosenKindIsWrittenWhole)
+{
+    ChartWindow* w = Open();
+    const std::string out = dir.str() + "/r.txt";
+    tp.files.Pick(QString::fromStdString(out), 2);
+    QTest::mouseClick(w->toolButton("sbSaveAs"), Qt::LeftButton);
+    EXPECT_EQ(test::ReadWholeFile(out), "kind 2\r\n");
+    ASSERT_EQ(tp.files.asked.size(), 1u);
+    EXPECT_EQ(tp.files.asked[0].second.filters.size(), 2);
+    EXPECT_EQ(w->action("FileSaveAsItem")->shortcut(), QKeySequence("Ctrl+S"));
+}
+
+TEST_F(FamilyTest, ChartsAsBitmapsOnTheClipboardAndInTheirEditors)
+{
+    ChartWindow* w = Open();
+    const std::string bmp = dir.str() + "/rri.bmp";
+    tp.files.Pick(QString::fromStdString(bmp));
+    w->action("SaveAsBMP1")->trigger();
+    QImage saved(QString::fromStdString(bmp));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), w->rri->size());
+    EXPECT_EQ(tp.files.asked.back().second.title, "Save to Bitmap");
+    EXPECT_EQ(tp.files.asked.back().second.initialDir.toStdString(), ResultsDir);
+
+    tp.files.Cancel();
+    w->action("SaveBPasBMP1")->trigger();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    w->action("CopyBPtoClipboard1")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), w->bp->size());
+
+    tp.dialogs.Then([](QDialog&) { return int(QDialog::Rejected); });
+    w->action("BPChartEditor1")->trigger();
+    EXPECT_EQ(tp.dialogs.shownClasses.back(), "qen::platform::ChartEditor");
+    EXPECT_EQ(w->action("SaveAsBMP1")->text(), "Save RRI as BMP File");
+}
+
+TEST_F(FamilyTest, BloodPressureButtonsFollowAndSetTheSetting)
+{
+    struct Case {
+        int64_t slot;
+        int shown;
+    };
+    // A hand-edited value outside 1..4 reads as SBP.
+    for (const Case c : {Case{0, 1}, Case{3, 3}, Case{7, 1}, Case{-2, 1}}) {
+        SCOPED_TRACE(c.slot);
+        CommonSettings[common::SelectedBP] = c.slot;
+        ChartWindow* w = Open();
+        EXPECT_EQ(SelectedBP, c.shown);
+        for (int bp = 1; bp <= 4; ++bp)
+            EXPECT_EQ(w->bpButton(bp)->isChecked(), bp == c.shown) << bp;
+        w->Release();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ChartWindow* w = Open();
+    QTest::mouseClick(w->bpButton(2), Qt::LeftButton);
+    EXPECT_EQ(SelectedBP, 2);
+    EXPECT_EQ(CommonSettings[common::SelectedBP], 2);
+    EXPECT_EQ(w->bpChanged, 1);
+    EXPECT_TRUE(w->bpButton(2)->isChecked());
+    EXPECT_FALSE(w->bpButton(3)->isChecked());
+    EXPECT_EQ(w->bpButton(4)->toolTip(), "Pulse Pressure");
+}
+
+TEST_F(FamilyTest, MeasurementModeLocksTheCommandsAndFindsTheNearestPoint)
+{
+    ChartWindow* w = Open();
+    QApplication::processEvents();
+    QTest::mouseClick(w->measurementButton(), Qt::LeftButton);
+    ASSERT_TRUE(w->Measuring());
+    EXPECT_EQ(w->measuring, std::vector<bool>{true});
+    for (const char* name : {"SbExit", "sbSaveAs", "sbprint", "sbPreview"})
+        EXPECT_FALSE(w->toolButton(name)->isEnabled()) << name;
+    EXPECT_TRUE(w->toolButton("SbOpen")->isEnabled());
+    EXPECT_TRUE(w->measurementButton()->isEnabled());
+    EXPECT_FALSE(w->extra->isEnabled());
+    EXPECT_FALSE(w->windowButton(0)->isEnabled());
+    EXPECT_FALSE(w->bpButton(1)->isEnabled());
+    for (QAction* menu : w->menuBar()->actions())
+        EXPECT_FALSE(menu->isEnabled());
+
+    // The mouse over either chart finds the RRI chart's nearest point.
+    const std::vector<QPointF> at = w->rri->PointPixels(*w->rriPoints);
+    QTest::mouseMove(w->rri, at[1].toPoint() + QPoint(3, 4));
+    EXPECT_EQ(w->NearestPoint(), 1);
+    EXPECT_EQ(w->lastNearest, 1);
+    QTest::mouseMove(w->bp, at[2].toPoint());
+    EXPECT_EQ(w->NearestPoint(), 2);
+
+    QTest::mouseClick(w->measurementButton(), Qt::LeftButton);
+    EXPECT_FALSE(w->Measuring());
+    EXPECT_EQ(w->NearestPoint(), -1);
+    EXPECT_TRUE(w->toolButton("SbExit")->isEnabled());
+    EXPECT_TRUE(w->extra->isEnabled());
+    EXPECT_TRUE(w->windowButton(0)->isEnabled());
+    EXPECT_FALSE(w->windowButton(1)->isEnabled()); // still not in the build
+    for (QAction* menu : w->menuBar()->actions())
+        EXPECT_TRUE(menu->isEnabled());
+}
+
+TEST_F(FamilyTest, TwoReportsPreviewEachUnderItsOwnGuard)
+{
+    ChartWindow* w = Open();
+    const QList<QAction*> file = w->fileMenu()->actions();
+    const int preview = int(file.indexOf(w->action("FilePrintItem")));
+    ASSERT_GE(preview, 0);
+    EXPECT_EQ(file.value(preview + 1), w->action("PrintTrendStatistics1"));
+    EXPECT_EQ(file.value(preview + 2), w->action("PrintPreviewTrendStatistics1"));
+    int previews = 0;
+    // While the graphics report is previewed, the statistics report can be,
+    // but the graphics report not a second time.
+    tp.dialogs.Then([&](QDialog&) {
+        ++previews;
+        QTest::mouseClick(w->toolButton("sbPreview"), Qt::LeftButton);
+        EXPECT_TRUE(w->report().PreviewBusy());
+        w->action("PrintPreviewTrendStatistics1")->trigger();
+        return int(QDialog::Rejected);
+    });
+    tp.dialogs.Then([&](QDialog&) {
+        ++previews;
+        EXPECT_TRUE(w->second->PreviewBusy());
+        QTest::mouseClick(w->toolButton("SpeedButton4"), Qt::LeftButton);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(w->toolButton("sbPreview"), Qt::LeftButton);
+    EXPECT_EQ(previews, 2);
+    EXPECT_FALSE(w->report().PreviewBusy());
+    EXPECT_FALSE(w->second->PreviewBusy());
+    // The measurement mode locks the further report's buttons too.
+    w->SetMeasuring(true);
+    EXPECT_FALSE(w->toolButton("SpeedButton3")->isEnabled());
+    w->SetMeasuring(false);
+    EXPECT_TRUE(w->toolButton("SpeedButton3")->isEnabled());
+}
+
+TEST(FindNearestPoint, FirstOfTheNearestWithinTenThousandPixels)
+{
+    using platform::FindNearestPoint;
+    const std::vector<QPointF> pts{{10, 10}, {20, 10}, {10.4, 10}, {30, 40}};
+    EXPECT_EQ(FindNearestPoint(pts, QPoint(10, 10)), 0); // a tie keeps the lower index
+    EXPECT_EQ(FindNearestPoint(pts, QPoint(19, 12)), 1);
+    EXPECT_EQ(FindNearestPoint(pts, QPoint(29, 45)), 3);
+    EXPECT_EQ(FindNearestPoint({}, QPoint(0, 0)), -1);
+    const std::vector<QPointF> far{{20000, 0}};
+    EXPECT_EQ(FindNearestPoint(far, QPoint(0, 0)), -1);
+}
+
+TEST_F(FamilyTest, ReportHasTheSharedHeadOnThePaperOfTheReportFormat)
+{
+    ChartWindow* w = Open();
+    for (auto [format, height] : {std::pair{0, 842.0}, std::pair{3, 792.0}}) {
+        SCOPED_TRACE(format);
+        ReportFormat = format;
+        const QString pdf = QString::fromStdString(dir.str() + "/family.pdf");
+        const platform::ReportForm form = w->report().Form();
+        platform::WriteReportPdf(form, pdf);
+        const test::PdfInfo info = test::ReadPdfInfo(pdf);
+        EXPECT_EQ(info.pages, 1);
+        EXPECT_NEAR(info.height, height, 1.0);
+        const QString text = test::RunTool("pdftotext", {pdf, "-"});
+        EXPECT_TRUE(text.contains("quilmeria"));
+        EXPECT_TRUE(text.contains(ReportProgramLine()));
+    }
 }

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QImage>
+#include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -261,6 +262,82 @@ TEST_F(TimedReport, ChartCopiesShowWhatTheScreenShowsAndGoWithTheReport)
     }
     EXPECT_EQ(LooseCharts(), before) << "the copies are freed with the report";
     EXPECT_EQ(view->Chart4->SeriesCount(), 4) << "the screen chart keeps its own series";
+}
+
+TEST_F(TimedReport, BannerPartsStandApartOnBothEditions)
+{
+    ShowSynthetic(300);
+    for (char flavour : {'c', 'h'}) {
+        SCOPED_TRACE(flavour);
+        ApplyBuildFlavour(flavour); // the QZ title is the longest
+        ProgramVersion = "Ver. 1.0";
+        for (int format : {0, 1}) {
+            const platform::ReportForm f = TimedQRForm(*view, format);
+            const platform::ReportRenderer r(f);
+            QRectF program, maker, logo;
+            for (size_t i = 0; i < f.elements.size(); ++i) {
+                if (f.elements[i].band != platform::ReportBand::PageHead)
+                    continue;
+                if (const auto* l = std::get_if<platform::ReportLabel>(&f.elements[i].item)) {
+                    if (l->text == ReportProgramLine())
+                        program = r.ElementRect(i);
+                    if (l->text == "quilmeria")
+                        maker = r.ElementRect(i);
+                } else if (const auto* c = std::get_if<platform::ReportChart>(&f.elements[i].item);
+                           c && c->box == Banner().logo) {
+                    logo = r.ElementRect(i);
+                }
+            }
+            ASSERT_FALSE(program.isEmpty());
+            ASSERT_FALSE(maker.isEmpty());
+            ASSERT_FALSE(logo.isEmpty());
+            EXPECT_FALSE(program.intersects(maker));
+            EXPECT_FALSE(program.intersects(logo));
+            EXPECT_FALSE(logo.intersects(maker));
+            for (const QRectF& part : {program, maker, logo})
+                EXPECT_TRUE(BannerRect.contains(part));
+
+            // On the page: no red of the logo curve behind the program line.
+            QImage page(r.Layout().pageSize.toSize(), QImage::Format_RGB32);
+            page.setDotsPerMeterX(3780);
+            page.setDotsPerMeterY(3780);
+            page.fill(Qt::white);
+            {
+                QPainter p(&page);
+                r.PaintPage(p, 0);
+            }
+            const QRect text = r.Layout().Map(program).toAlignedRect();
+            int red = 0;
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                for (int x = text.left(); x <= text.right(); ++x) {
+                    const QColor c = page.pixelColor(x, y);
+                    red += c.red() > 150 && c.green() < 90 && c.blue() < 90;
+                }
+            EXPECT_EQ(red, 0);
+        }
+    }
+    ApplyBuildFlavour('c');
+}
+
+TEST_F(TimedReport, LegendsArePrintedWithoutCheckBoxes)
+{
+    ShowSynthetic(300);
+    ASSERT_TRUE(view->Chart4->LegendCheckBoxes());
+    auto draw = [](Chart& chart) {
+        QImage image(640, 344, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        chart.Render(p, QRectF(0, 0, 640, 344));
+        return image;
+    };
+    const QImage withBoxes = draw(*view->Chart4);
+    view->Chart4->SetLegendCheckBoxes(false);
+    const QImage without = draw(*view->Chart4);
+    view->Chart4->SetLegendCheckBoxes(true);
+    EXPECT_EQ(withBoxes, without);
+    // On screen the boxes stay.
+    EXPECT_TRUE(view->Chart4->LegendCheckBoxes());
+    EXPECT_FALSE(view->Chart4->LegendItemRect(*view->Series4).isEmpty());
 }
 
 TEST(ChartCopy, CloneSeriesToChartCopiesEverySeriesInOrder)

@@ -1,6 +1,8 @@
 #include "app/forms/AnalysisWindow.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -9,11 +11,17 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/ProfileSlots.h"
 #include "app/RangeSelection.h"
-#include "app/Variable.h"
+#include "app/SettingsSlots.h"
 #include "app/forms/About.h"
+#include "app/forms/Desktops.h"
+#include "app/forms/ReportFrame.h"
 #include "app/mathpas.h"
 #include "base/FileIO.h"
+#include "platform/Chart.h"
+#include "platform/ChartEditor.h"
+#include "platform/ReportOutput.h"
 #include "platform/Services.h"
 
 namespace qen
@@ -40,6 +48,13 @@ void Refuse(platform::MsgKind kind, const std::string& text)
     platform::prompts().Beep();
     platform::prompts().Show({kind, {}, QString::fromStdString(text), platform::BtnOk});
 }
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+constexpr int StripHeight = 30;
 
 } // namespace
 
@@ -110,7 +125,10 @@ std::optional<Refusal> AnalyseCheck(AnalysisKind kind)
 
 void RegisterAnalysisWindow(AnalysisKind kind, AnalysisWindowFactory factory)
 {
-    Factories()[kind] = std::move(factory);
+    if (factory)
+        Factories()[kind] = std::move(factory);
+    else
+        Factories().erase(kind);
 }
 
 bool HasAnalysisWindow(AnalysisKind kind)
@@ -130,7 +148,12 @@ QWidget* OpenAnalysisWindow(QMdiArea* area, AnalysisKind kind)
     QWidget* window = it->second();
     if (!window)
         return nullptr;
-    QMdiSubWindow* sub = area->addSubWindow(window);
+    // The window computes and fills itself before it is first shown.
+    if (auto* analysis = qobject_cast<TAnalysisWindow*>(window))
+        analysis->Start();
+    // The window fills the main window's client area like the view it
+    // stands in for: no frame of its own.
+    QMdiSubWindow* sub = area->addSubWindow(window, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
     return window;
@@ -152,61 +175,378 @@ void RunHelpProgram()
         QStringLiteral("- Help file is NOT installed on this computer!"));
 }
 
-TAnalysisWindow::TAnalysisWindow(AnalysisKind kind, QWidget* parent)
-    : QMainWindow(parent), kind_(kind)
+bool SaveChartBitmap(platform::Chart& chart)
+{
+    // The dialog keeps the last name, as one dialog of the program would.
+    static QString lastName;
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Save to Bitmap");
+    request.initialDir = Q(ResultsDir);
+    request.fileName = lastName;
+    request.filters = {QStringLiteral("Bitmap Files (*.bmp)")};
+    request.defaultSuffix = QStringLiteral("BMP");
+    const platform::FileDialogResult picked = platform::fileDialogs().Save(request);
+    if (!picked.accepted || picked.fileName.isEmpty())
+        return false;
+    lastName = QFileInfo(picked.fileName).fileName();
+    QString why;
+    if (!chart.SaveImage(picked.fileName, "BMP", &why))
+        platform::prompts().Error(
+            QStringLiteral("The file %1 cannot be written:\r\n%2").arg(picked.fileName, why));
+    return true;
+}
+
+// ---- Inputs -----------------------------------------------------------------------
+
+WindowInputs CurrentWindowInputs()
+{
+    WindowInputs in;
+    in.analysis = CurrentAnalysisInput();
+    in.recording = {DisplayFileName, SampleCountText, FileDateText, FileTimeText};
+    ValueAxes& a = in.axes;
+    a.rriDataMin = RRIDataMin;
+    a.rriDataMax = RRIDataMax;
+    a.bpDataMin = BPDataMin;
+    a.bpDataMax = BPDataMax;
+    a.rriScaleMin = RRIScaleMin;
+    a.rriScaleMax = RRIScaleMax;
+    a.bpScaleMin = BPScaleMin;
+    a.bpScaleMax = BPScaleMax;
+    a.rriAutomatic = CommonSettings[common::RRIAxisAutomatic] == 1;
+    a.bpAutomatic = CommonSettings[common::BPAxisAutomatic] == 1;
+    return in;
+}
+
+int SelectedBPSetting()
+{
+    const int64_t v = CheckedSlotValue(CommonSettings, common::SelectedBP);
+    return v >= 1 && v <= BPSeriesCount ? int(v) : 1;
+}
+
+int ClampDecimals(int64_t value)
+{
+    return int(std::clamp<int64_t>(value, 0, 10));
+}
+
+// ---- Reports ------------------------------------------------------------------------
+
+platform::ReportForm WindowReport::Form() const
+{
+    return fill_(platform::PaperForReportFormat(ReportFormat));
+}
+
+bool WindowReport::Print()
+{
+    return platform::PrintReportCommand([this] { return Form(); });
+}
+
+bool WindowReport::Preview(QWidget* parent)
+{
+    return platform::PreviewReportCommand(
+        busy_, [this] { return Form(); }, parent);
+}
+
+// ---- The family -----------------------------------------------------------------------
+
+TAnalysisWindow::TAnalysisWindow(AnalysisWindowSpec spec, QWidget* parent)
+    : QMainWindow(parent), spec_(std::move(spec)),
+      report_([this](platform::ReportPaper paper) { return FillReport(paper); })
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(spec_.caption);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("Client"));
+    client_->installEventFilter(this);
+    setCentralWidget(client_);
+    BuildToolBar();
+    BuildMenus();
+}
+
+TAnalysisWindow::~TAnalysisWindow() = default;
+
+bool TAnalysisWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == client_ && event->type() == QEvent::Resize)
+        LayOut();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+WindowReport& TAnalysisWindow::AddReport(WindowReport::Fill fill, const ReportCommandNames& names)
+{
+    moreReports_.push_back(std::make_unique<WindowReport>(std::move(fill)));
+    WindowReport* report = moreReports_.back().get();
+    // After Print Preview, in print-preview order.
+    QAction* after = action(QStringLiteral("FilePrintItem"));
+    const QList<QAction*> items = fileMenu_->actions();
+    const int at = int(items.indexOf(after)) + 1;
+    QAction* before = at < items.size() ? items[at] : nullptr;
+    auto* print = new QAction(names.printCaption, fileMenu_);
+    print->setObjectName(names.printItem);
+    auto* preview = new QAction(names.previewCaption, fileMenu_);
+    preview->setObjectName(names.previewItem);
+    fileMenu_->insertAction(before, print);
+    fileMenu_->insertAction(before, preview);
+    connect(print, &QAction::triggered, this, [report] { report->Print(); });
+    connect(preview, &QAction::triggered, this, [this, report] { report->Preview(this); });
+    if (names.printLeft > 0) {
+        QToolButton* b = AddToolButton(names.printButton, QStringLiteral("Prn"), names.printHint,
+                                       names.printLeft);
+        connect(b, &QToolButton::clicked, this, [report] { report->Print(); });
+        LockWhileMeasuring(b);
+    }
+    if (names.previewLeft > 0) {
+        QToolButton* b = AddToolButton(names.previewButton, QStringLiteral("Prv"),
+                                       names.previewHint, names.previewLeft);
+        connect(b, &QToolButton::clicked, this, [this, report] { report->Preview(this); });
+        LockWhileMeasuring(b);
+    }
+    return *report;
+}
+
+QAction* TAnalysisWindow::AddAction(QMenu* menu, const QString& name, const QString& caption,
+                                    void (TAnalysisWindow::*handler)(), const QString& shortcut)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty())
+        a->setShortcut(QKeySequence(shortcut));
+    if (handler)
+        connect(a, &QAction::triggered, this, handler);
+    return a;
+}
+
+QAction* TAnalysisWindow::action(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+QToolButton* TAnalysisWindow::toolButton(const QString& name) const
+{
+    return strip_->findChild<QToolButton*>(name);
+}
+
+QToolButton* TAnalysisWindow::AddToolButton(const QString& name, const QString& text,
+                                            const QString& hint, int left, int width)
+{
+    auto* b = new QToolButton(strip_);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setGeometry(left, 2, width, 25);
+    b->show();
+    return b;
+}
+
+void TAnalysisWindow::BuildToolBar()
+{
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName(QStringLiteral("SpeedBar"));
     toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(toolBar_);
 
-    auto* open = toolBar_->addAction(QStringLiteral("Open"));
-    open->setObjectName(QStringLiteral("SbOpen"));
-    connect(open, &QAction::triggered, this, [this] { SbOpenClick(); });
-    auto* exitAction = toolBar_->addAction(QStringLiteral("Exit"));
-    exitAction->setObjectName(QStringLiteral("SbExit"));
-    connect(exitAction, &QAction::triggered, this, [this] { FileExitItemClick(); });
+    strip_ = new QWidget(toolBar_);
+    strip_->setObjectName(QStringLiteral("Strip"));
+    strip_->setFixedSize(WindowButtonsRight(), StripHeight);
+    toolBar_->addWidget(strip_);
 
-    auto* strip = new QWidget(toolBar_);
-    strip->setFixedSize(WindowButtonsRight(), 40);
-    windowButtons_ = CreateWindowButtons(strip, 0, 38, WindowButtonStyle::AnalysisWindow);
+    // File commands at their places of the form.
+    struct File {
+        const char* name;
+        const char* text;
+        const char* hint;
+        int left;
+        void (TAnalysisWindow::*handler)();
+    };
+    const File files[] = {
+        {"SbExit", "Exit", "Exit", 8, &TAnalysisWindow::FileExitItemClick},
+        {"SbOpen", "Opn", "Open", 40, &TAnalysisWindow::SbOpenClick},
+        {"sbSaveAs", "Sav", "Save As", 64, &TAnalysisWindow::FileSaveAsItemClick},
+        {"sbprint", "Prn", "Print", 89, &TAnalysisWindow::SbPrintClick},
+        {"sbPreview", "Prv", "Print Preview", 114, &TAnalysisWindow::sbPreviewClick},
+    };
+    for (const File& f : files) {
+        QToolButton* b = AddToolButton(QString::fromLatin1(f.name), QString::fromLatin1(f.text),
+                                       QString::fromLatin1(f.hint), f.left, f.left == 8 ? 31 : 25);
+        connect(b, &QToolButton::clicked, this, f.handler);
+    }
+    if (QToolButton* save = toolButton(QStringLiteral("sbSaveAs")))
+        save->setVisible(!spec_.resultsFilters.isEmpty());
+
+    // The short captions of the main window: the two-line hints do not fit.
+    windowButtons_ =
+        CreateWindowButtons(strip_, 1, StripHeight - 3, WindowButtonStyle::AnalysisWindow);
     for (size_t k = 0; k < windowButtons_.size(); ++k) {
         const WindowButton& b = WindowButtons()[k];
-        // The window's own button runs no command.
-        if (b.kind != kind_)
-            connect(windowButtons_[k], &QToolButton::clicked, this,
-                    [this, &b] { WindowButtonClick(b); });
+        QToolButton* button = windowButtons_[k];
+        button->setText(QString::fromLatin1(b.mainText));
+        // The window's own button stays down and runs no command; a window
+        // that is not part of this build cannot be opened.
+        if (b.kind == spec_.kind) {
+            button->setCheckable(true);
+            button->setChecked(true);
+            button->setAttribute(Qt::WA_TransparentForMouseEvents);
+        } else {
+            connect(button, &QToolButton::clicked, this, [this, &b] { WindowButtonClick(b); });
+            button->setEnabled(!b.kind || HasAnalysisWindow(*b.kind));
+        }
     }
-    toolBar_->addWidget(strip);
 
-    auto* file = menuBar()->addMenu(QStringLiteral("&File"));
-    auto* open1 = file->addAction(QStringLiteral("&Open"), this, [this] { SbOpenClick(); });
-    open1->setObjectName(QStringLiteral("Open1"));
-    open1->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    auto* close1 = file->addAction(QStringLiteral("Clo&se"), this, [this] { sbTDClick(); });
-    close1->setObjectName(QStringLiteral("Close1"));
-    close1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-    auto* exit1 = file->addAction(QStringLiteral("Exit"), this, [this] { FileExitItemClick(); });
-    exit1->setObjectName(QStringLiteral("Exit1"));
-    exit1->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
-
-    auto* options = menuBar()->addMenu(QStringLiteral("&Options"));
-    options->addAction(QStringLiteral("&Standard"), this, [this] { Standard1Click(); })
-        ->setObjectName(QStringLiteral("Standard1"));
-    options->addAction(QStringLiteral("&Presentation"), this, [this] { Presentation2Click(); })
-        ->setObjectName(QStringLiteral("Presentation2"));
-    options->addAction(QStringLiteral("&Custom"), this, [this] { Custom2Click(); })
-        ->setObjectName(QStringLiteral("Custom2"));
-
-    auto* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    auto* contents =
-        help->addAction(QStringLiteral("Help Contents"), this, [this] { HelpContents1Click(); });
-    contents->setObjectName(QStringLiteral("HelpContents1"));
-    contents->setShortcut(QKeySequence(Qt::Key_F1));
-    help->addAction(QStringLiteral("About"), this, [this] { About1Click(); })
-        ->setObjectName(QStringLiteral("About2"));
+    if (spec_.bpButtons) {
+        static const char* const names[4] = {"sbS", "sbM", "sbD", "sbPP"};
+        static const char* const texts[4] = {"SP", "MP", "DP", "PP"};
+        static const char* const hints[4] = {"Systolic Blood Pressure", "Mean Blood Pressure",
+                                             "Diastolic Blood Pressure", "Pulse Pressure"};
+        for (int bp = 1; bp <= BPSeriesCount; ++bp) {
+            QToolButton* b = AddToolButton(
+                QString::fromLatin1(names[bp - 1]), QString::fromLatin1(texts[bp - 1]),
+                QString::fromLatin1(hints[bp - 1]), spec_.bpButtonsLeft + (bp - 1) * 25);
+            b->setCheckable(true);
+            connect(b, &QToolButton::clicked, this, [this, bp] { SelectBP(bp); });
+            bpButtons_[size_t(bp)] = b;
+        }
+    }
+    if (spec_.measurement) {
+        measureButton_ = AddToolButton(QStringLiteral("sbValues"), QStringLiteral("M"),
+                                       QStringLiteral("Measurement"), spec_.measurementLeft);
+        measureButton_->setCheckable(true);
+        connect(measureButton_, &QToolButton::toggled, this, [this](bool on) { SetMeasuring(on); });
+    }
 }
+
+void TAnalysisWindow::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    fileMenu_ = bar->addMenu(QStringLiteral("&File"));
+    fileMenu_->setObjectName(QStringLiteral("File1"));
+    AddAction(fileMenu_, QStringLiteral("Open1"), QStringLiteral("&Open"),
+              &TAnalysisWindow::SbOpenClick, QStringLiteral("Ctrl+O"));
+    if (!spec_.resultsFilters.isEmpty()) {
+        QAction* save =
+            AddAction(fileMenu_, QStringLiteral("FileSaveAsItem"), QStringLiteral("&Save As..."),
+                      &TAnalysisWindow::FileSaveAsItemClick, QStringLiteral("Ctrl+S"));
+        save->setStatusTip(QStringLiteral("Save current file under a new name"));
+    }
+    fileMenu_->addSeparator();
+    if (spec_.chartCommands) {
+        AddAction(fileMenu_, QStringLiteral("SaveAsBMP1"), spec_.saveRRICaption,
+                  &TAnalysisWindow::SaveAsBMP1Click);
+        AddAction(fileMenu_, QStringLiteral("SaveBPasBMP1"), spec_.saveBPCaption,
+                  &TAnalysisWindow::SaveAsBMP2Click);
+        AddAction(fileMenu_, QStringLiteral("CopytoClipboard1"), spec_.copyRRICaption,
+                  &TAnalysisWindow::CopytoClipboard1Click);
+        AddAction(fileMenu_, QStringLiteral("CopyBPtoClipboard1"), spec_.copyBPCaption,
+                  &TAnalysisWindow::CopytoClipboard2Click);
+        fileMenu_->addSeparator();
+    }
+    AddAction(fileMenu_, QStringLiteral("PrintForm1"), QStringLiteral("&Print"),
+              &TAnalysisWindow::SbPrintClick, QStringLiteral("Ctrl+P"));
+    AddAction(fileMenu_, QStringLiteral("FilePrintItem"), QStringLiteral("Print Pre&view"),
+              &TAnalysisWindow::sbPreviewClick);
+    AddAction(fileMenu_, QStringLiteral("FilePrintSetupItem"), QStringLiteral("P&rinter Setup"),
+              &TAnalysisWindow::FilePrintSetupItemClick)
+        ->setStatusTip(QStringLiteral("Change printer setup"));
+    fileMenu_->addSeparator();
+    AddAction(fileMenu_, QStringLiteral("Close1"), QStringLiteral("Clo&se"),
+              &TAnalysisWindow::sbTDClick, QStringLiteral("Ctrl+Q"));
+    fileMenu_->addSeparator();
+    AddAction(fileMenu_, QStringLiteral("Exit1"), QStringLiteral("Exit"),
+              &TAnalysisWindow::FileExitItemClick, QStringLiteral("Ctrl+X"));
+
+    optionsMenu_ = bar->addMenu(QStringLiteral("&Options"));
+    optionsMenu_->setObjectName(QStringLiteral("Options1"));
+    for (auto [name, caption, handler] :
+         {std::tuple{"Standard1", "&Standard", &TAnalysisWindow::Standard1Click},
+          std::tuple{"Presentation2", "&Presentation", &TAnalysisWindow::Presentation2Click},
+          std::tuple{"Custom2", "&Custom", &TAnalysisWindow::Custom2Click}}) {
+        if (handler == &TAnalysisWindow::Custom2Click)
+            optionsMenu_->addSeparator();
+        AddAction(optionsMenu_, QString::fromLatin1(name), QString::fromLatin1(caption), handler)
+            ->setCheckable(true);
+    }
+    if (spec_.preferencesPage > 0)
+        AddAction(optionsMenu_, QStringLiteral("Preferences1"), QStringLiteral("Preferences"),
+                  &TAnalysisWindow::Preferences1Click, QStringLiteral("F9"));
+    if (spec_.chartCommands) {
+        optionsMenu_->addSeparator();
+        AddAction(optionsMenu_, QStringLiteral("RRIChartEditor1"),
+                  QStringLiteral("RRI Chart Editor"), &TAnalysisWindow::RRIChartEditor1Click);
+        AddAction(optionsMenu_, QStringLiteral("BPChartEditor1"), QStringLiteral("BP Chart Editor"),
+                  &TAnalysisWindow::BPChartEditor1Click);
+    }
+
+    helpMenu_ = bar->addMenu(QStringLiteral("&Help"));
+    helpMenu_->setObjectName(QStringLiteral("About1"));
+    AddAction(helpMenu_, QStringLiteral("HelpContents1"), QStringLiteral("Help Contents"),
+              &TAnalysisWindow::HelpContents1Click, QStringLiteral("F1"));
+    AddAction(helpMenu_, QStringLiteral("About2"), QStringLiteral("About"),
+              &TAnalysisWindow::About1Click);
+}
+
+QMenu* TAnalysisWindow::AddOwnMenu(const QString& title, const QString& name)
+{
+    auto* menu = new QMenu(title, menuBar());
+    menu->setObjectName(name);
+    menuBar()->insertMenu(optionsMenu_->menuAction(), menu);
+    return menu;
+}
+
+QToolButton* TAnalysisWindow::bpButton(int bp) const
+{
+    return bp >= 1 && bp <= BPSeriesCount ? bpButtons_[size_t(bp)] : nullptr;
+}
+
+// ---- Pipeline
+
+void TAnalysisWindow::Start()
+{
+    Recompute();
+}
+
+void TAnalysisWindow::Recompute()
+{
+    platform::BusyCursor busy;
+    inputs_ = CurrentWindowInputs();
+    Compute(inputs_);
+    ApplyDisplayProfile();
+    Show();
+}
+
+void TAnalysisWindow::ApplyDisplayProfile()
+{
+    const uint8_t desktop = ValidDesktop(CurrentDesktop);
+    const char* const ticks[3] = {"Standard1", "Presentation2", "Custom2"};
+    for (int p = 1; p <= ProfileCount; ++p)
+        if (QAction* a = action(QString::fromLatin1(ticks[p - 1])))
+            a->setChecked(p == desktop);
+    if (QAction* prefs = action(QStringLiteral("Preferences1")))
+        prefs->setEnabled(desktop == 3 && !measuring_);
+    if (spec_.chartLook) {
+        const ChartLook look = ReadChartLook(DesktopSettings[desktop], *spec_.chartLook);
+        for (platform::Chart* c : {RRIChart(), BPChart()})
+            if (c) {
+                c->ApplyLook(look);
+                c->SetLegendColor(platform::ColorFromSetting(look.plotBack));
+            }
+        circleColour_ = platform::ColorFromSetting(look.cursor);
+    }
+    if (spec_.bpButtons) {
+        SelectedBP = uint8_t(SelectedBPSetting());
+        for (int bp = 1; bp <= BPSeriesCount; ++bp)
+            bpButtons_[size_t(bp)]->setChecked(bp == SelectedBP);
+    }
+    ApplyProfile();
+}
+
+platform::ReportForm TAnalysisWindow::FillReport(platform::ReportPaper paper)
+{
+    platform::ReportForm form = NewReportForm(spec_.caption, paper, {20.0, 15.0, 21.5, 18.0});
+    AddReportHead(form, MainCommands ? MainCommands->LogoChart() : nullptr);
+    return form;
+}
+
+// ---- Navigation
 
 void TAnalysisWindow::WindowButtonClick(const WindowButton& button)
 {
@@ -365,10 +705,13 @@ void TAnalysisWindow::About1Click()
     ShowAboutBox();
 }
 
+// ---- Profiles
+
 void TAnalysisWindow::SetDesktop(uint8_t desktop)
 {
     CurrentDesktop = desktop;
-    ApplyProfile();
+    ApplyDisplayProfile();
+    ProfileApplied();
 }
 
 void TAnalysisWindow::Standard1Click()
@@ -382,6 +725,195 @@ void TAnalysisWindow::Presentation2Click()
 void TAnalysisWindow::Custom2Click()
 {
     SetDesktop(3);
+}
+
+void TAnalysisWindow::Preferences1Click()
+{
+    if (spec_.preferencesPage <= 0 || ValidDesktop(CurrentDesktop) != 3)
+        return;
+    RunPreferences(
+        spec_.preferencesPage,
+        [this] {
+            ApplyDisplayProfile();
+            ProfileApplied();
+        },
+        nullptr);
+}
+
+// ---- Results file and reports
+
+void TAnalysisWindow::FileSaveAsItemClick()
+{
+    if (spec_.resultsFilters.isEmpty())
+        return;
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Save As");
+    request.initialDir = Q(ResultsDir);
+    request.filters = spec_.resultsFilters;
+    request.filterIndex = std::clamp(ResultsFilterIndex(), 1, int(spec_.resultsFilters.size()));
+    request.defaultSuffix = QStringLiteral("txt");
+    const platform::FileDialogResult picked = platform::fileDialogs().Save(request);
+    if (!picked.accepted || picked.fileName.isEmpty())
+        return;
+    const int kind = std::clamp(picked.filterIndex, 1, int(spec_.resultsFilters.size()));
+    ResultsFilterChosen(kind);
+    FileStatus status;
+    {
+        platform::BusyCursor busy;
+        status = WriteFileAtomic(picked.fileName.toStdString(), ResultsText(kind));
+    }
+    if (!status.ok)
+        platform::prompts().Error(QStringLiteral("The results file %1 cannot be written:\r\n%2")
+                                      .arg(picked.fileName, Q(status.message)));
+}
+
+void TAnalysisWindow::SbPrintClick()
+{
+    report_.Print();
+}
+
+void TAnalysisWindow::sbPreviewClick()
+{
+    report_.Preview(this);
+}
+
+void TAnalysisWindow::FilePrintSetupItemClick()
+{
+    platform::PrinterSetup(this);
+    for (platform::Chart* c : {RRIChart(), BPChart()})
+        if (c)
+            c->Redraw();
+}
+
+// ---- Charts
+
+void TAnalysisWindow::SaveChartAsBitmap(platform::Chart* chart)
+{
+    if (!chart || !SaveChartBitmap(*chart))
+        return;
+    for (platform::Chart* c : {RRIChart(), BPChart()})
+        if (c)
+            c->Redraw();
+}
+
+void TAnalysisWindow::SaveAsBMP1Click()
+{
+    SaveChartAsBitmap(RRIChart());
+}
+void TAnalysisWindow::SaveAsBMP2Click()
+{
+    SaveChartAsBitmap(BPChart());
+}
+void TAnalysisWindow::CopytoClipboard1Click()
+{
+    if (platform::Chart* c = RRIChart())
+        c->CopyToClipboard();
+}
+void TAnalysisWindow::CopytoClipboard2Click()
+{
+    if (platform::Chart* c = BPChart())
+        c->CopyToClipboard();
+}
+void TAnalysisWindow::RRIChartEditor1Click()
+{
+    if (platform::Chart* c = RRIChart())
+        platform::EditChart(*c, {true, false, false});
+}
+void TAnalysisWindow::BPChartEditor1Click()
+{
+    if (platform::Chart* c = BPChart())
+        platform::EditChart(*c, {true, false, false});
+}
+
+// ---- Blood-pressure series
+
+void TAnalysisWindow::SelectBP(int bp)
+{
+    if (bp < 1 || bp > BPSeriesCount)
+        return;
+    SelectedBP = uint8_t(bp);
+    CommonSettings[common::SelectedBP] = bp;
+    for (int k = 1; k <= BPSeriesCount; ++k)
+        if (bpButtons_[size_t(k)])
+            bpButtons_[size_t(k)]->setChecked(k == bp);
+    SelectedBPChanged();
+}
+
+// ---- Measurement mode
+
+void TAnalysisWindow::SetMeasurementSeries(platform::ChartSeries* rriPoints,
+                                           platform::ChartSeries* bpPoints, const QColor& circle)
+{
+    measureRRI_ = rriPoints;
+    measureBP_ = bpPoints;
+    if (!spec_.chartLook)
+        circleColour_ = circle;
+    for (platform::Chart* c : {RRIChart(), BPChart()}) {
+        if (!c || c->property("qenMeasuring").toBool())
+            continue;
+        c->setProperty("qenMeasuring", true);
+        c->setMouseTracking(true);
+        connect(c, &QCustomPlot::mouseMove, this,
+                [this, c](QMouseEvent* e) { ChartMouseMove(c, e->pos()); });
+    }
+}
+
+void TAnalysisWindow::SetMeasuring(bool on)
+{
+    if (measureButton_ && measureButton_->isChecked() != on) {
+        measureButton_->setChecked(on); // comes back here through toggled
+        return;
+    }
+    measuring_ = on;
+    LockCommands(on);
+    if (!on) {
+        nearest_ = -1;
+        for (platform::Chart* c : {RRIChart(), BPChart()})
+            if (c)
+                c->SetPointCircle(0, nullptr, -1, 0, {});
+    }
+    MeasuringChanged(on);
+}
+
+void TAnalysisWindow::LockCommands(bool on)
+{
+    // Every command that would change the data or leave the window waits;
+    // Open stays.
+    for (const char* name : {"SbExit", "sbSaveAs", "sbprint", "sbPreview"})
+        if (QToolButton* b = toolButton(QString::fromLatin1(name)))
+            b->setEnabled(!on);
+    for (size_t k = 0; k < windowButtons_.size(); ++k) {
+        const auto& opens = WindowButtons()[k].kind;
+        windowButtons_[k]->setEnabled(!on && (!opens || HasAnalysisWindow(*opens)));
+    }
+    for (QToolButton* b : bpButtons_)
+        if (b)
+            b->setEnabled(!on);
+    for (QAction* menu : menuBar()->actions())
+        menu->setEnabled(!on);
+    for (const QPointer<QWidget>& w : measureLocked_)
+        if (w)
+            w->setEnabled(!on);
+    for (const QPointer<QAction>& a : measureLockedActions_)
+        if (a)
+            a->setEnabled(!on);
+}
+
+void TAnalysisWindow::ChartMouseMove(platform::Chart* chart, const QPoint& pos)
+{
+    platform::Chart* rri = RRIChart();
+    if (!measureRRI_ || !rri)
+        return;
+    // The nearest point is always searched among the RRI chart's points,
+    // with the position the chart under the mouse reports.
+    nearest_ = platform::FindNearestPoint(rri->PointPixels(*measureRRI_), pos);
+    if (chart && measureRRI_->Count() > 0) {
+        rri->SetPointCircle(0, measureRRI_, nearest_, 20, circleColour_);
+        if (platform::Chart* bp = BPChart(); bp && measureBP_)
+            bp->SetPointCircle(0, measureBP_, nearest_, 20, circleColour_);
+    }
+    if (nearest_ >= 0)
+        NearestPointChanged(nearest_);
 }
 
 } // namespace qen

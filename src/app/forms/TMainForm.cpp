@@ -17,6 +17,7 @@
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
 #include "app/forms/About.h"
+#include "app/forms/AnalysisWindows.h"
 #include "app/forms/ExForm.h"
 #include "app/forms/FileOpening.h"
 #include "app/forms/Lifecycle.h"
@@ -73,6 +74,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     rangeCommands_ = new RangeCommands(*timeView_);
     rangeCommands_->OnSegmentsAvail = [this](bool) { UpdateAnalyseAvailability(); };
     timedQR_ = std::make_unique<TimedQR>(*timeView_, this);
+    RegisterAnalysisWindows(this);
 
     BuildMenus();
     BuildToolbar();
@@ -335,6 +337,7 @@ void TMainForm::BuildToolbar()
 
 void TMainForm::SetRecordingCommandsEnabled(bool enabled)
 {
+    recordingShown_ = enabled;
     for (const char* name :
          {"sbPatient", "Yscale1", "RRIChartEditor1", "BPChartEditor1", "SaveAsBMP1", "SaveAsBMP2",
           "CopytoClipboard1", "CopytoClipboard2", "PrintForm1", "FilePrintItem"})
@@ -359,7 +362,9 @@ void TMainForm::SetRecordingCommandsEnabled(bool enabled)
 
 void TMainForm::UpdateAnalyseAvailability()
 {
-    const bool loaded = Resampled.ResCount > 0 && !timeView_->Chart1->isHidden();
+    // Not the charts' visibility: they are hidden while an analysis window
+    // stands in front of them, and its redraws come here too.
+    const bool loaded = Resampled.ResCount > 0 && recordingShown_;
     static const AnalysisKind order[7] = {AnalysisKind::Statistics, AnalysisKind::Segmented,
                                           AnalysisKind::Trend,      AnalysisKind::Histogram,
                                           AnalysisKind::Poincare,   AnalysisKind::AR,
@@ -393,6 +398,11 @@ void TMainForm::RepaintMainChart()
     timeView_->Chart1->Redraw();
 }
 
+const platform::Chart* TMainForm::LogoChart() const
+{
+    return timeView_->Chart3;
+}
+
 // ---- Analysis windows ----------------------------------------------------
 
 void TMainForm::OpenAnalysis(AnalysisKind kind, QAction* item)
@@ -412,6 +422,8 @@ void TMainForm::OpenAnalysis(AnalysisKind kind, QAction* item)
     timeView_->Panel5->hide();
     timeView_->Chart1->hide();
     timeView_->Chart4->hide();
+    // The analysis window's menus stand in for the view's.
+    menuBar()->hide();
     if (item)
         item->setChecked(true);
 }
@@ -457,8 +469,10 @@ void TMainForm::Timedomainplot1Click()
     timeView_->SpeedBar->setEnabled(true);
     timeView_->SpeedBar->show();
     timeView_->Panel5->show();
+    menuBar()->show();
     for (auto& [kind, item] : analyseItems_)
         item->setChecked(false);
+    UpdateAnalyseAvailability();
     timeView_->LayOut();
 }
 

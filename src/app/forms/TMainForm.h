@@ -73,6 +73,7 @@ class TMainForm : public QMainWindow, public MainWindowCommands, public ProfileP
     void FileOpen() override;
     void FileExit() override;
     void RepaintMainChart() override;
+    const platform::Chart* LogoChart() const override;
 
     // The main window's small commands.
     void Yscale1Click();
@@ -135,6 +136,7 @@ class TMainForm : public QMainWindow, public MainWindowCommands, public ProfileP
     std::map<AnalysisKind, QAction*> analyseItems_;
     std::array<QToolButton*, WindowButtonCount> windowButtons_{};
     bool closing_ = false;
+    bool recordingShown_ = false; // a recording is loaded and its commands are on
 };
 
 } // namespace qen

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "app/Variable.h"
+#include "app/forms/AnalysisWindow.h"
 #include "app/forms/TimeDomainView.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
@@ -52,24 +53,6 @@ ReportLabel Label(const QString& text, double left, double top, const ReportFont
 ReportLabel RightLabel(const QString& text, double right, double top, const ReportFont& font)
 {
     return Label(text, right, top, font, 0, Qt::AlignRight | Qt::AlignTop);
-}
-
-std::shared_ptr<Chart> CopyOfChart(const Chart& source)
-{
-    // Never shown: a chart of no size only lays itself out when rendered.
-    auto copy = std::make_shared<Chart>();
-    copy->setAttribute(Qt::WA_DontShowOnScreen);
-    copy->setGeometry(0, 0, 0, 0);
-    copy->AssignSettings(source);
-    platform::CloneSeriesToChart(*copy, source);
-    copy->Redraw(); // applies the axes to the copied series
-    return copy;
-}
-
-ReportChart ChartItem(const QRectF& box, std::shared_ptr<Chart> chart)
-{
-    return ReportChart{
-        box, [chart = std::move(chart)](QPainter& p, const QRectF& r) { chart->Render(p, r); }};
 }
 
 // The two framed boxes under "File Info": four rows each.
@@ -127,38 +110,6 @@ void AddInfoBoxes(ReportForm& form, double top)
 
 } // namespace
 
-// ---- Shared by every report
-
-ReportChart ReportChartCopy(const QRectF& box, const Chart& source)
-{
-    return ChartItem(box, CopyOfChart(source));
-}
-
-QString ReportProgramLine()
-{
-    return Q(ProgramName + " - " + ProgramTitle + " / " + ProgramVersion);
-}
-
-void AddReportHead(ReportForm& form, const Chart& logoChart)
-{
-    std::shared_ptr<Chart> logo = CopyOfChart(logoChart);
-    // The logo chart is never seen on screen; the strip's backdrop is the
-    // report head's own, dark so that the white texts over it stand out.
-    logo->SetGradient(
-        {true, QColor(0, 0, 96), QColor(30, 70, 170), int(platform::GradientDirection::LeftRight)});
-    logo->SetBackWallTransparent(true);
-    form.Add(ChartItem(QRectF(80, 70, 641, 48), std::move(logo)), ReportBand::PageHead);
-
-    form.Add(Label(ReportProgramLine(), 109, 89,
-                   ReportFont::Pixels(QStringLiteral("Arial"), 13, true).Colour(Qt::white)),
-             ReportBand::PageHead); // QRprogram
-    ReportLabel maker{
-        QStringLiteral("quilmeria"), QRectF(541, 74, 165, 38),
-        ReportFont::Pixels(QStringLiteral("Times New Roman"), 31, true).Colour(Qt::white)};
-    maker.align = Qt::AlignHCenter | Qt::AlignTop;
-    form.Add(maker, ReportBand::PageHead); // QRLogo
-}
-
 // ---- Time Diagram
 
 const TimedQRLayout& TimedQRLayoutFor(ReportPaper paper)
@@ -182,20 +133,15 @@ const TimedQRLayout& TimedQRLayoutFor(ReportPaper paper)
 
 ReportForm TimedQRForm(TimeDomainView& view, int32_t reportFormat)
 {
-    ReportForm form;
-    form.caption = QStringLiteral("Time Diagram");
-    form.paper = platform::PaperForReportFormat(reportFormat);
-    form.margins = {15.0, 20.0, 21.5, 18.0};
+    ReportForm form =
+        NewReportForm(QStringLiteral("Time Diagram"), platform::PaperForReportFormat(reportFormat),
+                      {15.0, 20.0, 21.5, 18.0});
     const TimedQRLayout& at = TimedQRLayoutFor(form.paper);
 
-    AddReportHead(form, *view.Chart3);
-    form.Add(
-        Label(QStringLiteral("Time Diagram"), 84, 131,
-              ReportFont::Pixels(QStringLiteral("News Gothic MT"), 19, true, true))); // QRLabel1
-    ReportLabel file{Q(DisplayFileName), at.fileName,
-                     ReportFont::Pixels(QStringLiteral("News Gothic MT"), 19)};
-    file.align = Qt::AlignRight | Qt::AlignTop;
-    form.Add(file); // QRLabel2
+    AddReportHead(form, view.Chart3);
+    // QRLabel1 and QRLabel2
+    AddReportTitle(form, QStringLiteral("Time Diagram"), QPointF(84, 131), Q(DisplayFileName),
+                   at.fileName);
 
     form.Add(ReportChartCopy(at.chart2, *view.Chart4)); // QRChart2
     form.Add(ReportChartCopy(at.chart1, *view.Chart1)); // QRChart1
@@ -209,11 +155,7 @@ ReportForm TimedQRForm(TimeDomainView& view, int32_t reportFormat)
         RightBox + InfoBoxWidth - 24, at.infoTop + 20 + 5 + InfoRow,
         ReportFont::Pixels(QStringLiteral("Arial"), 13)));
 
-    form.Add(ReportShape{ReportShapeKind::HorizontalLine, QRectF(82, at.ruleTop, 641, 0), 4},
-             ReportBand::PageFoot); // QRShape1
-    form.Add(ReportDateTime{QRectF(676, at.stampTop, 47, 0),
-                            ReportFont::Pixels(QStringLiteral("Arial"), 9)},
-             ReportBand::PageFoot); // QRSysData1
+    AddReportFoot(form, QRectF(82, at.ruleTop, 641, 0), Qt::black, 723, at.stampTop);
     return form;
 }
 
@@ -224,19 +166,8 @@ TimedQR::TimedQR(TimeDomainView& view, QWidget* dialogParent)
 
 void TimedQR::SaveChartAsBitmap(Chart& chart)
 {
-    platform::FileDialogRequest request;
-    request.title = QStringLiteral("Save to Bitmap");
-    request.initialDir = Q(ResultsDir);
-    request.filters = {QStringLiteral("Bitmap Files (*.bmp)")};
-    request.defaultSuffix = QStringLiteral("BMP");
-    const platform::FileDialogResult picked = platform::fileDialogs().Save(request);
-    if (!picked.accepted || picked.fileName.isEmpty())
-        return;
-    QString why;
-    if (!chart.SaveImage(picked.fileName, "BMP", &why))
-        platform::prompts().Error(
-            QStringLiteral("The file %1 cannot be written:\r\n%2").arg(picked.fileName, why));
-    view_.Redraw();
+    if (SaveChartBitmap(chart))
+        view_.Redraw();
 }
 
 void TimedQR::SaveAsBMP1Click()

@@ -1,17 +1,14 @@
 #pragma once
 // The time-domain view's output: the "Time Diagram" report on its A4 form
 // and its Letter twin (chosen by ReportFormat), print, preview and printer
-// set-up, and each main chart as a bitmap file or on the clipboard.
-//
-// Also the pieces every window's report shares: a screen chart copied into
-// a report (settings and CloneSeriesToChart of its series, drawn as vectors)
-// and the common head (logo strip copied from the logo chart, program line,
-// "quilmeria").
+// set-up, and each main chart as a bitmap file or on the clipboard. The head
+// and foot of the report are those every report shares (ReportFrame.h).
 #include <cstdint>
 
 #include <QRectF>
 #include <QString>
 
+#include "app/forms/ReportFrame.h"
 #include "platform/ReportForm.h"
 
 class QWidget;
@@ -25,20 +22,6 @@ namespace qen
 {
 
 class TimeDomainView;
-
-// ---- Shared by every report
-
-// A copy of a screen chart as it stands now, drawn as vectors in `box`
-// (form pixels). The copy lives as long as the report form that holds it.
-platform::ReportChart ReportChartCopy(const QRectF& box, const platform::Chart& source);
-
-// ProgramName + " - " + ProgramTitle + " / " + ProgramVersion.
-QString ReportProgramLine();
-
-// The head at its common spot: the logo strip (80, 70, 641 x 48) copied
-// from the main window's logo chart, with the program line and "quilmeria"
-// in white over it.
-void AddReportHead(platform::ReportForm& form, const platform::Chart& logoChart);
 
 // ---- Time Diagram
 

@@ -1,0 +1,13 @@
+#include "app/forms/AnalysisWindows.h"
+
+#include "statistics/forms/TStatForm.h"
+
+namespace qen
+{
+
+void RegisterAnalysisWindows(QWidget* owner)
+{
+    RegisterStatisticsWindow(owner);
+}
+
+} // namespace qen
