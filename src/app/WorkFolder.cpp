@@ -1,9 +1,9 @@
 #include "app/WorkFolder.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

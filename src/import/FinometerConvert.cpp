@@ -120,7 +120,7 @@ FinometerRecognition RecogniseFinometer(std::string_view text)
     FinometerRecognition r;
     LineReader reader(text);
     std::vector<std::string_view> lines;
-    while (lines.size() < size_t(FinometerSearchLines + 1) && !reader.AtEnd())
+    while (lines.size() < size_t(FinometerSearchLines) + 1 && !reader.AtEnd())
         lines.push_back(reader.Next());
     if (lines.empty() || !FinometerHeaderPasses(lines[0]))
         return r;

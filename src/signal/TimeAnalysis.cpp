@@ -79,7 +79,7 @@ TTimeAnalysis::~TTimeAnalysis()
         spoint_->RemoveFreeNotification(&spointWatch_);
 }
 
-void TTimeAnalysis::SetSPoint(TMeasuringPoint* point)
+void TTimeAnalysis::SetSPoint(TMeasuringPoint* point) // NOLINT(bugprone-virtual-near-miss)
 {
     if (spoint_ && spoint_ != point)
         spoint_->RemoveFreeNotification(&spointWatch_);

@@ -32,7 +32,8 @@ class TTimeAnalysis : public TAnalysis
 
     // The second channel of the cross-correlation; forgotten when destroyed.
     TMeasuringPoint* SPoint() const { return spoint_; }
-    void SetSPoint(TMeasuringPoint* point);
+    // Not an override of SetMPoint: the second channel beside the first.
+    void SetSPoint(TMeasuringPoint* point); // NOLINT(bugprone-virtual-near-miss)
 
     bool RemoveDC() const { return removeDC_; }
     void SetRemoveDC(bool b) { removeDC_ = b; }

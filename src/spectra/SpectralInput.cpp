@@ -30,7 +30,7 @@ SpectralInput SelectionInput()
     in.Edition = Edition;
     in.Bands = BandLimits;
     in.MeanRRI = SeriesStatistics.StatMean[1];
-    in.MeanBP = SeriesStatistics.StatMean[static_cast<size_t>(bp + 1)];
+    in.MeanBP = SeriesStatistics.StatMean[static_cast<size_t>(bp) + 1];
     return in;
 }
 
