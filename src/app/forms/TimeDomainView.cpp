@@ -94,7 +94,7 @@ int CurrentProfile()
 QFont ReadoutFont(const QLabel& label)
 {
     QFont f = label.font();
-    // A pixel to spare on each side, so that no digit touches the edge.
+    // Two pixels to spare, so that no digit touches the edge.
     const double width = label.contentsRect().width() - 2;
     const bool points = f.pointSizeF() > 0;
     double size = points ? f.pointSizeF() : f.pixelSize();
