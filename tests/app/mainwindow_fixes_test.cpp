@@ -30,6 +30,7 @@
 #include "app/forms/MainDialogs.h"
 #include "app/forms/ProgramRegistry.h"
 #include "app/forms/RangeCommands.h"
+#include "app/forms/StartupPanels.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TimeDomainView.h"
 #include "app/timeview_recording.h"
@@ -459,7 +460,7 @@ TEST_F(MainWindow, StartupPanelsKeepClearOfTheToolbar)
 TEST_F(MainWindow, ToolbarButtonsAreIconsWithTheirHints)
 {
     LoadExample();
-    std::vector<QToolButton*> buttons =
+    QList<QToolButton*> buttons =
         view().SpeedBar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
     buttons.push_back(view().SpeedButton1);
     std::set<QByteArray> looks;
