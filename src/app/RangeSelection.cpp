@@ -190,7 +190,10 @@ void UnzoomRange()
 
 bool SpectralSelectionOk()
 {
-    return TimeRange.SelCount >= MinSpectralSamples;
+    // The shown selection (a page while paging) and the samples inside the
+    // record must both be long enough.
+    return TimeRange.SelLast - TimeRange.SelFirst >= MinSpectralSamples - 1 &&
+           TimeRange.SelCount >= MinSpectralSamples;
 }
 
 SegmentCountCheck CheckSegmentCount(int64_t segments)

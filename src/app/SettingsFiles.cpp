@@ -135,10 +135,16 @@ void SettingsProblems::Add(SettingsProblem::Kind kind, const std::string& file, 
 
 std::string SettingsProblems::MessageText() const
 {
-    if (items_.empty())
+    // A file installed from its template (a first start) is no problem to report.
+    const bool any = std::any_of(items_.begin(), items_.end(), [](const SettingsProblem& p) {
+        return p.kind != SettingsProblem::Kind::Installed;
+    });
+    if (!any)
         return {};
     std::string text = "Some settings could not be read as they were saved.\r\n";
     for (const SettingsProblem& p : items_) {
+        if (p.kind == SettingsProblem::Kind::Installed)
+            continue;
         text += "\r\n\"" + p.file + "\" ";
         switch (p.kind) {
         case SettingsProblem::Kind::Installed:
@@ -294,11 +300,18 @@ bool GetFileInfo(const std::string& fileName, std::string& count, std::string& d
     if (::stat(fileName.c_str(), &st) != 0)
         return false;
 
+    // Line ends of any kind: CR LF, LF or CR alone.
     size_t lines = 0;
-    for (char c : text)
-        if (c == '\n')
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
             ++lines;
-    if (!text.empty() && text.back() != '\n')
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else if (text[i] == '\n') {
+            ++lines;
+        }
+    }
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
         ++lines;
     count = std::to_string(lines);
 

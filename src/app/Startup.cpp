@@ -53,9 +53,9 @@ std::optional<int> CompareVersions(const std::string& a, const std::string& b)
 std::string VersionText(const std::string& fileVersion, int edition,
                         const std::string& productVersion)
 {
-    // Four-number versions drop the last; our build version has three.
+    // The text before the last dot: "1.0" of 1.0.0, "1.2.3" of 1.2.3.4.
     std::string shown = fileVersion;
-    if (std::count(fileVersion.begin(), fileVersion.end(), '.') >= 3)
+    if (fileVersion.find('.') != std::string::npos)
         shown = StrBeforeLast(".", fileVersion);
     if (edition == 1) {
         auto cmp = CompareVersions(productVersion, shown);

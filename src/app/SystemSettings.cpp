@@ -1,5 +1,6 @@
 #include "app/SystemSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -198,14 +199,29 @@ bool TryParseDecimal(std::string_view text, double& value)
 
 std::string CleanExtension(std::string_view text, std::string_view fallback)
 {
+    // Only what would break a file filter, a path or the settings line goes;
+    // the first four characters (not bytes) of the rest stay.
+    constexpr std::string_view unsafe = "*?|()/\\[] \t";
+    size_t start = 0;
+    while (start < text.size() && text[start] == '.')
+        ++start; // ".asc" means "asc"
     std::string out;
-    for (char c : text) {
-        const bool ok =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        if (ok)
-            out += c;
-        if (out.size() == 4)
-            break;
+    int kept = 0;
+    for (size_t i = start; i < text.size() && kept < 4;) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t len = 1;
+        if (c >= 0xF0)
+            len = 4;
+        else if (c >= 0xE0)
+            len = 3;
+        else if (c >= 0xC0)
+            len = 2;
+        len = std::min(len, text.size() - i);
+        if (len > 1 || (c >= 0x20 && c != 0x7F && unsafe.find(char(c)) == std::string_view::npos)) {
+            out.append(text.substr(i, len));
+            ++kept;
+        }
+        i += len;
     }
     return out.empty() ? std::string(fallback) : out;
 }

@@ -84,7 +84,9 @@ void StoreShutdownSettings();
 // Writes SystemIni to the system settings file (exit with saving).
 bool SaveSystemIni(std::string* error = nullptr);
 
-// At most 4 characters of [A-Za-z0-9_] from text; fallback when none is left.
+// The first 4 characters of text without those that would break a file
+// filter or a path (* ? | ( ) / \ [ ] blanks, control characters) and
+// without leading dots; fallback when none is left.
 std::string CleanExtension(std::string_view text, std::string_view fallback);
 
 // A real number written with "." or "," as the decimal separator.

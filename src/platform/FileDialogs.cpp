@@ -32,7 +32,9 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, QFileDialog::Ac
         return result;
     result.accepted = true;
     result.fileName = dialog.selectedFiles().first();
-    result.filterIndex = int(request.filters.indexOf(dialog.selectedNameFilter())) + 1;
+    // By position among the dialog's own filters: it keeps them simplified
+    // (runs of blanks made one), so their texts may differ from the request's.
+    result.filterIndex = int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
     if (result.filterIndex < 1)
         result.filterIndex = request.filterIndex;
     return result;

@@ -31,22 +31,22 @@ class TFnpNumericEdit : public QLineEdit
     // The text is a number inside the range (any number when the bounds agree).
     bool InRange() const;
 
-    // Checked on leaving for another field only; see CheckEditsOnConfirm.
+    // Checked on leaving for another field only (the default); off, every
+    // leaving checks. See CheckEditsOnConfirm.
     void SetConfirmChecks(bool on) { confirmChecks_ = on; }
 
   protected:
     void focusOutEvent(QFocusEvent* e) override;
 
   private:
-    bool confirmChecks_ = false;
+    bool confirmChecks_ = true;
 };
 
-// The rule for a dialog's numeric edits: one message per invalid entry, and
-// Cancel never checks. An edit is checked when the focus leaves it for
-// another field of the dialog; leaving it for one of the dialog's buttons
-// (OK makes its own check, Cancel none), or losing the focus to a message
-// box or another window, is no check. The dialog's accept() calls
-// CheckNumericEdits and accepts only when it gives true.
+// The rule for every dialog's numeric edits (each edit keeps it unless told
+// otherwise): one message per invalid entry, and Cancel never checks. An edit is checked when the
+// focus leaves it for another field of the dialog; leaving it for one of the dialog's buttons (OK
+// makes its own check, Cancel none), or losing the focus to a message box or another window, is no
+// check. The dialog's accept() calls CheckNumericEdits and accepts only when it gives true.
 void CheckEditsOnConfirm(QWidget* dialog);
 
 // Runs OnInvalidEntry of the first edit of the dialog that is out of range

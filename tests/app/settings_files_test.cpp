@@ -301,7 +301,11 @@ TEST_F(SettingsFiles, DamagedFilesFallBackToTheTemplate)
         EXPECT_EQ(problems.Items()[0].kind, c.kind);
         EXPECT_EQ(problems.Items()[0].file, path);
         EXPECT_EQ(problems.Items()[0].count, c.badCount);
-        EXPECT_NE(problems.MessageText().find(path), std::string::npos);
+        // A file installed from its template is no problem to tell the user.
+        if (c.kind == SettingsProblem::Kind::Installed)
+            EXPECT_EQ(problems.MessageText(), "");
+        else
+            EXPECT_NE(problems.MessageText().find(path), std::string::npos);
         for (int s : c.fromTemplate)
             EXPECT_EQ(CommonSettings[s], tmpl[s]) << "slot " << s;
         for (int s : c.fromFile)

@@ -509,7 +509,9 @@ TEST(SystemSettingsText, CleanExtension)
                                            {"ABCDE", "ABCD"},
                                            {".asc", "asc"},
                                            {"a*b?c[d]e", "abcd"},
-                                           {"é_1", "_1"},
+                                           {"D-1", "D-1"},
+                                           {"a b/c\\d|e(f)g", "abcd"},
+                                           {"é_1.x", "é_1."},
                                            {"", "FB"},
                                            {"***", "FB"}}) {
         SCOPED_TRACE(c.text);

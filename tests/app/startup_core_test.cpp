@@ -26,12 +26,14 @@ TEST(StartupCore, VersionComparisonIsNumeric)
 
 TEST(StartupCore, VersionTextByEdition)
 {
-    EXPECT_EQ(VersionText("1.2.3", 0, "9.9.9"), "1.2.3"); // standard edition ignores the registry
-    EXPECT_EQ(VersionText("1.2.3.4", 0, ""), "1.2.3");    // a fourth number is dropped
+    EXPECT_EQ(VersionText("1.2.3", 0, "9.9.9"), "1.2"); // standard edition ignores the registry
+    EXPECT_EQ(VersionText("1.2.3.4", 0, ""), "1.2.3");  // the text before the last dot
+    EXPECT_EQ(VersionText("1.0.0", 0, ""), "1.0");
+    EXPECT_EQ(VersionText("7", 0, ""), "7");
     EXPECT_EQ(VersionText("1.9.0", 1, "1.10.0"), "1.10.0");
-    EXPECT_EQ(VersionText("1.10.0", 1, "1.9.0"), "1.10.0");
-    EXPECT_EQ(VersionText("1.0.0", 1, ""), "1.0.0");
-    EXPECT_EQ(VersionText("1.0.0", 1, "new"), "1.0.0");
+    EXPECT_EQ(VersionText("1.10.0", 1, "1.9.0"), "1.10");
+    EXPECT_EQ(VersionText("1.0.0", 1, ""), "1.0");
+    EXPECT_EQ(VersionText("1.0.0", 1, "new"), "1.0");
 }
 
 TEST(StartupCore, CommandLineRebuildsPathsWithBlanks)

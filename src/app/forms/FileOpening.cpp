@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 
 #include <QAbstractButton>
@@ -412,7 +413,12 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
 
     if (window_)
         window_->setWindowTitle(Q(ProgramTitle + " - " + DisplayFileName));
-    AddRecentFile(recent_, DataFileName);
+    // Absolute, so that the list still works when the program starts elsewhere.
+    {
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(DataFileName, ec);
+        AddRecentFile(recent_, ec ? DataFileName : full.lexically_normal().string());
+    }
     RebuildRecentMenu();
     SaveRecentFiles();
 

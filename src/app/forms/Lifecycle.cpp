@@ -19,9 +19,10 @@ namespace qen
 
 bool ShowSettingsProblems(const SettingsProblems& problems)
 {
-    if (problems.Empty())
+    const std::string text = problems.MessageText();
+    if (text.empty())
         return false;
-    platform::prompts().Warning(QString::fromStdString(problems.MessageText()));
+    platform::prompts().Warning(QString::fromStdString(text));
     return true;
 }
 
@@ -31,8 +32,11 @@ void StartUpData(char flavour, const std::string& exeDir)
     EnsureWindowState();
 
     std::string folder;
-    const bool haveKey = ReadProgramKey(folder);
+    bool installPending = false;
+    const bool haveKey = ReadProgramKey(folder, &installPending);
     ProgramDir = WritableProgramDir((haveKey && !folder.empty()) ? folder : exeDir, exeDir);
+    if (installPending)
+        InstallDefaultFiles();
     ReadSiblingDir(SiblingDir);
 
     std::string version = "Ver. " + VersionText(QEN_VERSION_TEXT, Edition, ProductVersion);

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -105,13 +106,14 @@ void TYscDlgForm::UpdateEnabled()
 
 bool RunYScaleDialog(TYscDlgForm& d)
 {
+    // After an inverted pair the dialog comes back with what the user typed.
+    d.maxEdit->SetValue(RRIScaleMax);
+    d.minEdit->SetValue(RRIScaleMin);
+    d.BPmaxEdit->SetValue(BPScaleMax);
+    d.BPminEdit->SetValue(BPScaleMin);
+    d.CheckYAuto->setChecked(CommonSettings[common::RRIAxisAutomatic] == 1);
+    d.CheckBPYauto->setChecked(CommonSettings[common::BPAxisAutomatic] == 1);
     while (true) {
-        d.maxEdit->SetValue(RRIScaleMax);
-        d.minEdit->SetValue(RRIScaleMin);
-        d.BPmaxEdit->SetValue(BPScaleMax);
-        d.BPminEdit->SetValue(BPScaleMin);
-        d.CheckYAuto->setChecked(CommonSettings[common::RRIAxisAutomatic] == 1);
-        d.CheckBPYauto->setChecked(CommonSettings[common::BPAxisAutomatic] == 1);
         d.UpdateEnabled();
         if (platform::dialogRunner().Run(d) != QDialog::Accepted)
             return false;
@@ -152,15 +154,24 @@ TEdZoomDlgForm::TEdZoomDlgForm(QWidget* parent) : QDialog(parent)
             MaxEditS->SetValue(TimeRange.RecordDuration);
         }
     });
-    // Typing a span unchecks Auto Scale.
-    for (auto* e : {MinEditS, MaxEditS})
+    // Clicking into either edit, or typing a span, unchecks Auto Scale.
+    for (auto* e : {MinEditS, MaxEditS}) {
         connect(e, &QLineEdit::textEdited, this, [this] { CheckBox1->setChecked(false); });
+        e->installEventFilter(this);
+    }
     auto* box = OkCancel(this, layout);
     disconnect(box, &QDialogButtonBox::accepted, nullptr, nullptr);
     connect(box, &QDialogButtonBox::accepted, this, [this] {
         if (platform::CheckNumericEdits(this))
             OKClick();
     });
+}
+
+bool TEdZoomDlgForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == MinEditS || watched == MaxEditS) && event->type() == QEvent::MouseButtonPress)
+        CheckBox1->setChecked(false);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TEdZoomDlgForm::OKClick()

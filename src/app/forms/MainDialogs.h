@@ -47,6 +47,9 @@ class TEdZoomDlgForm : public QDialog
     TFnpNumericEdit* MaxEditS = nullptr;
     QCheckBox* CheckBox1 = nullptr; // "Auto Scale"
     double ZoomFrom = 0, ZoomTo = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class TtSegDlgForm : public QDialog

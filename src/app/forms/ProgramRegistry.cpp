@@ -35,7 +35,7 @@ QString RecentFilesKeyPath()
     return QStringLiteral("quilmeria/") + QString::fromUtf8(EditionNames[Edition]);
 }
 
-bool ReadProgramKey(std::string& folder)
+bool ReadProgramKey(std::string& folder, bool* installPending)
 {
     if (!RegistryKeyExists(QuilmeriaKey))
         return false;
@@ -44,11 +44,17 @@ bool ReadProgramKey(std::string& folder)
     ProductVersion =
         RegistryRead(key, QStringLiteral("Product version")).value_or(QString()).toStdString();
     if (RegistryRead(key, QStringLiteral("Ainst")).value_or(QString()) == QLatin1String("1")) {
-        // The files go into the folder just read, whatever ProgramDir held.
-        const std::string saved = ProgramDir;
-        ProgramDir = folder;
-        InstallDefaultFiles();
-        ProgramDir = saved;
+        if (!folder.empty()) {
+            // The files go into the folder just read, whatever ProgramDir held.
+            const std::string saved = ProgramDir;
+            ProgramDir = folder;
+            InstallDefaultFiles();
+            ProgramDir = saved;
+        } else if (installPending) {
+            *installPending = true; // into the program folder the start-up settles on
+        } else if (!ProgramDir.empty()) {
+            InstallDefaultFiles(); // never into the current directory
+        }
     }
     RegistryWrite(key, QStringLiteral("Ainst"), QStringLiteral("0"));
     return true;

@@ -23,9 +23,11 @@ QString RecentFilesKeyPath();
 
 // Without "Software/Quilmeria": false, nothing changes. Otherwise folder :=
 // "ProgramDir" (empty when missing), ProductVersion := "Product version";
-// when "Ainst" is "1" the default settings files are installed into folder;
+// when "Ainst" is "1" the default settings files are installed into folder
+// (an empty folder: *installPending := true for the caller to install them
+// into the program folder in use; without it into ProgramDir when set);
 // "Ainst" is then written "0" whatever it held.
-bool ReadProgramKey(std::string& folder);
+bool ReadProgramKey(std::string& folder, bool* installPending = nullptr);
 // Without "Software/Quilmeria": false. Otherwise folder := the sibling
 // program's "ProgramDir" (empty when missing).
 bool ReadSiblingDir(std::string& folder);

@@ -199,8 +199,10 @@ void RangeCommands::Series1AfterDrawValues()
         b->setEnabled(PagingOn);
     for (QAction* a : {First1, Next1, Previous1, Last1, Off1})
         a->setEnabled(PagingOn);
-    view_.sbTseg->setEnabled(!PagingOn);
-    Activate1->setEnabled(!PagingOn);
+    // Before a recording is loaded the load has not enabled them yet.
+    const bool loaded = Resampled.ResCount > 0;
+    view_.sbTseg->setEnabled(loaded && !PagingOn);
+    Activate1->setEnabled(loaded && !PagingOn);
     if (!view_.Chart1->isHidden())
         view_.Panel5->show();
 

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -308,21 +309,42 @@ void TMainForm::BuildToolbar()
     tool("sbExecTAL", QStringLiteral("TAL"), QStringLiteral("TAL Analysis"),
          [this] { sbExecTALClick(); });
 
-    // Small buttons, so that the row ends before the window buttons.
-    static const std::map<QString, QString> shortTexts = {
-        {QStringLiteral("SbZoom"), QStringLiteral("Zm")},
-        {QStringLiteral("sbEdZoom"), QStringLiteral("Set")},
-        {QStringLiteral("SbUnzoom"), QStringLiteral("Uz")},
-        {QStringLiteral("sbPaging"), QStringLiteral("Pg")},
-        {QStringLiteral("sbTseg"), QStringLiteral("T")},
+    // Small icon buttons, so that the row ends before the window buttons.
+    static const std::map<QString, const char*> icons = {
+        {QStringLiteral("SbOpen"), "open"},
+        {QStringLiteral("SbSaveAs"), "saveas"},
+        {QStringLiteral("SbPrint"), "print"},
+        {QStringLiteral("sbPreview"), "preview"},
+        {QStringLiteral("sbYScale"), "yscale"},
+        {QStringLiteral("sbPatient"), "patient"},
+        {QStringLiteral("sbExecTAL"), "tal"},
+        {QStringLiteral("sbShowSeg"), "segments"},
+        {QStringLiteral("sbShowMar"), "markers"},
+        {QStringLiteral("SbZoom"), "zoom"},
+        {QStringLiteral("sbEdZoom"), "setzoom"},
+        {QStringLiteral("SbUnzoom"), "unzoom"},
+        {QStringLiteral("sbPaging"), "paging"},
+        {QStringLiteral("Firstbt"), "first"},
+        {QStringLiteral("Prevbt"), "previous"},
+        {QStringLiteral("Nextbt"), "next"},
+        {QStringLiteral("Lastbt"), "last"},
+        {QStringLiteral("sbTseg"), "timesegment"},
+        {QStringLiteral("SpeedButton1"), "markerlist"},
+    };
+    auto setIcon = [](QToolButton* b) {
+        if (auto it = icons.find(b->objectName()); it != icons.end()) {
+            b->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(it->second))));
+            b->setIconSize(QSize(20, 20));
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
     };
     layout->setSpacing(1);
     layout->setContentsMargins(2, 1, 2, 1);
     for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
-        if (auto it = shortTexts.find(b->objectName()); it != shortTexts.end())
-            b->setText(it->second);
+        setIcon(b);
         b->setFixedWidth(28);
     }
+    setIcon(timeView_->SpeedButton1);
 
     bar->setMinimumWidth(WindowButtonsRight());
     windowButtons_ = CreateWindowButtons(bar, 1, TimeDomainView::SpeedBarHeight - 2,
@@ -333,11 +355,32 @@ void TMainForm::BuildToolbar()
                 [this, kind] { OpenAnalysis(kind, analyseItems_[kind]); });
     }
     windowButtons_[0]->setEnabled(false); // the time-domain view is this window
+
+    // The view's event-marker buttons run the main window's commands.
+    connect(timeView_->sbShowMar, &QToolButton::clicked, this, [this] { sbShowMarClick(); });
+    connect(timeView_->SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 }
 
 void TMainForm::SetRecordingCommandsEnabled(bool enabled)
 {
     recordingShown_ = enabled;
+    if (!enabled) {
+        // Until a load enables them, the commands of a recording are off
+        // (zoom, paging, Save As, time segments, the profile commands...).
+        for (const char* name : CommandsEnabledByLoad())
+            for (QObject* o : findChildren<QObject*>(QString::fromLatin1(name))) {
+                if (auto* a = qobject_cast<QAction*>(o))
+                    a->setEnabled(false);
+                else if (auto* w = qobject_cast<QWidget*>(o))
+                    w->setEnabled(false);
+            }
+        for (QAction* a : {timeView_->Standard1, timeView_->Presentation2, timeView_->Custom2,
+                           timeView_->ShowTimeSegments1, timeView_->Grid1, timeView_->Preferences1,
+                           timeView_->ShowMarkers1})
+            a->setEnabled(false);
+        timeView_->sbShowSeg->setEnabled(false);
+        timeView_->sbShowMar->setEnabled(false);
+    }
     for (const char* name :
          {"sbPatient", "Yscale1", "RRIChartEditor1", "BPChartEditor1", "SaveAsBMP1", "SaveAsBMP2",
           "CopytoClipboard1", "CopytoClipboard2", "PrintForm1", "FilePrintItem"})
@@ -370,13 +413,13 @@ void TMainForm::UpdateAnalyseAvailability()
                                           AnalysisKind::Poincare,   AnalysisKind::AR,
                                           AnalysisKind::FFT};
     for (int k = 0; k < 7; ++k) {
-        // A window that is not part of this build cannot be opened; the
-        // segmented statistics need whole segments in the selection.
-        bool available = loaded && HasAnalysisWindow(order[k]);
-        if (order[k] == AnalysisKind::Segmented)
-            available = available && SegmentsAvail;
+        // A window that is not part of this build cannot be opened. Without
+        // whole segments in the selection only the Segmented button is off:
+        // its menu item stays and says why.
+        const bool available = loaded && HasAnalysisWindow(order[k]);
         analyseItems_[order[k]]->setEnabled(available);
-        windowButtons_[size_t(k) + 1]->setEnabled(available);
+        windowButtons_[size_t(k) + 1]->setEnabled(
+            available && (order[k] != AnalysisKind::Segmented || SegmentsAvail));
     }
 }
 
@@ -538,8 +581,13 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::Yscale1Click()
 {
-    if (RunYScaleDialog(*yscDlg_))
+    if (RunYScaleDialog(*yscDlg_)) {
         timeView_->ApplyProfile();
+        // The dialog gives the pressure axis ten steps (the profile five).
+        if (CommonSettings[common::BPAxisAutomatic] == 0 && BPScaleMax > BPScaleMin)
+            timeView_->Chart4->SetAxisLimits(platform::ChartAxisId::Left, BPScaleMin, BPScaleMax,
+                                             (BPScaleMax - BPScaleMin) / 10);
+    }
     RepaintCharts();
 }
 
@@ -623,6 +671,7 @@ void TMainForm::PreviewSeriesColour(int series, int64_t colour)
                                   timeView_->Series6, timeView_->Series7};
     if (series >= 1 && series <= 5 && s[series - 1])
         s[series - 1]->SetColor(ToQColor(colour));
+    RepaintCharts(); // the chart shows the change at once
 }
 
 void TMainForm::PreviewPanelColour(int64_t colour)
@@ -631,6 +680,7 @@ void TMainForm::PreviewPanelColour(int64_t colour)
     platform::ChartGradient g = timeView_->Chart1->Gradient();
     g.end = ToQColor(colour);
     timeView_->Chart1->SetGradient(g);
+    RepaintCharts(); // the chart shows the change at once
 }
 
 void TMainForm::PreviewGradientStart(int64_t colour)
@@ -638,6 +688,7 @@ void TMainForm::PreviewGradientStart(int64_t colour)
     platform::ChartGradient g = timeView_->Chart1->Gradient();
     g.start = ToQColor(colour);
     timeView_->Chart1->SetGradient(g);
+    RepaintCharts(); // the chart shows the change at once
 }
 
 void TMainForm::PreviewGradientVisible(bool visible)
@@ -645,6 +696,7 @@ void TMainForm::PreviewGradientVisible(bool visible)
     platform::ChartGradient g = timeView_->Chart1->Gradient();
     g.visible = visible;
     timeView_->Chart1->SetGradient(g);
+    RepaintCharts(); // the chart shows the change at once
 }
 
 void TMainForm::PreviewGradientDirection(int direction)
@@ -653,15 +705,18 @@ void TMainForm::PreviewGradientDirection(int direction)
     if (direction >= 0 && direction <= 6)
         g.direction = direction;
     timeView_->Chart1->SetGradient(g);
+    RepaintCharts(); // the chart shows the change at once
 }
 
 void TMainForm::PreviewGridColour(int64_t colour)
 {
     timeView_->Chart1->SetGridColor(ToQColor(colour));
+    RepaintCharts(); // the chart shows the change at once
 }
 void TMainForm::PreviewAxisColour(int64_t colour)
 {
     timeView_->Chart1->SetAxisTextColor(ToQColor(colour));
+    RepaintCharts(); // the chart shows the change at once
 }
 
 void TMainForm::PreviewMarkerColour(int marker, int64_t colour)
@@ -688,6 +743,7 @@ void TMainForm::PreviewRRIPenWidth(int width)
 {
     if (timeView_->Series1)
         timeView_->Series1->SetPenWidth(width);
+    RepaintCharts(); // the chart shows the change at once
 }
 
 } // namespace qen

@@ -7,11 +7,14 @@
 #include <string>
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,10 +40,34 @@ QAction* MakeAction(QObject* parent, const char* name, const QString& caption, b
     return a;
 }
 
+// A value of the read-out panel: the panel is narrow, so a long value is
+// drawn in a smaller font rather than losing its leading digits.
+class ReadoutLabel : public QLabel
+{
+  public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(QLatin1Char('0')),
+                QLabel::minimumSizeHint().height()};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setFont(ReadoutFont(*this));
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(QRectF(contentsRect()), text(), QTextOption(alignment()));
+    }
+};
+
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto* l = new QLabel(text, parent);
+    // The named right-aligned labels are the panel's values.
+    QLabel* l = (!name.isEmpty() && align.testFlag(Qt::AlignRight)) ? new ReadoutLabel(text, parent)
+                                                                    : new QLabel(text, parent);
     if (!name.isEmpty())
         l->setObjectName(name);
     l->setAlignment(align);
@@ -63,6 +90,24 @@ int CurrentProfile()
 }
 
 } // namespace
+
+QFont ReadoutFont(const QLabel& label)
+{
+    QFont f = label.font();
+    // Two pixels to spare, so that no digit touches the edge.
+    const double width = label.contentsRect().width() - 2;
+    const bool points = f.pointSizeF() > 0;
+    double size = points ? f.pointSizeF() : f.pixelSize();
+    const double smallest = points ? 3 : 4;
+    while (size > smallest && QFontMetricsF(f).horizontalAdvance(label.text()) > width) {
+        size = std::max(smallest, size - 0.5);
+        if (points)
+            f.setPointSizeF(size);
+        else
+            f.setPixelSize(int(size));
+    }
+    return f;
+}
 
 TimeDomainView::TimeDomainView(QWidget* parent) : QWidget(parent)
 {
@@ -364,10 +409,14 @@ void TimeDomainView::LayOut()
                         std::max(0, l.chart1.height));
     Chart4->setGeometry(l.chart4.left, l.chart4.top, std::max(0, l.chart4.width),
                         std::max(0, l.chart4.height));
+    // The panels keep clear of the toolbar: both move down when the upper
+    // one would reach under it.
+    const int top = introHint_ ? l.introHint.top : l.intro.top;
+    const int shift = std::max(0, SpeedBarHeight + 4 - top);
     if (intro_)
-        intro_->move(l.intro.left, l.intro.top);
+        intro_->move(l.intro.left, l.intro.top + shift);
     if (introHint_)
-        introHint_->move(l.introHint.left, l.introHint.top);
+        introHint_->move(l.introHint.left, l.introHint.top + shift);
 }
 
 void TimeDomainView::resizeEvent(QResizeEvent* event)
@@ -593,10 +642,10 @@ void TimeDomainView::Preferences1Click()
         return;
     PreferencesPage = 1;
     const std::optional<int> direction = OnPreferences ? OnPreferences() : std::nullopt;
-    if (direction) {
+    if (direction)
         DesktopSettings[size_t(CurrentDesktop)][timeview::GradientDirection] = *direction;
-        ApplyProfile();
-    }
+    // After Cancel the stored profile replaces what the dialog previewed.
+    ApplyProfile();
     Redraw();
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include <QFont>
 #include <QWidget>
 
 #include "app/TimeDomainLayout.h"
@@ -19,6 +20,10 @@ class QToolButton;
 
 namespace qen
 {
+
+// The font a read-out value is drawn in: the label's own, smaller while the
+// whole text would not fit its width.
+QFont ReadoutFont(const QLabel& label);
 
 class TimeDomainView : public QWidget
 {
