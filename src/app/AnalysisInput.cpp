@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Readings.h"
 #include "app/mathpas.h"
 
 namespace qen
@@ -38,6 +39,59 @@ std::span<const float> AnalysisInput::SelectedSamples(SeriesId s) const
     const int64_t last = std::min<int64_t>(range.selLastClipped, int64_t(all.size()) - 1);
     return last < first ? std::span<const float>()
                         : all.subspan(size_t(first), size_t(last - first + 1));
+}
+
+bool AnalysisInput::IsReading(SeriesId s, size_t i) const
+{
+    switch (s) {
+    case SeriesId::RRI:
+        return true;
+    case SeriesId::PP: // SBP - DBP of the beat
+        return IsPressureReading(beats.values[SeriesId::PP][i]) &&
+               IsPressureReading(beats.values[SeriesId::SBP][i]) &&
+               IsPressureReading(beats.values[SeriesId::DBP][i]);
+    default:
+        return IsPressureReading(beats.values[s][i]);
+    }
+}
+
+bool AnalysisInput::HasMissingReadings(SeriesId s, size_t first, size_t count) const
+{
+    if (s == SeriesId::RRI || count == 0)
+        return false;
+    // Blocks without an early exit inside, so the compares run unhindered.
+    constexpr size_t Block = 256;
+    const size_t end = first + count;
+    for (size_t from = first; from < end; from += Block) {
+        const size_t to = std::min(end, from + Block);
+        bool missing = false;
+        if (s == SeriesId::PP) {
+            for (size_t i = from; i < to; ++i)
+                missing |= !IsReading(s, i);
+        } else {
+            const float* v = beats.values[s].data();
+            for (size_t i = from; i < to; ++i)
+                missing |= !IsPressureReading(v[i]);
+        }
+        if (missing)
+            return true;
+    }
+    return false;
+}
+
+std::span<const float> AnalysisInput::RangeReadings(SeriesId s, std::vector<float>& scratch) const
+{
+    const std::span<const float> all = RangeValues(s);
+    if (all.empty())
+        return all;
+    const size_t first = size_t(all.data() - beats.values[s].data());
+    if (!HasMissingReadings(s, first, all.size()))
+        return all;
+    scratch.clear();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (IsReading(s, first + i))
+            scratch.push_back(all[i]);
+    return scratch;
 }
 
 BeatSpans BeatSpansOf(const TBeatSeries& beats)

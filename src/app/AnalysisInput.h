@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "app/Variable.h"
 
@@ -108,6 +109,15 @@ struct AnalysisInput {
     // One resampled series over the selection inside the record
     // (samples selFirst..selLastClipped).
     std::span<const float> SelectedSamples(SeriesId s) const;
+
+    // Missing readings (app/Readings.h): the computations leave them out of
+    // their series. Whether beat i (an index of beats) has a reading of s.
+    bool IsReading(SeriesId s, size_t i) const;
+    // Whether beats first..first + count - 1 miss a reading of s.
+    bool HasMissingReadings(SeriesId s, size_t first, size_t count) const;
+    // The readings of s over the beats of the range: RangeValues(s) itself
+    // when none is missing, else a copy without the missing ones in scratch.
+    std::span<const float> RangeReadings(SeriesId s, std::vector<float>& scratch) const;
 };
 
 // Views of a recording, clipped to the arrays' capacity.

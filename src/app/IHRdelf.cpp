@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/Readings.h"
 #include "app/WorkFolder.h"
 #include "app/curvefit.h"
 #include "base/FileIO.h"
@@ -36,6 +37,28 @@ double ChannelValue(const VorLine& l, ResampleChannel channel)
     }
     return 0.0;
 }
+
+bool IsChannelReading(const VorLine& l, ResampleChannel channel)
+{
+    switch (channel) {
+    case ResampleChannel::RRI:
+        return true;
+    case ResampleChannel::PP:
+        return IsPulsePressureReading(l.field[2], l.field[4]);
+    default:
+        return IsPressureReading(ChannelValue(l, channel));
+    }
+}
+
+// A series that misses readings, bridged over its gaps: knot values taken
+// linearly from the readings either side of a gap, and before the first and
+// after the last reading the nearest one. Empty for a series that misses
+// none, or has none at all (it stays as it is).
+struct BridgedSeries {
+    std::vector<double> value;  // per knot
+    std::vector<uint8_t> known; // the knot holds a reading
+    bool Active() const { return !value.empty(); }
+};
 
 // One spline window: its knots (first = the index of its first knot among
 // all knots) and, per series, the knot values and the spline coefficients.
@@ -141,6 +164,42 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
     if (knots == 0)
         return {};
 
+    // Missing pressure readings must not pull a spline towards 0: each
+    // series is bridged over its own gaps, and a grid point in a gap lies on
+    // the line between the readings around it.
+    thread_local BridgedSeries bridged[5];
+    for (int c = 0; c < count; ++c) {
+        BridgedSeries& b = bridged[c];
+        b.value.clear();
+        b.known.clear();
+        size_t readings = 0;
+        for (size_t j = 0; j < knots; ++j)
+            readings += IsChannelReading(*beats[j + 1], channels[c]);
+        if (readings == knots || readings == 0)
+            continue;
+        b.value.resize(knots);
+        b.known.resize(knots);
+        size_t prev = knots; // the last reading so far; none yet
+        for (size_t j = 0; j < knots; ++j) {
+            const VorLine& l = *beats[j + 1];
+            b.known[j] = IsChannelReading(l, channels[c]);
+            if (!b.known[j])
+                continue;
+            const double v = ChannelValue(l, channels[c]);
+            b.value[j] = v;
+            if (prev == knots) {
+                std::fill(b.value.begin(), b.value.begin() + std::ptrdiff_t(j), v);
+            } else {
+                const double x0 = knotX[prev], y0 = b.value[prev], width = knotX[j] - x0;
+                for (size_t g = prev + 1; g < j; ++g)
+                    b.value[g] = width > 0 ? y0 + (v - y0) * (knotX[g] - x0) / width : v;
+            }
+            prev = j;
+        }
+        for (size_t g = prev + 1; g < knots; ++g)
+            b.value[g] = b.value[prev];
+    }
+
     const int64_t p = std::max<int64_t>(1, RoundHalfEven(0.5 / step));
     const double span = 30.0 / static_cast<double>(p); // window: 60 grid steps
     const double advance = 2.0 * span / 3.0;           // next window: 40 grid steps on
@@ -166,7 +225,8 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
         while (j < knots) {
             w.x.push_back(knotX[j]);
             for (int c = 0; c < count; ++c)
-                w.y[c].push_back(ChannelValue(*beats[j + 1], channels[c]));
+                w.y[c].push_back(bridged[c].Active() ? bridged[c].value[j]
+                                                     : ChannelValue(*beats[j + 1], channels[c]));
             if (knotX[j++] > until)
                 break;
         }
@@ -195,8 +255,18 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
                 break;
             }
             times.push_back(tau - tOffset);
-            for (int c = 0; c < count; ++c)
-                values[c].push_back(SplineAt(w->coeffs[c], w->x, j, tau));
+            for (int c = 0; c < count; ++c) {
+                const BridgedSeries& b = bridged[c];
+                const size_t g = w->first + size_t(j); // the knot at the interval's start
+                if (b.Active() && !(b.known[g] && b.known[g + 1])) {
+                    // In a gap, or before the first or after the last reading.
+                    const double x0 = w->x[size_t(j)], x1 = w->x[size_t(j) + 1];
+                    const double y0 = b.value[g], y1 = b.value[g + 1];
+                    values[c].push_back(x1 > x0 ? y0 + (y1 - y0) * (tau - x0) / (x1 - x0) : y0);
+                } else {
+                    values[c].push_back(SplineAt(w->coeffs[c], w->x, j, tau));
+                }
+            }
         }
     };
 

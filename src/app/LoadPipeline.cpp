@@ -225,6 +225,19 @@ LoadResult RecordingLoader::Load(const LoadRequest& request)
     if (rec.resampled->ResCount == 0)
         return fail(FileStatus::Failure("The recording " + FileNamePart(request.vorFileName) +
                                         " is too short to be resampled."));
+    // A recording cut at the capacity of the resampled series loses its
+    // beats beyond the loaded span too, so that every analysis covers the
+    // same span.
+    const int64_t beatsRead = rec.beatInfo.beatsLoaded;
+    if (rec.resampledTruncated) {
+        TBeatSeries& b = *rec.beats;
+        const double span = double(rec.resampled->ResCount) * request.sampleStep;
+        int32_t last = b.BeatLast;
+        while (last > 0 && !(double(b.BeatTime[size_t(last)]) <= span))
+            --last;
+        b.BeatLast = last;
+        rec.beatInfo.beatsLoaded = int64_t(last) + 1;
+    }
     progress(LoadStage::ReadingResampled, rec.resampled->ResCount, rec.resampled->ResCount);
 
     rec.patientFileName = FileBeside(request.vorFileName, "rec");
@@ -253,15 +266,17 @@ LoadResult RecordingLoader::Load(const LoadRequest& request)
                   std::to_string(rec.check.timeGoesBackAt) +
                   " and disagrees with the RR intervals: the beat times were taken from the "
                   "RR intervals.");
-    if (rec.beatInfo.beatsInFile > rec.beatInfo.beatsLoaded)
+    if (rec.beatInfo.beatsInFile > beatsRead && !rec.resampledTruncated)
         addNotice("The file holds " + std::to_string(rec.beatInfo.beatsInFile) +
                   " beats; only the first " + std::to_string(rec.beatInfo.beatsLoaded) +
                   " beats were loaded.");
     if (rec.resampledTruncated)
         addNotice("The recording lasts " + SecondsText(rec.fileDuration) + "; only its first " +
                   SecondsText(rec.resampled->ResCount * request.sampleStep) + " (" +
-                  std::to_string(rec.resampled->ResCount) +
-                  " resampled samples) were loaded for the charts and analyses.");
+                  std::to_string(rec.resampled->ResCount) + " resampled samples, " +
+                  std::to_string(rec.beatInfo.beatsLoaded) + " of the " +
+                  std::to_string(rec.beatInfo.beatsInFile) +
+                  " beats in the file) were loaded for the charts and analyses.");
     if (rec.markers.linesIgnored > 0)
         addNotice("Only the first " + std::to_string(MaxEventMarkers) + " event markers of " +
                   FileNamePart(request.eventMarkerFileName) + " were read.");

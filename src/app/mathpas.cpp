@@ -116,6 +116,83 @@ float FromOrderKey(uint32_t key)
     return v;
 }
 
+// Statistics of the values whose index has a reading (reading(i)); the
+// successive differences only between neighbours that both have one. Plain
+// sums: this path serves only series that miss readings.
+template <typename Reading>
+SeriesSummary SummaryOfReadings(std::span<const float> values, Reading reading)
+{
+    SeriesSummary s;
+    const size_t n = values.size();
+    size_t count = 0;
+    float mx = 0, mn = 0;
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!reading(i))
+            continue;
+        const float v = values[i];
+        mx = count == 0 ? v : std::max(mx, v);
+        mn = count == 0 ? v : std::min(mn, v);
+        sum += v;
+        ++count;
+    }
+    s.count = double(count);
+    if (count == 0)
+        return s;
+    s.max = mx;
+    s.min = mn;
+    s.maxMin = mn == 0.0f ? NoMinimumRatio : double(mx) / double(mn);
+    s.range = double(mx) - double(mn);
+    s.mean = sum / double(count);
+    if (count < 2)
+        return s;
+
+    double squares = 0, diffSum = 0, absDiffs = 0, diffSquares = 0;
+    size_t pairs = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!reading(i))
+            continue;
+        const double v = values[i];
+        squares += (v - s.mean) * (v - s.mean);
+        if (i > 0 && reading(i - 1)) {
+            const double d = v - double(values[i - 1]);
+            diffSum += d;
+            absDiffs += std::fabs(d);
+            diffSquares += d * d;
+            ++pairs;
+        }
+    }
+    s.variance = squares / double(count - 1);
+    s.sd = std::sqrt(s.variance);
+    s.se = s.sd / std::sqrt(double(count));
+    const StudentTValues t = StudentT(int64_t(count));
+    s.ci95 = s.se * t.t95;
+    s.ci99 = s.se * t.t99;
+    if (s.mean != 0.0)
+        s.cv = 100.0 * s.sd / s.mean;
+    if (pairs == 0)
+        return s;
+    s.msd = absDiffs / double(pairs);
+    s.rmssd = std::sqrt(diffSquares / double(pairs));
+    if (pairs >= 2) {
+        const double diffMean = diffSum / double(pairs);
+        double diffDevSquares = 0;
+        for (size_t i = 1; i < n; ++i)
+            if (reading(i) && reading(i - 1)) {
+                const double d = double(values[i]) - double(values[i - 1]) - diffMean;
+                diffDevSquares += d * d;
+            }
+        s.sdsd = std::sqrt(diffDevSquares / double(pairs - 1));
+    }
+    return s;
+}
+
+// Index of the first beat of values in the input's beats of series k.
+size_t BeatIndexOf(const AnalysisInput& in, SeriesId k, std::span<const float> values)
+{
+    return values.empty() ? 0 : size_t(values.data() - in.beats.values[k].data());
+}
+
 } // namespace
 
 // ---- Student t -------------------------------------------------------------
@@ -247,6 +324,15 @@ SeriesSummary SummaryOf(std::span<const float> values)
     return s;
 }
 
+SeriesSummary RangeSummaryOf(const AnalysisInput& in, SeriesId k)
+{
+    const std::span<const float> values = in.RangeValues(k);
+    const size_t first = BeatIndexOf(in, k, values);
+    if (!in.HasMissingReadings(k, first, values.size()))
+        return SummaryOf(values);
+    return SummaryOfReadings(values, [&](size_t i) { return in.IsReading(k, first + i); });
+}
+
 double MedianOf(std::span<const float> values, std::vector<uint32_t>& work)
 {
     const size_t n = values.size();
@@ -307,12 +393,18 @@ void SegmentStatisticsOf(const AnalysisInput& in, SegmentStatisticsResult& r,
     segs.resize(N);
     SegmentWalker walker(beats.time);
     int32_t mostBeats = 0;
+    int32_t spanFirst = 0, spanLast = -1; // the beats all segments touch
     for (size_t j = 0; j < N; ++j) {
         segs[j] = walker.Next(grid.Start(int64_t(j)), grid.End(int64_t(j)));
         r.beatCount[j] = segs[j].count;
         mostBeats = std::max(mostBeats, segs[j].count);
         if (segs[j].count >= 2)
             ++r.usableSegments;
+        if (segs[j].count > 0) {
+            if (spanLast < 0)
+                spanFirst = segs[j].first;
+            spanLast = std::max(spanLast, segs[j].last);
+        }
     }
 
     // Factors that depend only on a segment's beat count m, by m.
@@ -331,6 +423,46 @@ void SegmentStatisticsOf(const AnalysisInput& in, SegmentStatisticsResult& r,
     for (SeriesId k : AllSeries) {
         const std::span<const float> v = beats.values[k];
         SegmentSeries& out = r.series[k];
+        std::vector<int32_t>& readings = ws.segmentReadings[k];
+        readings.clear();
+        if (spanLast >= spanFirst &&
+            in.HasMissingReadings(k, size_t(spanFirst), size_t(spanLast - spanFirst + 1))) {
+            // Each segment over its readings of this series only.
+            readings.resize(N);
+            for (size_t j = 0; j < N; ++j) {
+                const SegmentBeats& seg = segs[j];
+                const double start = grid.Start(int64_t(j));
+                int32_t m = 0;
+                double sum = 0;
+                ForEachBeat(seg, start, beats.time, [&](int32_t i) {
+                    if (in.IsReading(k, size_t(i))) {
+                        sum += v[size_t(i)];
+                        ++m;
+                    }
+                });
+                const PerCount& f = factors[size_t(m)];
+                const double mean = m >= 1 ? sum * f.perBeat : NotComputable();
+                double sd = NotComputable(), se = NotComputable();
+                if (m >= 2) {
+                    double squares = 0;
+                    ForEachBeat(seg, start, beats.time, [&](int32_t i) {
+                        if (in.IsReading(k, size_t(i))) {
+                            const double dev = double(v[size_t(i)]) - mean;
+                            squares += dev * dev;
+                        }
+                    });
+                    sd = std::sqrt(squares * f.perDf);
+                    se = sd * f.perRootBeats;
+                }
+                out.mean[j] = mean;
+                out.sd[j] = sd;
+                out.se[j] = se;
+                out.ci95[j] = se * f.t.t95;
+                out.ci99[j] = se * f.t.t99;
+                readings[j] = m;
+            }
+            continue;
+        }
         for (size_t j = 0; j < N; ++j) {
             const SegmentBeats& seg = segs[j];
             const PerCount& f = factors[size_t(seg.count)];
@@ -386,7 +518,9 @@ void SegmentStatisticsOf(const AnalysisInput& in, SegmentStatisticsResult& r,
         // random), and two lanes per sum so that the additions overlap.
         const double* mean = out.mean.data();
         const double* sd = out.sd.data();
-        const int32_t* beatCount = r.beatCount.data();
+        // The readings of each segment where the series misses some.
+        const int32_t* beatCount =
+            ws.segmentReadings[k].empty() ? r.beatCount.data() : ws.segmentReadings[k].data();
         double meanSum0 = 0, meanSum1 = 0, sdSum0 = 0, sdSum1 = 0;
         int64_t withMean = 0, withSD = 0;
         auto take = [&](size_t j, double& meanSum, double& sdSum) {
@@ -441,14 +575,10 @@ PerSeries<double> MediansOf(const AnalysisInput& in, StatisticsWorkspace& ws)
 {
     PerSeries<double> medians;
     medians.values.fill(NotComputable());
-    // Indices left by an earlier range may not fit this recording.
-    const int64_t first = std::max<int64_t>(in.rangeBeats.first, 0);
-    const int64_t last = std::min<int64_t>(in.rangeBeats.last, int64_t(in.beats.time.size()) - 1);
-    if (last < first)
-        return medians;
+    // RangeValues leaves out indices of an earlier range that do not fit
+    // this recording.
     for (SeriesId k : AllSeries)
-        medians[k] = MedianOf(in.beats.values[k].subspan(size_t(first), size_t(last - first + 1)),
-                              ws.medianWork);
+        medians[k] = MedianOf(in.RangeReadings(k, ws.readings), ws.medianWork);
     return medians;
 }
 
@@ -456,7 +586,7 @@ void RangeStatistics(const AnalysisInput& in, StatisticsResult& r, StatisticsWor
 {
     r.beats = in.rangeBeats;
     for (SeriesId k : AllSeries)
-        r.summary[k] = SummaryOf(in.RangeValues(k));
+        r.summary[k] = RangeSummaryOf(in, k);
     SegmentStatisticsOf(in, r.segments, ws);
     r.median = MediansOf(in, ws);
 }

@@ -68,6 +68,12 @@ struct SeriesSummary {
 // Statistics of consecutive beat values (the values of one series over a range).
 SeriesSummary SummaryOf(std::span<const float> values);
 
+// The same over the beats of the input's range that have a reading of s:
+// count, extremes and moments of those readings; successive differences
+// only between neighbouring beats that both have one. Equal to SummaryOf
+// the range values when none is missing.
+SeriesSummary RangeSummaryOf(const AnalysisInput& in, SeriesId s);
+
 // The value at zero-based position n/2 of the ascending order (the upper
 // middle one for an even count); not computable for no values. work is
 // scratch space, reused between calls.
@@ -97,6 +103,9 @@ struct StatisticsWorkspace {
     std::vector<SegmentBeats> segments;
     std::vector<PerCount> factors; // by beat count
     std::vector<uint32_t> medianWork;
+    std::vector<float> readings; // a series without its missing readings
+    // Per series with missing readings: the readings of each segment.
+    PerSeries<std::vector<int32_t>> segmentReadings;
 };
 
 // ---- Segment statistics ----------------------------------------------------
@@ -126,7 +135,9 @@ struct SegmentStatisticsResult {
 // input's segment length). Segment j (from a to b s) holds every beat later
 // than a up to and including the first beat at or after b (or the last
 // beat), so a beat on or just after a boundary belongs to both neighbours.
-// The beats are walked once for all segments. r keeps its storage.
+// A series' values of a segment are its readings there (missing ones left
+// out); beatCount counts the beats. The beats are walked once for all
+// segments. r keeps its storage.
 void SegmentStatisticsOf(const AnalysisInput& in, SegmentStatisticsResult& r,
                          StatisticsWorkspace& ws);
 SegmentStatisticsResult SegmentStatisticsOf(const AnalysisInput& in);
@@ -140,7 +151,7 @@ struct StatisticsResult {
     SegmentStatisticsResult segments;
 };
 
-// The medians of the five series over the input's range beats.
+// The medians of the five series over the readings of the input's range beats.
 PerSeries<double> MediansOf(const AnalysisInput& in, StatisticsWorkspace& ws);
 
 // Everything the Statistics and Segmented statistics windows show, over the

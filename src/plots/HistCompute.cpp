@@ -237,11 +237,17 @@ HistResult ComputeHistogram(const AnalysisInput& in, const HistParams& p)
     HistResult r;
     const double S = in.range.selCount;
 
+    // Each series over its readings (missing ones left out).
+    PerSeries<std::vector<float>> scratch;
+    PerSeries<std::span<const float>> values;
+    for (SeriesId k : AllSeries)
+        values[k] = in.RangeReadings(k, scratch[k]);
+
     double rriMin = p.rriAxisMin, rriMax = p.rriAxisMax;
     double bpMin = p.bpAxisMin, bpMax = p.bpAxisMax;
     for (SeriesId k : AllSeries) {
         const bool rri = k == SeriesId::RRI;
-        const std::span<const float> x = in.RangeValues(k);
+        const std::span<const float> x = values[k];
         if (x.empty() || !(rri ? p.rriAutoRange : p.bpAutoRange))
             continue;
         const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
@@ -255,7 +261,7 @@ HistResult ComputeHistogram(const AnalysisInput& in, const HistParams& p)
 
     for (SeriesId k : AllSeries) {
         HistSeries& s = r.series[k];
-        const std::span<const float> x = in.RangeValues(k);
+        const std::span<const float> x = values[k];
         Moments(x, s);
         s.median = p.median[k];
         Classify(x, k == SeriesId::RRI ? rri : bp, S, s);

@@ -19,13 +19,13 @@ void SortByX(std::vector<PlotPoint>& v)
                      [](const PlotPoint& a, const PlotPoint& b) { return a.x < b.x; });
 }
 
-// Pair i is (a, b) = (X[i], X[i+1]). Its rotated coordinates are
-// x1 = (b - a)/sqrt2 and x2 = (a + b)/sqrt2, so SD1 and SD2 are the SDs of
-// the differences and of the sums, divided by sqrt2. X holds n + 1 values
-// for n pairs.
-void Indices(std::span<const float> X, ScatSeries& s, float& lowest, float& highest)
+// Pair i is (a, b) = (A[i], B[i]), in a series (X[i], X[i+1]). Its rotated
+// coordinates are x1 = (b - a)/sqrt2 and x2 = (a + b)/sqrt2, so SD1 and SD2
+// are the SDs of the differences and of the sums, divided by sqrt2.
+void Indices(std::span<const float> A, std::span<const float> B, ScatSeries& s, float& lowest,
+             float& highest)
 {
-    const int32_t n = X.size() >= 2 ? int32_t(X.size() - 1) : 0;
+    const auto n = int32_t(A.size());
     s.pairs = n;
     if (n < 1)
         return;
@@ -34,13 +34,13 @@ void Indices(std::span<const float> X, ScatSeries& s, float& lowest, float& high
     // 8.5 ms with plain loops here.
     const int32_t n4 = n - n % 4;
     double sa[4] = {0, 0, 0, 0}, sd[4] = {0, 0, 0, 0};
-    float lo = X[1], hi = X[1];
+    float lo = B[0], hi = B[0];
     auto first = [&](int32_t i, int j) {
-        const double a = X[size_t(i)], b = X[size_t(i) + 1];
+        const double a = A[size_t(i)], b = B[size_t(i)];
         sa[j] += a;
         sd[j] += b - a;
-        lo = std::min(lo, X[size_t(i) + 1]);
-        hi = std::max(hi, X[size_t(i) + 1]);
+        lo = std::min(lo, B[size_t(i)]);
+        hi = std::max(hi, B[size_t(i)]);
     };
     for (int32_t i = 0; i < n4; i += 4)
         for (int j = 0; j < 4; ++j)
@@ -59,7 +59,7 @@ void Indices(std::span<const float> X, ScatSeries& s, float& lowest, float& high
     if (n >= 2) {
         double qd[4] = {0, 0, 0, 0}, qs[4] = {0, 0, 0, 0};
         auto second = [&](int32_t i, int j) {
-            const double a = X[size_t(i)], b = X[size_t(i) + 1];
+            const double a = A[size_t(i)], b = B[size_t(i)];
             const double dd = (b - a) - meanD;
             const double ds = (a + b) - meanS;
             qd[j] += dd * dd;
@@ -87,7 +87,7 @@ void Indices(std::span<const float> X, ScatSeries& s, float& lowest, float& high
         s.cvi = std::log10(16 * s.sd1 * s.sd2);
     if (std::isfinite(s.sd1))
         s.ellipseArea = std::numbers::pi * s.sd1 * s.sd2;
-    s.regression = FitLine(X.first(size_t(n)), X.subspan(1));
+    s.regression = FitLine(A, B);
 }
 
 // Auto scale takes the second members' extremes, the upper margin taken from
@@ -156,10 +156,26 @@ ScatGeometry PoincareGeometry(double C, double SD1, double SD2, double identityE
 ScatResult ComputePoincare(const AnalysisInput& in, const ScatParams& p)
 {
     ScatResult r;
+    std::vector<float> firsts, seconds;
     for (SeriesId k : AllSeries) {
         ScatSeries& s = r.series[k];
         float lowest = 0, highest = 0;
-        Indices(in.RangeValues(k), s, lowest, highest);
+        const std::span<const float> X = in.RangeValues(k);
+        const size_t n = X.size() >= 2 ? X.size() - 1 : 0;
+        const size_t from = X.empty() ? 0 : size_t(X.data() - in.beats.values[k].data());
+        if (n > 0 && in.HasMissingReadings(k, from, X.size())) {
+            // Only pairs whose both members are readings.
+            firsts.clear();
+            seconds.clear();
+            for (size_t i = 0; i < n; ++i)
+                if (in.IsReading(k, from + i) && in.IsReading(k, from + i + 1)) {
+                    firsts.push_back(X[i]);
+                    seconds.push_back(X[i + 1]);
+                }
+            Indices(firsts, seconds, s, lowest, highest);
+        } else {
+            Indices(X.first(n), X.last(n), s, lowest, highest);
+        }
         const bool rri = k == SeriesId::RRI;
         s.axis = Axis(s.pairs, lowest, highest, p.autoScale, rri ? p.rriScaleMin : p.bpScaleMin,
                       rri ? p.rriScaleMax : p.bpScaleMax);

@@ -14,7 +14,8 @@
 namespace qen
 {
 
-// The pairs start at the beats of the input's range, first..last - 1.
+// The pairs start at the beats of the input's range, first..last - 1; a
+// pair with a missing reading (app/Readings.h) is left out.
 struct ScatParams {
     bool autoScale = true; // axis limits from the data, else the manual limits below
     double rriScaleMin = 0, rriScaleMax = 0;
@@ -38,7 +39,7 @@ struct ScatGeometry {
 };
 
 struct ScatSeries {
-    int32_t pairs = 0;                 // n = last - first of the range
+    int32_t pairs = 0;                 // pairs of the range whose members both are readings
     double centroid = NotComputable(); // mean of the first members
     double sd1 = NotComputable();      // across the line of identity
     double sd2 = NotComputable();      // along it

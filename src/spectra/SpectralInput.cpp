@@ -1,6 +1,9 @@
 #include "spectra/SpectralInput.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "app/AnalysisInput.h"
 
 namespace qen
 {
@@ -37,18 +40,19 @@ SpectralInput SelectionInput()
 Array1<double, SeriesCount> RangeBeatMeans(const TBeatSeries& beats, int32_t first, int32_t last)
 {
     Array1<double, SeriesCount> mean{};
-    const int32_t lo = std::max(first, 0);
-    const int32_t hi = std::min({last, beats.BeatLast, MaxBeats - 1});
-    for (int k = 1; k <= SeriesCount; ++k) {
-        if (hi < lo) {
-            mean[static_cast<size_t>(k)] = NotComputable();
-            continue;
-        }
-        const auto& series = beats.Series(k);
+    AnalysisInput in;
+    in.beats = BeatSpansOf(beats);
+    in.rangeBeats.first = std::max(first, 0);
+    in.rangeBeats.last = last;
+    std::vector<float> scratch;
+    for (SeriesId s : AllSeries) {
+        // Over the readings of the series: missing ones are left out.
+        const std::span<const float> values = in.RangeReadings(s, scratch);
         double sum = 0;
-        for (int32_t i = lo; i <= hi; ++i)
-            sum += series[static_cast<size_t>(i)];
-        mean[static_cast<size_t>(k)] = sum / (hi - lo + 1);
+        for (float v : values)
+            sum += v;
+        mean[static_cast<size_t>(SeriesNumber(s))] =
+            values.empty() ? NotComputable() : sum / double(values.size());
     }
     return mean;
 }

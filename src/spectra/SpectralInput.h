@@ -39,9 +39,9 @@ int AnalysedPoints(size_t count);
 // (NuLowLimit, NormalizedUnits) are left at their defaults for it to set.
 SpectralInput SelectionInput();
 
-// Means of the five beat series (1 RRI .. 5 PP) over beats first..last, summed
-// in double; n/a without beats. The spectral windows store them in StatMean
-// when they open.
+// Means of the five beat series (1 RRI .. 5 PP) over the readings of beats
+// first..last (missing ones left out), summed in double; n/a without any. The spectral windows
+// store them in StatMean when they open.
 Array1<double, SeriesCount> RangeBeatMeans(const TBeatSeries& beats, int32_t first, int32_t last);
 
 } // namespace qen

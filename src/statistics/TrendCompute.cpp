@@ -18,16 +18,35 @@ void FormPP(const BeatSpans& beats, std::vector<float>& pp)
         pp[i] = sbp[i] - dbp[i];
 }
 
-TrendFits FitAll(const BeatSpans& beats, const std::vector<float>& pp, int32_t first, int32_t count)
+// The beats of a series that have a reading, where some have none.
+struct Readings {
+    std::vector<float> t, y;
+};
+
+TrendFits FitAll(const AnalysisInput& in, const std::vector<float>& pp, int32_t first,
+                 int32_t count, Readings& readings)
 {
+    const BeatSpans& beats = in.beats;
     TrendFits fits{};
     if (count <= 0)
         return fits;
     const std::span<const float> t = beats.time.subspan(size_t(first), size_t(count));
     for (SeriesId k : AllSeries) {
         const std::span<const float> y =
-            k == SeriesId::PP ? std::span<const float>(pp) : beats.values[k];
-        fits[k] = FitLine(t, y.subspan(size_t(first), size_t(count)));
+            (k == SeriesId::PP ? std::span<const float>(pp) : beats.values[k])
+                .subspan(size_t(first), size_t(count));
+        if (!in.HasMissingReadings(k, size_t(first), size_t(count))) {
+            fits[k] = FitLine(t, y);
+            continue;
+        }
+        readings.t.clear();
+        readings.y.clear();
+        for (size_t i = 0; i < y.size(); ++i)
+            if (in.IsReading(k, size_t(first) + i)) {
+                readings.t.push_back(t[i]);
+                readings.y.push_back(y[i]);
+            }
+        fits[k] = FitLine(readings.t, readings.y);
     }
     return fits;
 }
@@ -80,15 +99,16 @@ TrendResult ComputeTrend(const AnalysisInput& in)
     const auto last = int32_t(beats.time.size()) - 1;
     std::vector<float> pp;
     FormPP(beats, pp);
+    Readings readings;
 
-    r.whole = FitAll(beats, pp, 0, last + 1);
+    r.whole = FitAll(in, pp, 0, last + 1, readings);
 
     const int32_t first = std::max(in.rangeBeats.first, int32_t(0));
     const int32_t rangeLast = std::min(in.rangeBeats.last, last);
     if (first == 0 && rangeLast == last)
         r.range = r.whole;
     else
-        r.range = FitAll(beats, pp, first, rangeLast >= first ? rangeLast - first + 1 : 0);
+        r.range = FitAll(in, pp, first, rangeLast >= first ? rangeLast - first + 1 : 0, readings);
 
     r.segments = SegmentsOfRange(in.range.rangeStart, in.range.rangeEnd, in.segmentLength);
     r.segment.reserve(size_t(std::max<int64_t>(r.segments.count, 0)));
@@ -96,7 +116,7 @@ TrendResult ComputeTrend(const AnalysisInput& in)
     for (int64_t i = 0; i < r.segments.count; ++i) {
         const BeatSpan s = SegmentBeats(beats.time, r.segments.Start(i), r.segments.End(i), from);
         from = s.first;
-        r.segment.push_back(FitAll(beats, pp, s.first, s.count));
+        r.segment.push_back(FitAll(in, pp, s.first, s.count, readings));
         r.lastSegmentBeatCount = s.count;
     }
     return r;

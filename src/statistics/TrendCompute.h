@@ -41,7 +41,8 @@ struct BeatSpan {
 BeatSpan SegmentBeats(std::span<const float> beatTime, double lo, double hi, int32_t from = 0);
 
 // Trends of the whole recording, of the input's range beats and of the whole
-// segments of its range (segments of the input's segment length).
+// segments of its range (segments of the input's segment length). Each series
+// is fitted over its readings: missing ones (app/Readings.h) are left out.
 TrendResult ComputeTrend(const AnalysisInput& in);
 
 } // namespace qen

@@ -180,10 +180,15 @@ TEST_F(LoadTest, A200000BeatFileLoadsUpToTheLimitAndSaysSo)
     LoadResult r = Load(Generated("huge.VOR", data, 200000));
     ASSERT_TRUE(r.ok) << r.error;
     ExpectNoTempFiles();
-    EXPECT_EQ(r.recording.beats->BeatLast, MaxBeats - 1);
+    // The beats stop where the resampled series do.
+    const TBeatSeries& b = *r.recording.beats;
+    EXPECT_LT(b.BeatLast, MaxBeats - 1);
+    EXPECT_LE(b.BeatTime[size_t(b.BeatLast)], 87500.5f);
+    EXPECT_GT(b.BeatTime[size_t(b.BeatLast)], 87490.0f);
     EXPECT_EQ(r.recording.resampled->ResCount, MaxResampled);
-    EXPECT_NE(r.notice.find("200000 beats"), std::string::npos) << r.notice;
-    EXPECT_NE(r.notice.find("first 175001 beats"), std::string::npos) << r.notice;
+    EXPECT_NE(r.notice.find(std::to_string(b.BeatLast + 1) + " of the 200000 beats in the file"),
+              std::string::npos)
+        << r.notice;
     EXPECT_NE(r.notice.find("first 87500.5 s"), std::string::npos) << r.notice;
     CommitRecording(r.recording);
     EXPECT_DOUBLE_EQ(TimeRange.RecordDuration, 87500.5);

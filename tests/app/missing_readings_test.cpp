@@ -1,0 +1,462 @@
+// ctest-labels: missing-readings
+// Missing pressure readings (a pressure of 0 or below) and recordings cut at
+// the capacity of the resampled series: every analysis sees only the
+// readings, and only the beats of the loaded span.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/ExampleRecording.h"
+#include "app/IHRdelf.h"
+#include "app/LoadPipeline.h"
+#include "app/VorFile.h"
+#include "app/mathpas.h"
+#include "base/NumText.h"
+#include "plots/HistCompute.h"
+#include "plots/ScatCompute.h"
+#include "spectra/SpectralInput.h"
+#include "statistics/TrendCompute.h"
+#include "support/AnalysisInputs.h"
+#include "support/Fixtures.h"
+
+using namespace qen;
+
+namespace
+{
+
+using Real = long double;
+
+// A recording of 150 beats, one a second, with smooth pressures, and gaps:
+// at the start, in the middle (one beat and several) and at the end, each
+// series its own.
+constexpr int BeatCount = 150;
+const std::set<int> SBPGaps = {0, 1, 2, 40, 60, 61, 62, 63, 64, 147, 148, 149};
+const std::set<int> MBPGaps = {30, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110};
+const std::set<int> DBPGaps = {5, 6, 50, 51, 52, 80, 149};
+
+// Values as the file holds them: three decimals.
+double Milli(double v)
+{
+    return std::nearbyint(v * 1000) / 1000;
+}
+double RR(int i)
+{
+    return Milli(1000 + 40 * std::sin(i * 0.37));
+}
+double SBP(int i)
+{
+    return SBPGaps.count(i) ? 0.0 : Milli(120 + 12 * std::sin(i * 0.21) + 3 * std::cos(i * 1.3));
+}
+double MBP(int i)
+{
+    return MBPGaps.count(i) ? 0.0 : Milli(92 + 6 * std::sin(i * 0.17));
+}
+double DBP(int i)
+{
+    return DBPGaps.count(i) ? 0.0 : Milli(75 + 5 * std::cos(i * 0.29) + 2 * std::sin(i * 0.9));
+}
+
+std::string GappedText()
+{
+    std::string out;
+    double t = 0;
+    for (int i = 0; i < BeatCount; ++i) {
+        t += RR(i);
+        out += FormatFixed(t, 3) + " " + FormatFixed(RR(i), 3) + " " + FormatFixed(SBP(i), 3) +
+               " " + FormatFixed(MBP(i), 3) + " " + FormatFixed(DBP(i), 3) + "\r\n";
+    }
+    return out;
+}
+
+// The beats of the gapped recording as the loader reads them.
+std::unique_ptr<TBeatSeries> GappedBeats()
+{
+    VorTable table;
+    ParseVorText(GappedText(), table);
+    auto beats = std::make_unique<TBeatSeries>();
+    BeatReadInfo info;
+    EXPECT_TRUE(ReadVORFile(table, *beats, info).ok);
+    return beats;
+}
+
+// Reference: the beat values of a series and whether each is a reading.
+struct RefSeries {
+    std::vector<Real> value;
+    std::vector<bool> reading;
+};
+RefSeries Reference(const TBeatSeries& b, SeriesId s, int first, int last)
+{
+    RefSeries r;
+    for (int i = first; i <= last; ++i) {
+        const size_t k = size_t(i);
+        const Real sbp = b.BeatSBP[k], dbp = b.BeatDBP[k];
+        bool reading = true;
+        switch (s) {
+        case SeriesId::RRI:
+            break;
+        case SeriesId::PP:
+            reading = sbp > 0 && dbp > 0;
+            break;
+        default:
+            reading = b.Series(SeriesNumber(s))[k] > 0;
+        }
+        r.value.push_back(b.Series(SeriesNumber(s))[k]);
+        r.reading.push_back(reading);
+    }
+    return r;
+}
+
+std::vector<Real> ReadingsOf(const RefSeries& r)
+{
+    std::vector<Real> v;
+    for (size_t i = 0; i < r.value.size(); ++i)
+        if (r.reading[i])
+            v.push_back(r.value[i]);
+    return v;
+}
+
+Real MeanOf(const std::vector<Real>& v)
+{
+    Real sum = 0;
+    for (Real x : v)
+        sum += x;
+    return sum / Real(v.size());
+}
+
+Real SDOf(const std::vector<Real>& v)
+{
+    const Real m = MeanOf(v);
+    Real q = 0;
+    for (Real x : v)
+        q += (x - m) * (x - m);
+    return std::sqrt(q / Real(v.size() - 1));
+}
+
+void ExpectClose(double got, Real want, const char* what)
+{
+    EXPECT_NEAR(got, double(want), 1e-9 * std::max<double>(1.0, std::fabs(double(want)))) << what;
+}
+
+class MissingReadingsTest : public test::GlobalsTest
+{
+};
+
+// ---- Resampling ---------------------------------------------------------------
+
+TEST_F(MissingReadingsTest, ResamplingBridgesEveryGapFromItsNeighbours)
+{
+    VorTable table;
+    ParseVorText(GappedText(), table);
+    ResampledSet set;
+    const double step = 0.1;
+    ASSERT_TRUE(ResampleAllSeries(table, step, set).ok);
+    ASSERT_GT(set.time.size(), size_t(1000));
+
+    // Knot j is beat j + 1 at the sum of the RR intervals after beat 0; the
+    // first written sample is the first grid point at or after knot 0.
+    std::vector<double> knotX;
+    double x = 0;
+    for (int i = 1; i < BeatCount; ++i)
+        knotX.push_back(x += RR(i) / 1000);
+    const double offset = std::ceil(knotX[0] / step - 1e-9) * step;
+
+    struct Channel {
+        const char* name;
+        int index; // in ResampledSet
+        double (*value)(int);
+    };
+    const Channel channels[] = {{"SBP", 1, SBP}, {"MBP", 2, MBP}, {"DBP", 3, DBP}};
+    for (const Channel& c : channels) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double>& v = set.value[c.index];
+        // The readings around each grid point: the last at or before it and
+        // the first at or after it.
+        for (size_t i = 0; i < v.size(); ++i) {
+            const double tau = set.time[i] + offset;
+            int before = -1, after = -1;
+            for (int j = 0; j < BeatCount - 1; ++j) {
+                if (c.value(j + 1) <= 0)
+                    continue;
+                if (knotX[size_t(j)] <= tau + 1e-9)
+                    before = j;
+                if (knotX[size_t(j)] >= tau - 1e-9 && after < 0)
+                    after = j;
+            }
+            ASSERT_GT(v[i], 0.0) << "sample " << i;
+            if (before < 0 || after < 0) { // before the first or after the last reading
+                const int nearest = before < 0 ? after : before;
+                ASSERT_NEAR(v[i], c.value(nearest + 1), 1e-9) << "sample " << i;
+                continue;
+            }
+            bool gap = false; // a missing reading between the two
+            for (int j = before + 1; j < after; ++j)
+                gap = gap || c.value(j + 1) <= 0;
+            if (!gap)
+                continue;
+            const double lo = std::min(c.value(before + 1), c.value(after + 1));
+            const double hi = std::max(c.value(before + 1), c.value(after + 1));
+            ASSERT_GE(v[i], lo - 1e-9) << "sample " << i;
+            ASSERT_LE(v[i], hi + 1e-9) << "sample " << i;
+        }
+    }
+    // PP misses where SBP or DBP does, and never drops below 0.
+    for (size_t i = 0; i < set.value[4].size(); ++i)
+        ASSERT_GT(set.value[4][i], 0.0) << "PP sample " << i;
+}
+
+TEST_F(MissingReadingsTest, LoadedPressuresNeverReachZero)
+{
+    test::TempDir dir, work;
+    LoadRequest req;
+    req.vorFileName = dir.write("gaps.VOR", GappedText());
+    req.sampleStep = 0.5;
+    req.workDir = work.str();
+    LoadResult r = LoadRecording(req);
+    ASSERT_TRUE(r.ok) << r.error;
+    const TResampledSeries& res = *r.recording.resampled;
+    ASSERT_GT(res.ResCount, 200);
+    for (int k = 2; k <= 5; ++k)
+        for (int i = 0; i < res.ResCount; ++i)
+            ASSERT_GT(res.Series(k)[size_t(i)], 0.0f) << "series " << k << " sample " << i;
+}
+
+// ---- Beat-based computations -----------------------------------------------
+
+TEST_F(MissingReadingsTest, StatisticsCoverTheReadingsOnly)
+{
+    const auto beats = GappedBeats();
+    ASSERT_EQ(beats->BeatLast, BeatCount - 1);
+    // Beats 3..139 of a range 3 s .. 140 s in segments of 20 s.
+    const AnalysisInput in = test::InputOver(*beats, 3, 139, 3.0, 140.0, 20);
+    const StatisticsResult r = RangeStatistics(in);
+    for (SeriesId s : AllSeries) {
+        SCOPED_TRACE(int(s));
+        const RefSeries ref = Reference(*beats, s, 3, 139);
+        const std::vector<Real> v = ReadingsOf(ref);
+        const SeriesSummary& got = r.summary[s];
+        EXPECT_EQ(got.count, double(v.size()));
+        ExpectClose(got.mean, MeanOf(v), "mean");
+        ExpectClose(got.sd, SDOf(v), "sd");
+        ExpectClose(got.max, *std::max_element(v.begin(), v.end()), "max");
+        ExpectClose(got.min, *std::min_element(v.begin(), v.end()), "min");
+        // Successive differences between neighbouring beats that both have a reading.
+        std::vector<Real> d;
+        for (size_t i = 1; i < ref.value.size(); ++i)
+            if (ref.reading[i] && ref.reading[i - 1])
+                d.push_back(ref.value[i] - ref.value[i - 1]);
+        Real abs = 0, sq = 0;
+        for (Real x : d) {
+            abs += std::fabs(x);
+            sq += x * x;
+        }
+        ExpectClose(got.msd, abs / Real(d.size()), "msd");
+        ExpectClose(got.rmssd, std::sqrt(sq / Real(d.size())), "rmssd");
+        ExpectClose(got.sdsd, SDOf(d), "sdsd");
+        std::vector<Real> sorted = v;
+        std::sort(sorted.begin(), sorted.end());
+        ExpectClose(r.median[s], sorted[sorted.size() / 2], "median");
+
+        // Segments: beats later than the segment start up to the first at or
+        // after its end, each series over its readings there.
+        const SegmentStatisticsResult& seg = r.segments;
+        ASSERT_GE(seg.grid.count, 2);
+        std::vector<Real> means, sds;
+        for (int64_t j = 0; j < seg.grid.count; ++j) {
+            const double a = seg.grid.Start(j), b = seg.grid.End(j);
+            std::vector<Real> in;
+            for (int i = 0; i <= beats->BeatLast; ++i) {
+                if (!(beats->BeatTime[size_t(i)] > a))
+                    continue;
+                const RefSeries one = Reference(*beats, s, i, i);
+                if (one.reading[0])
+                    in.push_back(one.value[0]);
+                if (beats->BeatTime[size_t(i)] >= b)
+                    break;
+            }
+            ASSERT_GE(in.size(), size_t(2));
+            ExpectClose(seg.series[s].mean[size_t(j)], MeanOf(in), "segment mean");
+            ExpectClose(seg.series[s].sd[size_t(j)], SDOf(in), "segment sd");
+            means.push_back(MeanOf(in));
+            sds.push_back(SDOf(in));
+        }
+        ExpectClose(seg.indices[s].sdann, SDOf(means), "SDANN");
+        ExpectClose(seg.indices[s].sdnnIndex, MeanOf(sds), "SDNN index");
+        ExpectClose(seg.indices[s].sdasd, SDOf(sds), "SDASD");
+    }
+    // The spectral windows' means of the range leave the same readings out.
+    const auto means = RangeBeatMeans(*beats, 3, 139);
+    for (SeriesId s : AllSeries)
+        ExpectClose(means[size_t(SeriesNumber(s))],
+                    MeanOf(ReadingsOf(Reference(*beats, s, 3, 139))), "spectral mean");
+}
+
+TEST_F(MissingReadingsTest, HistogramClassesCountTheReadingsOnly)
+{
+    const auto beats = GappedBeats();
+    const AnalysisInput in = test::WholeRecording(*beats, 1000);
+    HistParams p;
+    p.rriClassWidth = 20;
+    p.bpClassWidth = 2;
+    p.rriAxisMin = 900, p.rriAxisMax = 1100;
+    p.bpAxisMin = 40, p.bpAxisMax = 160;
+    const HistResult r = ComputeHistogram(in, p);
+    for (SeriesId s : AllSeries) {
+        SCOPED_TRACE(int(s));
+        const std::vector<Real> v = ReadingsOf(Reference(*beats, s, 0, beats->BeatLast));
+        const HistSeries& h = r.series[s];
+        EXPECT_EQ(h.n, int32_t(v.size()));
+        ExpectClose(h.mean, MeanOf(v), "mean");
+        ExpectClose(h.sd, SDOf(v), "sd");
+        ASSERT_EQ(h.binCount.size(), size_t(h.barCount));
+        for (int32_t j = 0; j < h.barCount; ++j) {
+            const Real lo = h.binCenter[size_t(j)] - h.classWidth / 2;
+            const Real hi = h.binCenter[size_t(j) + 1] - h.classWidth / 2;
+            int64_t want = 0;
+            for (Real x : v)
+                want += x >= lo && x < hi;
+            EXPECT_EQ(h.binCount[size_t(j)], want) << "class " << j;
+        }
+    }
+}
+
+TEST_F(MissingReadingsTest, PoincarePairsNeedBothMembers)
+{
+    const auto beats = GappedBeats();
+    const AnalysisInput in = test::InputOver(*beats, 2, 145);
+    const ScatResult r = ComputePoincare(in, ScatParams{});
+    for (SeriesId s : AllSeries) {
+        SCOPED_TRACE(int(s));
+        const RefSeries ref = Reference(*beats, s, 2, 145);
+        std::vector<Real> a, diff, sum;
+        for (size_t i = 0; i + 1 < ref.value.size(); ++i)
+            if (ref.reading[i] && ref.reading[i + 1]) {
+                a.push_back(ref.value[i]);
+                diff.push_back((ref.value[i + 1] - ref.value[i]) / std::sqrt(Real(2)));
+                sum.push_back((ref.value[i + 1] + ref.value[i]) / std::sqrt(Real(2)));
+            }
+        const ScatSeries& got = r.series[s];
+        EXPECT_EQ(got.pairs, int32_t(a.size()));
+        ExpectClose(got.centroid, MeanOf(a), "centroid");
+        ExpectClose(got.sd1, SDOf(diff), "SD1");
+        ExpectClose(got.sd2, SDOf(sum), "SD2");
+        EXPECT_EQ(got.regression.count, int64_t(a.size()));
+    }
+}
+
+TEST_F(MissingReadingsTest, TrendFitsTheReadingsOnly)
+{
+    const auto beats = GappedBeats();
+    const AnalysisInput in = test::InputOver(*beats, 10, 120, 10.0, 120.0, 30);
+    const TrendResult r = ComputeTrend(in);
+    auto check = [&](const LineFit& got, SeriesId s, int first, int last) {
+        const RefSeries ref = Reference(*beats, s, first, last);
+        std::vector<Real> t, y;
+        for (size_t i = 0; i < ref.value.size(); ++i)
+            if (ref.reading[i]) {
+                t.push_back(beats->BeatTime[size_t(first) + i]);
+                y.push_back(ref.value[i]);
+            }
+        const Real mt = MeanOf(t), my = MeanOf(y);
+        Real sxy = 0, sxx = 0;
+        for (size_t i = 0; i < t.size(); ++i) {
+            sxy += (t[i] - mt) * (y[i] - my);
+            sxx += (t[i] - mt) * (t[i] - mt);
+        }
+        EXPECT_EQ(got.count, int64_t(t.size()));
+        ExpectClose(got.slope, sxy / sxx, "slope");
+        ExpectClose(got.intercept, my - sxy / sxx * mt, "intercept");
+    };
+    for (SeriesId s : AllSeries) {
+        SCOPED_TRACE(int(s));
+        check(r.whole[s], s, 0, beats->BeatLast);
+        check(r.range[s], s, 10, 120);
+        ASSERT_GE(r.segments.count, 2);
+        for (int64_t j = 0; j < r.segments.count; ++j) {
+            const BeatSpan b = SegmentBeats(in.beats.time, r.segments.Start(j), r.segments.End(j));
+            check(r.segment[size_t(j)][s], s, b.first, b.first + b.count - 1);
+        }
+    }
+}
+
+// ---- Recordings without any pressure ---------------------------------------
+
+TEST_F(MissingReadingsTest, ARecordingWithoutPressuresOpensAndShowsNA)
+{
+    std::string text;
+    for (int i = 1; i <= 200; ++i)
+        text += std::to_string(i * 850) + " 850 0 0 0\r\n";
+    test::TempDir dir, work;
+    LoadRequest req;
+    req.vorFileName = dir.write("nobp.VOR", text);
+    req.workDir = work.str();
+    LoadResult r = LoadRecording(req);
+    ASSERT_TRUE(r.ok) << r.error;
+    CommitRecording(r.recording);
+    for (int i = 0; i < Resampled.ResCount; ++i)
+        ASSERT_EQ(Resampled.ResSBP[size_t(i)], 0.0f);
+
+    ComputeStatistics();
+    EXPECT_EQ(SeriesStatistics.StatCount[1], 200.0);
+    EXPECT_NEAR(SeriesStatistics.StatMean[1], 850.0, 1e-9);
+    for (int k = 2; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(SeriesStatistics.StatCount[size_t(k)], 0.0);
+        EXPECT_EQ(FormatFixed(SeriesStatistics.StatMean[size_t(k)], 2), "n/a");
+        EXPECT_EQ(FormatFixed(SeriesStatistics.StatSD[size_t(k)], 2), "n/a");
+        EXPECT_EQ(FormatFixed(SeriesStatistics.StatMedian[size_t(k)], 2), "n/a");
+    }
+    const AnalysisInput in = CurrentAnalysisInput();
+    const HistResult h = ComputeHistogram(in, HistParams{});
+    const ScatResult p = ComputePoincare(in, ScatParams{});
+    const TrendResult t = ComputeTrend(in);
+    for (SeriesId s : {SeriesId::SBP, SeriesId::MBP, SeriesId::DBP, SeriesId::PP}) {
+        EXPECT_EQ(h.series[s].n, 0);
+        EXPECT_EQ(FormatFixed(h.series[s].mean, 2), "n/a");
+        EXPECT_EQ(p.series[s].pairs, 0);
+        EXPECT_EQ(FormatFixed(p.series[s].sd1, 2), "n/a");
+        EXPECT_EQ(FormatFixed(t.whole[s].slope, 2), "n/a");
+    }
+    EXPECT_EQ(h.series[SeriesId::RRI].n, 200);
+}
+
+// ---- Recordings cut at the capacity ---------------------------------------
+
+TEST_F(MissingReadingsTest, ACutRecordingIsCutInItsBeatsToo)
+{
+    test::TempDir dir, work;
+    ExampleRecordingParams gen;
+    gen.seed = 5;
+    gen.beatCount = 100000; // about 90,000 s, beyond the 87,500 s loaded
+    LoadRequest req;
+    req.vorFileName = dir.write("long.VOR", FormatVorText(GenerateExampleRecording(gen)));
+    req.workDir = work.str();
+    LoadResult r = LoadRecording(req);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.recording.resampledTruncated);
+    const TBeatSeries& b = *r.recording.beats;
+    const double span = MaxResampled * 0.5;
+    EXPECT_LE(double(b.BeatTime[size_t(b.BeatLast)]), span);
+    EXPECT_LT(b.BeatLast, 100000 - 1);
+    const std::string loaded = std::to_string(b.BeatLast + 1);
+    EXPECT_NE(r.notice.find(loaded + " of the 100000 beats in the file"), std::string::npos)
+        << r.notice;
+    EXPECT_EQ(r.notice.find("only the first " + loaded + " beats"), std::string::npos) << r.notice;
+
+    CommitRecording(r.recording);
+    ComputeStatistics();
+    const AnalysisInput in = CurrentAnalysisInput();
+    // Every analysis takes this input: its last beat lies inside the loaded span.
+    EXPECT_EQ(in.rangeBeats.last, BeatSeries.BeatLast);
+    EXPECT_LE(double(in.beats.time.back()), TimeRange.RecordDuration);
+    EXPECT_EQ(SeriesStatistics.StatCount[1], double(BeatSeries.BeatLast + 1));
+    EXPECT_EQ(ComputeHistogram(in, HistParams{}).series[SeriesId::RRI].n, BeatSeries.BeatLast + 1);
+    EXPECT_EQ(ComputePoincare(in, ScatParams{}).series[SeriesId::RRI].pairs, BeatSeries.BeatLast);
+    EXPECT_EQ(ComputeTrend(in).whole[SeriesId::RRI].count, int64_t(BeatSeries.BeatLast) + 1);
+}
+
+} // namespace
