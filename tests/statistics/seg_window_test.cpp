@@ -162,7 +162,8 @@ struct PrinterToFile {
 
 QString PdfText(const QString& pdf)
 {
-    return test::RunTool("pdftotext", {"-layout", pdf, "-"});
+    return test::RunTool("pdftotext", {"-layout", pdf, "-"})
+        .replace(QChar(0xFB01), QStringLiteral("fi")); // ligature
 }
 
 class SegWindow : public ::testing::Test
@@ -789,8 +790,9 @@ TEST_F(SegWindow, MissingPressuresShowNotAvailable)
         const std::string text = Save(w, (std::string(c.name) + ".txt").c_str());
         EXPECT_TRUE(text.ends_with("\r\n"));
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 36 + 2 * w->SegmentCount());
-        if (c.from < 0) // no pressure at all: no spread, no t
+        if (c.from < 0) { // no pressure at all: no spread, no t
             EXPECT_NE(text.find("  T value  SBP    = n/a\r\n"), std::string::npos);
+        }
         ReportFormat = 0;
         const QString pdf =
             QString::fromStdString((dir.path() / (std::string(c.name) + ".pdf")).string());

@@ -398,6 +398,7 @@ void TSegStatForm::FillRRIChart()
         whiskerE.push_back(sd.back() / 2);
     }
     rriSeries.meanPlusSD->SetData(x, mean);
+    rriSeries.meanPlusSD->SetBarWidth(0.2 * grid_.length);
     rriSeries.whisker->SetData(x, whiskerY);
     rriSeries.whisker->SetErrors(whiskerE);
     rriSeries.meanSD->SetData(x, mean);
@@ -435,6 +436,7 @@ void TSegStatForm::FillBPChart()
         whiskerE.push_back(sd.back() / 2);
     }
     bpSeries.meanPlusSD->SetData(x, mean);
+    bpSeries.meanPlusSD->SetBarWidth(0.2 * grid_.length);
     bpSeries.whisker->SetData(x, whiskerY);
     bpSeries.whisker->SetErrors(whiskerE);
     bpSeries.meanSD->SetData(x, mean);
@@ -488,8 +490,8 @@ void TSegStatForm::Show()
         for (auto [set, sid, chart] : {std::tuple{&rriSeries, SeriesId::RRI, ChartEBars},
                                        std::tuple{&bpSeries, id, Chart2}}) {
             const std::vector<double>& m = result_.segments.series[sid].mean;
-            const double middle =
-                (chart->AxisMinimum(ChartAxisId::Left) + chart->AxisMaximum(ChartAxisId::Left)) / 2;
+            const AxisScale& axis = valueScale_[chart == ChartEBars ? 0 : 1];
+            const double middle = (axis.min + axis.max) / 2;
             std::vector<double> x, y;
             for (int i = 0; i < SegmentCount(); ++i) {
                 x.push_back(grid_.Centre(i));
@@ -586,6 +588,7 @@ void TSegStatForm::ScaleValueAxes()
             }
         }
         const AxisScale scale = FixedAxisScale(bottom, top, 5);
+        valueScale_[side.chart == ChartEBars ? 0 : 1] = scale;
         side.chart->SetAxisLimits(ChartAxisId::Left, scale.min, scale.max,
                                   automatic ? 0.0 : scale.increment);
         const AxisScale time = FixedAxisScale(a.range.rangeStart, a.range.rangeEnd, 10);
@@ -636,9 +639,8 @@ void TSegStatForm::PlaceGroupMarks()
     for (auto [set, chart] : {std::pair{&rriSeries, ChartEBars}, std::pair{&bpSeries, Chart2}}) {
         // While picking, only the RRI chart shows the groups.
         const bool shown = t.TestDone && (chart == ChartEBars || !tTestMode_);
-        const double top = chart->AxisMaximum(ChartAxisId::Left);
-        const double bottom = chart->AxisMinimum(ChartAxisId::Left);
-        const double y = top - (top - bottom) / 20;
+        const AxisScale& axis = valueScale_[chart == ChartEBars ? 0 : 1];
+        const double y = axis.max - (axis.max - axis.min) / 20;
         const int segs[2] = {t.TestSegNo1, t.TestSegNo2};
         for (int g = 0; g < 2; ++g) {
             QCPItemText* mark = set->groups[size_t(g)];

@@ -131,6 +131,7 @@ class TSegStatForm : public TAnalysisWindow
 
     StatisticsResult result_;
     SegmentGrid grid_;
+    std::array<AxisScale, 2> valueScale_{}; // RRI, blood pressure: as last set
     std::array<bool, ShowFlagCount> show_{};
     bool savedShowSource_ = false;
     bool gridVisible_ = true;
