@@ -94,7 +94,23 @@ inline constexpr ChartLookSlots Look{
     {103, "panel"},  {102, "plot back"},       {104, "end colour"}, {105, "gradient direction"},
     {40, "no back"}, {41, "gradient visible"}, {112, "grid"},       {113, "axis"},
     {114, "title"},  {111, "cursor"}};
-}
+inline constexpr SettingSlot GridShown{38, "grid shown"};
+inline constexpr SettingSlot WiderLines{39, "wider lines"};
+inline constexpr SettingSlot MeanColour{106, "mean"};
+inline constexpr SettingSlot MeanPlusSDColour{107, "mean + std"};
+inline constexpr SettingSlot MeanSDColour{108, "mean +/- std"};
+inline constexpr SettingSlot SourceColour{109, "time diagram"};
+inline constexpr SettingSlot SegmentMarksColour{110, "time segments"};
+inline constexpr SettingSlot SDColour{116, "std"};
+// The window's show flags live in CommonSettings, so they carry over to the
+// next window and the next run.
+inline constexpr SettingSlot ShowMeanSD{9, "segmented statistics: mean +/- std shown"};
+inline constexpr SettingSlot ShowSD{45, "segmented statistics: std shown"};
+inline constexpr SettingSlot ShowMeanPlusSD{148, "segmented statistics: mean + std shown"};
+inline constexpr SettingSlot ShowMean{149, "segmented statistics: mean shown"};
+inline constexpr SettingSlot ShowSource{150, "segmented statistics: time diagram shown"};
+inline constexpr SettingSlot ShowSegmentMarks{151, "segmented statistics: time segments shown"};
+} // namespace segmented
 namespace histogram // page 5
 {
 inline constexpr ChartLookSlots Look{{148, "panel"},      {147, "plot back"},

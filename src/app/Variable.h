@@ -101,6 +101,12 @@ struct TSegmentStatistics {
     double TestTValueRRI = 0, TestTValueBP = 0;
     uint8_t TestBP = 0;
     bool TestDone = false;
+    // What the last completed test was made on; it is shown again only on
+    // the same recording, range and segment length.
+    std::string TestFileName;
+    int32_t TestBeatLast = -1;
+    double TestRangeStart = 0, TestRangeEnd = 0;
+    int32_t TestSegmentLength = 0;
 };
 
 struct TBandLimits {

@@ -592,6 +592,7 @@ void TAnalysisWindow::OpenOther(AnalysisKind kind)
 {
     if (!MainCommands)
         return;
+    HandingOver();
     switch (kind) {
     case AnalysisKind::Statistics:
         MainCommands->Statistics1Click();
@@ -620,6 +621,7 @@ void TAnalysisWindow::OpenOther(AnalysisKind kind)
 
 void TAnalysisWindow::sbTDClick()
 {
+    HandingOver();
     if (MainCommands)
         MainCommands->Timedomainplot1Click();
     Release();
@@ -677,6 +679,7 @@ void TAnalysisWindow::sbFFTClick()
 
 void TAnalysisWindow::SbOpenClick()
 {
+    HandingOver();
     if (MainCommands) {
         MainCommands->FileOpen();
         MainCommands->Timedomainplot1Click();

@@ -319,6 +319,9 @@ class TAnalysisWindow : public QMainWindow
     virtual bool LongSegmentMessages() const { return false; }
     // Lays the window's controls out on client() when it changes size (`Velikost`).
     virtual void LayOut() {}
+    // The window is about to hand over to another view, window or file
+    // (not on Exit or its own close).
+    virtual void HandingOver() {}
 
     // ---- What the family gives
     // The central area the window lays its controls on.

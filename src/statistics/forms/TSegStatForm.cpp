@@ -1,0 +1,1071 @@
+#include "statistics/forms/TSegStatForm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include "app/ProfileSlots.h"
+#include "app/SettingsSlots.h"
+#include "app/forms/ReportFrame.h"
+#include "base/DisplayColor.h"
+#include "base/NumText.h"
+#include "platform/Chart.h"
+
+namespace qen
+{
+
+using platform::Chart;
+using platform::ChartAxisId;
+using platform::ChartSeries;
+using platform::ColorFromSetting;
+using platform::ReportBand;
+using platform::ReportFont;
+using platform::ReportForm;
+using platform::ReportLabel;
+using platform::ReportPaper;
+using platform::ReportShape;
+using platform::ReportShapeKind;
+using platform::SeriesKind;
+
+namespace
+{
+
+constexpr int SegmentMarkLines = 1; // line group of both charts
+constexpr int PanelWidth = 97;
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+QString Fixed(double v, int decimals)
+{
+    return Q(FormatFixed(v, decimals));
+}
+
+double At(const std::vector<double>& v, int i)
+{
+    return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : NotComputable();
+}
+
+struct FlagInfo {
+    const SettingSlot* slot;
+    const char* button;
+    const char* text;
+    const char* hint;
+    const char* item;
+    const char* caption;
+};
+const std::array<FlagInfo, TSegStatForm::ShowFlagCount>& Flags()
+{
+    static const std::array<FlagInfo, TSegStatForm::ShowFlagCount> flags = {{
+        {&segmented::ShowMeanSD, "sbError", "\u00B1", "mean +/- std", "Error1", "&Mean +/-STD"},
+        {&segmented::ShowMeanPlusSD, "sbErrorBar", "+", "mean + std", "ErrorBar1", "M&ean +STD"},
+        {&segmented::ShowMean, "sbLine", "m", "mean", "Line1", "Me&an"},
+        {&segmented::ShowSD, "sbSTD", "s", "std", "StandardDeviation1", "Standard &Deviation"},
+        {&segmented::ShowSource, "sbTimeDiagram", "TD", "Time Diagram", "TimeDiagram1",
+         "&Time Diagram"},
+        {&segmented::ShowSegmentMarks, "sbShowSeg", "|", "Show Time Segments", "TimeSegments1",
+         "Time &Segments"},
+    }};
+    return flags;
+}
+
+AnalysisWindowSpec SegmentedSpec()
+{
+    AnalysisWindowSpec s;
+    s.kind = AnalysisKind::Segmented;
+    s.caption = QStringLiteral("Segmented Statistics");
+    s.preferencesPage = 3;
+    s.resultsFilters = {QStringLiteral("Segmented Statistics files (*.txt)")};
+    s.chartCommands = true;
+    s.chartLook = &segmented::Look;
+    s.bpButtons = true;
+    s.bpButtonsLeft = 410;
+    s.measurement = true;
+    s.measurementLeft = 300;
+    return s;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, bool bold = false)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QWidget* NewPanel(QWidget* parent, const char* name)
+{
+    auto* p = new QFrame(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    p->setAutoFillBackground(true);
+    return p;
+}
+
+ChartSeries& AddSeries(Chart& chart, SeriesKind kind, const char* name, const char* title)
+{
+    ChartSeries& s = chart.AddSeries(kind, QString::fromLatin1(name));
+    s.SetTitle(QString::fromLatin1(title));
+    return s;
+}
+
+void SetPointer(ChartSeries& s, QCPScatterStyle::ScatterShape shape, double size)
+{
+    if (auto* g = qobject_cast<QCPGraph*>(s.Plottable())) {
+        QCPScatterStyle style(shape, size);
+        style.setPen(g->pen());
+        g->setScatterStyle(style);
+    }
+}
+
+QCPItemText* NewGroupMark(Chart& chart, const QString& text)
+{
+    auto* mark = new QCPItemText(&chart);
+    mark->setText(text);
+    mark->position->setType(QCPItemPosition::ptPlotCoords);
+    mark->setPositionAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    mark->setClipToAxisRect(true);
+    mark->setVisible(false);
+    return mark;
+}
+
+// Smallest and largest finite value of a span (none: an empty range).
+struct Extremes {
+    double min = std::numeric_limits<double>::infinity();
+    double max = -std::numeric_limits<double>::infinity();
+    void Add(double v)
+    {
+        if (std::isfinite(v)) {
+            min = std::min(min, v);
+            max = std::max(max, v);
+        }
+    }
+};
+
+} // namespace
+
+TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), parent)
+{
+    setObjectName(QStringLiteral("SegStatForm"));
+    action(QStringLiteral("PrintForm1"))->setText(QStringLiteral("&Print Graphics"));
+    action(QStringLiteral("FilePrintItem"))->setText(QStringLiteral("Print Pre&view Graphics"));
+
+    // Show menu and the six show buttons.
+    QMenu* showMenu = AddOwnMenu(QStringLiteral("&Show"), QStringLiteral("Show1"));
+    for (int f = 0; f < ShowFlagCount; ++f) {
+        const FlagInfo& info = Flags()[size_t(f)];
+        QAction* item = showMenu->addAction(QString::fromUtf8(info.caption));
+        item->setObjectName(QString::fromLatin1(info.item));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, f] { ToggleShowItem(ShowFlag(f)); });
+        showItems[size_t(f)] = item;
+        QToolButton* b =
+            AddToolButton(QString::fromLatin1(info.button), QString::fromUtf8(info.text),
+                          QString::fromLatin1(info.hint), 145 + f * 25);
+        b->setCheckable(true);
+        connect(b, &QToolButton::clicked, this, [this, f] { ShowButtonClicked(ShowFlag(f)); });
+        showButtons[size_t(f)] = b;
+        LockWhileMeasuring(b);
+    }
+    showMenu->addSeparator();
+    Grid1 = showMenu->addAction(QStringLiteral("&Grid"));
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setCheckable(true);
+    connect(Grid1, &QAction::triggered, this, &TSegStatForm::Grid1Click);
+
+    sbtTest = AddToolButton(QStringLiteral("sbtTest"), QStringLiteral("t"),
+                            QStringLiteral("t-test"), 325);
+    sbtTest->setCheckable(true);
+    connect(sbtTest, &QToolButton::clicked, this, &TSegStatForm::sbtTestClick);
+    LockWhileMeasuring(sbtTest);
+
+    ReportCommandNames table;
+    table.printItem = QStringLiteral("PrintSegmStatistics1");
+    table.printCaption = QStringLiteral("Print Segm. Statistics");
+    table.previewItem = QStringLiteral("PrintPreviewSegmStatistics1");
+    table.previewCaption = QStringLiteral("Print Preview Segm. Statistics");
+    table.printButton = QStringLiteral("SpeedButton3");
+    table.printHint = QStringLiteral("Print Segm. Statistics");
+    table.previewButton = QStringLiteral("SpeedButton4");
+    table.previewHint = QStringLiteral("Print Preview Segm. Statistics");
+    table.printLeft = 355;
+    table.previewLeft = 380;
+    tableReport_ = &AddReport([this](ReportPaper paper) { return FillTableReport(paper); }, table);
+
+    CheckSGAuto = new QCheckBox(QStringLiteral("Y Auto Sc."), toolStrip());
+    CheckSGAuto->setObjectName(QStringLiteral("CheckSGAuto"));
+    CheckSGAuto->setGeometry(490, 4, 84, 22);
+    connect(CheckSGAuto, &QCheckBox::clicked, this, &TSegStatForm::CheckSGAutoClick);
+
+    // The charts: RRI above, the blood-pressure series below.
+    for (Chart** c : {&ChartEBars, &Chart2}) {
+        *c = new Chart(client());
+        (*c)->SetTitleVisible(false);
+        (*c)->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("Time (s)"));
+        (*c)->SetAxisSizes(ChartAxisId::Left, 40, 16);
+    }
+    ChartEBars->setObjectName(QStringLiteral("ChartEBars"));
+    Chart2->setObjectName(QStringLiteral("Chart2"));
+    ChartEBars->SetLegendVisible(false);
+    Chart2->SetLegendVisible(true);
+    ChartEBars->SetAxisTitle(ChartAxisId::Left, QStringLiteral("RR Interval (ms)"));
+
+    struct Names {
+        const char *source, *bars, *whisker, *error, *mean, *sd, *points;
+    };
+    const Names rriNames{"Series2", "Series3", "Series3Whisker", "Series4",
+                         "Series5", "Series6", "Series1"};
+    const Names bpNames{"Series9",  "Series10", "Series10Whisker", "Series12",
+                        "Series13", "Series14", "Series11"};
+    for (auto [chart, set, n] :
+         {std::tuple{ChartEBars, &rriSeries, rriNames}, std::tuple{Chart2, &bpSeries, bpNames}}) {
+        set->source = &AddSeries(*chart, SeriesKind::FastLine, n.source, "Source              ");
+        set->meanPlusSD = &AddSeries(*chart, SeriesKind::Bar, n.bars, "Mean+STD     ");
+        set->whisker = &AddSeries(*chart, SeriesKind::ErrorBar, n.whisker, "");
+        set->whisker->SetShowInLegend(false);
+        set->whisker->SetPointSize(0);
+        set->meanSD = &AddSeries(*chart, SeriesKind::ErrorBar, n.error, "Mean +/- STD ");
+        set->meanSD->SetPointSize(0);
+        set->mean = &AddSeries(*chart, SeriesKind::Line, n.mean, "Mean                 ");
+        set->sd = &AddSeries(*chart, SeriesKind::Line, n.sd, "STD                   ");
+        set->points = &AddSeries(*chart, SeriesKind::Point, n.points, "");
+        set->points->SetShowInLegend(false);
+        set->groups = {NewGroupMark(*chart, QStringLiteral("Group 1")),
+                       NewGroupMark(*chart, QStringLiteral("Group 2"))};
+    }
+    // The RRI chart's points only carry the search; the BP chart's are circles.
+    rriSeries.points->SetColor(Qt::transparent);
+    SetPointer(*bpSeries.points, QCPScatterStyle::ssCircle, 7);
+    SetMeasurementSeries(rriSeries.points, bpSeries.points);
+    for (Chart* c : {ChartEBars, Chart2})
+        connect(c, &QCustomPlot::mousePress, this,
+                [this](QMouseEvent* e) { ChartMouseDown(e->button()); });
+
+    BuildPanels();
+}
+
+void TSegStatForm::BuildPanels()
+{
+    Panel3 = NewPanel(client(), "Panel3");
+    Panel19 = NewPanel(client(), "Panel19");
+    Panel13 = NewPanel(client(), "Panel13");
+    Panel33 = NewPanel(client(), "Panel33");
+    static const char* const readCaptions[7] = {
+        "Nearest Point",  "Time",          "Mean Value",   "Std. Dev. (STD)",
+        "Std. Err. (SE)", "95 % Conf. I.", "99 % Conf. I."};
+    static const char* const leftNames[7][2] = {{"Label1", "Labelnear"}, {"Label6", "LabelTime"},
+                                                {"Label2", "LabelMean"}, {"Label3", "LabelSTD"},
+                                                {"Label10", "LabelSE"},  {"Label5", "LabelC95"},
+                                                {"Label4", "LabelC99"}};
+    static const char* const rightNames[7][2] = {{"Label11", "Label34"}, {"Label23", "Label31"},
+                                                 {"Label12", "Label32"}, {"Label20", "Label33"},
+                                                 {"Label27", "Label36"}, {"Label22", "Label35"},
+                                                 {"Label21", "Label40"}};
+    auto build = [&](QWidget* panel, SidePanel& p, bool isLeft) {
+        int y = 4;
+        auto place = [&](QLabel* l, int height = 16) {
+            l->setGeometry(4, y, PanelWidth - 8, height);
+            y += height;
+        };
+        p.heading = NewLabel(panel, isLeft ? QStringLiteral("Label7") : QStringLiteral("Label30"),
+                             isLeft ? QStringLiteral("RRI") : QString(), true);
+        place(p.heading, 20);
+        place(NewLabel(panel, isLeft ? "Label8" : "Label24", QStringLiteral("No. of Segments")));
+        p.count = NewLabel(panel, isLeft ? "LabelNo" : "Label37", QString(), true);
+        place(p.count);
+        place(NewLabel(panel, isLeft ? "Label9" : "Label25", QStringLiteral("SDANN")));
+        p.sdann = NewLabel(panel, isLeft ? "LabelSD" : "Label38", QString(), true);
+        place(p.sdann);
+        place(NewLabel(panel, isLeft ? "Label13" : "Label26", QStringLiteral("SDNN Index")));
+        p.sdnnIndex = NewLabel(panel, isLeft ? "LabelIndex" : "Label39", QString(), true);
+        place(p.sdnnIndex);
+        y += 6;
+        p.tCaption = NewLabel(panel, isLeft ? "LabelTVal" : "Label28", QStringLiteral("T Value"));
+        place(p.tCaption);
+        p.t = NewLabel(panel, isLeft ? "LabelT" : "Label29", QString(), true);
+        place(p.t);
+        y += 6;
+        for (int r = 0; r < 7; ++r) {
+            const auto& names = isLeft ? leftNames[r] : rightNames[r];
+            p.readCaptions[size_t(r)] = NewLabel(panel, QString::fromLatin1(names[0]),
+                                                 QString::fromLatin1(readCaptions[r]));
+            place(p.readCaptions[size_t(r)]);
+            p.readValues[size_t(r)] =
+                NewLabel(panel, QString::fromLatin1(names[1]), QStringLiteral("0"), true);
+            place(p.readValues[size_t(r)]);
+        }
+    };
+    build(Panel3, left, true);
+    build(Panel19, right, false);
+
+    // The t-test panel.
+    int y = 4;
+    auto place = [&](QWidget* w, int height = 16) {
+        w->setGeometry(4, y, PanelWidth - 8, height);
+        y += height;
+    };
+    auto caption = [&](const char* name, const char* text, bool bold = false) {
+        QLabel* l = NewLabel(Panel13, QString::fromLatin1(name), QString::fromLatin1(text), bold);
+        place(l);
+        return l;
+    };
+    auto value = [&](const char* name) {
+        QLabel* l = NewLabel(Panel13, QString::fromLatin1(name), QStringLiteral("0"), true);
+        place(l);
+        return l;
+    };
+    caption("Label14", "t-test", true);
+    LabelNearest = value("LabelNearest");
+    y += 4;
+    caption("Label15", "GROUP 1", true);
+    caption("Label16", "Nearest Point 1");
+    Labelnearest1 = value("Labelnearest1");
+    caption("Label17", "Time 1");
+    Labeltime1 = value("Labeltime1");
+    y += 4;
+    caption("Label18", "GROUP 2", true);
+    caption("Label19", "Nearest Point 2");
+    Labelnearest2 = value("Labelnearest2");
+    caption("Label42", "Time 2");
+    Labeltime2 = value("Labeltime2");
+    y += 4;
+    LabelTValue = caption("LabelTValue", "T value RRI");
+    LabelTTest = value("LabelTTest");
+    Label41 = caption("Label41", "T value ");
+    LabelTtest2 = value("LabelTtest2");
+    y += 4;
+    Memo1 = new QPlainTextEdit(Panel13);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setFrameStyle(QFrame::NoFrame);
+    Memo1->setPlainText(QStringLiteral("Select the group \nto test by \nclicking the \nnearest "
+                                       "point \nwith the left (1) \nand then with  \nthe right "
+                                       "(2) \nmouse button!"));
+    QPalette pal = Memo1->palette();
+    pal.setColor(QPalette::Base, QColor(0xF0, 0xF0, 0xF0)); // the menu colour
+    Memo1->setPalette(pal);
+    place(Memo1, 130);
+    Panel13->hide();
+    Panel33->hide();
+    SetReadOutsShown(false);
+}
+
+// ---- Pipeline
+
+int TSegStatForm::BP() const
+{
+    return SelectedBPSetting();
+}
+
+void TSegStatForm::Compute(const WindowInputs& in)
+{
+    result_ = RangeStatistics(in.analysis);
+    grid_ = result_.segments.grid;
+    // The time-domain report and the other windows read what the engine leaves.
+    StatisticsResult published = result_;
+    PublishStatistics(published);
+    rriFilled_ = false;
+}
+
+void TSegStatForm::FillRRIChart()
+{
+    const AnalysisInput& a = inputs().analysis;
+    const SegmentSeries& s = result_.segments.series[SeriesId::RRI];
+    rriSeries.source->SetSamples(a.samples.values[SeriesId::RRI], a.samples.step, a.samples.step);
+    std::vector<double> x, mean, sd, whiskerY, whiskerE;
+    for (int i = 0; i < SegmentCount(); ++i) {
+        const double m = At(s.mean, i), d = At(s.sd, i);
+        if (!std::isfinite(m))
+            continue;
+        x.push_back(grid_.Centre(i));
+        mean.push_back(m);
+        sd.push_back(std::isfinite(d) ? d : 0.0);
+        whiskerY.push_back(m + sd.back() / 2);
+        whiskerE.push_back(sd.back() / 2);
+    }
+    rriSeries.meanPlusSD->SetData(x, mean);
+    rriSeries.meanPlusSD->SetBarWidth(0.2 * grid_.length);
+    rriSeries.whisker->SetData(x, whiskerY);
+    rriSeries.whisker->SetErrors(whiskerE);
+    rriSeries.meanSD->SetData(x, mean);
+    rriSeries.meanSD->SetErrors(sd);
+    rriSeries.mean->SetData(x, mean);
+    std::vector<double> sx, sy;
+    for (int i = 0; i < SegmentCount(); ++i)
+        if (std::isfinite(At(s.sd, i))) {
+            sx.push_back(grid_.Centre(i));
+            sy.push_back(At(s.sd, i));
+        }
+    rriSeries.sd->SetData(sx, sy);
+    rriFilled_ = true;
+}
+
+void TSegStatForm::FillBPChart()
+{
+    const AnalysisInput& a = inputs().analysis;
+    const SeriesId id = BloodPressureSeries(BP());
+    const SegmentSeries& s = result_.segments.series[id];
+    bpSeries.source->SetSamples(a.samples.values[id], a.samples.step, a.samples.step);
+    std::vector<double> x, mean, sd, whiskerY, whiskerE, sx, sy;
+    for (int i = 0; i < SegmentCount(); ++i) {
+        const double m = At(s.mean, i), d = At(s.sd, i);
+        if (std::isfinite(d)) {
+            sx.push_back(grid_.Centre(i));
+            sy.push_back(d);
+        }
+        if (!std::isfinite(m))
+            continue;
+        x.push_back(grid_.Centre(i));
+        mean.push_back(m);
+        sd.push_back(std::isfinite(d) ? d : 0.0);
+        whiskerY.push_back(m + sd.back() / 2);
+        whiskerE.push_back(sd.back() / 2);
+    }
+    bpSeries.meanPlusSD->SetData(x, mean);
+    bpSeries.meanPlusSD->SetBarWidth(0.2 * grid_.length);
+    bpSeries.whisker->SetData(x, whiskerY);
+    bpSeries.whisker->SetErrors(whiskerE);
+    bpSeries.meanSD->SetData(x, mean);
+    bpSeries.meanSD->SetErrors(sd);
+    bpSeries.mean->SetData(x, mean);
+    bpSeries.sd->SetData(sx, sy);
+}
+
+void TSegStatForm::Show()
+{
+    const int bp = BP();
+    const SeriesId id = BloodPressureSeries(bp);
+    const QString name = QString::fromLatin1(BPNames[size_t(bp)]);
+    Chart2->SetAxisTitle(ChartAxisId::Left, name + QStringLiteral(" (mmHg)"));
+    right.heading->setText(name);
+    Label41->setText(QStringLiteral("T value ") + name);
+
+    const int d = ClampDecimals(CommonSettings[common::DecimalsExtended]);
+    const SegmentIndices& ri = result_.segments.indices[SeriesId::RRI];
+    const SegmentIndices& bi = result_.segments.indices[id];
+    for (QLabel* l : {left.count, right.count})
+        l->setText(Fixed(double(SegmentCount()), 0));
+    left.sdann->setText(Fixed(ri.sdann, d));
+    left.sdnnIndex->setText(Fixed(ri.sdnnIndex, d));
+    right.sdann->setText(Fixed(bi.sdann, d));
+    right.sdnnIndex->setText(Fixed(bi.sdnnIndex, d));
+
+    if (!rriFilled_)
+        FillRRIChart();
+    FillBPChart();
+
+    for (Chart* c : {ChartEBars, Chart2})
+        for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
+            c->SetGridVisible(axis, gridVisible_);
+    Grid1->setChecked(gridVisible_);
+
+    // The flags carry over to the next window; a mode's hiding of the
+    // source curve is not a choice of the user.
+    const bool mode = Measuring() || tTestMode_;
+    for (int f = 0; f < ShowFlagCount; ++f) {
+        const bool on = f == Source && mode ? savedShowSource_ : show_[size_t(f)];
+        CommonSettings[*Flags()[size_t(f)].slot] = on ? 1 : 0;
+    }
+
+    // The segment means as points while a mode is on, for the search and
+    // the circles; a mean that cannot be computed stands mid-axis.
+    ScaleValueAxes();
+    rriSeries.points->Clear();
+    bpSeries.points->Clear();
+    if (mode) {
+        for (auto [set, sid, chart] : {std::tuple{&rriSeries, SeriesId::RRI, ChartEBars},
+                                       std::tuple{&bpSeries, id, Chart2}}) {
+            const std::vector<double>& m = result_.segments.series[sid].mean;
+            const AxisScale& axis = valueScale_[chart == ChartEBars ? 0 : 1];
+            const double middle = (axis.min + axis.max) / 2;
+            std::vector<double> x, y;
+            for (int i = 0; i < SegmentCount(); ++i) {
+                x.push_back(grid_.Centre(i));
+                y.push_back(std::isfinite(At(m, i)) ? At(m, i) : middle);
+            }
+            set->points->SetData(x, y);
+        }
+    }
+
+    for (ChartSeriesSet* set : {&rriSeries, &bpSeries}) {
+        set->meanPlusSD->SetVisible(show_[MeanPlusSD]);
+        set->whisker->SetVisible(show_[MeanPlusSD]);
+        set->source->SetVisible(show_[Source]);
+        set->mean->SetVisible(show_[Mean]);
+        set->meanSD->SetVisible(show_[MeanSD]);
+        set->sd->SetVisible(show_[SD]);
+    }
+    const SettingsRecord& profile = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const QColor marks = ColorFromSetting(ColorSetting(profile[segmented::SegmentMarksColour]));
+    const AnalysisInput& a = inputs().analysis;
+    for (Chart* c : {ChartEBars, Chart2}) {
+        if (show_[SegmentMarks])
+            c->SetVerticalLines(SegmentMarkLines,
+                                SegmentMarkTimes(a.range.recordDuration, a.segmentLength), marks);
+        else
+            c->ClearVerticalLines(SegmentMarkLines);
+    }
+
+    DiscardStaleTest();
+    PlaceGroupMarks();
+    ChartEBars->Redraw();
+    Chart2->Redraw();
+
+    // The T values of a test on show.
+    const SegmentTest done = content().test;
+    left.tCaption->setEnabled(done.done);
+    right.tCaption->setEnabled(done.done);
+    left.t->setVisible(done.done);
+    right.t->setVisible(done.done);
+    if (done.done) {
+        left.t->setText(Fixed(done.tRRI, 6));
+        right.t->setText(Fixed(done.tBP, 6));
+    }
+}
+
+void TSegStatForm::ScaleValueAxes()
+{
+    const ValueAxes& axes = inputs().axes;
+    const AnalysisInput& a = inputs().analysis;
+    const bool automatic = CommonSettings[common::SegmentedAutoScale] == 1;
+    CheckSGAuto->setChecked(automatic);
+    const int bp = BP();
+    struct Side {
+        Chart* chart;
+        SeriesId id;
+        double fixedMin, fixedMax;
+    };
+    const Side sides[2] = {
+        {ChartEBars, SeriesId::RRI, axes.rriAutomatic ? axes.rriDataMin : axes.rriScaleMin,
+         axes.rriAutomatic ? axes.rriDataMax : axes.rriScaleMax},
+        {Chart2, BloodPressureSeries(bp), axes.bpAutomatic ? axes.bpDataMin : axes.bpScaleMin,
+         axes.bpAutomatic ? axes.bpDataMax : axes.bpScaleMax},
+    };
+    for (const Side& side : sides) {
+        double top = side.fixedMax, bottom = side.fixedMin;
+        if (automatic) {
+            // The extremes of the curves shown, the error series with their
+            // whisker ends and the bars from 0.
+            Extremes e;
+            const SegmentSeries& s = result_.segments.series[side.id];
+            if (show_[Source])
+                for (float v : a.samples.values[side.id])
+                    e.Add(v);
+            for (int i = 0; i < SegmentCount(); ++i) {
+                const double m = At(s.mean, i), sd = At(s.sd, i);
+                const double spread = std::isfinite(sd) ? sd : 0.0;
+                if (show_[MeanPlusSD] && std::isfinite(m)) {
+                    e.Add(0);
+                    e.Add(m);
+                    e.Add(m + spread);
+                }
+                if (show_[MeanSD] && std::isfinite(m)) {
+                    e.Add(m - spread);
+                    e.Add(m + spread);
+                }
+                if (show_[Mean])
+                    e.Add(m);
+                if (show_[SD])
+                    e.Add(sd);
+            }
+            if (e.max >= e.min) {
+                top = e.max;
+                bottom = e.min;
+            }
+        }
+        const AxisScale scale = FixedAxisScale(bottom, top, 5);
+        valueScale_[side.chart == ChartEBars ? 0 : 1] = scale;
+        side.chart->SetAxisLimits(ChartAxisId::Left, scale.min, scale.max,
+                                  automatic ? 0.0 : scale.increment);
+        const AxisScale time = FixedAxisScale(a.range.rangeStart, a.range.rangeEnd, 10);
+        side.chart->SetAxisLimits(ChartAxisId::Bottom, time.min, time.max, time.increment);
+    }
+}
+
+// ---- The t-test shown
+
+namespace
+{
+
+bool TestMatches(const WindowInputs& in)
+{
+    const TSegmentStatistics& t = SegmentStatistics;
+    return t.TestFileName == in.recording.fileName &&
+           t.TestBeatLast == int32_t(in.analysis.beats.time.size()) - 1 &&
+           t.TestRangeStart == in.analysis.range.rangeStart &&
+           t.TestRangeEnd == in.analysis.range.rangeEnd &&
+           t.TestSegmentLength == in.analysis.segmentLength;
+}
+
+} // namespace
+
+void TSegStatForm::DiscardStaleTest()
+{
+    TSegmentStatistics& t = SegmentStatistics;
+    if (!t.TestDone)
+        return;
+    // A test of another blood-pressure series, recording, range or segment
+    // length is not shown; the groups being picked stay.
+    const bool segmentsValid = t.TestSegNo1 >= 0 && t.TestSegNo1 < SegmentCount() &&
+                               t.TestSegNo2 >= 0 && t.TestSegNo2 < SegmentCount();
+    if (t.TestBP == BP() && TestMatches(inputs()) && segmentsValid)
+        return;
+    t.TestDone = false;
+    if (!tTestMode_) {
+        t.TestIndex1 = -1;
+        t.TestIndex2 = -1;
+    }
+    LabelTTest->setText(QStringLiteral("0"));
+    left.t->setText(QStringLiteral("0"));
+}
+
+void TSegStatForm::PlaceGroupMarks()
+{
+    const TSegmentStatistics& t = SegmentStatistics;
+    for (auto [set, chart] : {std::pair{&rriSeries, ChartEBars}, std::pair{&bpSeries, Chart2}}) {
+        // While picking, only the RRI chart shows the groups.
+        const bool shown = t.TestDone && (chart == ChartEBars || !tTestMode_);
+        const AxisScale& axis = valueScale_[chart == ChartEBars ? 0 : 1];
+        const double y = axis.max - (axis.max - axis.min) / 20;
+        const int segs[2] = {t.TestSegNo1, t.TestSegNo2};
+        for (int g = 0; g < 2; ++g) {
+            QCPItemText* mark = set->groups[size_t(g)];
+            mark->setVisible(shown);
+            if (shown)
+                mark->position->setCoords(grid_.Centre(segs[g]), y);
+        }
+    }
+}
+
+SegmentedContent TSegStatForm::content() const
+{
+    const WindowInputs& in = inputs();
+    const int bp = BP();
+    const SeriesId id = BloodPressureSeries(bp);
+    SegmentedContent c;
+    c.fileName = in.recording.fileName;
+    c.rangeStart = in.analysis.range.rangeStart;
+    c.rangeEnd = in.analysis.range.rangeEnd;
+    c.rangeEndClipped = in.analysis.range.rangeEndClipped;
+    c.grid = grid_;
+    c.bpName = BPNames[size_t(bp)];
+    c.rri = {&result_.segments.series[SeriesId::RRI], result_.segments.indices[SeriesId::RRI]};
+    c.bp = {&result_.segments.series[id], result_.segments.indices[id]};
+    const TSegmentStatistics& t = SegmentStatistics;
+    c.test.done = t.TestDone;
+    c.test.tRRI = t.TestTValueRRI;
+    c.test.tBP = t.TestTValueBP;
+    c.test.segNo1 = t.TestSegNo1;
+    c.test.segNo2 = t.TestSegNo2;
+    c.decimals = ClampDecimals(CommonSettings[common::DecimalsExtended]);
+    return c;
+}
+
+// ---- Profile
+
+void TSegStatForm::ApplyProfile()
+{
+    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    for (int f = 0; f < ShowFlagCount; ++f) {
+        show_[size_t(f)] = CommonSettings[*Flags()[size_t(f)].slot] == 1;
+        showButtons[size_t(f)]->setChecked(show_[size_t(f)]);
+        showItems[size_t(f)]->setChecked(show_[size_t(f)]);
+    }
+    gridVisible_ = p[segmented::GridShown] == 1;
+    penWidth_ = p[segmented::WiderLines] == 1 ? 2 : 1;
+    auto colour = [&](const SettingSlot& slot) { return ColorFromSetting(ColorSetting(p[slot])); };
+    for (ChartSeriesSet* set : {&rriSeries, &bpSeries}) {
+        set->source->SetColor(colour(segmented::SourceColour));
+        set->meanPlusSD->SetColor(colour(segmented::MeanPlusSDColour));
+        set->whisker->SetColor(colour(segmented::MeanPlusSDColour));
+        set->meanSD->SetColor(colour(segmented::MeanSDColour));
+        set->mean->SetColor(colour(segmented::MeanColour));
+        set->sd->SetColor(colour(segmented::SDColour));
+        for (ChartSeries* s : {set->whisker, set->meanSD, set->mean, set->sd})
+            s->SetPenWidth(penWidth_);
+        SetPointer(*set->mean, QCPScatterStyle::ssCircle, 6);
+        SetPointer(*set->sd, QCPScatterStyle::ssSquare, 6);
+    }
+    const AnalysisInput& a = inputs().analysis;
+    ChartEBars->SetTitle(QStringLiteral("Segmented Statistics of ") +
+                         Q(inputs().recording.fileName) + QStringLiteral(" from ") +
+                         Q(FormatGeneral(a.range.rangeStart)) + QStringLiteral(" to ") +
+                         Q(FormatGeneral(a.range.rangeEnd)) + QStringLiteral(" s"));
+    const QColor back = ColorFromSetting(ColorSetting(p[segmented::Look.panel]));
+    for (QWidget* panel : {Panel3, Panel19, Panel13, Panel33}) {
+        QPalette pal = panel->palette();
+        pal.setColor(QPalette::Window, back);
+        panel->setPalette(pal);
+    }
+}
+
+void TSegStatForm::ProfileApplied()
+{
+    Show();
+}
+
+// ---- Show commands
+
+void TSegStatForm::ToggleShowItem(ShowFlag flag)
+{
+    show_[size_t(flag)] = !show_[size_t(flag)];
+    showButtons[size_t(flag)]->setChecked(show_[size_t(flag)]);
+    showItems[size_t(flag)]->setChecked(show_[size_t(flag)]);
+    Show();
+}
+
+void TSegStatForm::ShowButtonClicked(ShowFlag flag)
+{
+    show_[size_t(flag)] = showButtons[size_t(flag)]->isChecked();
+    showItems[size_t(flag)]->setChecked(show_[size_t(flag)]);
+    Show();
+}
+
+void TSegStatForm::Grid1Click()
+{
+    gridVisible_ = !gridVisible_;
+    DesktopSettings[ValidDesktop(CurrentDesktop)][segmented::GridShown] = gridVisible_ ? 1 : 0;
+    Show();
+}
+
+void TSegStatForm::CheckSGAutoClick()
+{
+    CommonSettings[common::SegmentedAutoScale] = CheckSGAuto->isChecked() ? 1 : 0;
+    Show();
+}
+
+void TSegStatForm::SelectedBPChanged()
+{
+    Show();
+}
+
+// ---- Measurement and t-test modes
+
+void TSegStatForm::SetReadOutsShown(bool shown)
+{
+    for (SidePanel* p : {&left, &right})
+        for (size_t r = 0; r < p->readCaptions.size(); ++r) {
+            p->readCaptions[r]->setEnabled(shown);
+            p->readValues[r]->setVisible(shown);
+        }
+}
+
+void TSegStatForm::EnterMode()
+{
+    savedShowSource_ = show_[Source];
+    show_[Source] = false;
+    SetReadOutsShown(true);
+}
+
+void TSegStatForm::LeaveMode()
+{
+    show_[Source] = savedShowSource_;
+    SetReadOutsShown(false);
+}
+
+void TSegStatForm::MeasuringChanged(bool on)
+{
+    if (on)
+        EnterMode();
+    else
+        LeaveMode();
+    Show();
+}
+
+void TSegStatForm::ResetTestLabels()
+{
+    for (QLabel* l : {LabelTValue, Label41, LabelTTest, LabelTtest2})
+        l->setEnabled(false);
+    for (QLabel* l :
+         {Labelnearest1, Labeltime1, Labelnearest2, Labeltime2, LabelTTest, LabelTtest2})
+        l->setText(QStringLiteral("0"));
+}
+
+void TSegStatForm::sbtTestClick()
+{
+    TSegmentStatistics& t = SegmentStatistics;
+    const bool on = sbtTest->isChecked();
+    if (on == tTestMode_)
+        return;
+    tTestMode_ = on;
+    t.TestIndex1 = -1;
+    t.TestIndex2 = -1;
+    // Entering starts without a test; leaving shows the last completed one
+    // again, when it belongs to what is on screen.
+    t.TestDone = !on;
+    ResetTestLabels();
+    Panel13->setVisible(on);
+    Panel33->setVisible(on);
+    if (on) {
+        Panel13->raise();
+        Panel33->raise();
+    }
+    LockCommands(on);
+    sbtTest->setEnabled(true);
+    if (QToolButton* m = measurementButton())
+        m->setEnabled(!on);
+    if (on)
+        EnterMode();
+    else
+        LeaveMode();
+    Show();
+}
+
+void TSegStatForm::ChartMouseDown(Qt::MouseButton button)
+{
+    if (!tTestMode_)
+        return;
+    TSegmentStatistics& t = SegmentStatistics;
+    const int nearest = NearestPoint();
+    const double centre = grid_.Centre(nearest);
+    if (button == Qt::LeftButton) {
+        t.TestIndex1 = nearest;
+        Labelnearest1->setText(nearest >= 0 ? QString::number(nearest + 1) : QStringLiteral("0"));
+        Labeltime1->setText(nearest >= 0 ? Fixed(centre, 3) : QStringLiteral("0"));
+    } else if (button == Qt::RightButton) {
+        t.TestIndex2 = nearest;
+        Labelnearest2->setText(nearest >= 0 ? QString::number(nearest + 1) : QStringLiteral("0"));
+        Labeltime2->setText(nearest >= 0 ? Fixed(centre, 3) : QStringLiteral("0"));
+    } else {
+        return;
+    }
+    const bool both = t.TestIndex1 != -1 && t.TestIndex2 != -1;
+    for (QLabel* l : {LabelTValue, Label41, LabelTTest, LabelTtest2})
+        l->setEnabled(both);
+    if (!both) {
+        t.TestDone = false;
+        PlaceGroupMarks();
+        ChartEBars->Redraw();
+        return;
+    }
+    const int a = t.TestIndex1, b = t.TestIndex2;
+    const int bp = BP();
+    t.TestTValueRRI = SegmentTValue(result_.segments.series[SeriesId::RRI], a, b);
+    t.TestTValueBP = SegmentTValue(result_.segments.series[BloodPressureSeries(bp)], a, b);
+    LabelTTest->setText(Fixed(t.TestTValueRRI, 6));
+    LabelTtest2->setText(Fixed(t.TestTValueBP, 6));
+    t.TestBP = uint8_t(bp);
+    t.TestDone = true;
+    t.TestSegNo1 = a;
+    t.TestSegNo2 = b;
+    const WindowInputs& in = inputs();
+    t.TestFileName = in.recording.fileName;
+    t.TestBeatLast = int32_t(in.analysis.beats.time.size()) - 1;
+    t.TestRangeStart = in.analysis.range.rangeStart;
+    t.TestRangeEnd = in.analysis.range.rangeEnd;
+    t.TestSegmentLength = in.analysis.segmentLength;
+    PlaceGroupMarks();
+    ChartEBars->Redraw();
+}
+
+void TSegStatForm::NearestPointChanged(int i)
+{
+    const int d = ClampDecimals(CommonSettings[common::DecimalsExtended]);
+    const QString number = QString::number(i + 1);
+    const QString time = Fixed(grid_.Centre(i), 3);
+    LabelNearest->setText(number);
+    for (auto [panel, id] :
+         {std::pair{&left, SeriesId::RRI}, std::pair{&right, BloodPressureSeries(BP())}}) {
+        const SegmentSeries& s = result_.segments.series[id];
+        panel->readValues[0]->setText(number);
+        panel->readValues[1]->setText(time);
+        panel->readValues[2]->setText(Fixed(At(s.mean, i), d));
+        panel->readValues[3]->setText(Fixed(At(s.sd, i), d));
+        panel->readValues[4]->setText(Fixed(At(s.se, i), d));
+        panel->readValues[5]->setText(Fixed(At(s.ci95, i), d));
+        panel->readValues[6]->setText(Fixed(At(s.ci99, i), d));
+    }
+}
+
+void TSegStatForm::HandingOver()
+{
+    SegmentStatistics.TestDone = false;
+}
+
+// ---- Layout
+
+void TSegStatForm::LayOut()
+{
+    const int w = client()->width(), h = client()->height();
+    const int chartWidth = std::max(50, w - 2 * PanelWidth - 2);
+    const int half = std::max(40, h / 2);
+    const int rriHeight = int(std::lround(0.95 * half)) + 1;
+    ChartEBars->setGeometry(PanelWidth + 1, 0, chartWidth, rriHeight);
+    Chart2->setGeometry(PanelWidth + 1, rriHeight - 1, chartWidth, std::max(40, h - rriHeight + 1));
+    Panel3->setGeometry(0, 0, PanelWidth, h);
+    Panel33->setGeometry(0, 0, PanelWidth, h);
+    Panel19->setGeometry(w - PanelWidth, 0, PanelWidth, h);
+    Panel13->setGeometry(w - PanelWidth, 0, PanelWidth, h);
+}
+
+// ---- Results file and reports
+
+std::string TSegStatForm::ResultsText(int)
+{
+    return SegmentedResultsText(content());
+}
+
+namespace
+{
+
+double Px(double mm)
+{
+    return MmToFormPixels(mm);
+}
+
+QRectF MmRect(double left, double top, double width, double height)
+{
+    return QRectF(Px(left), Px(top), Px(width), Px(height));
+}
+
+// Where the graphics report's parts stand (mm from the page's corner).
+struct GraphicsLayout {
+    double rriTop, rriHeight, bpTop, bpHeight;
+    double barTop, captionTop, ruleTop, rriLabelTop, rriRowTop, bpLabelTop, bpRowTop;
+    double footTop, stampTop;
+};
+
+const GraphicsLayout& GraphicsLayoutFor(ReportPaper paper)
+{
+    static const GraphicsLayout a4{47.3,  94.7,  141.7, 93.5,  241.1, 242.2, 246.4,
+                                   249.3, 255.2, 261.1, 266.9, 273.8, 277.8};
+    static const GraphicsLayout letter{43.8,  88.2,  131.7, 88.2,  223.4, 224.6, 228.7,
+                                       231.6, 237.5, 243.4, 249.3, 256.4, 260.2};
+    return paper == ReportPaper::A4 ? a4 : letter;
+}
+
+// A copy of a screen chart for paper, with its group marks.
+platform::ReportChart ChartForPaper(const QRectF& box, const Chart& chart,
+                                    const std::array<QCPItemText*, 2>& marks)
+{
+    return ReportChartCopy(box, chart, [&marks](Chart& copy) {
+        for (QCPItemText* mark : marks)
+            if (mark->visible()) {
+                QCPItemText* m = NewGroupMark(copy, mark->text());
+                m->position->setCoords(mark->position->coords());
+                m->setVisible(true);
+            }
+    });
+}
+
+} // namespace
+
+ReportForm TSegStatForm::FillReport(ReportPaper paper)
+{
+    const SegmentedContent c = content();
+    const GraphicsLayout& at = GraphicsLayoutFor(paper);
+    ReportForm form =
+        NewReportForm(QStringLiteral("Segmented Statistics"), paper, {18.0, 15.0, 20.0, 21.5});
+    AddReportHead(form, MainCommands ? MainCommands->LogoChart() : nullptr);
+    AddReportTitle(form, QStringLiteral("Segmented Statistics"), QPointF(Px(22.0), Px(35.3)),
+                   Q(c.fileName), MmRect(75.8, 35.0, 115.8, 0));
+    form.Add(
+        ChartForPaper(MmRect(22.6, at.rriTop, 168.5, at.rriHeight), *ChartEBars, rriSeries.groups));
+    form.Add(ChartForPaper(MmRect(22.6, at.bpTop, 168.5, at.bpHeight), *Chart2, bpSeries.groups));
+
+    ReportShape bar{ReportShapeKind::Rectangle, MmRect(22.0, at.barTop, 169.6, 7.1), 0};
+    bar.fill = QColor(0xC0, 0xC0, 0xC0); // silver
+    form.Add(bar);
+    const ReportFont caption = ReportFont::Points(QStringLiteral("Arial"), 10);
+    const double captionLefts[7] = {24.1, 51.7, 81.1, 104.7, 132.3, 155.8, 177.6};
+    const char* const captions[7] = {"Seg. Length", "No. of Seg.", "SDANN",  "SDNN Index",
+                                     "T Value",     "Group 1",     "Group 2"};
+    for (int k = 0; k < 7; ++k)
+        form.Add(ReportLabel{QString::fromLatin1(captions[k]),
+                             MmRect(captionLefts[k], at.captionTop, 0, 0), caption});
+    form.Add(ReportShape{ReportShapeKind::HorizontalLine, MmRect(22.0, at.ruleTop, 169.6, 0), 3});
+
+    const ReportFont heading = ReportFont::Points(QStringLiteral("Arial"), 12, true);
+    auto row = [&](const QString& name, double labelTop, double rowTop, const SegmentedSeries& s,
+                   double t) {
+        form.Add(ReportLabel{name, MmRect(21.5, labelTop, 0, 0), heading});
+        struct Cell {
+            QString text;
+            double left, width;
+            Qt::Alignment align;
+        };
+        const bool done = c.test.done;
+        const Cell cells[7] = {
+            {QString::number(c.grid.length), 28.2, 14, Qt::AlignRight},
+            {Fixed(double(c.grid.count), 0), 56.4, 12, Qt::AlignRight},
+            {Fixed(s.indices.sdann, c.decimals), 74.4, 20, Qt::AlignRight},
+            {Fixed(s.indices.sdnnIndex, c.decimals), 98.8, 22, Qt::AlignRight},
+            {done ? Fixed(t, 6) : QStringLiteral("t-test was not performed"), 130.2, 0,
+             Qt::AlignLeft},
+            {done ? QString::number(c.test.segNo1 + 1) : QString(), 157.3, 12, Qt::AlignHCenter},
+            {done ? QString::number(c.test.segNo2 + 1) : QString(), 178.7, 12, Qt::AlignHCenter},
+        };
+        for (const Cell& cell : cells) {
+            ReportLabel l{cell.text, MmRect(cell.left, rowTop, cell.width, 0), caption};
+            l.align = cell.align | Qt::AlignTop;
+            form.Add(l);
+        }
+    };
+    row(QStringLiteral("RRI"), at.rriLabelTop, at.rriRowTop, c.rri, c.test.tRRI);
+    row(Q(c.bpName), at.bpLabelTop, at.bpRowTop, c.bp, c.test.tBP);
+
+    AddReportFoot(form, MmRect(21.7, at.footTop, 169.6, 0), Qt::red, Px(191.9), Px(at.stampTop));
+    return form;
+}
+
+ReportForm TSegStatForm::FillTableReport(ReportPaper paper)
+{
+    const SegmentedContent c = content();
+    const bool a4 = paper == ReportPaper::A4;
+    const double footTop = a4 ? 273.8 : 255.9;
+    ReportForm form =
+        NewReportForm(QStringLiteral("Segmented Statistics"), paper, {18.0, 15.0, 20.0, 21.5});
+    AddReportHead(form, MainCommands ? MainCommands->LogoChart() : nullptr);
+    AddReportTitle(form, QStringLiteral("Segmented Statistics"), QPointF(Px(22.0), Px(35.3)),
+                   Q(c.fileName), MmRect(75.8, 35.0, 115.8, 0));
+    // Every page carries the title and the column captions.
+    for (size_t k = form.elements.size() - 2; k < form.elements.size(); ++k)
+        form.elements[k].band = ReportBand::PageHead;
+    ReportShape bar{ReportShapeKind::Rectangle, MmRect(22.0, 46.2, 169.6, 5.7), 0};
+    bar.fill = QColor(0xC0, 0xC0, 0xC0);
+    form.Add(bar, ReportBand::PageHead);
+    const double lefts[7] = {26.7, 43.7, 66.7, 91.8, 119.3, 140.5, 168.8};
+    const char* const captions[7] = {"No.",       "Time",          "Mean",         "Std. Dev.",
+                                     "Std. Err.", "95 % Conf. I.", "99 % Conf. I."};
+    for (int k = 0; k < 7; ++k)
+        form.Add(ReportLabel{QString::fromLatin1(captions[k]), MmRect(lefts[k], 46.6, 0, 0),
+                             ReportFont::Points(QStringLiteral("Arial"), 10)},
+                 ReportBand::PageHead);
+    form.Add(ReportShape{ReportShapeKind::HorizontalLine, MmRect(22.0, 51.9, 169.6, 0), 3},
+             ReportBand::PageHead);
+
+    // The segment rows continue on further pages: none is lost.
+    platform::ReportTable table;
+    table.box = MmRect(22.2, 55.4, 165.5, footTop - 2.0 - 55.4);
+    table.continuedTop = Px(55.4);
+    table.columns = {{Px(22.2), Px(165.5), Qt::AlignRight}};
+    table.font = ReportFont::Points(QStringLiteral("Courier New"), 9);
+    table.font.fixedPitch = true;
+    for (const std::string& line : SegmentTableLines(c))
+        table.rows.push_back(QStringList{Q(line)});
+    form.Add(table);
+
+    AddReportFoot(form, MmRect(21.7, footTop, 169.6, 0), Qt::red, Px(191.9), Px(footTop + 4.0));
+    return form;
+}
+
+void RegisterSegmentedWindow(QWidget*)
+{
+    RegisterAnalysisWindow(AnalysisKind::Segmented, [] { return new TSegStatForm; });
+}
+
+} // namespace qen

@@ -1,0 +1,811 @@
+// ctest-labels: segmented
+// The Segmented statistics window used as a user uses it: opened with the
+// main window's button and menu item, its per-segment values against an
+// independent long-double computation, the measurement and t-test modes
+// through the mouse and the toolbar, the results file against a golden
+// file, both reports on A4 and Letter (read back with pdftotext), a
+// 100-segment table report over several pages, and recordings with
+// missing pressure readings.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "app/ExampleRecording.h"
+#include "app/RangeSelection.h"
+#include "app/SettingsSlots.h"
+#include "app/Variable.h"
+#include "app/forms/TMainForm.h"
+#include "base/FileIO.h"
+#include "base/NumText.h"
+#include "platform/Chart.h"
+#include "platform/Registry.h"
+#include "platform/ReportOutput.h"
+#include "platform/TestDoubles.h"
+#include "statistics/SegResults.h"
+#include "statistics/forms/TSegStatForm.h"
+#include "support/PdfTools.h"
+#include "support/TestEnv.h"
+
+namespace qen
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// ---- Independent reference ---------------------------------------------------
+
+struct Beat {
+    double time, value[5];
+};
+
+std::vector<Beat> BeatsOf(const fs::path& vor)
+{
+    std::ifstream in(vor);
+    std::vector<Beat> beats;
+    double t0 = 0, t, rri, sbp, mbp, dbp;
+    while (in >> t >> rri >> sbp >> mbp >> dbp) {
+        if (beats.empty())
+            t0 = t;
+        // As the program keeps them: single precision.
+        Beat b{};
+        b.time = float((t - t0) / 1000.0);
+        b.value[0] = float(rri);
+        b.value[1] = float(sbp);
+        b.value[2] = float(mbp);
+        b.value[3] = float(dbp);
+        b.value[4] = float(float(sbp) - float(dbp));
+        beats.push_back(b);
+    }
+    return beats;
+}
+
+struct RefSegment {
+    long double mean, sd, se;
+    size_t n;
+};
+
+// Segment j of L s from 0 holds the beats later than j*L up to and
+// including the first beat at or after (j+1)*L.
+std::vector<RefSegment> ReferenceSegments(const std::vector<Beat>& beats, int k, int L, int count)
+{
+    std::vector<RefSegment> out;
+    for (int j = 0; j < count; ++j) {
+        std::vector<long double> v;
+        for (const Beat& b : beats) {
+            if (b.time > double(j) * L)
+                v.push_back(b.value[k]);
+            if (b.time >= double(j + 1) * L)
+                break;
+        }
+        long double m = 0, sq = 0;
+        for (long double x : v)
+            m += x;
+        m /= v.size();
+        for (long double x : v)
+            sq += (x - m) * (x - m);
+        const long double sd = std::sqrt(sq / (v.size() - 1));
+        out.push_back({m, sd, sd / std::sqrt((long double)v.size()), v.size()});
+    }
+    return out;
+}
+
+long double SDOf(const std::vector<long double>& v)
+{
+    long double m = 0, sq = 0;
+    for (long double x : v)
+        m += x;
+    m /= v.size();
+    for (long double x : v)
+        sq += (x - m) * (x - m);
+    return std::sqrt(sq / (v.size() - 1));
+}
+
+// Welch's t from the raw values of two groups.
+long double WelchOfSamples(const std::vector<long double>& a, const std::vector<long double>& b)
+{
+    auto mean = [](const std::vector<long double>& v) {
+        long double s = 0;
+        for (long double x : v)
+            s += x;
+        return s / v.size();
+    };
+    const long double sa = SDOf(a), sb = SDOf(b);
+    return (mean(a) - mean(b)) / std::sqrt(sa * sa / a.size() + sb * sb / b.size());
+}
+
+// Two-sided Student t (95 %, 99 %) of the standard tables, df 20..40.
+std::pair<double, double> StudentTOf(size_t df)
+{
+    static const double t95[] = {2.086, 2.080, 2.074, 2.069, 2.064, 2.060, 2.056,
+                                 2.052, 2.048, 2.045, 2.042, 2.040, 2.037, 2.035,
+                                 2.032, 2.030, 2.028, 2.026, 2.024, 2.023, 2.021};
+    static const double t99[] = {2.845, 2.831, 2.819, 2.807, 2.797, 2.787, 2.779,
+                                 2.771, 2.763, 2.756, 2.750, 2.744, 2.738, 2.733,
+                                 2.728, 2.724, 2.719, 2.715, 2.712, 2.708, 2.704};
+    if (df < 20 || df > 40)
+        return {NAN, NAN};
+    return {t95[df - 20], t99[df - 20]};
+}
+
+// ---- Fixture -------------------------------------------------------------------
+
+struct PrinterToFile {
+    explicit PrinterToFile(const QString& file)
+        : format(platform::ReportPrinter().outputFormat()),
+          name(platform::ReportPrinter().outputFileName())
+    {
+        platform::ReportPrinter().setOutputFormat(QPrinter::PdfFormat);
+        platform::ReportPrinter().setOutputFileName(file);
+    }
+    ~PrinterToFile()
+    {
+        platform::ReportPrinter().setOutputFileName(name);
+        platform::ReportPrinter().setOutputFormat(format);
+    }
+    QPrinter::OutputFormat format;
+    QString name;
+};
+
+QString PdfText(const QString& pdf)
+{
+    return test::RunTool("pdftotext", {"-layout", pdf, "-"})
+        .replace(QChar(0xFB01), QStringLiteral("fi")); // ligature
+}
+
+class SegWindow : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        platform::RegistryDeleteKey("Software");
+        ResetGlobals();
+        test::LayOutProgramFolder(dir.path());
+        form = std::make_unique<TMainForm>();
+        form->FormCreate('c', QString::fromStdString(dir.str()));
+        form->resize(1100, 760);
+        form->show();
+        ResultsDir = dir.str();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ApplyBuildFlavour('c');
+        ResetGlobals();
+    }
+
+    fs::path Fixture() const { return test::TestDataDir() / "statistics" / "stat_fixture.VOR"; }
+
+    void Load(const fs::path& source, int segmentLength = 25)
+    {
+        const fs::path vor = dir.path() / source.filename();
+        if (source != vor)
+            fs::copy_file(source, vor, fs::copy_options::overwrite_existing);
+        CommonSettings[common::SegmentLength] = segmentLength;
+        SegmentLength = segmentLength;
+        form->LoadCommandLine({QString::fromStdString(vor.string())});
+        ASSERT_GT(Resampled.ResCount, 0);
+    }
+    // The fixture with the pressures of some beats (or all) set to 0.
+    fs::path WithoutPressures(const char* name, double from, double to)
+    {
+        std::ifstream in(Fixture());
+        std::ostringstream out;
+        out.precision(10);
+        double t, rri, sbp, mbp, dbp, t0 = -1;
+        while (in >> t >> rri >> sbp >> mbp >> dbp) {
+            if (t0 < 0)
+                t0 = t;
+            const double s = (t - t0) / 1000.0;
+            if (s >= from && s <= to)
+                sbp = mbp = dbp = 0;
+            out << t << ' ' << rri << ' ' << sbp << ' ' << mbp << ' ' << dbp << "\r\n";
+        }
+        const fs::path file = dir.path() / name;
+        EXPECT_TRUE(WriteFileAtomic(file.string(), out.str()).ok);
+        return file;
+    }
+
+    TSegStatForm* Current()
+    {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto subs = form->mdiArea()->subWindowList();
+        return subs.size() == 1 ? qobject_cast<TSegStatForm*>(subs[0]->widget()) : nullptr;
+    }
+    int OpenWindows()
+    {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(form->mdiArea()->subWindowList().size());
+    }
+    TSegStatForm* Open()
+    {
+        EXPECT_TRUE(form->windowButton(2)->isEnabled());
+        QTest::mouseClick(form->windowButton(2), Qt::LeftButton);
+        TSegStatForm* w = Current();
+        if (w)
+            QApplication::processEvents();
+        return w;
+    }
+    static void Click(QAbstractButton* b)
+    {
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // The mouse over segment i of a chart, then a click there.
+    static QPoint PointOf(TSegStatForm* w, int i)
+    {
+        const std::vector<QPointF> at = w->ChartEBars->PointPixels(*w->rriSeries.points);
+        return at.at(size_t(i)).toPoint();
+    }
+    static void Pick(TSegStatForm* w, platform::Chart* chart, int i, Qt::MouseButton button)
+    {
+        const QPoint p = PointOf(w, i);
+        QTest::mouseMove(chart, p);
+        QTest::mouseClick(chart, button, {}, p);
+    }
+    std::string Save(TSegStatForm* w, const char* name)
+    {
+        const std::string out = dir.str() + "/" + name;
+        tp.files.Pick(QString::fromStdString(out));
+        Click(w->toolButton("sbSaveAs"));
+        return test::ReadWholeFile(out);
+    }
+
+    platform::TestPlatform tp;
+    test::TempDir dir;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+// ---- The plain computation ------------------------------------------------------
+
+TEST(SegmentedComputation, WelchTAgainstTheRawSamples)
+{
+    const std::vector<long double> a{810, 820, 790, 805}, b{760, 770, 765};
+    const long double ref = WelchOfSamples(a, b);
+    EXPECT_NEAR(double(ref), 5.991753, 5e-7);
+    auto meanSe = [](const std::vector<long double>& v) {
+        long double m = 0;
+        for (long double x : v)
+            m += x;
+        m /= v.size();
+        return std::pair{double(m), double(SDOf(v) / std::sqrt((long double)v.size()))};
+    };
+    const auto [ma, sa] = meanSe(a);
+    const auto [mb, sb] = meanSe(b);
+    EXPECT_NEAR(WelchT(ma, sa, mb, sb), double(ref), 1e-12);
+    EXPECT_NEAR(WelchT(mb, sb, ma, sa), -double(ref), 1e-12);
+    EXPECT_EQ(FormatFixed(WelchT(ma, sa, mb, sb), 6), "5.991753");
+
+    // The same segment twice gives 0; a zero or missing denominator n/a.
+    struct Case {
+        double ma, sa, mb, sb;
+        const char* text;
+    };
+    for (const Case c : {Case{800, 3, 800, 3, "0.000000"}, Case{800, 0, 790, 0, "n/a"},
+                         Case{800, NAN, 790, 2, "n/a"}, Case{NAN, 1, 790, 2, "n/a"},
+                         Case{800, 3, 790, 4, "2.000000"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatFixed(WelchT(c.ma, c.sa, c.mb, c.sb), 6), c.text);
+    }
+    SegmentSeries s;
+    s.mean = {810, 765};
+    s.se = {3, 4};
+    EXPECT_NEAR(SegmentTValue(s, 0, 1), 45.0 / 5.0, 1e-12);
+    EXPECT_TRUE(std::isnan(SegmentTValue(s, 0, 2)));
+    EXPECT_TRUE(std::isnan(SegmentTValue(s, -1, 1)));
+}
+
+TEST(SegmentedComputation, AxisScalesNeverHaveAZeroStep)
+{
+    struct Case {
+        double min, max;
+        int divisions;
+    };
+    for (const Case c : {Case{0, 0, 5}, Case{120, 120, 5}, Case{-3, -3, 10}, Case{10, 5, 5},
+                         Case{NAN, 4, 5}, Case{0, INFINITY, 5}, Case{500, 1200, 5}}) {
+        SCOPED_TRACE(std::to_string(c.min) + " " + std::to_string(c.max));
+        const AxisScale a = FixedAxisScale(c.min, c.max, c.divisions);
+        EXPECT_GT(a.max, a.min);
+        EXPECT_GT(a.increment, 0);
+        EXPECT_NEAR(a.increment, (a.max - a.min) / c.divisions, 1e-12);
+    }
+    EXPECT_EQ(FixedAxisScale(500, 1200, 5).min, 500);
+    EXPECT_EQ(FixedAxisScale(500, 1200, 5).max, 1200);
+}
+
+TEST(SegmentedComputation, TableLinesAndRows)
+{
+    SegmentSeries s;
+    s.mean = {812.3456, NAN};
+    s.sd = {20.5, NAN};
+    s.se = {4.1, NAN};
+    s.ci95 = {8.2, NAN};
+    s.ci99 = {11.0, NAN};
+    SegmentGrid grid{2, 2, 25};
+    EXPECT_EQ(SegmentRowText(s, grid, 0, 2, 10, 12),
+              "  1    62.500      812.35       20.50        4.10        8.20       11.00");
+    EXPECT_EQ(SegmentRowText(s, grid, 1, 0, 12, 14),
+              "  2      87.500" + std::string(11, ' ') + "n/a" + std::string(11, ' ') + "n/a" +
+                  std::string(11, ' ') + "n/a" + std::string(11, ' ') + "n/a" +
+                  std::string(11, ' ') + "n/a");
+    SegmentedContent c;
+    c.grid = grid;
+    c.bpName = "MBP";
+    c.rri = {&s, {}};
+    c.bp = {&s, {}};
+    const std::vector<std::string> lines = SegmentTableLines(c);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "RRI");
+    EXPECT_EQ(lines[4], " ");
+    EXPECT_EQ(lines[6], "MBP");
+    EXPECT_EQ(lines[9].substr(0, 3), "  2");
+}
+
+// ---- The window -------------------------------------------------------------------
+
+TEST_F(SegWindow, OpensFromTheButtonAndMenuItemWithTheEnginesSegments)
+{
+    EXPECT_FALSE(form->windowButton(2)->isEnabled());
+    Load(Fixture());
+    ASSERT_TRUE(form->action("StatGraph1")->isEnabled());
+    DecimalsExtended = 3;
+    CommonSettings[common::DecimalsExtended] = 3;
+    TSegStatForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Segmented Statistics");
+    EXPECT_TRUE(form->mdiArea()->subWindowList()[0]->isMaximized());
+    EXPECT_TRUE(w->windowButton(2)->isChecked());
+
+    const int L = 25;
+    const int count = int(std::nearbyint(TimeRange.RecordDuration)) / L;
+    ASSERT_EQ(w->SegmentCount(), count);
+    const std::vector<Beat> beats = BeatsOf(Fixture());
+    for (int k = 0; k < 5; ++k) {
+        const auto ref = ReferenceSegments(beats, k, L, count);
+        const SegmentSeries& s = w->segments().series[SeriesId(k)];
+        std::vector<long double> means, sds;
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(std::to_string(k) + " segment " + std::to_string(i));
+            const auto [t95, t99] = StudentTOf(ref[size_t(i)].n - 1);
+            EXPECT_NEAR(s.mean[size_t(i)], double(ref[size_t(i)].mean), 1e-9);
+            EXPECT_NEAR(s.sd[size_t(i)], double(ref[size_t(i)].sd), 1e-9);
+            EXPECT_NEAR(s.se[size_t(i)], double(ref[size_t(i)].se), 1e-9);
+            // The tables' critical values have three decimals.
+            EXPECT_NEAR(s.ci95[size_t(i)], t95 * double(ref[size_t(i)].se),
+                        1e-3 * t95 * double(ref[size_t(i)].se));
+            EXPECT_NEAR(s.ci99[size_t(i)], t99 * double(ref[size_t(i)].se),
+                        1e-3 * t99 * double(ref[size_t(i)].se));
+            means.push_back(ref[size_t(i)].mean);
+            sds.push_back(ref[size_t(i)].sd);
+        }
+        long double index = 0;
+        for (long double x : sds)
+            index += x;
+        const SegmentIndices& idx = w->segments().indices[SeriesId(k)];
+        EXPECT_NEAR(idx.sdann, double(SDOf(means)), 1e-9) << k;
+        EXPECT_NEAR(idx.sdnnIndex, double(index / sds.size()), 1e-9) << k;
+    }
+    // The side panels show them with the extended decimals.
+    const SegmentIndices& rri = w->segments().indices[SeriesId::RRI];
+    EXPECT_EQ(w->left.count->text(), QString::number(count));
+    EXPECT_EQ(w->left.sdann->text(), QString::fromStdString(FormatFixed(rri.sdann, 3)));
+    EXPECT_EQ(w->left.sdnnIndex->text(), QString::fromStdString(FormatFixed(rri.sdnnIndex, 3)));
+    EXPECT_EQ(w->right.heading->text(), "SBP");
+    EXPECT_EQ(w->Chart2->AxisTitle(platform::ChartAxisId::Left), "SBP (mmHg)");
+    // The curves: one point per segment at its centre; the source is the
+    // whole resampled record.
+    EXPECT_EQ(w->rriSeries.mean->Count(), count);
+    EXPECT_DOUBLE_EQ(w->rriSeries.mean->XValue(1), 37.5);
+    EXPECT_EQ(w->rriSeries.source->Count(), Resampled.ResCount);
+
+    // Back to the time domain, then through the menu item.
+    Click(w->windowButton(0));
+    EXPECT_EQ(OpenWindows(), 0);
+    form->action("StatGraph1")->trigger();
+    ASSERT_NE(Current(), nullptr);
+    Current()->action("Close1")->trigger();
+    EXPECT_EQ(OpenWindows(), 0);
+    EXPECT_TRUE(tp.prompts.shown.empty());
+}
+
+TEST_F(SegWindow, ShowTogglesAxesAndSettings)
+{
+    Load(Fixture());
+    for (const SettingSlot* s :
+         {&segmented::ShowMeanSD, &segmented::ShowMeanPlusSD, &segmented::ShowMean,
+          &segmented::ShowSD, &segmented::ShowSource, &segmented::ShowSegmentMarks})
+        CommonSettings[*s] = 1;
+    CommonSettings[common::SegmentedAutoScale] = 0;
+    // A flat blood-pressure axis: a fixed axis of no span still gets ticks.
+    CommonSettings[common::BPAxisAutomatic] = 0;
+    BPScaleMin = BPScaleMax = 100;
+    TSegStatForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_GT(w->Chart2->AxisMaximum(platform::ChartAxisId::Left),
+              w->Chart2->AxisMinimum(platform::ChartAxisId::Left));
+    EXPECT_GT(w->Chart2->AxisIncrement(platform::ChartAxisId::Left), 0);
+
+    // A button and its menu item toggle the same flag, which is kept.
+    EXPECT_TRUE(w->rriSeries.mean->Visible());
+    Click(w->showButtons[TSegStatForm::Mean]);
+    EXPECT_FALSE(w->rriSeries.mean->Visible());
+    EXPECT_FALSE(w->bpSeries.mean->Visible());
+    EXPECT_FALSE(w->showItems[TSegStatForm::Mean]->isChecked());
+    EXPECT_EQ(CommonSettings[segmented::ShowMean], 0);
+    w->action("Line1")->trigger();
+    EXPECT_TRUE(w->rriSeries.mean->Visible());
+    EXPECT_TRUE(w->showButtons[TSegStatForm::Mean]->isChecked());
+    EXPECT_EQ(CommonSettings[segmented::ShowMean], 1);
+    w->action("TimeSegments1")->trigger();
+    EXPECT_TRUE(w->ChartEBars->VerticalLines(1).empty());
+    w->action("TimeSegments1")->trigger();
+    EXPECT_FALSE(w->ChartEBars->VerticalLines(1).empty());
+    const bool grid = w->ChartEBars->GridVisible(platform::ChartAxisId::Left);
+    w->action("Grid1")->trigger();
+    EXPECT_NE(w->ChartEBars->GridVisible(platform::ChartAxisId::Left), grid);
+    EXPECT_EQ(DesktopSettings[CurrentDesktop][segmented::GridShown], grid ? 0 : 1);
+
+    // Y auto scale: the axis spans the curves shown.
+    Click(w->CheckSGAuto);
+    EXPECT_EQ(CommonSettings[common::SegmentedAutoScale], 1);
+    const double top = w->ChartEBars->AxisMaximum(platform::ChartAxisId::Left);
+    double highest = 0;
+    for (int i = 0; i < Resampled.ResCount; ++i)
+        highest = std::max(highest, double(Resampled.ResRRI[size_t(i)]));
+    EXPECT_GE(top, highest);
+    Click(w->showButtons[TSegStatForm::Source]);
+    EXPECT_LT(w->ChartEBars->AxisMaximum(platform::ChartAxisId::Left), top);
+
+    // The blood-pressure buttons rebuild the lower chart.
+    Click(w->bpButton(4));
+    EXPECT_EQ(w->right.heading->text(), "PP");
+    EXPECT_EQ(w->Chart2->AxisTitle(platform::ChartAxisId::Left), "PP (mmHg)");
+    EXPECT_DOUBLE_EQ(w->bpSeries.mean->YValue(0), w->segments().series[SeriesId::PP].mean[0]);
+}
+
+TEST_F(SegWindow, MeasurementModeReadsOutTheNearestSegment)
+{
+    Load(Fixture());
+    CommonSettings[segmented::ShowSource] = 1;
+    DecimalsExtended = 2;
+    CommonSettings[common::DecimalsExtended] = 2;
+    TSegStatForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->left.readValues[0]->isVisible());
+    EXPECT_FALSE(w->left.readCaptions[0]->isEnabled());
+    Click(w->measurementButton());
+    ASSERT_TRUE(w->Measuring());
+    EXPECT_FALSE(w->ShowFlagOn(TSegStatForm::Source)); // hidden while measuring
+    EXPECT_FALSE(w->rriSeries.source->Visible());
+    EXPECT_FALSE(w->sbtTest->isEnabled());
+    EXPECT_FALSE(w->showButtons[0]->isEnabled());
+    EXPECT_FALSE(w->toolButton("SpeedButton3")->isEnabled());
+    EXPECT_TRUE(w->CheckSGAuto->isEnabled());
+    EXPECT_TRUE(w->left.readValues[0]->isVisible());
+    EXPECT_EQ(w->rriSeries.points->Count(), w->SegmentCount());
+
+    // Over the BP chart the RRI chart's nearest segment is read out.
+    QTest::mouseMove(w->Chart2, PointOf(w, 2) + QPoint(0, 3));
+    EXPECT_EQ(w->NearestPoint(), 2);
+    const SegmentSeries& rri = w->segments().series[SeriesId::RRI];
+    const SegmentSeries& sbp = w->segments().series[SeriesId::SBP];
+    EXPECT_EQ(w->left.readValues[0]->text(), "3");
+    EXPECT_EQ(w->left.readValues[1]->text(), "62.500");
+    EXPECT_EQ(w->left.readValues[2]->text(), QString::fromStdString(FormatFixed(rri.mean[2], 2)));
+    EXPECT_EQ(w->left.readValues[4]->text(), QString::fromStdString(FormatFixed(rri.se[2], 2)));
+    EXPECT_EQ(w->right.readValues[6]->text(), QString::fromStdString(FormatFixed(sbp.ci99[2], 2)));
+    // Toggling the auto scale keeps the mode working.
+    Click(w->CheckSGAuto);
+    QTest::mouseMove(w->ChartEBars, PointOf(w, 0));
+    EXPECT_EQ(w->NearestPoint(), 0);
+    EXPECT_EQ(w->right.readValues[0]->text(), "1");
+
+    // Leaving the window during the mode keeps the user's source flag.
+    EXPECT_EQ(CommonSettings[segmented::ShowSource], 1);
+    Click(w->measurementButton());
+    EXPECT_TRUE(w->ShowFlagOn(TSegStatForm::Source));
+    EXPECT_TRUE(w->rriSeries.source->Visible());
+    EXPECT_EQ(w->rriSeries.points->Count(), 0);
+    EXPECT_EQ(w->NearestPoint(), -1);
+    EXPECT_TRUE(w->sbtTest->isEnabled());
+}
+
+TEST_F(SegWindow, TTestOfTwoPickedSegments)
+{
+    Load(Fixture());
+    TSegStatForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    Click(w->sbtTest);
+    ASSERT_TRUE(w->TTestMode());
+    EXPECT_TRUE(w->Panel13->isVisible());
+    EXPECT_FALSE(w->measurementButton()->isEnabled());
+    EXPECT_FALSE(w->windowButton(0)->isEnabled());
+    EXPECT_TRUE(w->sbtTest->isEnabled());
+
+    // Group 2 first, then group 1: the test is made on the completing click.
+    Pick(w, w->ChartEBars, 3, Qt::RightButton);
+    EXPECT_FALSE(SegmentStatistics.TestDone);
+    EXPECT_EQ(w->Labelnearest2->text(), "4");
+    EXPECT_EQ(w->Labeltime2->text(), "87.500");
+    // A redraw while picking keeps the group picked.
+    Click(w->CheckSGAuto);
+    EXPECT_EQ(SegmentStatistics.TestIndex2, 3);
+    Pick(w, w->Chart2, 0, Qt::LeftButton);
+    ASSERT_TRUE(SegmentStatistics.TestDone);
+
+    const std::vector<Beat> beats = BeatsOf(Fixture());
+    const int count = w->SegmentCount();
+    const auto rri = ReferenceSegments(beats, 0, 25, count);
+    const auto sbp = ReferenceSegments(beats, 1, 25, count);
+    auto welch = [](const RefSegment& a, const RefSegment& b) {
+        return double((a.mean - b.mean) / std::sqrt(a.se * a.se + b.se * b.se));
+    };
+    EXPECT_NEAR(SegmentStatistics.TestTValueRRI, welch(rri[0], rri[3]), 1e-9);
+    EXPECT_NEAR(SegmentStatistics.TestTValueBP, welch(sbp[0], sbp[3]), 1e-9);
+    EXPECT_EQ(w->LabelTTest->text(),
+              QString::fromStdString(FormatFixed(SegmentStatistics.TestTValueRRI, 6)));
+    EXPECT_TRUE(w->LabelTTest->isEnabled());
+    EXPECT_TRUE(w->rriSeries.groups[0]->visible());
+    EXPECT_FALSE(w->bpSeries.groups[0]->visible()); // only the RRI chart while picking
+
+    // Leaving shows the test on both charts and in the side panels.
+    Click(w->sbtTest);
+    EXPECT_FALSE(w->TTestMode());
+    EXPECT_TRUE(SegmentStatistics.TestDone);
+    EXPECT_TRUE(w->bpSeries.groups[1]->visible());
+    EXPECT_DOUBLE_EQ(w->bpSeries.groups[1]->position->coords().x(), 87.5);
+    EXPECT_TRUE(w->left.t->isVisible());
+    EXPECT_EQ(w->right.t->text(),
+              QString::fromStdString(FormatFixed(SegmentStatistics.TestTValueBP, 6)));
+    const std::string text = Save(w, "ttest.txt");
+    EXPECT_NE(text.find("  T value  RRI    = " + FormatFixed(SegmentStatistics.TestTValueRRI, 6) +
+                        "\r\n  Group 1         = 1\r\n  Group 2         = 4\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("  T value  SBP    = "), std::string::npos);
+
+    // Entering and leaving again without a new test brings it back.
+    Click(w->sbtTest);
+    EXPECT_FALSE(SegmentStatistics.TestDone);
+    Click(w->sbtTest);
+    EXPECT_TRUE(SegmentStatistics.TestDone);
+    // Another blood-pressure series discards it for good.
+    Click(w->bpButton(3));
+    EXPECT_FALSE(SegmentStatistics.TestDone);
+    EXPECT_FALSE(w->rriSeries.groups[0]->visible());
+    Click(w->bpButton(1));
+    EXPECT_FALSE(SegmentStatistics.TestDone);
+    EXPECT_NE(Save(w, "discarded.txt").find("t-test was not performed"), std::string::npos);
+}
+
+TEST_F(SegWindow, AKeptTestReturnsOnlyForTheSameRecordingAndRange)
+{
+    Load(Fixture());
+    TSegStatForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    Click(w->sbtTest);
+    Pick(w, w->ChartEBars, 1, Qt::LeftButton);
+    Pick(w, w->ChartEBars, 2, Qt::RightButton);
+    Click(w->sbtTest);
+    ASSERT_TRUE(SegmentStatistics.TestDone);
+    // The window's own close keeps the test, which shows again.
+    form->mdiArea()->subWindowList()[0]->close();
+    EXPECT_EQ(OpenWindows(), 0);
+    form->action("StatGraph1")->trigger();
+    w = Current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(SegmentStatistics.TestDone);
+    EXPECT_TRUE(w->rriSeries.groups[0]->visible());
+
+    // Closed again, and opened on another range: the test is not shown.
+    form->mdiArea()->subWindowList()[0]->close();
+    EXPECT_EQ(OpenWindows(), 0);
+    ApplySetZoom(25.0, 150.0);
+    PublishRange({});
+    form->action("StatGraph1")->trigger();
+    w = Current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(SegmentStatistics.TestDone);
+    EXPECT_FALSE(w->rriSeries.groups[0]->visible());
+    EXPECT_NE(Save(w, "other.txt").find("t-test was not performed"), std::string::npos);
+
+    // A hand-over always ends the test.
+    SegmentStatistics.TestDone = true;
+    Click(w->windowButton(1));
+    EXPECT_FALSE(SegmentStatistics.TestDone);
+}
+
+TEST_F(SegWindow, ResultsFileEqualsTheGoldenFileAndTheReference)
+{
+    Load(Fixture());
+    DecimalsExtended = 4;
+    CommonSettings[common::DecimalsExtended] = 4;
+    CommonSettings[common::SelectedBP] = 4;
+    TSegStatForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    const std::string text = Save(w, "results.txt");
+    ASSERT_EQ(tp.files.asked.size(), 1u);
+    EXPECT_EQ(tp.files.asked[0].second.filters, QStringList{"Segmented Statistics files (*.txt)"});
+    EXPECT_EQ(tp.files.asked[0].second.initialDir.toStdString(), ResultsDir);
+
+    const fs::path golden = test::TestDataDir() / "statistics" / "seg_fixture.expected.txt";
+    if (qgetenv("QEN_WRITE_GOLDEN") == "1")
+        fs::copy_file(dir.path() / "results.txt", golden, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(text, test::ReadWholeFile(golden.string()));
+
+    // Every segment row against the reference.
+    const std::vector<Beat> beats = BeatsOf(Fixture());
+    const int count = w->SegmentCount();
+    std::istringstream lines(text);
+    std::string line;
+    std::vector<std::vector<double>> rows;
+    while (std::getline(lines, line)) {
+        std::istringstream values(line);
+        std::vector<double> v;
+        double x;
+        while (values >> x)
+            v.push_back(x);
+        if (v.size() == 7)
+            rows.push_back(v);
+    }
+    ASSERT_EQ(rows.size(), size_t(2 * count));
+    const double half = 0.5e-4 * (1 + 1e-9);
+    for (auto [k, first] : {std::pair{0, 0}, std::pair{4, count}}) {
+        const auto ref = ReferenceSegments(beats, k, 25, count);
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(std::to_string(k) + " " + std::to_string(i));
+            const std::vector<double>& r = rows[size_t(first + i)];
+            const auto [t95, t99] = StudentTOf(ref[size_t(i)].n - 1);
+            EXPECT_EQ(r[0], i + 1);
+            EXPECT_DOUBLE_EQ(r[1], 12.5 + 25 * i);
+            EXPECT_NEAR(r[2], double(ref[size_t(i)].mean), half);
+            EXPECT_NEAR(r[3], double(ref[size_t(i)].sd), half);
+            EXPECT_NEAR(r[4], double(ref[size_t(i)].se), half);
+            EXPECT_NEAR(r[5], t95 * double(ref[size_t(i)].se), half + 1e-3 * r[5]);
+            EXPECT_NEAR(r[6], t99 * double(ref[size_t(i)].se), half + 1e-3 * r[6]);
+        }
+    }
+    EXPECT_NE(text.find("\r\nPP\r\n  \r\n  SDANN           = "), std::string::npos);
+    // Without a test: once in the RRI block and once in the PP block.
+    size_t notPerformed = 0;
+    for (size_t at = text.find("t-test was not performed"); at != std::string::npos;
+         at = text.find("t-test was not performed", at + 1))
+        ++notPerformed;
+    EXPECT_EQ(notPerformed, 2u);
+}
+
+TEST_F(SegWindow, BothReportsOnA4AndLetter)
+{
+    Load(Fixture());
+    DecimalsExtended = 3;
+    CommonSettings[common::DecimalsExtended] = 3;
+    TSegStatForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    const SegmentSeries& rri = w->segments().series[SeriesId::RRI];
+    const SegmentIndices& idx = w->segments().indices[SeriesId::SBP];
+    for (auto [format, suffix, height] :
+         {std::tuple{0, "A4", 842.0}, std::tuple{1, "Letter", 792.0}}) {
+        SCOPED_TRACE(suffix);
+        ReportFormat = format;
+        const QString graphics = QString::fromStdString(
+            (dir.path() / (std::string("segmented-") + suffix + ".pdf")).string());
+        const QString table = QString::fromStdString(
+            (dir.path() / (std::string("segmented-table-") + suffix + ".pdf")).string());
+        {
+            PrinterToFile printer(graphics);
+            Click(w->toolButton("sbprint"));
+        }
+        {
+            PrinterToFile printer(table);
+            Click(w->toolButton("SpeedButton3"));
+        }
+        for (const QString& pdf : {graphics, table}) {
+            const test::PdfInfo info = test::ReadPdfInfo(pdf);
+            EXPECT_EQ(info.pages, 1);
+            EXPECT_NEAR(info.height, height, 1.0);
+        }
+        const QString g = PdfText(graphics);
+        for (const char* s : {"Segmented Statistics", "stat_fixture.VOR", "Seg. Length",
+                              "No. of Seg.", "SDNN Index", "T Value", "Group 1",
+                              "t-test was not performed", "RR Interval (ms)", "SBP (mmHg)"})
+            EXPECT_TRUE(g.contains(s)) << s;
+        EXPECT_TRUE(g.contains(QString::fromStdString(FormatFixed(idx.sdann, 3))));
+        EXPECT_TRUE(g.contains(QString::fromStdString(FormatFixed(idx.sdnnIndex, 3))));
+        const QString t = PdfText(table);
+        for (const char* s : {"No.", "Std. Err.", "99 % Conf. I.", "RRI", "SBP"})
+            EXPECT_TRUE(t.contains(s)) << s;
+        for (size_t i = 0; i < rri.mean.size(); ++i)
+            EXPECT_TRUE(t.contains(QString::fromStdString(FormatFixed(rri.ci95[i], 3)))) << i;
+        if (const QByteArray keep = qgetenv("QEN_REPORT_EXAMPLE_DIR"); !keep.isEmpty())
+            for (const QString& pdf : {graphics, table})
+                fs::copy_file(pdf.toStdString(),
+                              fs::path(keep.toStdString()) / fs::path(pdf.toStdString()).filename(),
+                              fs::copy_options::overwrite_existing);
+    }
+}
+
+TEST_F(SegWindow, AHundredSegmentTableSpansPagesWithEveryRow)
+{
+    ExampleRecordingParams p;
+    p.seed = 7;
+    p.durationSeconds = 1005;
+    const fs::path vor = dir.path() / "hundred.VOR";
+    ASSERT_TRUE(WriteFileAtomic(vor.string(), FormatVorText(GenerateExampleRecording(p))).ok);
+    Load(vor, 10);
+    TSegStatForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->SegmentCount(), 100);
+    const QString pdf = QString::fromStdString((dir.path() / "hundred.pdf").string());
+    {
+        PrinterToFile printer(pdf);
+        w->action("PrintSegmStatistics1")->trigger();
+    }
+    EXPECT_GT(test::ReadPdfInfo(pdf).pages, 1);
+    const QString text = PdfText(pdf);
+    const SegmentedContent c = w->content();
+    for (int i = 0; i < 100; ++i)
+        for (const SegmentedSeries* s : {&c.rri, &c.bp}) {
+            const QString row =
+                QString::fromStdString(SegmentRowText(*s->segments, c.grid, i, c.decimals, 12, 14));
+            EXPECT_TRUE(text.simplified().contains(row.simplified())) << i;
+        }
+    EXPECT_TRUE(tp.prompts.shown.empty());
+}
+
+TEST_F(SegWindow, MissingPressuresShowNotAvailable)
+{
+    struct Case {
+        const char* name;
+        double from, to;
+    };
+    // A segment without pressure readings; a recording without any.
+    for (const Case c : {Case{"gap.VOR", 24.0, 52.0}, Case{"nopressure.VOR", -1, 1e9}}) {
+        SCOPED_TRACE(c.name);
+        Load(WithoutPressures(c.name, c.from, c.to));
+        TSegStatForm* w = Open();
+        ASSERT_NE(w, nullptr);
+        Click(w->measurementButton());
+        for (int i : {0, 1, 2})
+            QTest::mouseMove(w->ChartEBars, PointOf(w, i));
+        Click(w->measurementButton());
+        Click(w->sbtTest);
+        Pick(w, w->ChartEBars, 0, Qt::LeftButton);
+        Pick(w, w->ChartEBars, 1, Qt::RightButton);
+        Click(w->sbtTest);
+        const std::string text = Save(w, (std::string(c.name) + ".txt").c_str());
+        EXPECT_TRUE(text.ends_with("\r\n"));
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 36 + 2 * w->SegmentCount());
+        if (c.from < 0) { // no pressure at all: no spread, no t
+            EXPECT_NE(text.find("  T value  SBP    = n/a\r\n"), std::string::npos);
+        }
+        ReportFormat = 0;
+        const QString pdf =
+            QString::fromStdString((dir.path() / (std::string(c.name) + ".pdf")).string());
+        {
+            PrinterToFile printer(pdf);
+            Click(w->toolButton("sbprint"));
+        }
+        EXPECT_EQ(test::ReadPdfInfo(pdf).pages, 1);
+        Click(w->windowButton(0));
+        EXPECT_EQ(OpenWindows(), 0);
+        EXPECT_TRUE(tp.prompts.shown.empty());
+        tp.prompts.shown.clear();
+    }
+}
+
+} // namespace qen
