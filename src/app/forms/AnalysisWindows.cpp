@@ -1,6 +1,7 @@
 #include "app/forms/AnalysisWindows.h"
 
 #include "statistics/forms/TStatForm.h"
+#include "statistics/forms/TTrendForm.h"
 
 namespace qen
 {
@@ -8,6 +9,7 @@ namespace qen
 void RegisterAnalysisWindows(QWidget* owner)
 {
     RegisterStatisticsWindow(owner);
+    RegisterTrendWindow();
 }
 
 } // namespace qen
