@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "app/ProfileSlots.h"
 #include "app/Segments.h"
 #include "app/SettingsSlots.h"
 #include "base/DisplayColor.h"

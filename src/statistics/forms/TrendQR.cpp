@@ -19,8 +19,8 @@ namespace
 
 constexpr double TableLeft = 84;  // form pixels
 constexpr double CharWidth = 7.2; // Courier New 9 pt at 96 per inch
-constexpr double FootA4 = 1052;   // the rule above the page foot
-constexpr double FootLetter = 988;
+constexpr double FootA4 = 1040;   // the rule above the page foot
+constexpr double FootLetter = 975;
 
 QString Q(const std::string& s)
 {
