@@ -76,13 +76,13 @@ const ToggleSpec Toggles[] = {
 };
 
 QLabel* PanelLabel(QWidget* parent, const QString& name, const QString& text, const QColor& colour,
-                   bool bold, Qt::Alignment align)
+                   bool bold, Qt::Alignment align, int pixels = 11)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setAlignment(align | Qt::AlignVCenter);
     QFont f = l->font();
-    f.setPixelSize(11);
+    f.setPixelSize(pixels);
     f.setBold(bold);
     l->setFont(f);
     QPalette pal = l->palette();
@@ -228,8 +228,9 @@ TTrendForm::TTrendForm(QWidget* parent) : TAnalysisWindow(TrendSpec(), parent)
                         std::array{"Label1", "Label2", "Label12", "Label19"}[i]);
                 l.caption[i] =
                     PanelLabel(panel, captionName, QString::fromUtf8(groups[g].captions[i]),
-                               groups[g].colour, false, Qt::AlignLeft);
-                l.caption[i]->setGeometry(4, y, PanelWidth - 8, 14);
+                               groups[g].colour, false, Qt::AlignLeft, 10);
+                // "Coef. A (zoomed)" fits the panel's width.
+                l.caption[i]->setGeometry(2, y, PanelWidth - 2, 14);
                 l.value[i] = PanelLabel(panel, QString::fromLatin1(groups[g].valueNames[i]) + two,
                                         QStringLiteral("0"), Qt::black, true, Qt::AlignRight);
                 l.value[i]->setGeometry(4, y + 14, PanelWidth - 8, 16);
