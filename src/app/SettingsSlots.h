@@ -134,7 +134,24 @@ inline constexpr ChartLookSlots Look{{118, "panel"},      {117, "plot back"},
                                      {129, "no back"},    {130, "gradient visible"},
                                      {125, "grid"},       {126, "axis"},
                                      {127, "title"},      {124, "cursor"}};
-}
+inline constexpr SettingSlot TrendColour{120, "whole-record trend"};
+inline constexpr SettingSlot SegmentTrendColour{121, "segment trends"};
+inline constexpr SettingSlot SourceColour{122, "time diagram"};
+inline constexpr SettingSlot SegmentColour{123, "segment marks"};
+inline constexpr SettingSlot WiderPen{131, "wider plot line"};
+inline constexpr SettingSlot ZoomedColour{140, "analysis-range trend"};
+// What the Trend window shows: slots of CommonSettings (1 = shown), so that
+// the next Trend window starts with them.
+namespace shown
+{
+inline constexpr SettingSlot Whole{48, "trend of the whole file shown"};
+inline constexpr SettingSlot Segmented{49, "segment trends shown"};
+inline constexpr SettingSlot Source{50, "trend time diagram shown"};
+inline constexpr SettingSlot Marks{51, "trend time segments shown"};
+inline constexpr SettingSlot Grid{52, "trend grid shown"};
+inline constexpr SettingSlot Zoomed{53, "trend of the zoomed file shown"};
+} // namespace shown
+} // namespace trend
 namespace ar // page 8, AR Spectrum
 {
 inline constexpr ChartLookSlots Look{{208, "panel"},

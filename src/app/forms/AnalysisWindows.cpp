@@ -2,6 +2,7 @@
 
 #include "statistics/forms/TSegStatForm.h"
 #include "statistics/forms/TStatForm.h"
+#include "statistics/forms/TTrendForm.h"
 
 namespace qen
 {
@@ -10,6 +11,7 @@ void RegisterAnalysisWindows(QWidget* owner)
 {
     RegisterStatisticsWindow(owner);
     RegisterSegmentedWindow(owner);
+    RegisterTrendWindow();
 }
 
 } // namespace qen
