@@ -34,7 +34,6 @@ Array1<SettingsRecord, ProfileCount> DesktopSettings{};
 uint8_t CurrentDesktop = 0;
 int32_t PreferencesPage = 0;
 uint8_t SelectedBP = 0;
-bool HistShowTable = false;
 int32_t DecimalsBasic = 0, DecimalsExtended = 0;
 int32_t SaveSettingsMode = 0;
 int32_t ReportFormat = 0;
@@ -180,7 +179,6 @@ void ResetGlobals()
     CurrentDesktop = 0;
     PreferencesPage = 0;
     SelectedBP = 0;
-    HistShowTable = false;
     DecimalsBasic = DecimalsExtended = 0;
     SaveSettingsMode = 0;
     ReportFormat = 0;

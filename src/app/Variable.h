@@ -185,7 +185,6 @@ extern Array1<SettingsRecord, ProfileCount> DesktopSettings;
 extern uint8_t CurrentDesktop;  // 1..3
 extern int32_t PreferencesPage; // 1..9
 extern uint8_t SelectedBP;      // 1..4
-extern bool HistShowTable;      // the Histogram window's class tables; never stored
 extern int32_t DecimalsBasic, DecimalsExtended;
 extern int32_t SaveSettingsMode;                // 0 save, 1 keep, 2 ask
 extern int32_t ReportFormat;                    // 0 A4, else Letter

@@ -281,7 +281,7 @@ TEST_F(HistWindow, TogglesSelectionAndBarWidthThroughTheirControls)
     Click(w->toolButton("sbTable"));
     EXPECT_TRUE(w->SGrid1->isVisible());
     EXPECT_TRUE(w->SGrid2->isVisible());
-    EXPECT_TRUE(HistShowTable);
+    EXPECT_TRUE(w->ShowTable());
     const int n = r.series[SeriesId::SBP].barCount;
     EXPECT_EQ(w->SGrid2->columnCount(), 5);
     EXPECT_EQ(w->SGrid2->Cell(0, 4), "PP Quant.");

@@ -74,8 +74,11 @@ SeriesId BPSeries(int bp)
 
 } // namespace
 
-THistForm::THistForm(QWidget* parent) : TAnalysisWindow(HistogramSpec(), parent)
+THistForm::THistForm(HistSession* session, QWidget* parent)
+    : TAnalysisWindow(HistogramSpec(), parent), session_(session)
 {
+    if (!session_)
+        session_ = new HistSession(this);
     setObjectName(QStringLiteral("HistForm"));
     QWidget* area = client();
 
@@ -101,7 +104,8 @@ THistForm::THistForm(QWidget* parent) : TAnalysisWindow(HistogramSpec(), parent)
     connect(gaussFit_, &QAction::triggered, this, [this] { Toggle(showGauss_, !showGauss_); });
     connect(statistics_, &QAction::triggered, this,
             [this] { Toggle(showStatistics_, !showStatistics_); });
-    connect(table_, &QAction::triggered, this, [this] { Toggle(HistShowTable, !HistShowTable); });
+    connect(table_, &QAction::triggered, this,
+            [this] { Toggle(session_->showTable, !session_->showTable); });
     connect(results_, &QAction::triggered, this, [this] { Toggle(showResults_, !showResults_); });
     connect(grid_, &QAction::triggered, this, [this] { Toggle(showGrid_, !showGrid_); });
     connect(reset, &QAction::triggered, this, &THistForm::ResetResultsPosition1Click);
@@ -118,7 +122,7 @@ THistForm::THistForm(QWidget* parent) : TAnalysisWindow(HistogramSpec(), parent)
         {"sbBarPlot", "Bar", "Bar Plot", 148, &showBars_},
         {"sbGaussPlot", "Gau", "Gauss Fit", 173, &showGauss_},
         {"sbStatPlot", "Sta", "Show Statistics", 198, &showStatistics_},
-        {"sbTable", "Tab", "Show Table", 223, &HistShowTable},
+        {"sbTable", "Tab", "Show Table", 223, &session_->showTable},
         {"sbRes", "Res", "Show Results", 248, &showResults_},
     };
     for (const Button& b : toggles) {
@@ -399,8 +403,8 @@ void THistForm::Redisplay()
 {
     RGrid2->setVisible(showResults_);
     CommonSettings[histogram::ShowResults] = showResults_ ? 1 : 0;
-    SGrid1->setVisible(HistShowTable);
-    SGrid2->setVisible(HistShowTable);
+    SGrid1->setVisible(session_->showTable);
+    SGrid2->setVisible(session_->showTable);
     DesktopSettings[ValidDesktop(CurrentDesktop)][histogram::ShowBars] = showBars_ ? 1 : 0;
     CommonSettings[histogram::Cleared54] = 0;
     CommonSettings[histogram::ShowGauss] = showGauss_ ? 1 : 0;
@@ -411,7 +415,7 @@ void THistForm::Redisplay()
     const std::pair<const char*, bool> buttons[] = {{"sbBarPlot", showBars_},
                                                     {"sbGaussPlot", showGauss_},
                                                     {"sbStatPlot", showStatistics_},
-                                                    {"sbTable", HistShowTable},
+                                                    {"sbTable", session_->showTable},
                                                     {"sbRes", showResults_}};
     for (const auto& [name, down] : buttons)
         if (QToolButton* b = toolButton(QString::fromLatin1(name)))
@@ -419,7 +423,7 @@ void THistForm::Redisplay()
     barPlot_->setChecked(showBars_);
     gaussFit_->setChecked(showGauss_);
     statistics_->setChecked(showStatistics_);
-    table_->setChecked(HistShowTable);
+    table_->setChecked(session_->showTable);
     results_->setChecked(showResults_);
     grid_->setChecked(showGrid_);
     for (Chart* c : {ChartHist, Chart2})
@@ -636,7 +640,8 @@ platform::ReportForm THistForm::FillReport(platform::ReportPaper paper)
 void RegisterHistogramWindow(QWidget* owner)
 {
     BarDlgForm(owner);
-    RegisterAnalysisWindow(AnalysisKind::Histogram, [] { return new THistForm; });
+    QPointer<HistSession> session = new HistSession(owner);
+    RegisterAnalysisWindow(AnalysisKind::Histogram, [session] { return new THistForm(session); });
 }
 
 } // namespace qen

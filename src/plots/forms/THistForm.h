@@ -28,11 +28,22 @@ class ChartSeries;
 class TStringAlignGrid;
 } // namespace platform
 
+// What the Histogram windows of one main window share: whether the class
+// tables are shown. Off at start, kept from one window to the next, never
+// stored.
+class HistSession : public QObject
+{
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+    bool showTable = false;
+};
+
 class THistForm : public TAnalysisWindow
 {
     Q_OBJECT
   public:
-    explicit THistForm(QWidget* parent = nullptr);
+    explicit THistForm(HistSession* session = nullptr, QWidget* parent = nullptr);
 
     // Components.
     platform::Chart* ChartHist = nullptr;         // RR intervals
@@ -53,7 +64,7 @@ class THistForm : public TAnalysisWindow
     bool ShowBars() const { return showBars_; }
     bool ShowGauss() const { return showGauss_; }
     bool ShowStatistics() const { return showStatistics_; }
-    bool ShowTable() const { return HistShowTable; }
+    bool ShowTable() const { return session_->showTable; }
     bool ShowAllBP() const { return showAllBP_; }
     bool ShowResults() const { return showResults_; }
     bool ShowGrid() const { return showGrid_; }
@@ -89,6 +100,7 @@ class THistForm : public TAnalysisWindow
     void FillTables();
     void Toggle(bool& flag, bool on);
 
+    QPointer<HistSession> session_;
     HistResult result_;
     int32_t selCount_ = 0; // S: the total the bars are scaled to
     double rriWidth_ = DefaultRRIClassWidth, bpWidth_ = DefaultBPClassWidth;
