@@ -292,7 +292,7 @@ TEST_F(HistWindow, TogglesSelectionAndBarWidthThroughTheirControls)
     // Bar width: the arrows only, in steps of 25.
     QSpinBox* spin = w->SpinEdit1;
     EXPECT_EQ(spin->value(), 100);
-    EXPECT_TRUE(spin->lineEdit()->isReadOnly());
+    EXPECT_TRUE(spin->findChild<QLineEdit*>()->isReadOnly());
     spin->setFocus();
     QTest::keyClick(spin, Qt::Key_Down);
     QTest::keyClick(spin, Qt::Key_Down);
@@ -607,8 +607,7 @@ TEST_F(HistWindow, RecordingsWithoutUsablePressuresOpen)
         for (const char* name : {"SBP from", "MBP from", "DBP from", "PP from"})
             EXPECT_NE(text.find(name), std::string::npos);
         EXPECT_EQ(text.find("nan"), std::string::npos);
-        if (std::string(c.name) == "zeros.VOR")
-            EXPECT_NE(text.find("  Skeweness         = "), std::string::npos);
+        EXPECT_NE(text.find("  Skeweness         = "), std::string::npos);
         Click(w->windowButton(0));
     }
 }

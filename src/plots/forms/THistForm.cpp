@@ -12,8 +12,10 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "app/ProfileSlots.h"
 #include "app/SettingsSlots.h"
 #include "app/mathpas.h"
+#include "base/DisplayColor.h"
 #include "base/NumText.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
@@ -145,7 +147,7 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
     SpinEdit1->setRange(25, 100);
     SpinEdit1->setSingleStep(25);
     SpinEdit1->setValue(100);
-    SpinEdit1->lineEdit()->setReadOnly(true);
+    SpinEdit1->findChild<QLineEdit*>()->setReadOnly(true); // the arrows only
     SpinEdit1->setGeometry(390, 3, 50, 23);
     SpinEdit1->show();
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &THistForm::SetBarWidthPercent);
@@ -309,11 +311,11 @@ void THistForm::Compute(const WindowInputs& in)
     p.median = MediansOf(in.analysis, ws);
     // Paging without zoom analyses the whole record, while the published
     // sample count starts at the page: the bars are scaled to the record.
-    AnalysisInput a = in.analysis;
-    if (a.range.paging && !a.range.zoomed)
-        a.range.selCount = int32_t(a.samples.values[SeriesId::RRI].size());
-    selCount_ = a.range.selCount;
-    result_ = ComputeHistogram(a, p);
+    AnalysisInput analysed = in.analysis;
+    if (analysed.range.paging && !analysed.range.zoomed)
+        analysed.range.selCount = int32_t(analysed.samples.values[SeriesId::RRI].size());
+    selCount_ = analysed.range.selCount;
+    result_ = ComputeHistogram(analysed, p);
 }
 
 void THistForm::Show()
