@@ -118,7 +118,28 @@ inline constexpr ChartLookSlots Look{{148, "panel"},      {147, "plot back"},
                                      {159, "no back"},    {160, "gradient visible"},
                                      {155, "grid"},       {156, "axis"},
                                      {157, "title"},      {154, "cursor"}};
-}
+inline constexpr SettingSlot BarColour{150, "bar plot"};
+inline constexpr SettingSlot GaussColour{152, "gauss"};
+inline constexpr SettingSlot StatColour{153, "statistics marks"};
+inline constexpr SettingSlot RectGradient{162, "rectangle gradient bars"};
+inline constexpr SettingSlot WiderGauss{164, "wider gauss line"};
+inline constexpr SettingSlot Pattern{165, "bar pattern", 0, true, 0, 7};
+inline constexpr SettingSlot ShowBars{170, "histogram bars shown"}; // no control writes it
+
+// The Histogram window's slots of CommonSettings.
+inline constexpr SettingSlot AllBP{31, "all four blood-pressure histograms shown"};
+inline constexpr SettingSlot Cleared54{54, "histogram: set to 0 on every redraw"};
+inline constexpr SettingSlot ShowGauss{55, "histogram normal curves shown"};
+inline constexpr SettingSlot ShowStatistics{56, "histogram statistics marks shown"};
+inline constexpr SettingSlot ShowGrid{57, "histogram grid shown"};
+inline constexpr SettingSlot Cleared58{58, "histogram: set to 0 on every redraw"};
+inline constexpr SettingSlot RRIClassWidth{59, "RRI class interval, ms x 10000"};
+inline constexpr SettingSlot BarWidthPercent{60, "histogram bar width, %", 100, true, 25, 100};
+inline constexpr SettingSlot BPClassWidth{134, "blood-pressure class interval, mmHg x 10000"};
+inline constexpr SettingSlot ResultsLeft{137, "histogram results grid left"};
+inline constexpr SettingSlot ResultsTop{138, "histogram results grid top"};
+inline constexpr SettingSlot ShowResults{139, "histogram results grid shown"};
+} // namespace histogram
 namespace fft // page 6
 {
 inline constexpr ChartLookSlots Look{{79, "panel"},      {80, "plot back"},

@@ -243,21 +243,38 @@ HistResult ComputeHistogram(const AnalysisInput& in, const HistParams& p)
     for (SeriesId k : AllSeries)
         values[k] = in.RangeReadings(k, scratch[k]);
 
+    // The classes follow the value range. An automatic range (the resampled
+    // extremes) can miss a beat's peak: only then is it widened, as far as
+    // that beat, so that no analysed beat falls outside every class.
     double rriMin = p.rriAxisMin, rriMax = p.rriAxisMax;
     double bpMin = p.bpAxisMin, bpMax = p.bpAxisMax;
+    Classes rri = MakeClasses(p.rriClassWidth, DefaultRRIClassWidth, rriMin, rriMax);
+    Classes bp = MakeClasses(p.bpClassWidth, DefaultBPClassWidth, bpMin, bpMax);
+    bool widenRRI = false, widenBP = false;
     for (SeriesId k : AllSeries) {
-        const bool rri = k == SeriesId::RRI;
+        const bool isRRI = k == SeriesId::RRI;
         const std::span<const float> x = values[k];
-        if (x.empty() || !(rri ? p.rriAutoRange : p.bpAutoRange))
+        const Classes& c = isRRI ? rri : bp;
+        if (x.empty() || !(isRRI ? p.rriAutoRange : p.bpAutoRange) || c.w <= 0)
             continue;
         const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
-        double& mn = rri ? rriMin : bpMin;
-        double& mx = rri ? rriMax : bpMax;
-        mn = std::min(mn, double(*lo));
-        mx = std::max(mx, double(*hi));
+        const double bottom = c.centre.front() - c.w / 2, top = c.centre.back() - c.w / 2;
+        double& mn = isRRI ? rriMin : bpMin;
+        double& mx = isRRI ? rriMax : bpMax;
+        bool& widen = isRRI ? widenRRI : widenBP;
+        if (double(*lo) < bottom) {
+            mn = std::min(mn, double(*lo));
+            widen = true;
+        }
+        if (double(*hi) >= top) {
+            mx = std::max(mx, double(*hi));
+            widen = true;
+        }
     }
-    const Classes rri = MakeClasses(p.rriClassWidth, DefaultRRIClassWidth, rriMin, rriMax);
-    const Classes bp = MakeClasses(p.bpClassWidth, DefaultBPClassWidth, bpMin, bpMax);
+    if (widenRRI)
+        rri = MakeClasses(p.rriClassWidth, DefaultRRIClassWidth, rriMin, rriMax);
+    if (widenBP)
+        bp = MakeClasses(p.bpClassWidth, DefaultBPClassWidth, bpMin, bpMax);
 
     for (SeriesId k : AllSeries) {
         HistSeries& s = r.series[k];

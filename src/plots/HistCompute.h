@@ -28,9 +28,10 @@ struct HistParams {
     double rriAxisMin = 0, rriAxisMax = 0;       // value range of the RRI classes
     double bpAxisMin = 0, bpAxisMax = 0;         // one value range for the four BP series
     // Automatic value ranges (the data's extremes, not the manual limits) are
-    // widened to the analysed beats, so that every beat falls in a class even
-    // where the resampled extremes miss a beat's peak. Manual limits are kept
-    // as they are and beats outside them are counted in no class.
+    // widened only where an analysed beat would otherwise fall outside every
+    // class (the resampled extremes can miss a beat's peak), and then just
+    // far enough to hold it. Manual limits are kept as they are and beats
+    // outside them are counted in no class.
     bool rriAutoRange = false, bpAutoRange = false;
     PerSeries<double> median{}; // medians of the range, shown unchanged
 };

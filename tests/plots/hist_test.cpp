@@ -408,3 +408,38 @@ TEST(Histogram, AutomaticRangeCoversEveryBeat)
     EXPECT_EQ(m.series[SeriesId::RRI].counted, 3);
     EXPECT_EQ(m.series[SeriesId::SBP].counted, 3);
 }
+
+TEST(Histogram, AutomaticRangeIsWidenedOnlyForBeatsOutsideEveryClass)
+{
+    // The classes follow the value range step by step; the beats' own
+    // extremes move them only where a beat would otherwise be left out.
+    struct Case {
+        std::vector<float> rri;
+        double mn, mx;
+        double L, U;
+        int32_t n;
+    };
+    const Case cases[] = {
+        {{700, 800, 900}, 612.4, 1187.6, 600, 1200, 30},
+        {{700, 800, 900}, 650, 1187.6, 640, 1200, 28},
+        // A beat in the lower half of the first class is in it already.
+        {{631, 800}, 650, 1187.6, 640, 1200, 28},
+        // Below it: down to that beat's class.
+        {{612, 800}, 650, 1187.6, 600, 1200, 30},
+        // At the top edge of the last bar: up to that beat's class.
+        {{800, 1190}, 650, 1187.6, 640, 1200, 29},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mn);
+        SCOPED_TRACE(c.rri.front());
+        auto b = Beats(c.rri);
+        HistParams p = Params(20, c.mn, c.mx);
+        p.rriAutoRange = true;
+        const HistSeries s = ComputeHistogram(In(*b), p).series[SeriesId::RRI];
+        EXPECT_DOUBLE_EQ(s.lowerBound, c.L);
+        EXPECT_DOUBLE_EQ(s.upperBound, c.U);
+        EXPECT_EQ(s.barCount, c.n);
+        EXPECT_EQ(s.counted, int64_t(c.rri.size()));
+        EXPECT_EQ(BruteCounts(c.rri, s), s.binCount);
+    }
+}

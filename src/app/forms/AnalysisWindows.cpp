@@ -1,6 +1,7 @@
 #include "app/forms/AnalysisWindows.h"
 
 #include "statistics/forms/TSegStatForm.h"
+#include "plots/forms/THistForm.h"
 #include "statistics/forms/TStatForm.h"
 #include "statistics/forms/TTrendForm.h"
 
@@ -12,6 +13,7 @@ void RegisterAnalysisWindows(QWidget* owner)
     RegisterStatisticsWindow(owner);
     RegisterSegmentedWindow(owner);
     RegisterTrendWindow();
+    RegisterHistogramWindow(owner);
 }
 
 } // namespace qen

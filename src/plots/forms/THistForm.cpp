@@ -1,0 +1,649 @@
+#include "plots/forms/THistForm.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "app/ProfileSlots.h"
+#include "app/SettingsSlots.h"
+#include "app/mathpas.h"
+#include "base/DisplayColor.h"
+#include "base/NumText.h"
+#include "platform/AlignedGrid.h"
+#include "platform/Chart.h"
+#include "platform/NumericEdit.h"
+#include "platform/Services.h"
+#include "plots/forms/HistQR.h"
+#include "plots/forms/TBarDlgForm.h"
+
+namespace qen
+{
+
+using platform::Chart;
+using platform::ChartAxisId;
+using platform::ChartSeries;
+using platform::ColorFromSetting;
+using platform::SeriesKind;
+using platform::TStringAlignGrid;
+
+namespace
+{
+
+constexpr int ResultsRowHeight = 16;
+constexpr int MarkSets = SeriesCount + 1; // five series and the medians of all four
+constexpr int AllMedians = SeriesCount;
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+AnalysisWindowSpec HistogramSpec()
+{
+    AnalysisWindowSpec s;
+    s.kind = AnalysisKind::Histogram;
+    s.caption = QStringLiteral("Histogram");
+    s.preferencesPage = 5;
+    s.resultsFilters = {QStringLiteral("Histogram Analysis files (*.txt)")};
+    s.chartCommands = true;
+    s.chartLook = &histogram::Look;
+    s.bpButtons = true;
+    s.bpButtonsLeft = 470;
+    return s;
+}
+
+Qt::BrushStyle PatternStyle(int64_t index)
+{
+    static constexpr Qt::BrushStyle styles[8] = {
+        Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
+        Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    return index >= 0 && index < 8 ? styles[index] : Qt::SolidPattern;
+}
+
+// Series of blood-pressure number bp (1 SBP .. 4 PP).
+SeriesId BPSeries(int bp)
+{
+    return SeriesOfNumber(bp + 1);
+}
+
+} // namespace
+
+THistForm::THistForm(HistSession* session, QWidget* parent)
+    : TAnalysisWindow(HistogramSpec(), parent), session_(session)
+{
+    if (!session_)
+        session_ = new HistSession(this);
+    setObjectName(QStringLiteral("HistForm"));
+    QWidget* area = client();
+
+    // Graph menu and the toolbar toggles.
+    QMenu* graph = AddOwnMenu(QStringLiteral("&Graph"), QStringLiteral("Graph1"));
+    auto item = [&](const char* name, const char* caption, bool checkable) {
+        QAction* a = graph->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(checkable);
+        return a;
+    };
+    barPlot_ = item("BarPlot1", "&Show Bar", true);
+    gaussFit_ = item("GaussFit1", "Show Gauss Fit", true);
+    statistics_ = item("ShowStatistics1", "Show Statistics", true);
+    table_ = item("ShowTable1", "Show Table", true);
+    results_ = item("Results1", "Show Results", true);
+    QAction* reset = item("ResetResultsPosition1", "Reset Results Position", false);
+    graph->addSeparator();
+    QAction* classes = item("SetBarWidth1", "Set Class Interval", false);
+    grid_ = item("Grid1", "Grid", true);
+    // The menu items invert their flag; the check mark follows the flag.
+    connect(barPlot_, &QAction::triggered, this, [this] { Toggle(showBars_, !showBars_); });
+    connect(gaussFit_, &QAction::triggered, this, [this] { Toggle(showGauss_, !showGauss_); });
+    connect(statistics_, &QAction::triggered, this,
+            [this] { Toggle(showStatistics_, !showStatistics_); });
+    connect(table_, &QAction::triggered, this,
+            [this] { Toggle(session_->showTable, !session_->showTable); });
+    connect(results_, &QAction::triggered, this, [this] { Toggle(showResults_, !showResults_); });
+    connect(grid_, &QAction::triggered, this, [this] { Toggle(showGrid_, !showGrid_); });
+    connect(reset, &QAction::triggered, this, &THistForm::ResetResultsPosition1Click);
+    connect(classes, &QAction::triggered, this, &THistForm::SetBarWidth1Click);
+
+    struct Button {
+        const char* name;
+        const char* text;
+        const char* hint;
+        int left;
+        bool* flag;
+    };
+    const Button toggles[] = {
+        {"sbBarPlot", "Bar", "Bar Plot", 148, &showBars_},
+        {"sbGaussPlot", "Gau", "Gauss Fit", 173, &showGauss_},
+        {"sbStatPlot", "Sta", "Show Statistics", 198, &showStatistics_},
+        {"sbTable", "Tab", "Show Table", 223, &session_->showTable},
+        {"sbRes", "Res", "Show Results", 248, &showResults_},
+    };
+    for (const Button& b : toggles) {
+        QToolButton* t = AddToolButton(QString::fromLatin1(b.name), QString::fromLatin1(b.text),
+                                       QString::fromLatin1(b.hint), b.left);
+        t->setCheckable(true);
+        bool* flag = b.flag;
+        connect(t, &QToolButton::clicked, this, [this, flag](bool down) { Toggle(*flag, down); });
+    }
+    QToolButton* tseg = AddToolButton(QStringLiteral("sbTseg"), QStringLiteral("CI"),
+                                      QStringLiteral("Set Class Interval"), 280);
+    connect(tseg, &QToolButton::clicked, this, &THistForm::SetBarWidth1Click);
+
+    auto* label = new QLabel(QStringLiteral("% Bar Width:"), toolStrip());
+    label->setObjectName(QStringLiteral("Label10"));
+    label->setGeometry(312, 2, 76, 25);
+    label->show();
+    SpinEdit1 = new QSpinBox(toolStrip());
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(25, 100);
+    SpinEdit1->setSingleStep(25);
+    SpinEdit1->setValue(100);
+    SpinEdit1->findChild<QLineEdit*>()->setReadOnly(true); // the arrows only
+    SpinEdit1->setGeometry(390, 3, 50, 23);
+    SpinEdit1->show();
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, &THistForm::SetBarWidthPercent);
+
+    QToolButton* all = AddToolButton(QStringLiteral("sbAll"), QStringLiteral("All"),
+                                     QStringLiteral("Show ALL BP Histograms"), 445);
+    all->setCheckable(true);
+    connect(all, &QToolButton::clicked, this, &THistForm::SelectAllBP);
+
+    // Charts and their series.
+    ChartHist = new Chart(area);
+    ChartHist->setObjectName(QStringLiteral("ChartHist"));
+    Chart2 = new Chart(area);
+    Chart2->setObjectName(QStringLiteral("Chart2"));
+    static const char* const barNames[SeriesCount] = {"Series1", "Series7", "Series12", "Series4",
+                                                      "Series5"};
+    static const char* const curveNames[SeriesCount] = {"Series2", "Series10", "Series14",
+                                                        "Series8", "Series11"};
+    for (int k = 0; k < SeriesCount; ++k) {
+        Chart* c = k == 0 ? ChartHist : Chart2;
+        bars[size_t(k)] = &c->AddSeries(SeriesKind::Bar, QString::fromLatin1(barNames[k]));
+        curves[size_t(k)] = &c->AddSeries(SeriesKind::Line, QString::fromLatin1(curveNames[k]));
+        bars[size_t(k)]->SetTitle(QString::fromLatin1(SeriesTitles[size_t(k) + 1]));
+        curves[size_t(k)]->SetShowInLegend(false);
+    }
+    for (Chart* c : {ChartHist, Chart2}) {
+        c->SetLegendVisible(false);
+        c->SetAxisTitle(ChartAxisId::Left, QStringLiteral("Quantity of Samples"));
+        c->SetAxisSizes(ChartAxisId::Left, 40, 10);
+    }
+    ChartHist->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("RR Interval (ms)"));
+    Chart2->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("Blood Pressure (mmHg)"));
+    Chart2->SetTitleVisible(false);
+
+    // Class tables on the charts.
+    SGrid1 = new TStringAlignGrid(2, 2, ChartHist);
+    SGrid1->setObjectName(QStringLiteral("SGrid1"));
+    SGrid1->setColumnWidth(0, 85);
+    SGrid1->setColumnWidth(1, 64);
+    SGrid2 = new TStringAlignGrid(2, 5, Chart2);
+    SGrid2->setObjectName(QStringLiteral("SGrid2"));
+    SGrid2->setColumnWidth(0, 85);
+    for (int c = 1; c < 5; ++c)
+        SGrid2->setColumnWidth(c, 64);
+    for (TStringAlignGrid* g : {SGrid1, SGrid2}) {
+        g->SetFixed(1, 0);
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        for (int c = 1; c < g->columnCount(); ++c)
+            g->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        g->hide();
+    }
+
+    // Results grid, floating over the charts.
+    RGrid2 = new TStringAlignGrid(12, 6, area);
+    RGrid2->setObjectName(QStringLiteral("RGrid2"));
+    RGrid2->SetFixed(1, 1);
+    RGrid2->SetDefaultRowHeight(ResultsRowHeight);
+    for (int c = 0; c < 6; ++c)
+        RGrid2->setColumnWidth(c, 80);
+    const QColor infoBack(0xFF, 0xFF, 0xE1);
+    RGrid2->SetColors(infoBack, infoBack, Qt::black);
+    static const char* const rows[11] = {
+        "Mean",     "Std.Dev.",   "Mode",        "Median",           "Dispersion",    "Skeweness",
+        "Kurtosis", "F(x) Upper", "Uncertainty", "Variability Ind.", "Class Interval"};
+    for (int r = 1; r <= 11; ++r)
+        RGrid2->SetCell(r, 0, QString::fromLatin1(rows[r - 1]));
+    static const char* const heads[5] = {"RRI", "SBP", "MBP", "DBP", "PP"};
+    for (int c = 1; c <= 5; ++c) {
+        RGrid2->SetCell(0, c, QString::fromLatin1(heads[c - 1]));
+        RGrid2->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        RGrid2->SetCellAlignment(0, c, Qt::AlignCenter);
+    }
+    RGrid2->resize(488, (ResultsRowHeight + 1) * 12 + 3);
+    RGrid2->viewport()->installEventFilter(this);
+    RGrid2->hide();
+    RGrid2->raise();
+
+    // Widths, flags and settings in use until the profile is applied.
+    ReadClassWidths();
+}
+
+// ---- Settings
+
+void THistForm::ReadClassWidths()
+{
+    rriWidth_ = double(CommonSettings[histogram::RRIClassWidth]) / 10000.0;
+    bpWidth_ = double(CommonSettings[histogram::BPClassWidth]) / 10000.0;
+    widthsRead_ = true;
+}
+
+void THistForm::ApplyProfile()
+{
+    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    showAllBP_ = CommonSettings[histogram::AllBP] == 1;
+    if (QToolButton* all = toolButton(QStringLiteral("sbAll")))
+        all->setChecked(showAllBP_);
+    if (showAllBP_)
+        for (int bp = 1; bp <= BPSeriesCount; ++bp)
+            bpButton(bp)->setChecked(false);
+
+    ChartHist->SetTitle(QStringLiteral("Histogram ") + Q(HistRangeText(fileInfo())));
+    ChartHist->SetTitleVisible(true);
+
+    showBars_ = p[histogram::ShowBars] == 1;
+    showStatistics_ = CommonSettings[histogram::ShowStatistics] == 1;
+    showGauss_ = CommonSettings[histogram::ShowGauss] == 1;
+    showGrid_ = CommonSettings[histogram::ShowGrid] == 1;
+    ReadClassWidths();
+
+    const QColor bar = ColorFromSetting(ColorSetting(p[histogram::BarColour]));
+    const QColor gauss = ColorFromSetting(ColorSetting(p[histogram::GaussColour]));
+    markBack_ = ColorFromSetting(ColorSetting(p[histogram::StatColour]));
+    // Gradient rectangles are drawn filled; the pattern is for plain ones.
+    const Qt::BrushStyle brush = p[histogram::RectGradient] == 1
+                                     ? Qt::SolidPattern
+                                     : PatternStyle(CheckedSlotValue(p, histogram::Pattern));
+    for (int k = 0; k < SeriesCount; ++k) {
+        bars[size_t(k)]->SetColor(bar);
+        bars[size_t(k)]->SetBrushStyle(brush);
+        curves[size_t(k)]->SetColor(gauss);
+        curves[size_t(k)]->SetPenWidth(p[histogram::WiderGauss] == 1 ? 2 : 1);
+    }
+    for (const auto& set : marks_)
+        for (QCPAbstractItem* i : set)
+            if (auto* t = qobject_cast<QCPItemText*>(i))
+                t->setBrush(markBack_);
+
+    barWidthPercent_ = double(CheckedSlotValue(CommonSettings, histogram::BarWidthPercent));
+    {
+        const QSignalBlocker block(SpinEdit1);
+        SpinEdit1->setValue(int(std::lround(barWidthPercent_)));
+    }
+    showResults_ = CommonSettings[histogram::ShowResults] == 1;
+    Redisplay();
+}
+
+void THistForm::ProfileApplied()
+{
+    // The profile gives the class widths anew; the same beats are classed again.
+    Compute(inputs());
+    Show();
+}
+
+// ---- Pipeline
+
+void THistForm::Compute(const WindowInputs& in)
+{
+    if (!widthsRead_)
+        ReadClassWidths();
+    HistParams p;
+    p.rriClassWidth = rriWidth_;
+    p.bpClassWidth = bpWidth_;
+    const ValueAxes& a = in.axes;
+    p.rriAutoRange = a.rriAutomatic;
+    p.bpAutoRange = a.bpAutomatic;
+    p.rriAxisMin = a.rriAutomatic ? a.rriDataMin : a.rriScaleMin;
+    p.rriAxisMax = a.rriAutomatic ? a.rriDataMax : a.rriScaleMax;
+    p.bpAxisMin = a.bpAutomatic ? a.bpDataMin : a.bpScaleMin;
+    p.bpAxisMax = a.bpAutomatic ? a.bpDataMax : a.bpScaleMax;
+    StatisticsWorkspace ws;
+    p.median = MediansOf(in.analysis, ws);
+    // Paging without zoom analyses the whole record, while the published
+    // sample count starts at the page: the bars are scaled to the record.
+    AnalysisInput analysed = in.analysis;
+    if (analysed.range.paging && !analysed.range.zoomed)
+        analysed.range.selCount = int32_t(analysed.samples.values[SeriesId::RRI].size());
+    selCount_ = analysed.range.selCount;
+    result_ = ComputeHistogram(analysed, p);
+}
+
+void THistForm::Show()
+{
+    const int decimals = ClampDecimals(DecimalsExtended);
+    for (int k = 0; k < SeriesCount; ++k) {
+        const HistSeries& s = result_.series[SeriesOfNumber(k + 1)];
+        for (int row = 1; row <= 11; ++row)
+            RGrid2->SetCell(row, k + 1, Q(HistGridText(s, row, decimals)));
+
+        std::vector<double> x, y;
+        for (const PlotPoint& pt : s.bars) {
+            x.push_back(pt.x);
+            y.push_back(pt.y);
+        }
+        bars[size_t(k)]->SetData(x, y);
+        x.clear();
+        y.clear();
+        for (const PlotPoint& pt : s.curve) {
+            x.push_back(pt.x);
+            y.push_back(pt.y);
+        }
+        curves[size_t(k)]->SetData(x, y);
+    }
+
+    // Statistics marks, drawn anew.
+    for (int m = 0; m < MarkSets; ++m) {
+        Chart* c = m == 0 ? ChartHist : Chart2;
+        for (QCPAbstractItem* i : marks_[size_t(m)])
+            c->removeItem(i);
+        marks_[size_t(m)].clear();
+        std::vector<PlotMark> marks;
+        if (m == AllMedians) {
+            for (int bp = 1; bp <= BPSeriesCount; ++bp)
+                marks.push_back(result_.series[BPSeries(bp)].medianMark);
+        } else {
+            marks = result_.series[SeriesOfNumber(m + 1)].marks;
+        }
+        DrawHistMarks(*c, marks, markBack_, &marks_[size_t(m)]);
+    }
+
+    // The bottom axes on the classes, the value axes up to the head room.
+    const HistSeries& rri = result_.series[SeriesId::RRI];
+    const HistSeries& sbp = result_.series[SeriesId::SBP];
+    double bpHead = 0;
+    for (int bp = 1; bp <= BPSeriesCount; ++bp)
+        bpHead = std::max(bpHead, result_.series[BPSeries(bp)].headRoom.y);
+    const std::pair<Chart*, std::pair<const HistSeries*, double>> charts[2] = {
+        {ChartHist, {&rri, rri.headRoom.y}}, {Chart2, {&sbp, bpHead}}};
+    for (const auto& [chart, what] : charts) {
+        const HistSeries& s = *what.first;
+        if (s.classWidth > 0 && s.axisMax > s.axisMin)
+            chart->SetAxisLimits(ChartAxisId::Bottom, s.axisMin, s.axisMax, s.axisIncrement);
+        else
+            chart->SetAxisAutomatic(ChartAxisId::Bottom, true);
+        if (std::isfinite(what.second) && what.second > 0)
+            chart->SetAxisLimits(ChartAxisId::Left, 0, what.second);
+        else
+            chart->SetAxisLimits(ChartAxisId::Left, 0, 1);
+    }
+    FillTables();
+    ApplyBarWidths();
+    Redisplay();
+}
+
+void THistForm::FillTables()
+{
+    const TextTable tables[2] = {HistClassTableRRI(result_, '.'), HistClassTableBP(result_, '.')};
+    TStringAlignGrid* grids[2] = {SGrid1, SGrid2};
+    for (int t = 0; t < 2; ++t) {
+        TStringAlignGrid* g = grids[t];
+        const TextTable& rows = tables[t];
+        g->setRowCount(int(rows.size()));
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size() && int(c) < g->columnCount(); ++c)
+                g->SetCell(int(r), int(c), Q(rows[r][c]));
+        int width = 4;
+        for (int c = 0; c < g->columnCount(); ++c)
+            width += g->columnWidth(c);
+        const int room = std::max(60, g->parentWidget()->height() - 60);
+        g->setGeometry(85, 16, width + 16, std::min(g->FittingHeight(), room));
+    }
+}
+
+// NarisiHist: what is shown, and the flags written back.
+void THistForm::Redisplay()
+{
+    RGrid2->setVisible(showResults_);
+    CommonSettings[histogram::ShowResults] = showResults_ ? 1 : 0;
+    SGrid1->setVisible(session_->showTable);
+    SGrid2->setVisible(session_->showTable);
+    DesktopSettings[ValidDesktop(CurrentDesktop)][histogram::ShowBars] = showBars_ ? 1 : 0;
+    CommonSettings[histogram::Cleared54] = 0;
+    CommonSettings[histogram::ShowGauss] = showGauss_ ? 1 : 0;
+    CommonSettings[histogram::ShowStatistics] = showStatistics_ ? 1 : 0;
+    CommonSettings[histogram::ShowGrid] = showGrid_ ? 1 : 0;
+    CommonSettings[histogram::Cleared58] = 0;
+
+    const std::pair<const char*, bool> buttons[] = {{"sbBarPlot", showBars_},
+                                                    {"sbGaussPlot", showGauss_},
+                                                    {"sbStatPlot", showStatistics_},
+                                                    {"sbTable", session_->showTable},
+                                                    {"sbRes", showResults_}};
+    for (const auto& [name, down] : buttons)
+        if (QToolButton* b = toolButton(QString::fromLatin1(name)))
+            b->setChecked(down);
+    barPlot_->setChecked(showBars_);
+    gaussFit_->setChecked(showGauss_);
+    statistics_->setChecked(showStatistics_);
+    table_->setChecked(session_->showTable);
+    results_->setChecked(showResults_);
+    grid_->setChecked(showGrid_);
+    for (Chart* c : {ChartHist, Chart2})
+        for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
+            c->SetGridVisible(axis, showGrid_);
+
+    const int selected = SelectedBPSetting();
+    for (int k = 0; k < SeriesCount; ++k) {
+        const bool shown = k == 0 || showAllBP_ || k == selected;
+        bars[size_t(k)]->SetVisible(showBars_ && shown);
+        curves[size_t(k)]->SetVisible(showGauss_ && shown);
+    }
+    for (int m = 0; m < MarkSets; ++m) {
+        const bool on = MarksShown(m);
+        for (QCPAbstractItem* i : marks_[size_t(m)])
+            i->setVisible(on);
+    }
+    ChartHist->Redraw();
+    Chart2->Redraw();
+}
+
+bool THistForm::MarksShown(int m) const
+{
+    if (!showStatistics_)
+        return false;
+    if (m == 0)
+        return true;
+    if (m == AllMedians)
+        return showAllBP_;
+    return !showAllBP_ && m == SelectedBPSetting();
+}
+
+std::vector<QString> THistForm::MarkLabels(int m) const
+{
+    std::vector<QString> labels;
+    if (m < 0 || m >= MarkSets)
+        return labels;
+    for (QCPAbstractItem* i : marks_[size_t(m)])
+        if (auto* t = qobject_cast<QCPItemText*>(i))
+            labels.push_back(t->text());
+    return labels;
+}
+
+void THistForm::Toggle(bool& flag, bool on)
+{
+    flag = on;
+    Redisplay();
+}
+
+// ---- Blood-pressure selection and bar width
+
+void THistForm::SelectedBPChanged()
+{
+    showAllBP_ = false;
+    CommonSettings[histogram::AllBP] = 0;
+    if (QToolButton* all = toolButton(QStringLiteral("sbAll")))
+        all->setChecked(false);
+    Redisplay();
+}
+
+void THistForm::SelectAllBP()
+{
+    showAllBP_ = true;
+    CommonSettings[histogram::AllBP] = 1;
+    toolButton(QStringLiteral("sbAll"))->setChecked(true);
+    for (int bp = 1; bp <= BPSeriesCount; ++bp)
+        bpButton(bp)->setChecked(false);
+    Redisplay();
+}
+
+void THistForm::ApplyBarWidths()
+{
+    for (int k = 0; k < SeriesCount; ++k) {
+        const double w = result_.series[SeriesOfNumber(k + 1)].classWidth;
+        bars[size_t(k)]->SetBarWidth(w > 0 ? w * barWidthPercent_ / 100.0 : 1.0);
+    }
+}
+
+void THistForm::SetBarWidthPercent(int percent)
+{
+    barWidthPercent_ = percent;
+    CommonSettings[histogram::BarWidthPercent] = percent;
+    ApplyBarWidths();
+    ChartHist->Redraw();
+    Chart2->Redraw();
+}
+
+// ---- Layout and the results grid
+
+void THistForm::LayOut()
+{
+    const int w = client()->width(), h = client()->height();
+    const int half = h / 2;
+    ChartHist->setGeometry(1, 0, std::max(w - 2, 10), std::max(half, 10));
+    Chart2->setGeometry(1, half - 1, std::max(w - 2, 10), std::max(h - half + 1, 10));
+    RGrid2->move(w / 2 - RGrid2->width() / 2, h / 2 - RGrid2->height() / 2);
+    for (TStringAlignGrid* g : {SGrid1, SGrid2})
+        g->resize(g->width(),
+                  std::min(g->FittingHeight(), std::max(60, g->parentWidget()->height() - 60)));
+}
+
+bool THistForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == RGrid2->viewport()) {
+        auto* mouse = dynamic_cast<QMouseEvent*>(event);
+        const auto moveBy = [this](const QPoint& at) { RGrid2->move(RGrid2->pos() + at - grab_); };
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            dragging_ = true;
+            grab_ = mouse->position().toPoint();
+            RGrid2->viewport()->setCursor(Qt::PointingHandCursor);
+            return true;
+        case QEvent::MouseMove:
+            if (dragging_)
+                moveBy(mouse->position().toPoint());
+            return dragging_;
+        case QEvent::MouseButtonRelease:
+            if (!dragging_)
+                break;
+            dragging_ = false;
+            moveBy(mouse->position().toPoint());
+            CommonSettings[histogram::ResultsLeft] = RGrid2->x();
+            CommonSettings[histogram::ResultsTop] = RGrid2->y();
+            RGrid2->viewport()->unsetCursor();
+            return true;
+        default:
+            break;
+        }
+    }
+    return TAnalysisWindow::eventFilter(watched, event);
+}
+
+void THistForm::ResetResultsPosition1Click()
+{
+    const int w = client()->width(), h = client()->height();
+    RGrid2->move(w / 2 - RGrid2->width() / 2, h / 40 + 20);
+    CommonSettings[histogram::ResultsLeft] = RGrid2->x();
+    CommonSettings[histogram::ResultsTop] = RGrid2->y();
+}
+
+// ---- Set Class Interval
+
+void THistForm::SetBarWidth1Click()
+{
+    TBarDlgForm* dlg = BarDlgForm(window());
+    dlg->BarEdit->Decimals = 4;
+    dlg->BarEdit->SetValue(rriWidth_);
+    dlg->BarEdit->MaxValue = 10000.0;
+    dlg->BarEdit->MinValue = 1.0;
+    dlg->BloodEdit->Decimals = 2;
+    dlg->BloodEdit->SetValue(bpWidth_);
+    dlg->BloodEdit->MaxValue = 100.0;
+    dlg->BloodEdit->MinValue = 0.1;
+    dlg->BarEdit->setFocus();
+    if (platform::dialogRunner().Run(*dlg) == QDialog::Accepted) {
+        // The widths as typed; the slots keep them to four decimals.
+        const double rr = dlg->BarEdit->Value();
+        const double bp = dlg->BloodEdit->Value();
+        rriWidth_ = rr;
+        CommonSettings[histogram::RRIClassWidth] = RoundHalfEven(rr * 10000.0);
+        bpWidth_ = bp;
+        CommonSettings[histogram::BPClassWidth] = RoundHalfEven(bp * 10000.0);
+        Compute(inputs());
+        Show();
+    }
+    ChartHist->Redraw();
+    Chart2->Redraw();
+}
+
+// ---- Results file and report
+
+HistFileInfo THistForm::fileInfo() const
+{
+    const WindowInputs& in = inputs();
+    HistFileInfo info;
+    info.fileName = in.recording.fileName;
+    info.rangeStart = in.analysis.range.rangeStart;
+    info.rangeEndClipped = in.analysis.range.rangeEndClipped;
+    info.selCount = selCount_;
+    return info;
+}
+
+std::string THistForm::ResultsText(int)
+{
+    ChartHist->Redraw();
+    Chart2->Redraw();
+    return HistResultsText(result_, fileInfo(), ClampDecimals(DecimalsExtended));
+}
+
+platform::ReportForm THistForm::FillReport(platform::ReportPaper paper)
+{
+    HistQRContent content;
+    content.result = &result_;
+    content.info = fileInfo();
+    content.decimals = ClampDecimals(DecimalsExtended);
+    content.rriChart = ChartHist;
+    content.bpChart = Chart2;
+    content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    for (int m = 0; m < MarkSets; ++m) {
+        if (!MarksShown(m))
+            continue;
+        std::vector<PlotMark>& into = m == 0 ? content.rriMarks : content.bpMarks;
+        if (m == AllMedians)
+            for (int bp = 1; bp <= BPSeriesCount; ++bp)
+                into.push_back(result_.series[BPSeries(bp)].medianMark);
+        else
+            for (const PlotMark& mark : result_.series[SeriesOfNumber(m + 1)].marks)
+                into.push_back(mark);
+    }
+    content.markBack = markBack_;
+    return HistQRForm(content, paper);
+}
+
+void RegisterHistogramWindow(QWidget* owner)
+{
+    BarDlgForm(owner);
+    QPointer<HistSession> session = new HistSession(owner);
+    RegisterAnalysisWindow(AnalysisKind::Histogram, [session] { return new THistForm(session); });
+}
+
+} // namespace qen
