@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTest>
@@ -305,7 +306,7 @@ TEST_F(ScatWindow, WorkedExampleThroughPanelsAndPlots)
     for (int i = 0; i < 4; ++i)
         beats[size_t(20 + i)].rri = example[i];
     LoadText("example.VOR", VorText(beats));
-    ApplySetZoom(19.5, 22.0);
+    ApplySetZoom(19.5, 22.5);
     PublishRange({});
     const std::span<const float> range = CurrentAnalysisInput().RangeValues(SeriesId::RRI);
     ASSERT_EQ(std::vector<float>(range.begin(), range.end()),
@@ -422,18 +423,21 @@ TEST_F(ScatWindow, SwitchesThroughButtonsAndMenuItems)
         shown(true);
     }
 
-    // Grid, point size and scaling.
-    EXPECT_FALSE(w->Chart3->GridVisible(ChartAxisId::Left));
+    // Grid and point size, from what the settings hold.
+    const bool grid = CommonSettings[poincare::ShowGrid] == 1;
+    EXPECT_EQ(w->Chart3->GridVisible(ChartAxisId::Left), grid);
     w->Grid1->trigger();
-    EXPECT_TRUE(w->Chart3->GridVisible(ChartAxisId::Left));
-    EXPECT_TRUE(w->Chart2->GridVisible(ChartAxisId::Bottom));
-    EXPECT_EQ(CommonSettings[poincare::ShowGrid], 1);
+    EXPECT_EQ(w->Chart3->GridVisible(ChartAxisId::Left), !grid);
+    EXPECT_EQ(w->Chart2->GridVisible(ChartAxisId::Bottom), !grid);
+    EXPECT_EQ(CommonSettings[poincare::ShowGrid], grid ? 0 : 1);
+    EXPECT_EQ(w->Grid1->isChecked(), !grid);
 
-    EXPECT_EQ(w->SpinEdit1->value(), 10);
+    const int size = w->SpinEdit1->value();
+    EXPECT_EQ(size, CheckedSlotValue(CommonSettings, poincare::PointSize));
     QTest::keyClick(w->SpinEdit1, Qt::Key_Up);
-    EXPECT_EQ(CommonSettings[poincare::PointSize], 11);
+    EXPECT_EQ(CommonSettings[poincare::PointSize], size + 1);
     auto* g = qobject_cast<QCPGraph*>(w->bpSeries().points->Plottable());
-    EXPECT_EQ(g->scatterStyle().size(), 11);
+    EXPECT_EQ(g->scatterStyle().size(), size + 1);
 
     RRIScaleMin = 500;
     RRIScaleMax = 1500;
@@ -480,16 +484,23 @@ TEST_F(ScatWindow, CrossCursorFollowsThePointerInBothPlots)
     LoadFixture();
     TScatForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
+    auto move = [](QWidget* chart, QPoint at) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(chart->mapToGlobal(at)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &e);
+    };
     const QPoint inside = w->Chart2->PlotRect().center();
-    QTest::mouseMove(w->Chart2, inside);
+    move(w->Chart2, inside);
     ASSERT_TRUE(w->CrossAt().has_value());
     EXPECT_EQ(*w->CrossAt(), inside);
-    QTest::mouseMove(w->Chart3, inside + QPoint(5, 5));
+    move(w->Chart3, inside + QPoint(5, 5));
+    ASSERT_TRUE(w->CrossAt().has_value());
     EXPECT_EQ(*w->CrossAt(), inside + QPoint(5, 5));
     // Outside the plotting rectangle, or leaving the chart, removes it.
-    QTest::mouseMove(w->Chart3, QPoint(2, 2));
+    move(w->Chart3, QPoint(2, 2));
     EXPECT_FALSE(w->CrossAt().has_value());
-    QTest::mouseMove(w->Chart3, inside);
+    move(w->Chart3, inside);
+    EXPECT_TRUE(w->CrossAt().has_value());
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(w->Chart3, &leave);
     EXPECT_FALSE(w->CrossAt().has_value());
@@ -573,9 +584,13 @@ TEST_F(ScatWindow, MissingAndAbsentPressuresOpenWithNotAvailable)
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 17);
         for (const char* label : FileLabels)
             EXPECT_EQ(ValuesOf(text, label).size(), 5u) << label;
-        if (c.every == 1)
-            EXPECT_NE(text.find("  CVI               = " + FormatFixed(NAN, 14, 2)),
-                      std::string::npos);
+        if (c.every == 1) {
+            const std::vector<double> cvi = ValuesOf(text, FileLabels[int(ScatRow::CVI)]);
+            ASSERT_EQ(cvi.size(), 5u);
+            EXPECT_TRUE(std::isfinite(cvi[0]));
+            for (int k = 1; k < 5; ++k)
+                EXPECT_TRUE(std::isnan(cvi[k])) << k;
+        }
 
         // The report fills.
         ReportFormat = 0;

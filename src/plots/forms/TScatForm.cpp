@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "app/ProfileSlots.h"
 #include "app/SettingsSlots.h"
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
@@ -202,7 +203,7 @@ TScatForm::TScatForm(QWidget* parent) : TAnalysisWindow(PoincareSpec(), parent)
     SpinEdit1->setRange(1, 100);
     SpinEdit1->setValue(10);
     SpinEdit1->setToolTip(QStringLiteral("Points Size"));
-    SpinEdit1->lineEdit()->setReadOnly(true); // arrows only
+    SpinEdit1->findChild<QLineEdit*>()->setReadOnly(true); // arrows only
     SpinEdit1->setGeometry(326, 3, 46, 23);
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &TScatForm::SpinEdit1Change);
     CheckSGAuto = new QCheckBox(QStringLiteral("Auto Scale"), toolStrip());
