@@ -267,8 +267,9 @@ TScatForm::TScatForm(QWidget* parent) : TAnalysisWindow(PoincareSpec(), parent)
     // ---- The result panels.
     Panel22 = new QWidget(client());
     Panel22->setObjectName(QStringLiteral("Panel22"));
-    const int captionLeft[3] = {4, 146, 268}, valueLeft[3] = {72, 196, 326},
-              valueWidth[3] = {72, 70, 72};
+    // Captions wide enough for "SD1 (mmHg)" and "SD1/SD2" in the system font.
+    const int captionLeft[3] = {4, 146, 266}, valueLeft[3] = {80, 206, 328},
+              valueWidth[3] = {64, 58, 70};
     for (int panel = 0; panel < 2; ++panel) {
         auto* p = new QLabel(Panel22);
         p->setObjectName(panel == 0 ? QStringLiteral("PanelL") : QStringLiteral("PanelR"));
