@@ -198,7 +198,24 @@ inline constexpr ChartLookSlots Look{{52, "panel"},
                                      {58, "axis"},
                                      {},
                                      {56, "cursor"}};
-}
+inline constexpr SettingSlot PointsColour{54, "points"};
+inline constexpr SettingSlot TrendColour{55, "trend"}; // line of identity and cross line
+inline constexpr SettingSlot WiderTrend{62, "wider trend line"};
+inline constexpr SettingSlot PointBorder{64, "point border"};
+inline constexpr SettingSlot SD1Colour{65, "SD1"};
+inline constexpr SettingSlot SD2Colour{66, "SD2"};
+inline constexpr SettingSlot WiderSD{67, "wider SD line"};
+inline constexpr SettingSlot EllipseColour{68, "ellipse"};
+inline constexpr SettingSlot WiderEllipse{69, "wider ellipse line"};
+// The window's switches, kept in CommonSettings.
+inline constexpr SettingSlot PointSize{91, "Poincare point size, pixels", 10, true, 1, 100};
+inline constexpr SettingSlot ShowPoints{92, "Poincare points shown"};
+inline constexpr SettingSlot ShowSlope{93, "Poincare line of identity shown"};
+inline constexpr SettingSlot ShowGrid{94, "Poincare grid shown"};
+inline constexpr SettingSlot AutoScale{96, "Poincare axes automatic"};
+inline constexpr SettingSlot ShowSD{97, "Poincare SD segments shown"};
+inline constexpr SettingSlot ShowEllipse{98, "Poincare ellipse shown"};
+} // namespace poincare
 
 // The chart look of profile page 1..9; null for the pages without charts
 // (Statistics, System).

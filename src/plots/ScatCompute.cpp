@@ -120,7 +120,8 @@ ScatGeometry PoincareGeometry(double C, double SD1, double SD2, double identityE
     g.sd1Segment = {{C - s1, C + s1}, {C, C}};
     g.sd2Segment = {{C, C}, {C + s2, C + s2}};
     g.crossLine = {{C - 3 * s1, C + 3 * s1}, {C + 3 * s1, C - 3 * s1}};
-    if (!(SD2 > 0))
+    // A flat ellipse (SD1 or SD2 zero) is not drawn.
+    if (!(SD1 > 0 && SD2 > 0))
         return g;
 
     // t runs along the line of identity from -SD2 to SD2; v is the

@@ -2,6 +2,7 @@
 
 #include "statistics/forms/TSegStatForm.h"
 #include "plots/forms/THistForm.h"
+#include "plots/forms/TScatForm.h"
 #include "statistics/forms/TStatForm.h"
 #include "statistics/forms/TTrendForm.h"
 
@@ -14,6 +15,7 @@ void RegisterAnalysisWindows(QWidget* owner)
     RegisterSegmentedWindow(owner);
     RegisterTrendWindow();
     RegisterHistogramWindow(owner);
+    RegisterPoincareWindow();
 }
 
 } // namespace qen

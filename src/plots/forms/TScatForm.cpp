@@ -1,0 +1,558 @@
+#include "plots/forms/TScatForm.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "app/ProfileSlots.h"
+#include "app/SettingsSlots.h"
+#include "base/DisplayColor.h"
+#include "base/NumText.h"
+#include "platform/Chart.h"
+#include "plots/ScatPoints.h"
+#include "plots/forms/ScatQR.h"
+
+namespace qen
+{
+
+using platform::Chart;
+using platform::ChartAxisId;
+using platform::ChartSeries;
+using platform::ColorFromSetting;
+using platform::SeriesKind;
+
+namespace
+{
+
+constexpr int PanelsHeight = 70;
+constexpr int ResultPanelWidth = 400, ResultPanelHeight = 68;
+
+AnalysisWindowSpec PoincareSpec()
+{
+    AnalysisWindowSpec s;
+    s.kind = AnalysisKind::Poincare;
+    s.caption = QStringLiteral("Poincare Plot");
+    s.preferencesPage = 9;
+    s.resultsFilters = {QStringLiteral("Poincare Analysis files (*.txt)")};
+    s.chartCommands = true;
+    s.chartLook = &poincare::Look;
+    s.bpButtons = true;
+    s.bpButtonsLeft = 460;
+    return s;
+}
+
+bool Flag(const SettingSlot& slot)
+{
+    return CommonSettings[slot] == 1;
+}
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+void SetLine(ChartSeries* series, const std::vector<PlotPoint>& points)
+{
+    std::vector<double> x, y;
+    x.reserve(points.size());
+    y.reserve(points.size());
+    for (const PlotPoint& p : points) {
+        x.push_back(p.x);
+        y.push_back(p.y);
+    }
+    series->SetData(x, y);
+}
+
+// Where each index stands in a result panel: column, row, caption colour.
+struct PanelCell {
+    int column, row;
+    QColor colour;
+};
+PanelCell CellOf(ScatRow r)
+{
+    const QColor navy(0, 0, 128), teal(0, 128, 128);
+    switch (r) {
+    case ScatRow::SD1:
+        return {0, 0, Qt::red};
+    case ScatRow::SD2:
+        return {0, 1, Qt::red};
+    case ScatRow::SD1Nu:
+        return {0, 2, Qt::red};
+    case ScatRow::SD2Nu:
+        return {0, 3, Qt::red};
+    case ScatRow::Ratio:
+        return {1, 0, navy};
+    case ScatRow::CSI:
+        return {1, 1, teal};
+    case ScatRow::CVI:
+        return {1, 2, teal};
+    case ScatRow::Centroid:
+        return {2, 0, Qt::black};
+    case ScatRow::EllipseArea:
+        return {2, 1, Qt::black};
+    case ScatRow::R2:
+        return {2, 2, Qt::black};
+    case ScatRow::SEE:
+        return {2, 3, Qt::black};
+    }
+    return {0, 0, Qt::black};
+}
+
+QString PanelCaption(ScatRow r, bool pressure)
+{
+    const QString unit = pressure ? QStringLiteral("(mmHg)") : QStringLiteral("(ms)");
+    switch (r) {
+    case ScatRow::SD1:
+        return QStringLiteral("SD1 ") + unit;
+    case ScatRow::SD2:
+        return QStringLiteral("SD2 ") + unit;
+    case ScatRow::SD1Nu:
+        return QStringLiteral("SD1 (n.u.)");
+    case ScatRow::SD2Nu:
+        return QStringLiteral("SD2 (n.u.)");
+    case ScatRow::Ratio:
+        return QStringLiteral("SD1/SD2");
+    case ScatRow::CSI:
+        return QStringLiteral("CSI");
+    case ScatRow::CVI:
+        return QStringLiteral("CVI");
+    case ScatRow::Centroid:
+        return QStringLiteral("Centroid");
+    case ScatRow::EllipseArea:
+        return QStringLiteral("Ell. Area");
+    case ScatRow::R2:
+        return QStringLiteral("R^2");
+    case ScatRow::SEE:
+        return QStringLiteral("SEE");
+    }
+    return {};
+}
+
+// The cross cursor of a chart: a vertical and a horizontal line through a
+// point, across the plotting rectangle, drawn over the chart without
+// redrawing it.
+class CrossOverlay : public QWidget
+{
+  public:
+    explicit CrossOverlay(Chart* chart) : QWidget(chart), chart_(chart)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setObjectName(QStringLiteral("Cross"));
+    }
+    void Set(std::optional<QPoint> at, const QColor& colour)
+    {
+        at_ = at;
+        colour_ = colour;
+        setGeometry(chart_->rect());
+        raise();
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!at_)
+            return;
+        const QRect r = chart_->PlotRect();
+        QPainter p(this);
+        p.setPen(QPen(colour_, 1));
+        p.drawLine(at_->x(), r.top(), at_->x(), r.bottom());
+        p.drawLine(r.left(), at_->y(), r.right(), at_->y());
+    }
+
+  private:
+    Chart* chart_;
+    std::optional<QPoint> at_;
+    QColor colour_;
+};
+
+} // namespace
+
+TScatForm::TScatForm(QWidget* parent) : TAnalysisWindow(PoincareSpec(), parent)
+{
+    setObjectName(QStringLiteral("ScatForm"));
+
+    // ---- Toolbar: the switches, the point size and the scaling mode.
+    auto toggle = [this](const char* name, const char* text, const char* hint, int left,
+                         void (TScatForm::*handler)()) {
+        QToolButton* b = AddToolButton(QString::fromLatin1(name), QString::fromLatin1(text),
+                                       QString::fromLatin1(hint), left);
+        b->setCheckable(true);
+        connect(b, &QToolButton::clicked, this, handler);
+        return b;
+    };
+    sbPointsPlot = toggle("sbPointsPlot", "Pts", "Show Points", 150, &TScatForm::sbPointsPlotClick);
+    sbLinePlot = toggle("sbLinePlot", "Slp", "Show Slope", 175, &TScatForm::sbLinePlotClick);
+    sbSDA = toggle("sbSDA", "SD", "Show SD", 200, &TScatForm::sbSDAClick);
+    sbEll = toggle("sbEll", "Ell", "Show Ellipse", 225, &TScatForm::sbEllClick);
+
+    Label1 = new QLabel(QStringLiteral("Points Size:"), toolStrip());
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(258, 2, 66, 25);
+    SpinEdit1 = new QSpinBox(toolStrip());
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(1, 100);
+    SpinEdit1->setValue(10);
+    SpinEdit1->setToolTip(QStringLiteral("Points Size"));
+    SpinEdit1->findChild<QLineEdit*>()->setReadOnly(true); // arrows only
+    SpinEdit1->setGeometry(326, 3, 46, 23);
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, &TScatForm::SpinEdit1Change);
+    CheckSGAuto = new QCheckBox(QStringLiteral("Auto Scale"), toolStrip());
+    CheckSGAuto->setObjectName(QStringLiteral("CheckSGAuto"));
+    CheckSGAuto->setGeometry(378, 2, 80, 25);
+    connect(CheckSGAuto, &QCheckBox::clicked, this, &TScatForm::CheckSGAutoClick);
+
+    // ---- The Show menu.
+    QMenu* show = AddOwnMenu(QStringLiteral("&Show"), QStringLiteral("Plot1"));
+    auto item = [&](const char* name, const char* caption, void (TScatForm::*handler)()) {
+        QAction* a = show->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    PointsPlot = item("PointsPlot", "Points", &TScatForm::PointsPlotClick);
+    LinePlot = item("LinePlot", "Slope", &TScatForm::LinePlotClick);
+    SDA = item("SDA", "SD", &TScatForm::SDAClick);
+    Ellipse = item("Ellipse", "Ellipse", &TScatForm::EllipseClick);
+    show->addSeparator();
+    Grid1 = item("Grid1", "Grid", &TScatForm::Grid1Click);
+
+    // ---- The two plots.
+    Panel3 = new QWidget(client());
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setAutoFillBackground(true);
+    auto plot = [this](const char* name, int first, PlotSeries& s) {
+        auto* chart = new Chart(Panel3);
+        chart->setObjectName(QString::fromLatin1(name));
+        chart->SetLegendVisible(false);
+        chart->SetTitleVisible(false);
+        chart->SetAxisSizes(ChartAxisId::Left, 40, 10);
+        chart->SetAxisSizes(ChartAxisId::Bottom, 25, 5);
+        auto add = [&](SeriesKind kind, int n) {
+            return &chart->AddSeries(kind, QStringLiteral("Series%1").arg(first + n - 1));
+        };
+        s.points = add(SeriesKind::Point, 1);
+        s.identity = add(SeriesKind::Line, 2);
+        s.sd1 = add(SeriesKind::Line, 3);
+        s.sd2 = add(SeriesKind::Line, 4);
+        s.upperRising = add(SeriesKind::Line, 5);
+        s.lowerRising = add(SeriesKind::Line, 7);
+        s.upperFalling = add(SeriesKind::Line, 8);
+        s.lowerFalling = add(SeriesKind::Line, 9);
+        s.cross = add(SeriesKind::Line, 10);
+        if (auto* g = qobject_cast<QCPGraph*>(s.points->Plottable()))
+            g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 10));
+        chart->setMouseTracking(true);
+        chart->installEventFilter(this);
+        connect(chart, &QCustomPlot::mouseMove, this,
+                [this, chart](QMouseEvent* e) { ChartMouseMove(chart, e->pos()); });
+        return chart;
+    };
+    Chart3 = plot("Chart3", 1, rri_);
+    Chart2 = plot("Chart2", 11, bp_);
+    Chart3->SetMouseZoomPan(false);
+    Chart2->SetMouseZoomPan(true);
+    crossOverlays_ = {new CrossOverlay(Chart3), new CrossOverlay(Chart2)};
+
+    // ---- The result panels.
+    Panel22 = new QWidget(client());
+    Panel22->setObjectName(QStringLiteral("Panel22"));
+    // Captions wide enough for "SD1 (mmHg)" and "SD1/SD2" in the system font.
+    const int captionLeft[3] = {4, 146, 266}, valueLeft[3] = {80, 206, 328},
+              valueWidth[3] = {64, 58, 70};
+    for (int panel = 0; panel < 2; ++panel) {
+        auto* p = new QLabel(Panel22);
+        p->setObjectName(panel == 0 ? QStringLiteral("PanelL") : QStringLiteral("PanelR"));
+        p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        (panel == 0 ? PanelL : PanelR) = p;
+        for (int r = 0; r < ScatRowCount; ++r) {
+            const PanelCell cell = CellOf(ScatRow(r));
+            auto label = [&](const QString& text, int left, int width) {
+                auto* l = new QLabel(text, p);
+                l->setGeometry(left, 2 + cell.row * 16, width, 16);
+                QPalette pal = l->palette();
+                pal.setColor(QPalette::WindowText, cell.colour);
+                l->setPalette(pal);
+                return l;
+            };
+            captions_[size_t(panel)][size_t(r)] =
+                label(PanelCaption(ScatRow(r), panel == 1), captionLeft[cell.column],
+                      valueLeft[cell.column] - captionLeft[cell.column]);
+            values_[size_t(panel)][size_t(r)] =
+                label(QString(), valueLeft[cell.column], valueWidth[cell.column]);
+        }
+    }
+}
+
+QLabel* TScatForm::ValueLabel(int panel, ScatRow row) const
+{
+    return values_[size_t(panel)][size_t(row)];
+}
+
+QLabel* TScatForm::CaptionLabel(int panel, ScatRow row) const
+{
+    return captions_[size_t(panel)][size_t(row)];
+}
+
+// ---- Layout
+
+void TScatForm::LayOut()
+{
+    const int W = client()->width(), H = client()->height();
+    const int panelsTop = std::max(0, H - PanelsHeight);
+    // Square plots side by side; on a low window they shrink to leave the
+    // result panels in sight.
+    const int side = std::max(50, std::min(W / 2 - 8, panelsTop - 1));
+    Panel3->setGeometry(0, 0, W, panelsTop);
+    Chart3->setGeometry(1, 1, side, side);
+    Chart2->setGeometry(side + 1, 0, side, side);
+    Panel22->setGeometry(0, panelsTop, W, PanelsHeight);
+    PanelL->setGeometry(W / 4 - 200, 1, ResultPanelWidth, ResultPanelHeight);
+    PanelR->setGeometry((3 * W) / 4 - 200, 1, ResultPanelWidth, ResultPanelHeight);
+}
+
+// ---- Pipeline
+
+void TScatForm::Compute(const WindowInputs& in)
+{
+    ScatParams p;
+    p.autoScale = Flag(poincare::AutoScale);
+    p.rriScaleMin = in.axes.rriScaleMin;
+    p.rriScaleMax = in.axes.rriScaleMax;
+    p.bpScaleMin = in.axes.bpScaleMin;
+    p.bpScaleMax = in.axes.bpScaleMax;
+    result_ = ComputePoincare(in.analysis, p);
+    rows_ = PoincareRows(result_);
+}
+
+void TScatForm::ApplyProfile()
+{
+    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    auto colour = [&](const SettingSlot& s) { return ColorFromSetting(ColorSetting(p[s])); };
+    auto width = [&](const SettingSlot& s) { return p[s] == 1 ? 2 : 1; };
+
+    QPalette pal = Panel3->palette();
+    pal.setColor(QPalette::Window, colour(poincare::Look.panel));
+    Panel3->setPalette(pal);
+
+    const int pointSize = int(CheckedSlotValue(CommonSettings, poincare::PointSize));
+    for (const PlotSeries* s : {&rri_, &bp_}) {
+        s->points->SetColor(colour(poincare::PointsColour));
+        if (auto* g = qobject_cast<QCPGraph*>(s->points->Plottable())) {
+            QCPScatterStyle st = g->scatterStyle();
+            st.setPen(QPen(colour(poincare::PointBorder)));
+            g->setScatterStyle(st);
+        }
+        s->points->SetPointSize(pointSize);
+        for (ChartSeries* line : {s->identity, s->cross}) {
+            line->SetColor(colour(poincare::TrendColour));
+            line->SetPenWidth(width(poincare::WiderTrend));
+        }
+        s->sd1->SetColor(colour(poincare::SD1Colour));
+        s->sd2->SetColor(colour(poincare::SD2Colour));
+        for (ChartSeries* line : {s->sd1, s->sd2})
+            line->SetPenWidth(width(poincare::WiderSD));
+        for (ChartSeries* line :
+             {s->upperRising, s->upperFalling, s->lowerRising, s->lowerFalling}) {
+            line->SetColor(colour(poincare::EllipseColour));
+            line->SetPenWidth(width(poincare::WiderEllipse));
+        }
+    }
+
+    // The switches as the settings hold them.
+    const std::pair<QToolButton*, QAction*> switches[] = {
+        {sbPointsPlot, PointsPlot}, {sbLinePlot, LinePlot}, {sbSDA, SDA}, {sbEll, Ellipse}};
+    const SettingSlot* flagSlots[] = {&poincare::ShowPoints, &poincare::ShowSlope,
+                                      &poincare::ShowSD, &poincare::ShowEllipse};
+    for (size_t i = 0; i < std::size(switches); ++i) {
+        switches[i].first->setChecked(Flag(*flagSlots[i]));
+        switches[i].second->setChecked(Flag(*flagSlots[i]));
+    }
+    Grid1->setChecked(Flag(poincare::ShowGrid));
+    {
+        const QSignalBlocker block(SpinEdit1);
+        SpinEdit1->setValue(pointSize);
+    }
+    CheckSGAuto->setChecked(Flag(poincare::AutoScale));
+
+    Chart3->SetAxisTitle(ChartAxisId::Left, QStringLiteral("RRn+1 (ms)"));
+    Chart3->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("RRn (ms)"));
+    const QString bp = QString::fromLatin1(BPNames[size_t(SelectedBPSetting())]);
+    Chart2->SetAxisTitle(ChartAxisId::Left, bp + QStringLiteral("n+1 (mmHg)"));
+    Chart2->SetAxisTitle(ChartAxisId::Bottom, bp + QStringLiteral("n (mmHg)"));
+}
+
+void TScatForm::ShowPlot(Chart& chart, const PlotSeries& s, SeriesId id)
+{
+    const ScatSeries& r = result_.series[id];
+    const ScatPoints points = PoincarePoints(inputs().analysis, id);
+    s.points->SetData(points.x, points.y);
+    const ScatGeometry& g = r.geometry;
+    SetLine(s.identity, g.identity);
+    SetLine(s.cross, g.crossLine);
+    SetLine(s.sd1, g.sd1Segment);
+    SetLine(s.sd2, g.sd2Segment);
+    SetLine(s.upperRising, g.ellipseUpperRising);
+    SetLine(s.upperFalling, g.ellipseUpperFalling);
+    SetLine(s.lowerRising, g.ellipseLowerRising);
+    SetLine(s.lowerFalling, g.ellipseLowerFalling);
+
+    s.points->SetVisible(Flag(poincare::ShowPoints));
+    s.identity->SetVisible(Flag(poincare::ShowSlope));
+    s.cross->SetVisible(Flag(poincare::ShowSlope));
+    s.sd1->SetVisible(Flag(poincare::ShowSD));
+    s.sd2->SetVisible(Flag(poincare::ShowSD));
+    for (ChartSeries* e : {s.upperRising, s.upperFalling, s.lowerRising, s.lowerFalling})
+        e->SetVisible(Flag(poincare::ShowEllipse));
+
+    for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom}) {
+        chart.SetAxisLimits(axis, r.axis.min, r.axis.max, r.axis.increment);
+        chart.SetGridVisible(axis, Flag(poincare::ShowGrid));
+    }
+    chart.Redraw();
+}
+
+void TScatForm::ShowPanel(int panel, SeriesId id)
+{
+    const int decimals = ClampDecimals(DecimalsExtended);
+    const size_t k = size_t(id);
+    for (int r = 0; r < ScatRowCount; ++r)
+        values_[size_t(panel)][size_t(r)]->setText(QStringLiteral("= ") +
+                                                   Q(FormatFixed(rows_[size_t(r)][k], decimals)));
+}
+
+void TScatForm::Show()
+{
+    const SeriesId bp = SeriesOfNumber(SelectedBPSetting() + 1);
+    ShowPlot(*Chart3, rri_, SeriesId::RRI);
+    ShowPlot(*Chart2, bp_, bp);
+    SetCross(std::nullopt); // the redraw removed it
+    ShowPanel(0, SeriesId::RRI);
+    ShowPanel(1, bp);
+}
+
+// ---- Switches
+
+void TScatForm::SetFlag(const SettingSlot& slot, bool on)
+{
+    CommonSettings[slot] = on ? 1 : 0;
+    Recompute();
+}
+
+void TScatForm::sbPointsPlotClick()
+{
+    SetFlag(poincare::ShowPoints, sbPointsPlot->isChecked());
+}
+void TScatForm::PointsPlotClick()
+{
+    SetFlag(poincare::ShowPoints, !Flag(poincare::ShowPoints));
+}
+void TScatForm::sbLinePlotClick()
+{
+    SetFlag(poincare::ShowSlope, sbLinePlot->isChecked());
+}
+void TScatForm::LinePlotClick()
+{
+    SetFlag(poincare::ShowSlope, !Flag(poincare::ShowSlope));
+}
+void TScatForm::sbSDAClick()
+{
+    SetFlag(poincare::ShowSD, sbSDA->isChecked());
+}
+void TScatForm::SDAClick()
+{
+    SetFlag(poincare::ShowSD, !Flag(poincare::ShowSD));
+}
+void TScatForm::sbEllClick()
+{
+    SetFlag(poincare::ShowEllipse, sbEll->isChecked());
+}
+void TScatForm::EllipseClick()
+{
+    SetFlag(poincare::ShowEllipse, !Flag(poincare::ShowEllipse));
+}
+void TScatForm::Grid1Click()
+{
+    SetFlag(poincare::ShowGrid, !Flag(poincare::ShowGrid));
+}
+void TScatForm::SpinEdit1Change(int value)
+{
+    CommonSettings[poincare::PointSize] = std::clamp(value, 1, 100);
+    Recompute();
+}
+void TScatForm::CheckSGAutoClick()
+{
+    SetFlag(poincare::AutoScale, CheckSGAuto->isChecked());
+}
+
+// ---- Cross cursor
+
+void TScatForm::SetCross(std::optional<QPoint> at)
+{
+    cross_ = at;
+    const QColor colour = ColorFromSetting(
+        ColorSetting(DesktopSettings[ValidDesktop(CurrentDesktop)][poincare::Look.cursor]));
+    for (QWidget* w : crossOverlays_)
+        static_cast<CrossOverlay*>(w)->Set(at, colour);
+}
+
+void TScatForm::ChartMouseMove(Chart* chart, const QPoint& pos)
+{
+    // The pointer inside either plotting rectangle shows the cross at the
+    // same place in both plots.
+    const bool inside =
+        chart && (Chart3->PlotRect().contains(pos) || Chart2->PlotRect().contains(pos));
+    SetCross(inside ? std::optional<QPoint>(pos) : std::nullopt);
+}
+
+bool TScatForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == Chart3 || watched == Chart2) && event->type() == QEvent::Leave)
+        SetCross(std::nullopt);
+    return TAnalysisWindow::eventFilter(watched, event);
+}
+
+// ---- Results file and report
+
+ScatFileInfo TScatForm::fileInfo() const
+{
+    const WindowInputs& in = inputs();
+    return {in.recording.fileName, in.analysis.range.rangeStart, in.analysis.range.rangeEndClipped};
+}
+
+std::string TScatForm::ResultsText(int)
+{
+    Chart3->Redraw();
+    Chart2->Redraw();
+    return PoincareResultsText(rows_, fileInfo(), ClampDecimals(DecimalsExtended));
+}
+
+platform::ReportForm TScatForm::FillReport(platform::ReportPaper paper)
+{
+    ScatQRContent content;
+    content.rows = &rows_;
+    content.info = fileInfo();
+    content.selectedBP = SelectedBPSetting();
+    content.decimals = ClampDecimals(DecimalsExtended);
+    content.rriPlot = Chart3;
+    content.bpPlot = Chart2;
+    content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    return ScatQRForm(content, paper);
+}
+
+void RegisterPoincareWindow()
+{
+    RegisterAnalysisWindow(AnalysisKind::Poincare, [] { return new TScatForm; });
+}
+
+} // namespace qen
