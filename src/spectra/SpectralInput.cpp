@@ -34,6 +34,33 @@ SpectralInput SelectionInput()
     return in;
 }
 
+namespace
+{
+
+double MeanOf(std::span<const float> values)
+{
+    if (values.empty())
+        return NotComputable();
+    double sum = 0;
+    for (const float v : values)
+        sum += v;
+    return sum / double(values.size());
+}
+
+} // namespace
+
+SpectralInput SpectralInputOf(const AnalysisInput& a, int bp)
+{
+    const SeriesId bpSeries = BloodPressureSeries(bp >= 1 && bp <= BPSeriesCount ? bp : 1);
+    SpectralInput in;
+    in.RRI = a.SelectedSamples(SeriesId::RRI);
+    in.BP = a.SelectedSamples(bpSeries);
+    in.SampleStep = a.samples.step;
+    in.MeanRRI = MeanOf(a.RangeValues(SeriesId::RRI));
+    in.MeanBP = MeanOf(a.RangeValues(bpSeries));
+    return in;
+}
+
 Array1<double, SeriesCount> RangeBeatMeans(const TBeatSeries& beats, int32_t first, int32_t last)
 {
     Array1<double, SeriesCount> mean{};

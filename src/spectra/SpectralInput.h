@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "app/AnalysisInput.h"
 #include "app/Variable.h"
 
 namespace qen
@@ -38,6 +39,12 @@ int AnalysedPoints(size_t count);
 // StatMean[1] and StatMean[SelectedBP + 1]. The window's own choices
 // (NuLowLimit, NormalizedUnits) are left at their defaults for it to set.
 SpectralInput SelectionInput();
+
+// The same from an analysis input: the selected samples of RRI and of
+// blood-pressure series bp (1 SBP .. 4 PP; others read as 1), the sample step
+// and the means of the range's beats. Edition, bands and the window's own
+// choices are left at their defaults for the window to set.
+SpectralInput SpectralInputOf(const AnalysisInput& in, int bp);
 
 // Means of the five beat series (1 RRI .. 5 PP) over beats first..last, summed
 // in double; n/a without beats. The spectral windows store them in StatMean
