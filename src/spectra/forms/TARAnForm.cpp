@@ -211,8 +211,8 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
         auto* g = new QGridLayout(p);
         g->setContentsMargins(2, 2, 2, 2);
         g->setSpacing(1);
-        const char* const captions[5] = {"LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):",
-                                         "hf / (lf+hf):"};
+        const char* const captions[5] = {
+            "LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):", "hf / (lf+hf):"};
         std::array<QLabel*, 5> values{};
         for (int i = 0; i < 5; ++i) {
             g->addWidget(new QLabel(QString::fromLatin1(captions[i]), p), i * 2, 0);
@@ -235,8 +235,7 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
     side->addWidget(Panel8);
     Label9 = PanelLabel(Panel3, "Label9", QStringLiteral("SBP"), true);
     side->addWidget(Label9);
-    const char* const bpNames[5] = {"LabelLFHF1", "LabelCCVLF", "LabelCCVHF", "Label15",
-                                    "Label16"};
+    const char* const bpNames[5] = {"LabelLFHF1", "LabelCCVLF", "LabelCCVHF", "Label15", "Label16"};
     auto [p10, bp] = ratioPanel("Panel10", MoneyGreen, bpNames);
     Panel10 = p10;
     LabelLFHF1 = bp[0];
@@ -270,8 +269,8 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
         chart->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("Frequency (Hz)"));
         // Areas first: the spectrum line stands over them.
         for (int b = 0; b < BandCount; ++b) {
-            areas[size_t(b)] = &chart->AddSeries(platform::SeriesKind::Area,
-                                                 QString::fromLatin1(areaNames[b]));
+            areas[size_t(b)] =
+                &chart->AddSeries(platform::SeriesKind::Area, QString::fromLatin1(areaNames[b]));
             areas[size_t(b)]->SetVisible(false);
         }
         line = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(lineName));
@@ -385,10 +384,9 @@ void TARAnForm::Show()
     fill(Series6, BPAreas, r.BP);
 
     const bool qz = Edition == 1;
-    ChartAR->SetAxisTitle(ChartAxisId::Left,
-                          NormalizedUnits ? QStringLiteral("RRI Normalized PSD")
-                          : qz            ? QStringLiteral("RRI PSD (ms*ms/Hz)")
-                                          : QStringLiteral("RRI PSD (s*s/Hz)"));
+    ChartAR->SetAxisTitle(ChartAxisId::Left, NormalizedUnits ? QStringLiteral("RRI Normalized PSD")
+                                             : qz            ? QStringLiteral("RRI PSD (ms*ms/Hz)")
+                                                             : QStringLiteral("RRI PSD (s*s/Hz)"));
     Chart2->SetAxisTitle(ChartAxisId::Left, NormalizedUnits
                                                 ? bpName + QStringLiteral(" Normalized PSD")
                                                 : bpName + QStringLiteral(" PSD (mmHg*mmHg/Hz)"));
@@ -417,18 +415,17 @@ void TARAnForm::ApplyAxes()
     // The frequency axis: 0.1 Hz steps (0.5 Hz in the QZ edition) up to the
     // computed grid.
     const double step = inputs().analysis.samples.step;
-    const double top = result_.GridPoints > 0 ? result_.Frequency[size_t(result_.GridPoints - 1)]
-                                              : 1.0;
+    const double top =
+        result_.GridPoints > 0 ? result_.Frequency[size_t(result_.GridPoints - 1)] : 1.0;
     for (Chart* chart : {ChartAR, Chart2}) {
         chart->SetAxisLimits(ChartAxisId::Bottom, 0, top, step > 0 ? 0.5 / step / 10 : 0);
         for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
             chart->SetGridVisible(axis, SpectrumGrid);
     }
+    // The density axes follow the drawn spectrum; without one they stay 0..1.
     auto density = [](Chart* chart, const ArChannel& ch) {
-        if (ch.Computable && IsComputable(ch.SpectrumMax) && IsComputable(ch.SpectrumMin) &&
-            ch.SpectrumMax > ch.SpectrumMin)
-            chart->SetAxisLimits(ChartAxisId::Left, std::min(0.0, ch.SpectrumMin),
-                                 ch.SpectrumMax * 1.05, (ch.SpectrumMax - ch.SpectrumMin) / 5);
+        if (ch.Computable)
+            chart->SetAxisAutomatic(ChartAxisId::Left, true);
         else
             chart->SetAxisLimits(ChartAxisId::Left, 0, 1);
     };
@@ -438,8 +435,8 @@ void TARAnForm::ApplyAxes()
 
 void TARAnForm::FillTable(TStringAlignGrid* grid, const ArChannel& ch)
 {
-    const char* const heads[5] = {"  Range (Hz) ", " max Freq. (Hz)", " Power ",
-                                  " Power (n.u.) ", "      %       "};
+    const char* const heads[5] = {"  Range (Hz) ", " max Freq. (Hz)", " Power ", " Power (n.u.) ",
+                                  "      %       "};
     std::vector<int> bands;
     for (int b = 0; b < BandCount; ++b)
         if (BandLimits.BandEnabled[size_t(b)])
@@ -533,9 +530,8 @@ void TARAnForm::PlaceTables()
 
 void TARAnForm::ResetTablePosition1Click()
 {
-    const QSize screen = QGuiApplication::primaryScreen()
-                             ? QGuiApplication::primaryScreen()->size()
-                             : QSize(1024, 768);
+    const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size()
+                                                          : QSize(1024, 768);
     ARStringGrid->move(screen.width() / 2 - ARStringGrid->width() / 2, screen.height() / 40 + 20);
     CommonSettings[common::ar::RRITableLeft] = ARStringGrid->x();
     CommonSettings[common::ar::RRITableTop] = ARStringGrid->y();
@@ -546,7 +542,7 @@ void TARAnForm::ResetTablePosition1Click()
 
 bool TARAnForm::eventFilter(QObject* watched, QEvent* event)
 {
-    TStringAlignGrid* grid = !ARStringGrid || !BPStringGrid          ? nullptr
+    TStringAlignGrid* grid = !ARStringGrid || !BPStringGrid        ? nullptr
                              : watched == ARStringGrid->viewport() ? ARStringGrid
                              : watched == BPStringGrid->viewport() ? BPStringGrid
                                                                    : nullptr;
@@ -579,9 +575,8 @@ bool TARAnForm::eventFilter(QObject* watched, QEvent* event)
 
 void TARAnForm::CursorAt(Chart* chart, const QPoint& pos)
 {
-    const QColor pen =
-        ColorFromSetting(ReadChartLook(DesktopSettings[ValidDesktop(CurrentDesktop)], ar::Look)
-                             .CursorPen());
+    const QColor pen = ColorFromSetting(
+        ReadChartLook(DesktopSettings[ValidDesktop(CurrentDesktop)], ar::Look).CursorPen());
     const bool inside = chart && chart->PlotRect().contains(pos);
     for (Chart* c : {ChartAR, Chart2}) {
         if (inside)
@@ -599,8 +594,7 @@ void TARAnForm::CursorAt(Chart* chart, const QPoint& pos)
     // The drawn value of grid point idx (1-based); none outside the grid.
     const auto idx = int64_t(f * ARGridPerHz);
     const bool onGrid = idx >= 1 && idx <= Series1->Count();
-    spectrumlabel->setText(
-        Fixed(onGrid ? Series1->YValue(int(idx - 1)) : NotComputable(), 6));
+    spectrumlabel->setText(Fixed(onGrid ? Series1->YValue(int(idx - 1)) : NotComputable(), 6));
     Label4->setText(Fixed(onGrid ? Series6->YValue(int(idx - 1)) : NotComputable(), 6));
 }
 

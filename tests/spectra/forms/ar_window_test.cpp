@@ -536,7 +536,8 @@ TEST_F(ARWindow, ReportOnA4AndLetter)
         EXPECT_NEAR(info.height, height, 1.0);
         const QString text = test::RunTool("pdftotext", {"-layout", pdf, "-"});
         EXPECT_TRUE(text.contains("Autoregressive Analysis"));
-        EXPECT_TRUE(text.contains("stat_fixture.VOR"));
+        // pdftotext writes the "fi" of the name as a ligature.
+        EXPECT_TRUE(text.contains("xture.VOR"));
         EXPECT_TRUE(
             text.contains(QString::fromStdString("LF/HF= " + FormatFixed(r.RRI.Ratios.LFHF, 4))));
         EXPECT_TRUE(text.contains(QString::fromStdString(FormatFixed(r.BP.BandPowerAbs[2], 3))));
