@@ -25,6 +25,8 @@ inline constexpr SettingSlot DecimalsExtended{7, "decimals of the extended resul
 inline constexpr SettingSlot RRIAxisAutomatic{8, "RRI axis automatic"};
 inline constexpr SettingSlot FFTSmoothingIndex{43, "FFT smoothing index", 10, true, 1, 100000};
 inline constexpr SettingSlot SegmentedAutoScale{47, "segmented statistics Y axis automatic"};
+// Hz x 100000; the spectrum windows share it.
+inline constexpr SettingSlot NuLowLimit{71, "lower limit of normalised units, Hz x 100000"};
 inline constexpr SettingSlot ARModelOrder{81, "AR model order", 16, true, 1, 100};
 inline constexpr SettingSlot TimeGridShown{85, "time-diagram grid shown"};
 inline constexpr SettingSlot BPAxisMin{100, "blood-pressure axis minimum, mmHg"};
@@ -33,6 +35,22 @@ inline constexpr SettingSlot BPAxisAutomatic{102, "blood-pressure axis automatic
 // 0 is read as 1 (SBP).
 inline constexpr SettingSlot SelectedBP{106, "blood-pressure series shown", 1, true, 0, 4};
 } // namespace common
+
+// CommonSettings slots of the AR window (22, 38 and 39 shared with the FFT
+// window).
+namespace common::ar
+{
+inline constexpr SettingSlot AreasShown{22, "spectrum band areas shown"};
+inline constexpr SettingSlot SpectrumGrid{38, "spectrum grid shown"};
+inline constexpr SettingSlot CursorHorizontalLine{39, "spectrum cursor horizontal line"};
+inline constexpr SettingSlot NormalizedUnits{61, "AR normalised units"};
+inline constexpr SettingSlot ResultsShown{82, "AR result tables shown"};
+inline constexpr SettingSlot RRITableLeft{83, "AR RRI table left"};
+inline constexpr SettingSlot RRITableTop{84, "AR RRI table top"};
+inline constexpr SettingSlot ResultsKind{86, "AR results file kind", 1, true, 1, 3};
+inline constexpr SettingSlot BPTableLeft{107, "AR BP table left"};
+inline constexpr SettingSlot BPTableTop{108, "AR BP table top"};
+} // namespace common::ar
 
 // The value of a slot, or its fallback when the value lies outside the
 // slot's range (slots without a checked range take any value).
@@ -185,7 +203,19 @@ inline constexpr ChartLookSlots Look{{208, "panel"},
                                      {205, "axis"},
                                      {},
                                      {203, "cursor"}};
-}
+inline constexpr SettingSlot Line{198, "spectrum line"};
+inline constexpr SettingSlot Foot{199, "chart foot"};
+inline constexpr SettingSlot Title{206, "chart title"};
+inline constexpr SettingSlot WiderLines{212, "wider lines"};
+// ULF, VLF, LF, HF, VHF.
+inline constexpr SettingSlot AreaColour[5] = {
+    {17, "ULF area"}, {200, "VLF area"}, {201, "LF area"}, {202, "HF area"}, {19, "VHF area"}};
+inline constexpr SettingSlot AreaPattern[5] = {{42, "ULF pattern"},
+                                               {213, "VLF pattern"},
+                                               {214, "LF pattern"},
+                                               {215, "HF pattern"},
+                                               {30, "VHF pattern"}};
+} // namespace ar
 namespace poincare // page 9, Scatterogram
 {
 inline constexpr ChartLookSlots Look{{52, "panel"},

@@ -43,10 +43,12 @@ class TFnpNumericEdit : public QLineEdit
 };
 
 // The rule for every dialog's numeric edits (each edit keeps it unless told
-// otherwise): one message per invalid entry, and Cancel never checks. An edit is checked when the
-// focus leaves it for another field of the dialog; leaving it for one of the dialog's buttons (OK
-// makes its own check, Cancel none), or losing the focus to a message box or another window, is no
-// check. The dialog's accept() calls CheckNumericEdits and accepts only when it gives true.
+// otherwise): one message per invalid entry, and Cancel never checks. An edit
+// is checked when the focus leaves it for another field of the dialog (check
+// boxes too); leaving it for one of the dialog's push buttons (OK makes its
+// own check, Cancel none), or losing the focus to a message box or another
+// window, is no check. The dialog's accept() calls CheckNumericEdits and
+// accepts only when it gives true.
 void CheckEditsOnConfirm(QWidget* dialog);
 
 // Runs OnInvalidEntry of the first edit of the dialog that is out of range

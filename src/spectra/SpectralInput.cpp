@@ -37,6 +37,34 @@ SpectralInput SelectionInput()
     return in;
 }
 
+namespace
+{
+
+double MeanOf(std::span<const float> values)
+{
+    if (values.empty())
+        return NotComputable();
+    double sum = 0;
+    for (const float v : values)
+        sum += v;
+    return sum / double(values.size());
+}
+
+} // namespace
+
+SpectralInput SpectralInputOf(const AnalysisInput& a, int bp)
+{
+    const SeriesId bpSeries = BloodPressureSeries(bp >= 1 && bp <= BPSeriesCount ? bp : 1);
+    SpectralInput in;
+    in.RRI = a.SelectedSamples(SeriesId::RRI);
+    in.BP = a.SelectedSamples(bpSeries);
+    in.SampleStep = a.samples.step;
+    std::vector<float> scratch;
+    in.MeanRRI = MeanOf(a.RangeReadings(SeriesId::RRI, scratch));
+    in.MeanBP = MeanOf(a.RangeReadings(bpSeries, scratch)); // missing readings left out
+    return in;
+}
+
 Array1<double, SeriesCount> RangeBeatMeans(const TBeatSeries& beats, int32_t first, int32_t last)
 {
     Array1<double, SeriesCount> mean{};

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "app/AnalysisInput.h"
 #include "app/Variable.h"
 
 namespace qen
@@ -39,9 +40,15 @@ int AnalysedPoints(size_t count);
 // (NuLowLimit, NormalizedUnits) are left at their defaults for it to set.
 SpectralInput SelectionInput();
 
+// The same from an analysis input: the selected samples of RRI and of
+// blood-pressure series bp (1 SBP .. 4 PP; others read as 1), the sample step
+// and the means of the range's beats. Edition, bands and the window's own
+// choices are left at their defaults for the window to set.
+SpectralInput SpectralInputOf(const AnalysisInput& in, int bp);
+
 // Means of the five beat series (1 RRI .. 5 PP) over the readings of beats
-// first..last (missing ones left out), summed in double; n/a without any. The spectral windows
-// store them in StatMean when they open.
+// first..last (missing ones left out), summed in double; n/a without any. The
+// spectral windows store them in StatMean when they open.
 Array1<double, SeriesCount> RangeBeatMeans(const TBeatSeries& beats, int32_t first, int32_t last);
 
 } // namespace qen

@@ -3,6 +3,7 @@
 #include "statistics/forms/TSegStatForm.h"
 #include "plots/forms/THistForm.h"
 #include "plots/forms/TScatForm.h"
+#include "spectra/forms/TARAnForm.h"
 #include "statistics/forms/TStatForm.h"
 #include "statistics/forms/TTrendForm.h"
 
@@ -16,6 +17,7 @@ void RegisterAnalysisWindows(QWidget* owner)
     RegisterTrendWindow();
     RegisterHistogramWindow(owner);
     RegisterPoincareWindow();
+    RegisterARWindow(owner);
 }
 
 } // namespace qen

@@ -1,0 +1,708 @@
+#include "spectra/forms/TARAnForm.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/ProfileSlots.h"
+#include "app/SettingsSlots.h"
+#include "base/DisplayColor.h"
+#include "base/NumText.h"
+#include "platform/AlignedGrid.h"
+#include "platform/Chart.h"
+#include "spectra/forms/ARQR.h"
+#include "spectra/forms/TAreaDlgForm.h"
+#include "spectra/forms/TSmDlgForm.h"
+
+namespace qen
+{
+
+using platform::Chart;
+using platform::ChartAxisId;
+using platform::ColorFromSetting;
+using platform::TStringAlignGrid;
+
+namespace
+{
+
+constexpr int PanelWidth = 97;
+constexpr int CursorLine = 1; // overlay line id
+const QColor LightYellow(255, 255, 176);
+const QColor MoneyGreen(192, 220, 192);
+constexpr int TableRowHeight = 18;
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+QString Fixed(double v, int decimals)
+{
+    return Q(FormatFixed(v, decimals));
+}
+
+// The pattern index of the profile pages.
+Qt::BrushStyle PatternBrush(int64_t index)
+{
+    switch (index) {
+    case 1:
+        return Qt::NoBrush;
+    case 2:
+        return Qt::HorPattern;
+    case 3:
+        return Qt::VerPattern;
+    case 4:
+        return Qt::BDiagPattern;
+    case 5:
+        return Qt::FDiagPattern;
+    case 6:
+        return Qt::CrossPattern;
+    case 7:
+        return Qt::DiagCrossPattern;
+    default:
+        return Qt::SolidPattern;
+    }
+}
+
+AnalysisWindowSpec ARSpec()
+{
+    AnalysisWindowSpec s;
+    s.kind = AnalysisKind::AR;
+    s.caption = QStringLiteral("Autoregressive Spectrum");
+    s.preferencesPage = 8;
+    s.resultsFilters = {QStringLiteral("Spectrum Density files (*.txt)"),
+                        QStringLiteral("Spectrum Area Table (*.txt)"),
+                        QStringLiteral("Spectrum Area Table - NO Header (*.txt)")};
+    s.chartCommands = true;
+    s.chartLook = &ar::Look;
+    s.saveRRICaption = QStringLiteral("Save RRI AR as BMP File");
+    s.saveBPCaption = QStringLiteral("Save BP AR as BMP File");
+    s.copyRRICaption = QStringLiteral("Copy RRI AR to Clipboard");
+    s.copyBPCaption = QStringLiteral("Copy BP AR to Clipboard");
+    s.bpButtons = true;
+    s.bpButtonsLeft = 440;
+    return s;
+}
+
+QLabel* PanelLabel(QWidget* parent, const char* name, const QString& text, bool bold = false)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+TStringAlignGrid* ResultTable(Chart* chart, const char* name, const QColor& colour)
+{
+    auto* g = new TStringAlignGrid(2, 6, chart);
+    g->setObjectName(QString::fromLatin1(name));
+    const int widths[6] = {40, 80, 80, 80, 80, 80};
+    for (int c = 0; c < 6; ++c)
+        g->setColumnWidth(c, widths[c]);
+    g->SetDefaultRowHeight(TableRowHeight);
+    g->SetFixed(1, 1);
+    g->SetColors(colour, colour, Qt::black);
+    for (int c = 1; c < 6; ++c)
+        g->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setFixedWidth(40 + 5 * 80 + 4);
+    return g;
+}
+
+} // namespace
+
+TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
+{
+    setObjectName(QStringLiteral("ARAnForm"));
+
+    // ---- Toolbar
+    QToolButton* nu = AddToolButton(QStringLiteral("sbNU"), QStringLiteral("NU"),
+                                    QStringLiteral("Units - Absolute/Normalized"), 180);
+    nu->setCheckable(true);
+    connect(nu, &QToolButton::clicked, this, &TARAnForm::SetNormalizedUnits);
+    QToolButton* limits = AddToolButton(QStringLiteral("SpeedButton9"), QStringLiteral("Lim"),
+                                        QStringLiteral("Area Limits"), 215);
+    connect(limits, &QToolButton::clicked, this, &TARAnForm::AreaLimitsClick);
+    QToolButton* area = AddToolButton(QStringLiteral("sbAreaPlot"), QStringLiteral("Area"),
+                                      QStringLiteral("Area"), 240, 32);
+    area->setCheckable(true);
+    connect(area, &QToolButton::clicked, this, &TARAnForm::SetShowAreas);
+    QToolButton* results = AddToolButton(QStringLiteral("sbResults"), QStringLiteral("Res"),
+                                         QStringLiteral("Show Results"), 272, 32);
+    results->setCheckable(true);
+    connect(results, &QToolButton::clicked, this, &TARAnForm::SetShowResults);
+
+    // ---- Menus: Graph, Order, Area
+    QMenu* graph = AddOwnMenu(QStringLiteral("&Graph"), QStringLiteral("Graph1"));
+    QAction* units = graph->addAction(QStringLiteral("&Normalized Units"));
+    units->setObjectName(QStringLiteral("Units1"));
+    units->setCheckable(true);
+    connect(units, &QAction::triggered, this, [this] { SetNormalizedUnits(!NormalizedUnits); });
+    QAction* grid = graph->addAction(QStringLiteral("Grid"));
+    grid->setObjectName(QStringLiteral("Grid1"));
+    grid->setCheckable(true);
+    connect(grid, &QAction::triggered, this, &TARAnForm::Grid1Click);
+
+    QMenu* areaMenu = AddOwnMenu(QStringLiteral("&Area"), QStringLiteral("Area1"));
+    auto* order = new QAction(QStringLiteral("Order"), menuBar());
+    order->setObjectName(QStringLiteral("FFT2"));
+    menuBar()->insertAction(areaMenu->menuAction(), order);
+    connect(order, &QAction::triggered, this, &TARAnForm::SeyIndex1Click);
+    QAction* view = areaMenu->addAction(QStringLiteral("&Show"));
+    view->setObjectName(QStringLiteral("View2"));
+    view->setCheckable(true);
+    connect(view, &QAction::triggered, this, [this] { SetShowAreas(!ShowAreas); });
+    QAction* res = areaMenu->addAction(QStringLiteral("&Results"));
+    res->setObjectName(QStringLiteral("Results1"));
+    res->setCheckable(true);
+    connect(res, &QAction::triggered, this, [this] { SetShowResults(!ShowResults); });
+    QAction* reset = areaMenu->addAction(QStringLiteral("Reset &Table Position"));
+    reset->setObjectName(QStringLiteral("ResetTablePosition1"));
+    connect(reset, &QAction::triggered, this, &TARAnForm::ResetTablePosition1Click);
+    QAction* setLimits = areaMenu->addAction(QStringLiteral("&Set Limits"));
+    setLimits->setObjectName(QStringLiteral("AreaLimits"));
+    connect(setLimits, &QAction::triggered, this, &TARAnForm::AreaLimitsClick);
+
+    // ---- Side panel
+    QWidget* c = client();
+    Panel3 = new QWidget(c);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    auto* side = new QVBoxLayout(Panel3);
+    side->setContentsMargins(3, 3, 3, 3);
+    side->setSpacing(2);
+    side->addWidget(PanelLabel(Panel3, "Label6", QStringLiteral("Autoregressive"), true));
+    side->addWidget(PanelLabel(Panel3, "Label17", QStringLiteral("Model Order:")));
+    SpinEdit1 = new QSpinBox(Panel3);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setToolTip(QStringLiteral("AR Model Order"));
+    SpinEdit1->setRange(1, ARMaxModelOrder);
+    SpinEdit1->setValue(10);
+    // Stepped only: its text cannot be typed.
+    SpinEdit1->findChild<QLineEdit*>()->setReadOnly(true);
+    side->addWidget(SpinEdit1);
+
+    auto ratioPanel = [&](const char* name, const QColor& colour, const char* const names[5]) {
+        auto* p = new QFrame(Panel3);
+        p->setObjectName(QString::fromLatin1(name));
+        p->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        p->setAutoFillBackground(true);
+        QPalette pal = p->palette();
+        pal.setColor(QPalette::Window, colour);
+        pal.setColor(QPalette::WindowText, Qt::black);
+        p->setPalette(pal);
+        auto* g = new QGridLayout(p);
+        g->setContentsMargins(2, 2, 2, 2);
+        g->setSpacing(1);
+        const char* const captions[5] = {
+            "LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):", "hf / (lf+hf):"};
+        std::array<QLabel*, 5> values{};
+        for (int i = 0; i < 5; ++i) {
+            g->addWidget(new QLabel(QString::fromLatin1(captions[i]), p), i * 2, 0);
+            values[size_t(i)] = PanelLabel(p, names[i], QStringLiteral("0"));
+            values[size_t(i)]->setAlignment(Qt::AlignRight);
+            g->addWidget(values[size_t(i)], i * 2 + 1, 0);
+        }
+        return std::pair{p, values};
+    };
+    side->addWidget(PanelLabel(Panel3, "Label8", QStringLiteral("RRI"), true));
+    const char* const rriNames[5] = {"LabelLFHF", "LabelCCVLF2", "LabelCCVHF2", "Label10",
+                                     "Label12"};
+    auto [p8, rri] = ratioPanel("Panel8", LightYellow, rriNames);
+    Panel8 = p8;
+    LabelLFHF = rri[0];
+    LabelCCVLF2 = rri[1];
+    LabelCCVHF2 = rri[2];
+    Label10 = rri[3];
+    Label12 = rri[4];
+    side->addWidget(Panel8);
+    Label9 = PanelLabel(Panel3, "Label9", QStringLiteral("SBP"), true);
+    side->addWidget(Label9);
+    const char* const bpNames[5] = {"LabelLFHF1", "LabelCCVLF", "LabelCCVHF", "Label15", "Label16"};
+    auto [p10, bp] = ratioPanel("Panel10", MoneyGreen, bpNames);
+    Panel10 = p10;
+    LabelLFHF1 = bp[0];
+    LabelCCVLF = bp[1];
+    LabelCCVHF = bp[2];
+    Label15 = bp[3];
+    Label16 = bp[4];
+    side->addWidget(Panel10);
+    side->addWidget(PanelLabel(Panel3, "Label24", QStringLiteral("Cursor Position"), true));
+    side->addWidget(PanelLabel(Panel3, "Label1", QStringLiteral("RRI Sp. Density")));
+    spectrumlabel = PanelLabel(Panel3, "spectrumlabel", QStringLiteral("cursor"));
+    side->addWidget(spectrumlabel);
+    Label2 = PanelLabel(Panel3, "Label2", QStringLiteral("SBP Sp. Density:"));
+    side->addWidget(Label2);
+    Label4 = PanelLabel(Panel3, "Label4", QStringLiteral("cursor"));
+    side->addWidget(Label4);
+    side->addWidget(PanelLabel(Panel3, "Label3", QStringLiteral("Frequency")));
+    freqlabel = PanelLabel(Panel3, "freqlabel", QStringLiteral("cursor"));
+    side->addWidget(freqlabel);
+    side->addStretch();
+
+    // ---- Charts
+    auto makeChart = [&](const char* name, platform::ChartSeries*& line,
+                         std::array<platform::ChartSeries*, BandCount>& areas,
+                         const char* const lineName, const char* const areaNames[BandCount]) {
+        auto* chart = new Chart(c);
+        chart->setObjectName(QString::fromLatin1(name));
+        chart->SetLegendVisible(false);
+        chart->SetMouseZoomPan(false);
+        chart->SetAxisSizes(ChartAxisId::Left, 40, 10);
+        chart->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("Frequency (Hz)"));
+        // Areas first: the spectrum line stands over them.
+        for (int b = 0; b < BandCount; ++b) {
+            areas[size_t(b)] =
+                &chart->AddSeries(platform::SeriesKind::Area, QString::fromLatin1(areaNames[b]));
+            areas[size_t(b)]->SetVisible(false);
+        }
+        line = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(lineName));
+        chart->setMouseTracking(true);
+        connect(chart, &QCustomPlot::mouseMove, this,
+                [this, chart](QMouseEvent* e) { CursorAt(chart, e->pos()); });
+        return chart;
+    };
+    const char* const rriAreaNames[BandCount] = {"Series10", "Series2", "Series3", "Series4",
+                                                 "Series11"};
+    const char* const bpAreaNames[BandCount] = {"Series12", "Series7", "Series8", "Series9",
+                                                "Series13"};
+    ChartAR = makeChart("ChartAR", Series1, RRIAreas, "Series1", rriAreaNames);
+    Chart2 = makeChart("Chart2", Series6, BPAreas, "Series6", bpAreaNames);
+    Chart2->SetTitleVisible(false);
+    Chart2Foot = new QLabel(Chart2);
+    Chart2Foot->setObjectName(QStringLiteral("Chart2Foot"));
+    Chart2Foot->setAlignment(Qt::AlignCenter);
+    Chart2Foot->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    ARStringGrid = ResultTable(ChartAR, "ARStringGrid", LightYellow);
+    BPStringGrid = ResultTable(Chart2, "BPStringGrid", MoneyGreen);
+    for (TStringAlignGrid* g : {ARStringGrid, BPStringGrid})
+        g->viewport()->installEventFilter(this);
+
+    LoadChoices();
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, &TARAnForm::SpinEdit1Change);
+}
+
+// ---- Choices
+
+void TARAnForm::LoadChoices()
+{
+    NuLowLimit = double(CommonSettings[common::NuLowLimit]) / 100000.0;
+    ShowAreas = CommonSettings[common::ar::AreasShown] == 1;
+    NormalizedUnits = CommonSettings[common::ar::NormalizedUnits] != 0;
+    SpectrumGrid = CommonSettings[common::ar::SpectrumGrid] == 1;
+    CommonSettings[common::ar::CursorHorizontalLine] = 0;
+    ShowResults = CommonSettings[common::ar::ResultsShown] == 1;
+    // The spin edit holds the order to its range; the bounded value is kept.
+    ModelOrder = int(std::clamp<int64_t>(CommonSettings[common::ARModelOrder], 1, ARMaxModelOrder));
+    CommonSettings[common::ARModelOrder] = ModelOrder;
+    const QSignalBlocker block(SpinEdit1);
+    SpinEdit1->setValue(ModelOrder);
+}
+
+void TARAnForm::SyncControls()
+{
+    CommonSettings[common::ar::AreasShown] = ShowAreas ? 1 : 0;
+    CommonSettings[common::ar::NormalizedUnits] = NormalizedUnits ? 1 : 0;
+    CommonSettings[common::ar::ResultsShown] = ShowResults ? 1 : 0;
+    toolButton(QStringLiteral("sbAreaPlot"))->setChecked(ShowAreas);
+    action(QStringLiteral("View2"))->setChecked(ShowAreas);
+    toolButton(QStringLiteral("sbNU"))->setChecked(NormalizedUnits);
+    action(QStringLiteral("Units1"))->setChecked(NormalizedUnits);
+    action(QStringLiteral("Grid1"))->setChecked(SpectrumGrid);
+    toolButton(QStringLiteral("sbResults"))->setChecked(ShowResults);
+    action(QStringLiteral("Results1"))->setChecked(ShowResults);
+}
+
+// ---- Pipeline
+
+void TARAnForm::Compute(const WindowInputs& in)
+{
+    ArParams p;
+    p.Input = SpectralInputOf(in.analysis, SelectedBPSetting());
+    p.Input.Edition = Edition;
+    p.Input.Bands = BandLimits;
+    p.Input.NuLowLimit = NuLowLimit;
+    p.Input.NormalizedUnits = NormalizedUnits;
+    p.ModelOrder = ModelOrder;
+    result_ = ComputeArSpectrum(p);
+    rangeStart_ = in.analysis.range.rangeStart;
+}
+
+void TARAnForm::Redo()
+{
+    Compute(inputs());
+    Show();
+}
+
+void TARAnForm::Show()
+{
+    SyncControls();
+    const ArResult& r = result_;
+    const auto k = size_t(r.GridPoints);
+    const std::span<const double> freq = std::span<const double>(r.Frequency).first(k);
+    const QString bpName = QString::fromLatin1(BPNames[size_t(SelectedBPSetting())]);
+    auto fill = [&](platform::ChartSeries* line,
+                    const std::array<platform::ChartSeries*, BandCount>& areas,
+                    const ArChannel& ch) {
+        std::vector<double> shown(k);
+        for (size_t i = 0; i < k; ++i)
+            shown[i] = ch.Shown(i);
+        line->SetData(freq, shown);
+        for (int b = 0; b < BandCount; ++b) {
+            platform::ChartSeries* a = areas[size_t(b)];
+            const BandLines lines = ch.Lines[size_t(b)];
+            const bool has = ch.Computable && lines.Count > 0;
+            if (has) {
+                const auto first = size_t(lines.First), count = size_t(lines.Count);
+                a->SetData(freq.subspan(first, count),
+                           std::span<const double>(shown).subspan(first, count));
+            } else {
+                a->Clear();
+            }
+            a->SetVisible(ShowAreas && BandLimits.BandEnabled[size_t(b)] && has);
+        }
+    };
+    fill(Series1, RRIAreas, r.RRI);
+    fill(Series6, BPAreas, r.BP);
+
+    const bool qz = Edition == 1;
+    ChartAR->SetAxisTitle(ChartAxisId::Left, NormalizedUnits ? QStringLiteral("RRI Normalized PSD")
+                                             : qz            ? QStringLiteral("RRI PSD (ms*ms/Hz)")
+                                                             : QStringLiteral("RRI PSD (s*s/Hz)"));
+    Chart2->SetAxisTitle(ChartAxisId::Left, NormalizedUnits
+                                                ? bpName + QStringLiteral(" Normalized PSD")
+                                                : bpName + QStringLiteral(" PSD (mmHg*mmHg/Hz)"));
+    Label2->setText(bpName + QStringLiteral(" Sp. Density:"));
+    const ArFileInfo info = fileInfo();
+    ChartAR->SetTitle(Q(ArTitleLine(r, info)).mid(3)); // without the "RR " of the file
+    Chart2Foot->setText(Q(ArOrderLine(r)));
+
+    ApplyAxes();
+    ChartAR->Redraw();
+    Chart2->Redraw();
+
+    ARStringGrid->setVisible(ShowResults);
+    BPStringGrid->setVisible(ShowResults);
+    FillTable(ARStringGrid, r.RRI);
+    FillTable(BPStringGrid, r.BP);
+    FillRatios(r.RRI, {LabelLFHF, LabelCCVLF2, LabelCCVHF2, Label10, Label12});
+    FillRatios(r.BP, {LabelLFHF1, LabelCCVLF, LabelCCVHF, Label15, Label16});
+    Label9->setText(bpName);
+    CursorAt(nullptr, {});
+    LayOut();
+}
+
+void TARAnForm::ApplyAxes()
+{
+    // The frequency axis: 0.1 Hz steps (0.5 Hz in the QZ edition) up to the
+    // computed grid.
+    const double step = inputs().analysis.samples.step;
+    const double top =
+        result_.GridPoints > 0 ? result_.Frequency[size_t(result_.GridPoints - 1)] : 1.0;
+    for (Chart* chart : {ChartAR, Chart2}) {
+        chart->SetAxisLimits(ChartAxisId::Bottom, 0, top, step > 0 ? 0.5 / step / 10 : 0);
+        for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
+            chart->SetGridVisible(axis, SpectrumGrid);
+    }
+    // The density axes follow the drawn spectrum; without one they stay 0..1.
+    auto density = [](Chart* chart, const ArChannel& ch) {
+        if (ch.Computable)
+            chart->SetAxisAutomatic(ChartAxisId::Left, true);
+        else
+            chart->SetAxisLimits(ChartAxisId::Left, 0, 1);
+    };
+    density(ChartAR, result_.RRI);
+    density(Chart2, result_.BP);
+}
+
+void TARAnForm::FillTable(TStringAlignGrid* grid, const ArChannel& ch)
+{
+    const char* const heads[5] = {"  Range (Hz) ", " max Freq. (Hz)", " Power ", " Power (n.u.) ",
+                                  "      %       "};
+    std::vector<int> bands;
+    for (int b = 0; b < BandCount; ++b)
+        if (BandLimits.BandEnabled[size_t(b)])
+            bands.push_back(b);
+    const int rows = int(bands.size()) + 2;
+    grid->setRowCount(rows);
+    grid->SetCell(0, 0, {});
+    for (int c = 1; c <= 5; ++c)
+        grid->SetCell(0, c, QString::fromLatin1(heads[c - 1]));
+    // Every cell is written anew: n/a where the channel has no spectrum.
+    for (int i = 0; i < int(bands.size()); ++i) {
+        const auto b = size_t(bands[size_t(i)]);
+        const int row = i + 1;
+        grid->SetCell(row, 0, QString::fromLatin1(BandNames[b]));
+        grid->SetCell(row, 1,
+                      Fixed(BandLimits.BandMin[b], 3) + QStringLiteral("-") +
+                          Fixed(BandLimits.BandMax[b], 3));
+        grid->SetNumber(row, 2, ch.BandPeakFreq[b], 3);
+        grid->SetNumber(row, 3, ch.BandPowerAbs[b], 3);
+        grid->SetNumber(row, 4, ch.BandPowerNU[b], 3);
+        grid->SetNumber(row, 5, ch.Percent(int(b)), 2);
+    }
+    const int total = rows - 1;
+    grid->SetCell(total, 0, QStringLiteral("Total"));
+    grid->SetCell(total, 1, {});
+    grid->SetCell(total, 2, {});
+    grid->SetNumber(total, 3, ch.BandPowerAbsTotal, 3);
+    grid->SetNumber(total, 4, ch.BandPowerNUTotal, 3);
+    grid->SetCell(total, 5, ch.Computable ? QStringLiteral("100") : QStringLiteral("n/a"));
+    grid->setFixedHeight(rows * TableRowHeight + TableRowHeight / 2);
+}
+
+void TARAnForm::FillRatios(const ArChannel& ch, const std::array<QLabel*, 5>& labels)
+{
+    // Ratios are n/a where HF (or LF + HF) is 0: nothing of an earlier
+    // computation is left standing.
+    const SpectralRatios& q = ch.Ratios;
+    const double values[5] = {q.LFHF, q.CCVLF, q.CCVHF, q.LFShare, q.HFShare};
+    for (size_t i = 0; i < 5; ++i)
+        labels[i]->setText(Fixed(values[i], 3));
+}
+
+void TARAnForm::ApplyProfile()
+{
+    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const int width = p[ar::WiderLines] == 1 ? 2 : 1;
+    for (platform::ChartSeries* s : {Series1, Series6}) {
+        s->SetColor(ColorFromSetting(ColorSetting(p[ar::Line])));
+        s->SetPenWidth(width);
+    }
+    for (int b = 0; b < BandCount; ++b)
+        for (platform::ChartSeries* s : {RRIAreas[size_t(b)], BPAreas[size_t(b)]}) {
+            s->SetColor(ColorFromSetting(ColorSetting(p[ar::AreaColour[b]])));
+            s->SetBrushStyle(PatternBrush(p[ar::AreaPattern[b]]));
+        }
+    ChartAR->SetTitleColor(ColorFromSetting(ColorSetting(p[ar::Title])));
+    QPalette pal = Chart2Foot->palette();
+    pal.setColor(QPalette::WindowText, ColorFromSetting(ColorSetting(p[ar::Foot])));
+    Chart2Foot->setPalette(pal);
+}
+
+void TARAnForm::ProfileApplied()
+{
+    // Every choice round-trips through its slot.
+    LoadChoices();
+    Redo();
+}
+
+// ---- Layout, tables and cursor
+
+void TARAnForm::LayOut()
+{
+    if (!Chart2Foot || !BPStringGrid)
+        return; // still being made
+    const int w = client()->width(), h = client()->height();
+    const int chartWidth = std::max(100, w - 10 - PanelWidth - 10);
+    const int chartHeight = std::max(60, (h - 4) / 2);
+    ChartAR->setGeometry(1, 0, chartWidth, chartHeight);
+    Chart2->setGeometry(1, chartHeight - 1, chartWidth, chartHeight + 1);
+    Panel3->setGeometry(w - PanelWidth - 2, 0, PanelWidth, h);
+    Chart2Foot->setGeometry(0, Chart2->height() - 16, Chart2->width(), 14);
+    PlaceTables();
+}
+
+void TARAnForm::PlaceTables()
+{
+    const int h = height();
+    ARStringGrid->move(ChartAR->width() / 2 - ARStringGrid->width() / 2, h / 16);
+    BPStringGrid->move(Chart2->width() / 2 - BPStringGrid->width() / 2, h / 40);
+}
+
+void TARAnForm::ResetTablePosition1Click()
+{
+    const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size()
+                                                          : QSize(1024, 768);
+    ARStringGrid->move(screen.width() / 2 - ARStringGrid->width() / 2, screen.height() / 40 + 20);
+    CommonSettings[common::ar::RRITableLeft] = ARStringGrid->x();
+    CommonSettings[common::ar::RRITableTop] = ARStringGrid->y();
+    BPStringGrid->move(screen.width() / 2 - BPStringGrid->width() / 2, screen.height() / 40);
+    CommonSettings[common::ar::BPTableLeft] = BPStringGrid->x();
+    CommonSettings[common::ar::BPTableTop] = BPStringGrid->y();
+}
+
+bool TARAnForm::eventFilter(QObject* watched, QEvent* event)
+{
+    TStringAlignGrid* grid = !ARStringGrid || !BPStringGrid        ? nullptr
+                             : watched == ARStringGrid->viewport() ? ARStringGrid
+                             : watched == BPStringGrid->viewport() ? BPStringGrid
+                                                                   : nullptr;
+    if (!grid)
+        return TAnalysisWindow::eventFilter(watched, event);
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (type == QEvent::MouseButtonPress) {
+        dragging_ = true;
+        dragStart_ = pos;
+        grid->setCursor(Qt::PointingHandCursor);
+        CursorAt(nullptr, {});
+        return true;
+    }
+    if (!dragging_)
+        return false;
+    grid->move(grid->pos() + pos - dragStart_);
+    if (type == QEvent::MouseButtonRelease) {
+        dragging_ = false;
+        const bool rri = grid == ARStringGrid;
+        CommonSettings[rri ? common::ar::RRITableLeft : common::ar::BPTableLeft] = grid->x();
+        CommonSettings[rri ? common::ar::RRITableTop : common::ar::BPTableTop] = grid->y();
+        grid->unsetCursor();
+    }
+    return true;
+}
+
+void TARAnForm::CursorAt(Chart* chart, const QPoint& pos)
+{
+    const QColor pen = ColorFromSetting(
+        ReadChartLook(DesktopSettings[ValidDesktop(CurrentDesktop)], ar::Look).CursorPen());
+    const bool inside = chart && chart->PlotRect().contains(pos);
+    for (Chart* c : {ChartAR, Chart2}) {
+        if (inside)
+            c->SetOverlayLine(CursorLine, pos.x(), pen);
+        else
+            c->RemoveOverlayLine(CursorLine);
+    }
+    if (!inside) {
+        for (QLabel* l : {freqlabel, spectrumlabel, Label4})
+            l->setText(QStringLiteral("cursor"));
+        return;
+    }
+    const double f = chart->PixelToValue(ChartAxisId::Bottom, pos.x());
+    freqlabel->setText(Fixed(f, 3));
+    // The drawn value of grid point idx (1-based); none outside the grid.
+    const auto idx = int64_t(f * ARGridPerHz);
+    const bool onGrid = idx >= 1 && idx <= Series1->Count();
+    spectrumlabel->setText(Fixed(onGrid ? Series1->YValue(int(idx - 1)) : NotComputable(), 6));
+    Label4->setText(Fixed(onGrid ? Series6->YValue(int(idx - 1)) : NotComputable(), 6));
+}
+
+// ---- Commands
+
+void TARAnForm::SetNormalizedUnits(bool on)
+{
+    NormalizedUnits = on;
+    Redo();
+}
+
+void TARAnForm::Grid1Click()
+{
+    SpectrumGrid = !SpectrumGrid;
+    CommonSettings[common::ar::SpectrumGrid] = SpectrumGrid ? 1 : 0;
+    Redo();
+}
+
+void TARAnForm::SetShowAreas(bool on)
+{
+    ShowAreas = on;
+    Redo();
+}
+
+void TARAnForm::SetShowResults(bool on)
+{
+    ShowResults = on;
+    Redo();
+}
+
+void TARAnForm::AreaLimitsClick()
+{
+    RunAreaLimits(window(), BandLimits, NuLowLimit);
+    Redo();
+}
+
+void TARAnForm::SeyIndex1Click()
+{
+    const std::optional<int> order =
+        AskIndex(window(), ModelOrder, QStringLiteral("Model Order"), QStringLiteral("Order"));
+    if (order) {
+        ModelOrder = *order;
+        CommonSettings[common::ARModelOrder] = *order;
+        // A changed value computes once more through the spin edit.
+        SpinEdit1->setValue(*order);
+    }
+    Redo();
+}
+
+void TARAnForm::SpinEdit1Change(int value)
+{
+    ModelOrder = value;
+    CommonSettings[common::ARModelOrder] = value;
+    Redo();
+}
+
+void TARAnForm::SelectedBPChanged()
+{
+    Redo();
+}
+
+// ---- Results file and report
+
+ArFileInfo TARAnForm::fileInfo() const
+{
+    ArFileInfo info;
+    info.fileName = inputs().recording.fileName;
+    info.bpName = BPNames[size_t(SelectedBPSetting())];
+    info.rangeStart = rangeStart_;
+    info.sampleStep = inputs().analysis.samples.step;
+    info.normalizedUnits = NormalizedUnits;
+    info.bands = BandLimits;
+    return info;
+}
+
+std::string TARAnForm::ResultsText(int filterIndex)
+{
+    ChartAR->Redraw();
+    Chart2->Redraw();
+    return ArResultsText(result_, fileInfo(), ArFileKind(std::clamp(filterIndex, 1, 3)));
+}
+
+int TARAnForm::ResultsFilterIndex() const
+{
+    return int(CheckedSlotValue(CommonSettings, common::ar::ResultsKind));
+}
+
+void TARAnForm::ResultsFilterChosen(int filterIndex)
+{
+    CommonSettings[common::ar::ResultsKind] = filterIndex;
+}
+
+platform::ReportForm TARAnForm::FillReport(platform::ReportPaper paper)
+{
+    ARQRContent content;
+    content.result = &result_;
+    content.info = fileInfo();
+    content.rriChart = ChartAR;
+    content.bpChart = Chart2;
+    content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    return ARQRForm(content, paper);
+}
+
+void RegisterARWindow(QWidget* owner)
+{
+    AreaDlgForm(owner);
+    SmDlgForm(owner);
+    RegisterAnalysisWindow(AnalysisKind::AR, [] { return new TARAnForm; });
+}
+
+} // namespace qen
