@@ -45,6 +45,29 @@ inline int64_t CheckedSlotValue(const SettingsRecord& record, const SettingSlot&
 // Every named slot of CommonSettings, in slot order.
 std::span<const SettingSlot> CommonSlots();
 
+// The axis scales of the spectrum windows in CommonSettings: per axis a
+// flag (1 automatic, 0 manual) and the manual limits as whole numbers, the
+// spectral axes times 100000, the frequency axis times 100.
+struct AxisScaleSlots {
+    SettingSlot automatic, minimum, maximum;
+};
+namespace common::arscale // the AR window
+{
+inline constexpr AxisScaleSlots Frequency{{78, "AR frequency axis automatic"},
+                                          {79, "AR frequency axis minimum"},
+                                          {80, "AR frequency axis maximum"}};
+inline constexpr AxisScaleSlots RRI{
+    {72, "AR RRI axis automatic"}, {73, "AR RRI axis minimum"}, {74, "AR RRI axis maximum"}};
+inline constexpr AxisScaleSlots RRINU{{75, "AR RRI n.u. axis automatic"},
+                                      {76, "AR RRI n.u. axis minimum"},
+                                      {77, "AR RRI n.u. axis maximum"}};
+inline constexpr AxisScaleSlots BP{
+    {105, "AR BP axis automatic"}, {103, "AR BP axis minimum"}, {104, "AR BP axis maximum"}};
+inline constexpr AxisScaleSlots BPNU{{112, "AR BP n.u. axis automatic"},
+                                     {110, "AR BP n.u. axis minimum"},
+                                     {111, "AR BP n.u. axis maximum"}};
+} // namespace common::arscale
+
 // The slots of one profile page that make up the look of its charts
 // (ChartLook); title is none (index 0) on pages without a title colour.
 struct ChartLookSlots {
