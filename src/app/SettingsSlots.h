@@ -67,6 +67,48 @@ inline constexpr AxisScaleSlots BPNU{{112, "AR BP n.u. axis automatic"},
                                      {110, "AR BP n.u. axis minimum"},
                                      {111, "AR BP n.u. axis maximum"}};
 } // namespace common::arscale
+namespace common::fftscale // the FFT window
+{
+inline constexpr AxisScaleSlots Frequency{{23, "FFT frequency axis automatic"},
+                                          {10, "FFT frequency axis minimum"},
+                                          {11, "FFT frequency axis maximum"}};
+inline constexpr AxisScaleSlots RRIAmplitude{{24, "FFT RRI amplitude axis automatic"},
+                                             {12, "FFT RRI amplitude axis minimum"},
+                                             {13, "FFT RRI amplitude axis maximum"}};
+inline constexpr AxisScaleSlots RRIRMS{{25, "FFT RRI RMS axis automatic"},
+                                       {27, "FFT RRI RMS axis minimum"},
+                                       {28, "FFT RRI RMS axis maximum"}};
+inline constexpr AxisScaleSlots RRIPower{{26, "FFT RRI power axis automatic"},
+                                         {29, "FFT RRI power axis minimum"},
+                                         {30, "FFT RRI power axis maximum"}};
+inline constexpr AxisScaleSlots RRIAmplitudeNU{{68, "FFT RRI amplitude n.u. axis automatic"},
+                                               {62, "FFT RRI amplitude n.u. axis minimum"},
+                                               {63, "FFT RRI amplitude n.u. axis maximum"}};
+inline constexpr AxisScaleSlots RRIRMSNU{{69, "FFT RRI RMS n.u. axis automatic"},
+                                         {64, "FFT RRI RMS n.u. axis minimum"},
+                                         {65, "FFT RRI RMS n.u. axis maximum"}};
+inline constexpr AxisScaleSlots RRIPowerNU{{70, "FFT RRI power n.u. axis automatic"},
+                                           {66, "FFT RRI power n.u. axis minimum"},
+                                           {67, "FFT RRI power n.u. axis maximum"}};
+inline constexpr AxisScaleSlots BPAmplitude{{124, "FFT BP amplitude axis automatic"},
+                                            {135, "FFT BP amplitude axis minimum"},
+                                            {136, "FFT BP amplitude axis maximum"}};
+inline constexpr AxisScaleSlots BPRMS{{125, "FFT BP RMS axis automatic"},
+                                      {127, "FFT BP RMS axis minimum"},
+                                      {128, "FFT BP RMS axis maximum"}};
+inline constexpr AxisScaleSlots BPPower{{126, "FFT BP power axis automatic"},
+                                        {129, "FFT BP power axis minimum"},
+                                        {130, "FFT BP power axis maximum"}};
+inline constexpr AxisScaleSlots BPAmplitudeNU{{131, "FFT BP amplitude n.u. axis automatic"},
+                                              {142, "FFT BP amplitude n.u. axis minimum"},
+                                              {143, "FFT BP amplitude n.u. axis maximum"}};
+inline constexpr AxisScaleSlots BPRMSNU{{132, "FFT BP RMS n.u. axis automatic"},
+                                        {144, "FFT BP RMS n.u. axis minimum"},
+                                        {145, "FFT BP RMS n.u. axis maximum"}};
+inline constexpr AxisScaleSlots BPPowerNU{{133, "FFT BP power n.u. axis automatic"},
+                                          {146, "FFT BP power n.u. axis minimum"},
+                                          {147, "FFT BP power n.u. axis maximum"}};
+} // namespace common::fftscale
 
 // The slots of one profile page that make up the look of its charts
 // (ChartLook); title is none (index 0) on pages without a title colour.
