@@ -25,6 +25,8 @@ inline constexpr SettingSlot DecimalsExtended{7, "decimals of the extended resul
 inline constexpr SettingSlot RRIAxisAutomatic{8, "RRI axis automatic"};
 inline constexpr SettingSlot FFTSmoothingIndex{43, "FFT smoothing index", 10, true, 1, 100000};
 inline constexpr SettingSlot SegmentedAutoScale{47, "segmented statistics Y axis automatic"};
+// Hz x 100000; the spectrum windows share it.
+inline constexpr SettingSlot NuLowLimit{71, "lower limit of normalised units, Hz x 100000"};
 inline constexpr SettingSlot ARModelOrder{81, "AR model order", 16, true, 1, 100};
 inline constexpr SettingSlot TimeGridShown{85, "time-diagram grid shown"};
 inline constexpr SettingSlot BPAxisMin{100, "blood-pressure axis minimum, mmHg"};

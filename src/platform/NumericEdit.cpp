@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QPushButton>
 
 #include "base/NumText.h"
 #include "platform/Services.h"
@@ -54,7 +54,7 @@ void TFnpNumericEdit::focusOutEvent(QFocusEvent* e)
             why == Qt::MenuBarFocusReason)
             return;
         const QWidget* next = QApplication::focusWidget();
-        if (!next || next->window() != window() || qobject_cast<const QAbstractButton*>(next))
+        if (!next || next->window() != window() || qobject_cast<const QPushButton*>(next))
             return;
     }
     reportingEntry = true;

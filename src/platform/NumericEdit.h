@@ -43,7 +43,7 @@ class TFnpNumericEdit : public QLineEdit
 
 // The rule for a dialog's numeric edits: one message per invalid entry, and
 // Cancel never checks. An edit is checked when the focus leaves it for
-// another field of the dialog; leaving it for one of the dialog's buttons
+// another field of the dialog (check boxes too); leaving it for one of the dialog's push buttons
 // (OK makes its own check, Cancel none), or losing the focus to a message
 // box or another window, is no check. The dialog's accept() calls
 // CheckNumericEdits and accepts only when it gives true.
