@@ -1,5 +1,6 @@
 #include "app/forms/AnalysisWindows.h"
 
+#include "spectra/forms/TFFTAnForm.h"
 #include "statistics/forms/TStatForm.h"
 
 namespace qen
@@ -8,6 +9,7 @@ namespace qen
 void RegisterAnalysisWindows(QWidget* owner)
 {
     RegisterStatisticsWindow(owner);
+    RegisterFFTWindow(owner);
 }
 
 } // namespace qen
