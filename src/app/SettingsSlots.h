@@ -4,6 +4,7 @@
 // range. Code reads and writes CommonSettings and DesktopSettings through
 // these names (record[common::SegmentLength]), never through bare numbers.
 // The controls of the display-profile pages are mapped in ProfileSlots.
+#include <array>
 #include <span>
 
 #include "app/Variable.h"
@@ -62,6 +63,96 @@ inline int64_t CheckedSlotValue(const SettingsRecord& record, const SettingSlot&
 
 // Every named slot of CommonSettings, in slot order.
 std::span<const SettingSlot> CommonSlots();
+
+// The axis scales of the spectrum windows in CommonSettings: per axis a
+// flag (1 automatic, 0 manual) and the manual limits as whole numbers, the
+// spectral axes times 100000, the frequency axis times 100.
+struct AxisScaleSlots {
+    SettingSlot automatic, minimum, maximum;
+};
+namespace common::arscale // the AR window
+{
+inline constexpr AxisScaleSlots Frequency{{78, "AR frequency axis automatic"},
+                                          {79, "AR frequency axis minimum"},
+                                          {80, "AR frequency axis maximum"}};
+inline constexpr AxisScaleSlots RRI{
+    {72, "AR RRI axis automatic"}, {73, "AR RRI axis minimum"}, {74, "AR RRI axis maximum"}};
+inline constexpr AxisScaleSlots RRINU{{75, "AR RRI n.u. axis automatic"},
+                                      {76, "AR RRI n.u. axis minimum"},
+                                      {77, "AR RRI n.u. axis maximum"}};
+inline constexpr AxisScaleSlots BP{
+    {105, "AR BP axis automatic"}, {103, "AR BP axis minimum"}, {104, "AR BP axis maximum"}};
+inline constexpr AxisScaleSlots BPNU{{112, "AR BP n.u. axis automatic"},
+                                     {110, "AR BP n.u. axis minimum"},
+                                     {111, "AR BP n.u. axis maximum"}};
+} // namespace common::arscale
+namespace common::fftscale // the FFT window
+{
+inline constexpr AxisScaleSlots Frequency{{23, "FFT frequency axis automatic"},
+                                          {10, "FFT frequency axis minimum"},
+                                          {11, "FFT frequency axis maximum"}};
+inline constexpr AxisScaleSlots RRIAmplitude{{24, "FFT RRI amplitude axis automatic"},
+                                             {12, "FFT RRI amplitude axis minimum"},
+                                             {13, "FFT RRI amplitude axis maximum"}};
+inline constexpr AxisScaleSlots RRIRMS{{25, "FFT RRI RMS axis automatic"},
+                                       {27, "FFT RRI RMS axis minimum"},
+                                       {28, "FFT RRI RMS axis maximum"}};
+inline constexpr AxisScaleSlots RRIPower{{26, "FFT RRI power axis automatic"},
+                                         {29, "FFT RRI power axis minimum"},
+                                         {30, "FFT RRI power axis maximum"}};
+inline constexpr AxisScaleSlots RRIAmplitudeNU{{68, "FFT RRI amplitude n.u. axis automatic"},
+                                               {62, "FFT RRI amplitude n.u. axis minimum"},
+                                               {63, "FFT RRI amplitude n.u. axis maximum"}};
+inline constexpr AxisScaleSlots RRIRMSNU{{69, "FFT RRI RMS n.u. axis automatic"},
+                                         {64, "FFT RRI RMS n.u. axis minimum"},
+                                         {65, "FFT RRI RMS n.u. axis maximum"}};
+inline constexpr AxisScaleSlots RRIPowerNU{{70, "FFT RRI power n.u. axis automatic"},
+                                           {66, "FFT RRI power n.u. axis minimum"},
+                                           {67, "FFT RRI power n.u. axis maximum"}};
+inline constexpr AxisScaleSlots BPAmplitude{{124, "FFT BP amplitude axis automatic"},
+                                            {135, "FFT BP amplitude axis minimum"},
+                                            {136, "FFT BP amplitude axis maximum"}};
+inline constexpr AxisScaleSlots BPRMS{{125, "FFT BP RMS axis automatic"},
+                                      {127, "FFT BP RMS axis minimum"},
+                                      {128, "FFT BP RMS axis maximum"}};
+inline constexpr AxisScaleSlots BPPower{{126, "FFT BP power axis automatic"},
+                                        {129, "FFT BP power axis minimum"},
+                                        {130, "FFT BP power axis maximum"}};
+inline constexpr AxisScaleSlots BPAmplitudeNU{{131, "FFT BP amplitude n.u. axis automatic"},
+                                              {142, "FFT BP amplitude n.u. axis minimum"},
+                                              {143, "FFT BP amplitude n.u. axis maximum"}};
+inline constexpr AxisScaleSlots BPRMSNU{{132, "FFT BP RMS n.u. axis automatic"},
+                                        {144, "FFT BP RMS n.u. axis minimum"},
+                                        {145, "FFT BP RMS n.u. axis maximum"}};
+inline constexpr AxisScaleSlots BPPowerNU{{133, "FFT BP power n.u. axis automatic"},
+                                          {146, "FFT BP power n.u. axis minimum"},
+                                          {147, "FFT BP power n.u. axis maximum"}};
+} // namespace common::fftscale
+// The FFT window's choices in CommonSettings (its axis scales above).
+namespace common::fftwindow
+{
+inline constexpr SettingSlot SpectrumType{14, "FFT spectrum type (1 amplitude, 2 RMS, 3 power)"};
+inline constexpr SettingSlot WindowIndex{15, "FFT window function, 0..11"};
+inline constexpr SettingSlot Scale{16, "FFT spectrum scale (1 linear)"};
+inline constexpr SettingSlot LogType{17, "FFT decibel type"};
+inline constexpr SettingSlot MeanRemoval{18, "FFT mean removal"};
+inline constexpr SettingSlot LogSpan{19, "FFT decibel span index"};
+inline constexpr SettingSlot ShowBars{20, "FFT bars shown"};
+inline constexpr SettingSlot ShowLine{21, "FFT line shown"};
+inline constexpr SettingSlot ShowAreas{22, "spectral band areas shown"};
+inline constexpr SettingSlot SpectrumGrid{38, "spectrum grid shown"};
+inline constexpr SettingSlot CursorHorizontal{39, "spectrum cursor horizontal line"};
+inline constexpr SettingSlot Smoothing{42, "FFT smoothing on"};
+inline constexpr SettingSlot AreaSource{44, "FFT band source (0 original, 1 smoothed)"};
+inline constexpr SettingSlot ShowResults{46, "FFT results tables shown"};
+inline constexpr SettingSlot NuLowLimit{71, "n.u. lower limit, Hz x 100000"};
+inline constexpr SettingSlot ResultsFilter{87, "FFT results file type, 1..3"};
+inline constexpr SettingSlot NormalizedUnits{88, "FFT normalised units"};
+inline constexpr SettingSlot RRITableLeft{89, "FFT RRI table left"};
+inline constexpr SettingSlot RRITableTop{90, "FFT RRI table top"};
+inline constexpr SettingSlot BPTableLeft{113, "FFT BP table left"};
+inline constexpr SettingSlot BPTableTop{114, "FFT BP table top"};
+} // namespace common::fftwindow
 
 // The slots of one profile page that make up the look of its charts
 // (ChartLook); title is none (index 0) on pages without a title colour.
@@ -165,7 +256,21 @@ inline constexpr ChartLookSlots Look{{79, "panel"},      {80, "plot back"},
                                      {93, "no back"},    {94, "gradient visible"},
                                      {81, "grid"},       {82, "axis"},
                                      {83, "title"},      {84, "cursor"}};
-}
+inline constexpr SettingSlot BarColour{87, "bars"};
+inline constexpr SettingSlot LineColour{78, "line"};
+inline constexpr SettingSlot FootColour{92, "chart foot"};
+inline constexpr SettingSlot WiderLine{95, "line 2 pixels wide"};
+inline constexpr SettingSlot SmoothedColour{97, "smoothed line"};
+inline constexpr SettingSlot WiderSmoothed{98, "smoothed line 2 pixels wide"};
+// ULF, VLF, LF, HF, VHF.
+inline constexpr std::array<SettingSlot, 5> AreaColours{
+    {{15, "ULF area"}, {88, "VLF area"}, {89, "LF area"}, {90, "HF area"}, {16, "VHF area"}}};
+inline constexpr std::array<SettingSlot, 5> AreaPatterns{{{31, "ULF pattern"},
+                                                          {171, "VLF pattern"},
+                                                          {172, "LF pattern"},
+                                                          {173, "HF pattern"},
+                                                          {25, "VHF pattern"}}};
+} // namespace fft
 namespace trend // page 7
 {
 inline constexpr ChartLookSlots Look{{118, "panel"},      {117, "plot back"},

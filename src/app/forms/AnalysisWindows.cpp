@@ -4,6 +4,7 @@
 #include "plots/forms/THistForm.h"
 #include "plots/forms/TScatForm.h"
 #include "spectra/forms/TARAnForm.h"
+#include "spectra/forms/TFFTAnForm.h"
 #include "statistics/forms/TStatForm.h"
 #include "statistics/forms/TTrendForm.h"
 
@@ -18,6 +19,7 @@ void RegisterAnalysisWindows(QWidget* owner)
     RegisterHistogramWindow(owner);
     RegisterPoincareWindow();
     RegisterARWindow(owner);
+    RegisterFFTWindow(owner);
 }
 
 } // namespace qen

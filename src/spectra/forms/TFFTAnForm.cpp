@@ -1,0 +1,1003 @@
+#include "spectra/forms/TFFTAnForm.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "app/ProfileSlots.h"
+#include "app/SettingsSlots.h"
+#include "base/DisplayColor.h"
+#include "base/NumText.h"
+#include "platform/AlignedGrid.h"
+#include "platform/Chart.h"
+#include "platform/Services.h"
+#include "spectra/forms/FFTAnQR.h"
+#include "spectra/forms/TAreaDlgForm.h"
+#include "spectra/forms/TSmDlgForm.h"
+
+namespace qen
+{
+
+using platform::Chart;
+using platform::ChartAxisId;
+using platform::ChartSeries;
+using platform::ColorFromSetting;
+using platform::TStringAlignGrid;
+namespace w = common::fftwindow;
+
+namespace
+{
+
+constexpr int PanelWidth = 97;
+constexpr int CursorLine = 1; // overlay line of the cross cursor
+const QColor TableColour(255, 255, 225);
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+QString Fixed(double v, int decimals)
+{
+    return Q(FormatFixed(v, decimals));
+}
+
+AnalysisWindowSpec FFTSpec()
+{
+    AnalysisWindowSpec s;
+    s.kind = AnalysisKind::FFT;
+    s.caption = QStringLiteral("FFT");
+    s.preferencesPage = 6;
+    s.resultsFilters = {QStringLiteral("Spectrum Density files (*.txt)"),
+                        QStringLiteral("Spectrum Area Table (*.txt)"),
+                        QStringLiteral("Spectrum Area Table - NO Header (*.txt)")};
+    s.chartCommands = true;
+    s.chartLook = &fft::Look;
+    s.saveRRICaption = QStringLiteral("Save RRI FFT as BMP File");
+    s.saveBPCaption = QStringLiteral("Save BP FFT as BMP File");
+    s.copyRRICaption = QStringLiteral("Copy RRI FFT to Clipboard");
+    s.copyBPCaption = QStringLiteral("Copy BP FFT to Clipboard");
+    s.bpButtons = true;
+    s.bpButtonsLeft = 470;
+    return s;
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+// A value label on its sunken panel.
+QLabel* ValueLabel(QWidget* parent, const char* name, const QString& hint = {})
+{
+    QLabel* l = NewLabel(parent, name, QStringLiteral("0"));
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setToolTip(hint);
+    return l;
+}
+
+Qt::BrushStyle PatternOf(int64_t index)
+{
+    switch (index) {
+    case 1:
+        return Qt::NoBrush;
+    case 2:
+        return Qt::HorPattern;
+    case 3:
+        return Qt::VerPattern;
+    case 4:
+        return Qt::BDiagPattern;
+    case 5:
+        return Qt::FDiagPattern;
+    case 6:
+        return Qt::CrossPattern;
+    case 7:
+        return Qt::DiagCrossPattern;
+    default:
+        return Qt::SolidPattern;
+    }
+}
+
+const char* const WindowCaptions[FftWindowCount] = {
+    "Rectangular", "Hanning",   "Hamming",    "FlatTop",   "Bartlet",   "Blackman",
+    "Exponent",    "Bl. Exact", "Bl. Harris", "Chebyshev", "Cosine T.", "Kaiser"};
+const char* const WindowItems[FftWindowCount] = {
+    "&Rectangular",    "&Hanning",  "Ha&mming",        "&FlatTop",
+    "&Bartlet",        "Blac&kman", "&Exponent",       "Blackman Exact",
+    "Blackman Harris", "Chebyshev", "Cosine Tappered", "Keiser"};
+const char* const WindowItemNames[FftWindowCount] = {"W0", "W1", "W2", "W3", "W4",  "W5",
+                                                     "W6", "w7", "w8", "w9", "w10", "w11"};
+
+} // namespace
+
+TFFTAnForm::TFFTAnForm(QWidget* parent) : TAnalysisWindow(FFTSpec(), parent)
+{
+    setObjectName(QStringLiteral("FFTAnForm"));
+    BuildCharts();
+    BuildPanel();
+    BuildToolbar();
+    BuildMenus();
+}
+
+TFFTAnForm::~TFFTAnForm() = default;
+
+// ---- Construction
+
+void TFFTAnForm::BuildCharts()
+{
+    QWidget* area = client();
+    auto make = [area](const char* name, ChartSeriesSet& set, const char* const names[8]) {
+        auto* chart = new Chart(area);
+        chart->setObjectName(QString::fromLatin1(name));
+        chart->SetLegendVisible(false);
+        chart->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("Frequency (Hz)"));
+        chart->setMouseTracking(true);
+        set.bars = &chart->AddSeries(platform::SeriesKind::Bar, QString::fromLatin1(names[0]));
+        set.line = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(names[1]));
+        for (int b = 0; b < BandCount; ++b)
+            set.areas[size_t(b)] =
+                &chart->AddSeries(platform::SeriesKind::Area, QString::fromLatin1(names[2 + b]));
+        set.smoothed = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(names[7]));
+        return chart;
+    };
+    const char* const rriNames[8] = {"Series1", "Series2", "Series14", "Series3",
+                                     "Series4", "Series5", "Series15", "Series7"};
+    const char* const bpNames[8] = {"Series8",  "Series9",  "Series16", "Series10",
+                                    "Series11", "Series12", "Series17", "Series13"};
+    ChartFFT = make("ChartFFT", rriSeries, rriNames);
+    Chart2 = make("Chart2", bpSeries, bpNames);
+    for (Chart* c : {ChartFFT, Chart2})
+        connect(c, &QCustomPlot::mouseMove, this,
+                [this, c](QMouseEvent* e) { ChartFFTMouseMove(c, e->pos()); });
+
+    auto grid = [](Chart* parent, const char* name) {
+        auto* g = new TStringAlignGrid(2, 6, parent);
+        g->setObjectName(QString::fromLatin1(name));
+        const int widths[6] = {40, 80, 80, 80, 80, 80};
+        for (int c = 0; c < 6; ++c)
+            g->setColumnWidth(c, widths[c]);
+        g->SetDefaultRowHeight(18);
+        g->SetFixed(1, 1);
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->SetColors(TableColour, TableColour, Qt::black);
+        for (int c = 1; c < 6; ++c)
+            g->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        g->resize(440 + 2, 18 * 2 + 9);
+        return g;
+    };
+    FFTStringGrid = grid(ChartFFT, "FFTStringGrid");
+    BPStringAlignGrid = grid(Chart2, "BPStringAlignGrid");
+    for (TStringAlignGrid* g : {FFTStringGrid, BPStringAlignGrid})
+        g->viewport()->installEventFilter(this);
+}
+
+void TFFTAnForm::BuildPanel()
+{
+    Panel3 = new QFrame(client());
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QWidget* p = Panel3;
+    int y = 4;
+    auto place = [&y](QWidget* wgt, int height, int gap = 2, int x = 4, int width = 89) {
+        wgt->setGeometry(x, y, width, height);
+        y += height + gap;
+    };
+    place(NewLabel(p, "Label1", QStringLiteral("Spectrum:")), 16);
+    auto typeButton = [p](const char* name, const char* text, const char* hint) {
+        auto* b = new QToolButton(p);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QString::fromLatin1(text));
+        b->setToolTip(QString::fromLatin1(hint));
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        return b;
+    };
+    sbA = typeButton("sbA", "Amplitude", "Amplitude Spectrum");
+    sbR = typeButton("sbR", "RMS", "RMS Spectrum");
+    sbP = typeButton("sbP", "Power", "Power Spectrum");
+    for (QToolButton* b : {sbA, sbR, sbP})
+        place(b, 22, 1);
+    connect(sbA, &QToolButton::clicked, this, [this] { SetSpectrumType(1); });
+    connect(sbR, &QToolButton::clicked, this, [this] { SetSpectrumType(2); });
+    connect(sbP, &QToolButton::clicked, this, [this] { SetSpectrumType(3); });
+    y += 4;
+    place(NewLabel(p, "Label2", QStringLiteral("Window:")), 16);
+    ComboBox1 = new QComboBox(p);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    for (const char* c : WindowCaptions)
+        ComboBox1->addItem(QString::fromLatin1(c));
+    ComboBox1->setMaxVisibleItems(12);
+    place(ComboBox1, 22, 8);
+    connect(ComboBox1, &QComboBox::activated, this, [this](int i) { SetWindowIndex(i); });
+
+    auto ratioPanel = [&](const char* name, const char* hint, QLabel*& head, const char* headName,
+                          const QString& headText, std::array<const char*, 5> captions,
+                          std::array<const char*, 5> captionNames, std::array<QLabel**, 5> values,
+                          std::array<const char*, 5> valueNames) {
+        auto* panel = new QFrame(p);
+        panel->setObjectName(QString::fromLatin1(name));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setToolTip(QString::fromLatin1(hint));
+        head = NewLabel(panel, headName, headText);
+        head->setGeometry(3, 2, 83, 15);
+        head->setAlignment(Qt::AlignCenter);
+        for (int i = 0; i < 5; ++i) {
+            QLabel* c =
+                NewLabel(panel, captionNames[size_t(i)], QString::fromLatin1(captions[size_t(i)]));
+            c->setGeometry(3, 18 + i * 15, 50, 15);
+            if (std::string_view(captionNames[size_t(i)]) == "Label3")
+                Label3 = c;
+            QLabel* v = NewLabel(panel, valueNames[size_t(i)], QString());
+            v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            v->setGeometry(45, 18 + i * 15, 41, 15);
+            *values[size_t(i)] = v;
+        }
+        place(panel, 18 + 5 * 15 + 3, 4);
+    };
+    QLabel* rriHead = nullptr;
+    ratioPanel("Panel8", "Marker 1 - Mouse Left Click", rriHead, "Label30", QStringLiteral("RRI"),
+               {"LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):", "hf/ (lf+hf):"},
+               {"Label3", "Label10", "Label14", "Label11", "Label18"},
+               {&LabelLFHF, &LabelCCVLF2, &LabelCCVHF2, &Label13, &Label19},
+               {"LabelLFHF", "LabelCCVLF2", "LabelCCVHF2", "Label13", "Label19"});
+    ratioPanel("Panel10", "Marker2 - Mouse Right Click", Label12, "Label12", QStringLiteral("SBP"),
+               {"LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):", "hf/ (lf+hf):"},
+               {"Label20", "Label21", "Label22", "Label23", "Label25"},
+               {&LabelLFHF1, &LabelCCVLF, &LabelCCVHF, &Label27, &Label26},
+               {"LabelLFHF1", "LabelCCVLF", "LabelCCVHF", "Label27", "Label26"});
+
+    place(NewLabel(p, "Label24", QStringLiteral("Cursor Position")), 16);
+    const QString hint = QStringLiteral("Marker 1 - Mouse Left Click");
+    auto readout = [&](QLabel*& caption, const char* captionName, const QString& text,
+                       QLabel*& value, const char* valueName) {
+        QLabel* c = NewLabel(p, captionName, text);
+        place(c, 15, 0);
+        caption = c;
+        value = ValueLabel(p, valueName, hint);
+        place(value, 18, 3);
+    };
+    QLabel* frequencyCaption = nullptr;
+    readout(frequencyCaption, "Label17", QStringLiteral("Frequency"), freqLabel, "freqLabel");
+    readout(Label7, "Label7", QStringLiteral("RRI Sp. Density"), SpectrumLabel, "SpectrumLabel");
+    readout(Label9, "Label9", QStringLiteral("RRI Smoothed"), SmoothLabel, "SmoothLabel");
+    readout(Label6, "Label6", QStringLiteral("SBP Sp. Density:"), bSpectrumLabel, "bSpectrumLabel");
+    readout(Label8, "Label8", QStringLiteral("SBP Smoothed:"), bSmoothLabel, "bSmoothLabel");
+}
+
+void TFFTAnForm::BuildToolbar()
+{
+    auto toggle = [this](const char* name, const char* text, const char* hint, int left,
+                         int width = 25) {
+        QToolButton* b = AddToolButton(QString::fromLatin1(name), QString::fromLatin1(text),
+                                       QString::fromLatin1(hint), left, width);
+        b->setCheckable(true);
+        return b;
+    };
+    sbYscale = AddToolButton(QStringLiteral("sbYscale"), QStringLiteral("Y"),
+                             QStringLiteral("Axis Scale"), 145);
+    connect(sbYscale, &QToolButton::clicked, this, &TFFTAnForm::YAxisScaleClick);
+    sbNU = toggle("sbNU", "NU", "Units - Absolute/Normalized", 170);
+    connect(sbNU, &QToolButton::clicked, this, [this](bool on) {
+        choices_.NormalizedUnits = on;
+        DrawFFT();
+    });
+    sbBarPlot = toggle("sbBarPlot", "B", "Bar Plot", 195);
+    connect(sbBarPlot, &QToolButton::clicked, this, [this](bool on) {
+        choices_.ShowBars = on;
+        DrawFFT();
+    });
+    sbLinePlot = toggle("sbLinePlot", "L", "Line Plot", 220);
+    connect(sbLinePlot, &QToolButton::clicked, this, [this](bool on) {
+        choices_.ShowLine = on;
+        DrawFFT();
+    });
+    sbSmootPlot = toggle("sbSmootPlot", "S", "Smooth", 245);
+    connect(sbSmootPlot, &QToolButton::clicked, this, [this](bool on) {
+        choices_.Smoothing = on;
+        DrawFFT();
+    });
+    SpinEdit1 = new QSpinBox(toolStrip());
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setToolTip(QStringLiteral("Smooth Index"));
+    SpinEdit1->setRange(1, 100000);
+    SpinEdit1->setValue(10);
+    if (auto* text = SpinEdit1->findChild<QLineEdit*>())
+        text->setReadOnly(true); // arrows only
+    SpinEdit1->setGeometry(270, 2, 52, 24);
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int v) {
+        if (syncing_)
+            return;
+        choices_.SmoothIndex = v;
+        CommonSettings[common::FFTSmoothingIndex] = v;
+        DrawFFT();
+    });
+    QToolButton* limits = AddToolButton(QStringLiteral("SpeedButton9"), QStringLiteral("F"),
+                                        QStringLiteral("Area Limits"), 325);
+    connect(limits, &QToolButton::clicked, this, &TFFTAnForm::AreaLimitsClick);
+    sbAreaPlot = toggle("sbAreaPlot", "A", "Area", 350);
+    connect(sbAreaPlot, &QToolButton::clicked, this, [this](bool on) {
+        choices_.ShowAreas = on;
+        DrawFFT();
+    });
+    ComboCalc = new QComboBox(toolStrip());
+    ComboCalc->setObjectName(QStringLiteral("ComboCalc"));
+    ComboCalc->setToolTip(QStringLiteral("Souce for Area Calculation"));
+    ComboCalc->addItems({QStringLiteral("Original"), QStringLiteral("Smoothed")});
+    ComboCalc->setGeometry(376, 2, 66, 24);
+    connect(ComboCalc, &QComboBox::activated, this, [this](int i) {
+        choices_.AreaSource = i == 1 ? 1 : 0;
+        DrawFFT();
+    });
+    sbRes = toggle("sbRes", "R", "Show Results", 444);
+    connect(sbRes, &QToolButton::clicked, this, [this](bool on) {
+        choices_.ShowResults = on;
+        DrawFFT();
+    });
+}
+
+void TFFTAnForm::BuildMenus()
+{
+    auto item = [this](QMenu* menu, const char* name, const char* caption, bool checkable,
+                       auto handler) {
+        QAction* a = menu->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(checkable);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    QMenu* graph = AddOwnMenu(QStringLiteral("&Graph"), QStringLiteral("Graph1"));
+    item(graph, "Units1", "&Normalized Units", true, [this] {
+        choices_.NormalizedUnits = !choices_.NormalizedUnits;
+        DrawFFT();
+    });
+    QMenu* show = graph->addMenu(QStringLiteral("&Show"));
+    show->setObjectName(QStringLiteral("View1"));
+    item(show, "Bar1", "&Bar", true, [this] { SetShow(!choices_.ShowBars, false); });
+    item(show, "Line1", "&Line", true, [this] { SetShow(false, !choices_.ShowLine); });
+    item(show, "Both1", "B&oth", true, [this] { SetShow(true, true); });
+    item(show, "None1", "&None", true, [this] { SetShow(false, false); });
+    item(graph, "Smooth1", "&Smooth", true, [this] {
+        choices_.Smoothing = !choices_.Smoothing;
+        DrawFFT();
+    });
+    item(graph, "SeyIndex1", "Set &Index", false, [this] { SeyIndex1Click(); });
+    item(graph, "YAxisScale1", "&Axis Scale", false, [this] { YAxisScaleClick(); });
+    item(graph, "Grid1", "Grid", true, [this] {
+        choices_.SpectrumGrid = !choices_.SpectrumGrid;
+        CommonSettings[w::SpectrumGrid] = choices_.SpectrumGrid ? 1 : 0;
+        DrawFFT();
+    });
+
+    QMenu* fftMenu = AddOwnMenu(QStringLiteral("FFT"), QStringLiteral("FFT2"));
+    QMenu* spectrum = fftMenu->addMenu(QStringLiteral("&Spectrum"));
+    spectrum->setObjectName(QStringLiteral("Spectrum1"));
+    item(spectrum, "Amplitude1", "&Amplitude", true, [this] { SetSpectrumType(1); });
+    item(spectrum, "RMS1", "&RMS", true, [this] { SetSpectrumType(2); });
+    item(spectrum, "Power1", "&Power", true, [this] { SetSpectrumType(3); });
+    QMenu* windows = fftMenu->addMenu(QStringLiteral("&Window"));
+    windows->setObjectName(QStringLiteral("Window1"));
+    windowGroup_ = new QActionGroup(this);
+    for (int k = 0; k < FftWindowCount; ++k)
+        windowGroup_->addAction(item(windows, WindowItemNames[k], WindowItems[k], true,
+                                     [this, k] { SetWindowIndex(k); }));
+
+    QMenu* areaMenu = AddOwnMenu(QStringLiteral("&Area"), QStringLiteral("Area1"));
+    item(areaMenu, "View2", "&Show", true, [this] {
+        choices_.ShowAreas = !choices_.ShowAreas;
+        DrawFFT();
+    });
+    QMenu* source = areaMenu->addMenu(QStringLiteral("&Source"));
+    source->setObjectName(QStringLiteral("Source1"));
+    item(source, "Original1", "&Original", true, [this] {
+        choices_.AreaSource = 0;
+        DrawFFT();
+    });
+    item(source, "Smoothed1", "S&moothed", true, [this] {
+        choices_.AreaSource = 1;
+        DrawFFT();
+    });
+    item(areaMenu, "Results1", "Results", true, [this] {
+        choices_.ShowResults = !choices_.ShowResults;
+        DrawFFT();
+    });
+    item(areaMenu, "ResetTablePosition1", "Reset Table Position", false,
+         [this] { ResetTablePosition1Click(); });
+    item(areaMenu, "AreaLimits", "&Set Limits", false, [this] { AreaLimitsClick(); });
+}
+
+// ---- Choices
+
+void TFFTAnForm::LoadChoices()
+{
+    const SettingsRecord& c = CommonSettings;
+    Choices& h = choices_;
+    h.FFTSpectrumType = int(std::clamp<int64_t>(c[w::SpectrumType], 1, 3));
+    h.FFTWindowIndex = int(std::clamp<int64_t>(c[w::WindowIndex], 0, FftWindowCount - 1));
+    h.LogType = int(c[w::LogType]);
+    h.MeanRemoval = c[w::MeanRemoval] != 0;
+    h.LogSpan = int(c[w::LogSpan]);
+    h.ShowBars = c[w::ShowBars] != 0;
+    h.ShowLine = c[w::ShowLine] != 0;
+    h.ShowAreas = c[w::ShowAreas] == 1;
+    h.NormalizedUnits = c[w::NormalizedUnits] != 0;
+    h.SpectrumGrid = c[w::SpectrumGrid] == 1;
+    CommonSettings[w::CursorHorizontal] = 0;
+    h.Smoothing = c[w::Smoothing] == 1;
+    h.SmoothIndex = int(CheckedSlotValue(c, common::FFTSmoothingIndex));
+    h.AreaSource = c[w::AreaSource] == 1 ? 1 : 0;
+    h.ShowResults = c[w::ShowResults] == 1;
+    // The current axis limits in display units.
+    namespace s = common::fftscale;
+    const AxisScaleSlots rows[TYScale3dForm::RowCount] = {
+        s::RRIAmplitude, s::RRIRMS,      s::RRIPower, s::RRIAmplitudeNU, s::RRIRMSNU,
+        s::RRIPowerNU,   s::BPAmplitude, s::BPRMS,    s::BPPower,        s::BPAmplitudeNU,
+        s::BPRMSNU,      s::BPPowerNU,   s::Frequency};
+    for (int i = 0; i < TYScale3dForm::RowCount; ++i) {
+        const double scale = i == TYScale3dForm::FrequencyRow ? 100.0 : 100000.0;
+        limits_[size_t(i)] = {double(c[rows[i].minimum]) / scale,
+                              double(c[rows[i].maximum]) / scale};
+    }
+}
+
+void TFFTAnForm::BringControlsInLine()
+{
+    syncing_ = true;
+    const Choices& h = choices_;
+    SettingsRecord& c = CommonSettings;
+    c[w::Smoothing] = h.Smoothing ? 1 : 0;
+    sbSmootPlot->setChecked(h.Smoothing);
+    action(QStringLiteral("Smooth1"))->setChecked(h.Smoothing);
+    c[w::ShowAreas] = h.ShowAreas ? 1 : 0;
+    sbAreaPlot->setChecked(h.ShowAreas);
+    action(QStringLiteral("View2"))->setChecked(h.ShowAreas);
+    action(QStringLiteral("Grid1"))->setEnabled(!h.ShowAreas);
+    // Area mode hides the read-out values.
+    freqLabel->setVisible(!h.ShowAreas);
+    SpectrumLabel->setVisible(!h.ShowAreas);
+    bSpectrumLabel->setVisible(!h.ShowAreas);
+    SmoothLabel->setVisible(!h.ShowAreas && h.Smoothing);
+    bSmoothLabel->setVisible(!h.ShowAreas && h.Smoothing);
+    for (QLabel* l : {Label3, Label7, Label6})
+        l->setEnabled(!h.ShowAreas);
+    Label9->setEnabled(!h.ShowAreas && h.Smoothing);
+    Label8->setEnabled(!h.ShowAreas && h.Smoothing);
+
+    c[w::SpectrumType] = h.FFTSpectrumType;
+    const char* const types[3] = {"Amplitude1", "RMS1", "Power1"};
+    QToolButton* const typeButtons[3] = {sbA, sbR, sbP};
+    for (int t = 1; t <= 3; ++t) {
+        action(QString::fromLatin1(types[t - 1]))->setChecked(t == h.FFTSpectrumType);
+        typeButtons[t - 1]->setChecked(t == h.FFTSpectrumType);
+    }
+    c[w::WindowIndex] = h.FFTWindowIndex;
+    for (int k = 0; k < FftWindowCount; ++k)
+        action(QString::fromLatin1(WindowItemNames[k]))->setChecked(k == h.FFTWindowIndex);
+    ComboBox1->setCurrentIndex(h.FFTWindowIndex);
+    c[w::LogSpan] = h.LogSpan;
+    ComboCalc->setCurrentIndex(h.AreaSource);
+    c[w::AreaSource] = h.AreaSource;
+    action(QStringLiteral("Original1"))->setChecked(h.AreaSource == 0);
+    action(QStringLiteral("Smoothed1"))->setChecked(h.AreaSource == 1);
+    c[w::MeanRemoval] = h.MeanRemoval ? 1 : 0;
+    c[w::NormalizedUnits] = h.NormalizedUnits ? 1 : 0;
+    sbNU->setChecked(h.NormalizedUnits);
+    action(QStringLiteral("Units1"))->setChecked(h.NormalizedUnits);
+    sbBarPlot->setChecked(h.ShowBars);
+    sbLinePlot->setChecked(h.ShowLine);
+    action(QStringLiteral("Bar1"))->setChecked(h.ShowBars && !h.ShowLine);
+    action(QStringLiteral("Line1"))->setChecked(h.ShowLine && !h.ShowBars);
+    action(QStringLiteral("Both1"))->setChecked(h.ShowBars && h.ShowLine);
+    action(QStringLiteral("None1"))->setChecked(!h.ShowBars && !h.ShowLine);
+    c[w::ShowBars] = h.ShowBars ? 1 : 0;
+    c[w::ShowLine] = h.ShowLine ? 1 : 0;
+    c[w::Scale] = 1;
+    c[w::LogType] = h.LogType;
+    c[w::ShowResults] = h.ShowResults ? 1 : 0;
+    sbRes->setChecked(h.ShowResults);
+    action(QStringLiteral("Results1"))->setChecked(h.ShowResults);
+    action(QStringLiteral("Grid1"))->setChecked(h.SpectrumGrid);
+    SpinEdit1->setValue(h.SmoothIndex);
+    syncing_ = false;
+}
+
+void TFFTAnForm::SetSpectrumType(int type)
+{
+    choices_.FFTSpectrumType = std::clamp(type, 1, 3);
+    DrawFFT();
+}
+
+void TFFTAnForm::SetWindowIndex(int index)
+{
+    choices_.FFTWindowIndex = std::clamp(index, 0, FftWindowCount - 1);
+    DrawFFT();
+}
+
+void TFFTAnForm::SetShow(bool bars, bool line)
+{
+    choices_.ShowBars = bars;
+    choices_.ShowLine = line;
+    DrawFFT();
+}
+
+// ---- Pipeline
+
+SpectralInput TFFTAnForm::MakeInput() const
+{
+    const AnalysisInput& a = inputs().analysis;
+    const int bp = SelectedBPSetting();
+    SpectralInput in;
+    in.RRI = a.SelectedSamples(SeriesId::RRI);
+    in.BP = a.SelectedSamples(BloodPressureSeries(bp));
+    in.SampleStep = a.samples.step;
+    in.Edition = Edition;
+    in.Bands = BandLimits;
+    in.NuLowLimit = double(CommonSettings[w::NuLowLimit]) / 100000.0;
+    in.NormalizedUnits = choices_.NormalizedUnits;
+    in.MeanRRI = SeriesStatistics.StatMean[1];
+    in.MeanBP = SeriesStatistics.StatMean[size_t(bp + 1)];
+    return in;
+}
+
+void TFFTAnForm::Compute(const WindowInputs& in)
+{
+    // The means of the range are the denominators of CCV; other windows
+    // read them as this one leaves them.
+    for (int k = 1; k <= SeriesCount; ++k) {
+        const std::span<const float> v = in.analysis.RangeValues(SeriesOfNumber(k));
+        double sum = 0;
+        for (float x : v)
+            sum += x;
+        SeriesStatistics.StatMean[size_t(k)] = v.empty() ? NotComputable() : sum / double(v.size());
+    }
+    LoadChoices();
+    ComputeSpectra();
+}
+
+void TFFTAnForm::ComputeSpectra()
+{
+    FftParams p;
+    p.Input = MakeInput();
+    p.FFTSpectrumType = choices_.FFTSpectrumType;
+    p.FFTWindowIndex = choices_.FFTWindowIndex;
+    p.SmoothIndex = choices_.SmoothIndex;
+    p.AreaSource = choices_.AreaSource;
+    p.LogType = choices_.LogType;
+    p.LogSpan = choices_.LogSpan;
+    result_ = spectra_.Compute(p);
+}
+
+void TFFTAnForm::DrawFFT()
+{
+    if (syncing_)
+        return;
+    platform::BusyCursor busy;
+    BringControlsInLine();
+    ComputeSpectra();
+    Show();
+}
+
+void TFFTAnForm::Show()
+{
+    BringControlsInLine();
+    FillCharts();
+    ScaleAxes();
+    ShowRatios();
+    ShowResultsTables();
+    for (Chart* c : {ChartFFT, Chart2}) {
+        c->RemoveOverlayLine(CursorLine);
+        c->Redraw();
+    }
+}
+
+void TFFTAnForm::FillCharts()
+{
+    const FftResult& r = result_;
+    const Choices& h = choices_;
+    const int bp = SelectedBPSetting();
+    const QString bpName = QString::fromLatin1(BPNames[size_t(bp)]);
+    const QString kind = QString::fromLatin1(SpectrumKinds[size_t(r.FFTSpectrumType - 1)]);
+    auto fill = [&](const FftChannel& c, ChartSeriesSet& set) {
+        const size_t n = r.Computable ? size_t(r.Length) : 0;
+        std::vector<double> shown(n), smoothed;
+        for (size_t i = 0; i < n; ++i)
+            shown[i] = c.Shown(i);
+        const std::span<const double> f(r.Frequency.data(), n);
+        set.bars->SetData(h.ShowBars ? f : std::span<const double>(),
+                          h.ShowBars ? std::span<const double>(shown) : std::span<const double>());
+        set.line->SetData(h.ShowLine ? f : std::span<const double>(),
+                          h.ShowLine ? std::span<const double>(shown) : std::span<const double>());
+        if (n > 1)
+            set.bars->SetBarWidth(r.LineSpacing * 0.8);
+        // The smoothed line over the lines the kernel fits.
+        set.smoothed->Clear();
+        if (h.Smoothing && r.SmoothCount > 0) {
+            const auto first = size_t(r.SmoothFirst), count = size_t(r.SmoothCount);
+            smoothed.resize(count);
+            for (size_t j = 0; j < count; ++j)
+                smoothed[j] = c.ShownSmoothed(first + j);
+            set.smoothed->SetData(f.subspan(first, count), smoothed);
+        }
+        // The band areas: the lines each band took.
+        for (int b = 0; b < BandCount; ++b) {
+            ChartSeries* area = set.areas[size_t(b)];
+            area->Clear();
+            const BandLines& lines = c.Lines[size_t(b)];
+            const bool on = h.ShowAreas && BandLimits.BandEnabled[size_t(b)];
+            area->SetVisible(on);
+            if (!on)
+                continue;
+            std::vector<double> x, y;
+            for (int j = lines.First; j < lines.First + lines.Count; ++j) {
+                x.push_back(r.Frequency[size_t(j)]);
+                y.push_back(r.AreaSource == 1 ? c.ShownSmoothed(size_t(j)) : c.Shown(size_t(j)));
+            }
+            area->SetData(x, y);
+        }
+    };
+    fill(r.RRI, rriSeries);
+    fill(r.BP, bpSeries);
+
+    // Titles.
+    const QString sd = QStringLiteral(" SD");
+    QString rriTitle;
+    if (h.NormalizedUnits)
+        rriTitle = QStringLiteral("Normalized ") + kind + sd + QStringLiteral(" (n.u.)");
+    else
+        rriTitle =
+            kind + sd + QStringLiteral(" (") +
+            QString::fromLatin1(SpectrumUnit(
+                Edition == 1 ? SignalUnit::Milliseconds : SignalUnit::Seconds, r.FFTSpectrumType)) +
+            QStringLiteral(")");
+    ChartFFT->SetAxisTitle(ChartAxisId::Left, rriTitle);
+    Chart2->SetAxisTitle(
+        ChartAxisId::Left,
+        h.NormalizedUnits
+            ? bpName + QStringLiteral(" Normalized ") + kind + sd + QStringLiteral(" (n.u.)")
+            : bpName + QStringLiteral(" ") + kind + sd + QStringLiteral(" (") +
+                  QString::fromLatin1(SpectrumUnit(SignalUnit::MmHg, r.FFTSpectrumType)) +
+                  QStringLiteral(")"));
+    const FftFileInfo info = fileInfo();
+    ChartFFT->SetTitle(Q(FftTitleLine(r, info)));
+    ChartFFT->SetTitleVisible(true);
+    // The BP chart shows the block's description in its title strip.
+    Chart2->SetTitle(Q(FftFootLine(r)));
+    Chart2->SetTitleVisible(true);
+    Label12->setText(bpName);
+    Label6->setText(bpName + QStringLiteral(" Sp. Density:"));
+    Label8->setText(bpName + QStringLiteral(" Smoothed:"));
+}
+
+void TFFTAnForm::ScaleAxes()
+{
+    const Choices& h = choices_;
+    const SettingsRecord& c = CommonSettings;
+    // Frequency: automatic, or the manual range when it is one.
+    const AxisLimits& f = limits_[TYScale3dForm::FrequencyRow];
+    const bool fAuto = c[common::fftscale::Frequency.automatic] != 0 || !(f.Minimum < f.Maximum);
+    for (Chart* chart : {ChartFFT, Chart2}) {
+        if (fAuto)
+            chart->SetAxisAutomatic(ChartAxisId::Bottom, true);
+        else
+            chart->SetAxisLimits(ChartAxisId::Bottom, f.Minimum, f.Maximum,
+                                 (f.Maximum - f.Minimum) / 10);
+        chart->SetGridVisible(ChartAxisId::Left, h.SpectrumGrid);
+        chart->SetGridVisible(ChartAxisId::Bottom, h.SpectrumGrid);
+    }
+    namespace s = common::fftscale;
+    const AxisScaleSlots rows[TYScale3dForm::FrequencyRow] = {
+        s::RRIAmplitude, s::RRIRMS, s::RRIPower, s::RRIAmplitudeNU, s::RRIRMSNU, s::RRIPowerNU,
+        s::BPAmplitude,  s::BPRMS,  s::BPPower,  s::BPAmplitudeNU,  s::BPRMSNU,  s::BPPowerNU};
+    Chart* const charts[2] = {ChartFFT, Chart2};
+    for (int ch = 0; ch < 2; ++ch) {
+        const auto row = TYScale3dForm::SpectralRow(ch, result_.FFTSpectrumType, h.NormalizedUnits);
+        const AxisLimits& l = limits_[size_t(row)];
+        const bool automatic = c[rows[row].automatic] != 0 || !(l.Minimum < l.Maximum);
+        if (automatic)
+            charts[ch]->SetAxisAutomatic(ChartAxisId::Left, true);
+        else
+            charts[ch]->SetAxisLimits(ChartAxisId::Left, l.Minimum, l.Maximum,
+                                      (l.Maximum - l.Minimum) / 5);
+    }
+}
+
+void TFFTAnForm::ShowRatios()
+{
+    // Every computation rewrites both panels: a value that cannot be
+    // computed reads n/a, so nothing of an earlier computation stays.
+    auto put = [](const SpectralRatios& q, QLabel* lfhf, QLabel* ccvlf, QLabel* ccvhf,
+                  QLabel* lfShare, QLabel* hfShare) {
+        lfhf->setText(Fixed(q.LFHF, 3));
+        lfShare->setText(Fixed(q.LFShare, 3));
+        hfShare->setText(Fixed(q.HFShare, 3));
+        ccvhf->setText(Fixed(q.CCVHF, 3));
+        ccvlf->setText(Fixed(q.CCVLF, 3));
+    };
+    put(result_.RRI.Ratios, LabelLFHF, LabelCCVLF2, LabelCCVHF2, Label13, Label19);
+    put(result_.BP.Ratios, LabelLFHF1, LabelCCVLF, LabelCCVHF, Label27, Label26);
+}
+
+void TFFTAnForm::FillTable(TStringAlignGrid* grid, const FftChannel& c)
+{
+    const bool bp = grid == BPStringAlignGrid;
+    const QStringList head = {QString(),
+                              QStringLiteral("  Range (Hz) "),
+                              QStringLiteral(" max Freq. (Hz)"),
+                              bp ? QStringLiteral(" Power (abs.) ")
+                                 : QStringLiteral(" Power (abs.)"),
+                              QStringLiteral(" Power (n.u.) "),
+                              QStringLiteral("      %       ")};
+    int n = 0;
+    for (bool on : BandLimits.BandEnabled)
+        n += on ? 1 : 0;
+    grid->setRowCount(n + 2);
+    for (int col = 1; col < 6; ++col)
+        grid->SetCell(0, col, head[col]);
+    const int rowHeight = grid->DefaultRowHeight();
+    grid->resize(grid->width(), (n + 2) * rowHeight + rowHeight / 2);
+    // A zero total leaves no value to show: the cells are emptied.
+    const bool values = c.BandPowerAbsTotal != 0;
+    int row = 1;
+    for (int b = 0; b < BandCount; ++b) {
+        const auto i = size_t(b);
+        if (!BandLimits.BandEnabled[i])
+            continue;
+        grid->SetCell(row, 0, QString::fromLatin1(BandNames[i]));
+        if (values) {
+            grid->SetCell(row, 1,
+                          Fixed(BandLimits.BandMin[i], 3) + QStringLiteral("-") +
+                              Fixed(BandLimits.BandMax[i], 3));
+            grid->SetCell(row, 2, Fixed(c.BandPeakFreq[i], 3));
+            grid->SetCell(row, 3, Fixed(c.BandPowerAbs[i], 3));
+            grid->SetCell(row, 4, Fixed(c.BandPowerNU[i], 3));
+            grid->SetCell(row, 5, Fixed(c.Percent(b), 2));
+        } else {
+            for (int col = 1; col < 6; ++col)
+                grid->SetCell(row, col, QString());
+        }
+        ++row;
+    }
+    grid->SetCell(row, 0, QStringLiteral("Total"));
+    grid->SetCell(row, 1, QString());
+    grid->SetCell(row, 2, QString());
+    grid->SetCell(row, 3, values ? Fixed(c.BandPowerAbsTotal, 3) : QString());
+    grid->SetCell(row, 4, values ? Fixed(c.BandPowerNUTotal, 3) : QString());
+    grid->SetCell(row, 5, values ? QStringLiteral("100") : QString());
+}
+
+void TFFTAnForm::ShowResultsTables()
+{
+    CommonSettings[w::ShowResults] = choices_.ShowResults ? 1 : 0;
+    FillTable(FFTStringGrid, result_.RRI);
+    FillTable(BPStringAlignGrid, result_.BP);
+    FFTStringGrid->setVisible(choices_.ShowResults);
+    BPStringAlignGrid->setVisible(choices_.ShowResults);
+}
+
+void TFFTAnForm::ApplyProfile()
+{
+    LoadChoices();
+    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    auto colour = [&p](const SettingSlot& s) { return ColorFromSetting(ColorSetting(p[s])); };
+    for (ChartSeriesSet* set : {&rriSeries, &bpSeries}) {
+        set->bars->SetColor(colour(fft::BarColour));
+        set->line->SetColor(colour(fft::LineColour));
+        set->line->SetPenWidth(p[fft::WiderLine] == 1 ? 2 : 1);
+        set->smoothed->SetColor(colour(fft::SmoothedColour));
+        set->smoothed->SetPenWidth(p[fft::WiderSmoothed] == 1 ? 2 : 1);
+        for (int b = 0; b < BandCount; ++b) {
+            ChartSeries* area = set->areas[size_t(b)];
+            area->SetColor(colour(fft::AreaColours[size_t(b)]));
+            area->SetBrushStyle(PatternOf(p[fft::AreaPatterns[size_t(b)]]));
+        }
+    }
+}
+
+void TFFTAnForm::ProfileApplied()
+{
+    DrawFFT();
+}
+
+void TFFTAnForm::SelectedBPChanged()
+{
+    DrawFFT();
+}
+
+// ---- Commands
+
+void TFFTAnForm::YAxisScaleClick()
+{
+    TYScale3dForm* dialog = YScale3dForm(window());
+    dialog->Run(limits_, CommonSettings);
+    DrawFFT(); // also after Cancel
+}
+
+void TFFTAnForm::AreaLimitsClick()
+{
+    double nuLowLimit = double(CommonSettings[w::NuLowLimit]) / 100000.0;
+    RunAreaLimits(window(), BandLimits, nuLowLimit);
+    DrawFFT();
+}
+
+void TFFTAnForm::SeyIndex1Click()
+{
+    if (const std::optional<int> v =
+            AskIndex(window(), choices_.SmoothIndex, QStringLiteral("Smooth Index"),
+                     QStringLiteral("Index"))) {
+        choices_.SmoothIndex = std::max(*v, 1);
+        CommonSettings[common::FFTSmoothingIndex] = choices_.SmoothIndex;
+        syncing_ = true;
+        SpinEdit1->setValue(choices_.SmoothIndex);
+        syncing_ = false;
+    }
+    DrawFFT();
+}
+
+void TFFTAnForm::LayOut()
+{
+    const QSize size = client()->size();
+    const int width = std::max(size.width() - 10 - PanelWidth - 10, 100);
+    const int height = std::max(size.height() / 2, 60);
+    ChartFFT->setGeometry(1, 0, width, height);
+    Chart2->setGeometry(1, height - 1, width, height + 1);
+    Panel3->setGeometry(width + 10, 0, PanelWidth, std::max(size.height(), 400));
+    FFTStringGrid->move(width / 2 - FFTStringGrid->width() / 2, size.height() / 16);
+    BPStringAlignGrid->move(width / 2 - BPStringAlignGrid->width() / 2, size.height() / 40);
+}
+
+void TFFTAnForm::ResetTablePosition1Click()
+{
+    const QSize size = client()->size();
+    const int width = ChartFFT->width();
+    FFTStringGrid->move(width / 2 - FFTStringGrid->width() / 2, size.height() / 40 + 20);
+    BPStringAlignGrid->move(width / 2 - BPStringAlignGrid->width() / 2, size.height() / 40);
+    CommonSettings[w::RRITableLeft] = FFTStringGrid->x();
+    CommonSettings[w::RRITableTop] = FFTStringGrid->y();
+    CommonSettings[w::BPTableLeft] = BPStringAlignGrid->x();
+    CommonSettings[w::BPTableTop] = BPStringAlignGrid->y();
+}
+
+bool TFFTAnForm::eventFilter(QObject* watched, QEvent* event)
+{
+    for (TStringAlignGrid* g : {FFTStringGrid, BPStringAlignGrid}) {
+        if (!g || watched != g->viewport())
+            continue;
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+            type != QEvent::MouseButtonRelease)
+            break;
+        const QPoint pos = static_cast<QMouseEvent*>(event)->pos();
+        if (type == QEvent::MouseButtonPress) {
+            dragging_ = g;
+            dragStart_ = pos;
+            g->viewport()->setCursor(Qt::PointingHandCursor);
+            for (Chart* c : {ChartFFT, Chart2})
+                c->RemoveOverlayLine(CursorLine);
+            return true;
+        }
+        if (dragging_ != g)
+            break;
+        g->move(g->pos() + pos - dragStart_);
+        if (type == QEvent::MouseButtonRelease) {
+            dragging_ = nullptr;
+            g->viewport()->unsetCursor();
+            const bool rri = g == FFTStringGrid;
+            CommonSettings[rri ? w::RRITableLeft : w::BPTableLeft] = g->x();
+            CommonSettings[rri ? w::RRITableTop : w::BPTableTop] = g->y();
+        }
+        return true;
+    }
+    return TAnalysisWindow::eventFilter(watched, event);
+}
+
+void TFFTAnForm::ChartFFTMouseMove(Chart* chart, const QPoint& pos)
+{
+    for (Chart* c : {ChartFFT, Chart2})
+        c->RemoveOverlayLine(CursorLine);
+    QLabel* const values[5] = {freqLabel, SpectrumLabel, SmoothLabel, bSpectrumLabel, bSmoothLabel};
+    if (!chart || !chart->PlotRect().contains(pos)) {
+        for (QLabel* l : values)
+            l->setText(QStringLiteral("cursor"));
+        return;
+    }
+    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const QColor pen =
+        ColorFromSetting(ColorSetting(p[fft::Look.cursor]) ^ ColorSetting(p[fft::Look.plotBack]));
+    for (Chart* c : {ChartFFT, Chart2})
+        c->SetOverlayLine(CursorLine, pos.x(), pen);
+
+    const FftResult& r = result_;
+    const double f = ChartFFT->PixelToValue(ChartAxisId::Bottom, pos.x());
+    freqLabel->setText(Fixed(f, 3));
+    const double span = r.Calibration.FrequencySpan, start = r.Calibration.StartFrequency;
+    const int length = r.Computable ? r.Length : 0;
+    const int K = r.SmoothIndex;
+    // Line and smoothed value at f; 0 beyond the spectrum.
+    auto at = [&](const FftChannel& c, bool smoothed) {
+        if (length == 0 || !(span > 0) || f > span)
+            return 0.0;
+        const double idx = (f - start) * length / span;
+        if (!smoothed) {
+            const auto k = static_cast<long long>(std::trunc(idx));
+            return k >= 0 && k < length ? c.Shown(size_t(k)) : 0.0;
+        }
+        const auto k = static_cast<long long>(std::trunc(idx - K));
+        return k >= 0 && k < length - 2 * K ? c.ShownSmoothed(size_t(k + K)) : 0.0;
+    };
+    SpectrumLabel->setText(Fixed(at(r.RRI, false), 6));
+    bSpectrumLabel->setText(Fixed(at(r.BP, false), 6));
+    if (choices_.Smoothing) {
+        SmoothLabel->setText(Fixed(at(r.RRI, true), 6));
+        bSmoothLabel->setText(Fixed(at(r.BP, true), 6));
+    }
+}
+
+// ---- Results
+
+FftFileInfo TFFTAnForm::fileInfo() const
+{
+    const WindowInputs& in = inputs();
+    FftFileInfo info;
+    info.fileName = in.recording.fileName;
+    info.rangeStart = in.analysis.range.rangeStart;
+    info.sampleStep = in.analysis.samples.step;
+    info.selectedBP = SelectedBPSetting();
+    info.normalizedUnits = choices_.NormalizedUnits;
+    info.bands = BandLimits;
+    const AxisLimits& f = limits_[TYScale3dForm::FrequencyRow];
+    info.frequencyAutomatic = CommonSettings[common::fftscale::Frequency.automatic] == 1;
+    info.frequencyMin = f.Minimum;
+    info.frequencyMax = f.Maximum;
+    return info;
+}
+
+std::string TFFTAnForm::ResultsText(int filterIndex)
+{
+    for (Chart* c : {ChartFFT, Chart2})
+        c->Redraw();
+    return FftResultsText(result_, fileInfo(), filterIndex);
+}
+
+int TFFTAnForm::ResultsFilterIndex() const
+{
+    return int(std::clamp<int64_t>(CommonSettings[w::ResultsFilter], 1, 3));
+}
+
+void TFFTAnForm::ResultsFilterChosen(int filterIndex)
+{
+    CommonSettings[w::ResultsFilter] = filterIndex;
+}
+
+platform::ReportForm TFFTAnForm::FillReport(platform::ReportPaper paper)
+{
+    FFTAnQRContent content;
+    content.result = &result_;
+    content.info = fileInfo();
+    content.rriChart = ChartFFT;
+    content.bpChart = Chart2;
+    content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    return FFTAnQRForm(content, paper);
+}
+
+void RegisterFFTWindow(QWidget* owner)
+{
+    YScale3dForm(owner);
+    AreaDlgForm(owner);
+    SmDlgForm(owner);
+    RegisterAnalysisWindow(AnalysisKind::FFT, [] { return new TFFTAnForm; });
+}
+
+} // namespace qen

@@ -1,0 +1,467 @@
+// ctest-labels: fft-window spectral-output
+// The FFT window used as a user uses it: opened with the main window's
+// button and menu item on a loaded recording, its commands through their
+// buttons, menus and combo boxes, the choices kept in the settings, the
+// cursor read-out, the Axis Scale dialog, the results files (against golden
+// files and an independent long-double periodogram), the report on A4 and
+// Letter, and recordings with missing or without pressures.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+#include <QAction>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "app/SettingsSlots.h"
+#include "app/Variable.h"
+#include "app/forms/TMainForm.h"
+#include "base/NumText.h"
+#include "platform/AlignedGrid.h"
+#include "platform/Chart.h"
+#include "platform/NumericEdit.h"
+#include "platform/Registry.h"
+#include "platform/ReportOutput.h"
+#include "platform/TestDoubles.h"
+#include "spectra/forms/FFTAnQR.h"
+#include "spectra/forms/TFFTAnForm.h"
+#include "support/PdfTools.h"
+#include "support/TestEnv.h"
+
+namespace qen
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+namespace w = common::fftwindow;
+using LD = long double;
+
+struct PrinterToFile {
+    explicit PrinterToFile(const QString& file)
+        : format(platform::ReportPrinter().outputFormat()),
+          name(platform::ReportPrinter().outputFileName())
+    {
+        platform::ReportPrinter().setOutputFormat(QPrinter::PdfFormat);
+        platform::ReportPrinter().setOutputFileName(file);
+    }
+    ~PrinterToFile()
+    {
+        platform::ReportPrinter().setOutputFileName(name);
+        platform::ReportPrinter().setOutputFormat(format);
+    }
+    QPrinter::OutputFormat format;
+    QString name;
+};
+
+fs::path Data(const char* name)
+{
+    return test::TestDataDir() / "spectra" / name;
+}
+
+class FFTWindow : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        platform::RegistryDeleteKey("Software");
+        ResetGlobals();
+        test::LayOutProgramFolder(dir.path());
+        form = std::make_unique<TMainForm>();
+        form->FormCreate('c', QString::fromStdString(dir.str()));
+        form->resize(1100, 760);
+        form->show();
+        ResultsDir = dir.str();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ApplyBuildFlavour('c');
+        ResetGlobals();
+    }
+
+    // Loads a recording, and the choices the golden files were made with.
+    void Load(const char* name)
+    {
+        const fs::path vor = dir.path() / name;
+        fs::copy_file(Data(name), vor, fs::copy_options::overwrite_existing);
+        form->LoadCommandLine({QString::fromStdString(vor.string())});
+        ASSERT_GT(Resampled.ResCount, 64);
+        const double lo[5] = {0, 0.003, 0.04, 0.15, 0.4}, hi[5] = {0.003, 0.04, 0.15, 0.4, 1.0};
+        for (size_t b = 0; b < 5; ++b) {
+            BandLimits.BandEnabled[b] = b != 0;
+            BandLimits.BandMin[b] = lo[b];
+            BandLimits.BandMax[b] = hi[b];
+        }
+        SettingsRecord& c = CommonSettings;
+        c[w::SpectrumType] = 3;
+        c[w::WindowIndex] = 0;
+        c[w::ShowBars] = 1;
+        c[w::ShowLine] = 0;
+        c[w::ShowAreas] = 0;
+        c[w::Smoothing] = 0;
+        c[common::FFTSmoothingIndex] = 2;
+        c[w::AreaSource] = 0;
+        c[w::ShowResults] = 1;
+        c[w::NormalizedUnits] = 0;
+        c[w::NuLowLimit] = 4000; // 0.04 Hz
+        c[w::LogType] = 1;
+        c[w::LogSpan] = 2;
+        c[common::fftscale::Frequency.automatic] = 1;
+    }
+
+    TFFTAnForm* Current()
+    {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto subs = form->mdiArea()->subWindowList();
+        return subs.size() == 1 ? qobject_cast<TFFTAnForm*>(subs[0]->widget()) : nullptr;
+    }
+    TFFTAnForm* Open()
+    {
+        QTest::mouseClick(form->windowButton(7), Qt::LeftButton);
+        return Current();
+    }
+    static void Click(QToolButton* b)
+    {
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    std::string Save(TFFTAnForm* win, int filter, const char* name)
+    {
+        const std::string file = (dir.path() / name).string();
+        tp.files.Pick(QString::fromStdString(file), filter);
+        QTest::mouseClick(win->toolButton("sbSaveAs"), Qt::LeftButton);
+        return test::ReadWholeFile(file);
+    }
+
+    platform::TestPlatform tp;
+    test::TempDir dir;
+    std::unique_ptr<TMainForm> form;
+};
+
+// The power spectrum of the selection's first samples by a direct DFT in
+// long double: the block's mean removed, rectangular window, amplitude
+// |X_k| / (N / 2), squared.
+std::vector<LD> ReferencePower(std::span<const float> samples, LD scale)
+{
+    const size_t N = samples.size();
+    LD mean = 0;
+    for (float v : samples)
+        mean += scale * v;
+    mean /= LD(N);
+    std::vector<LD> out(N / 2);
+    for (size_t k = 0; k < N / 2; ++k) {
+        LD re = 0, im = 0;
+        for (size_t i = 0; i < N; ++i) {
+            const LD a = 2 * std::numbers::pi_v<LD> * LD((k * i) % N) / LD(N);
+            re += (scale * samples[i] - mean) * std::cos(a);
+            im -= (scale * samples[i] - mean) * std::sin(a);
+        }
+        const LD amplitude = std::sqrt(re * re + im * im) / LD(N / 2);
+        out[k] = amplitude * amplitude;
+    }
+    return out;
+}
+
+TEST_F(FFTWindow, OpensFromTheButtonAndTheMenuItem)
+{
+    Load("fft_fixture.VOR");
+    ASSERT_TRUE(form->windowButton(7)->isEnabled());
+    TFFTAnForm* win = Open();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->windowTitle(), "FFT");
+    EXPECT_TRUE(win->windowButton(7)->isChecked());
+    EXPECT_TRUE(win->result().Computable);
+    EXPECT_EQ(win->result().FFTPoints, 64);
+    EXPECT_EQ(win->result().Length, 32);
+    EXPECT_EQ(win->rriSeries.bars->Count(), 32);
+    EXPECT_EQ(win->FFTStringGrid->Cell(0, 1), "  Range (Hz) ");
+    EXPECT_EQ(win->FFTStringGrid->Cell(5, 0), "Total");
+    // The means of the range, the denominators of CCV.
+    EXPECT_GT(SeriesStatistics.StatMean[1], 700);
+    Click(win->windowButton(0));
+    EXPECT_EQ(Current(), nullptr);
+
+    QAction* item = form->findChild<QAction*>("FFT1");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_NE(Current(), nullptr);
+}
+
+TEST_F(FFTWindow, CommandsChangeTheChoicesAndKeepThemInTheSettings)
+{
+    Load("fft_fixture.VOR");
+    TFFTAnForm* win = Open();
+    ASSERT_NE(win, nullptr);
+    Click(win->sbA);
+    EXPECT_EQ(win->result().FFTSpectrumType, 1);
+    EXPECT_EQ(CommonSettings[w::SpectrumType], 1);
+    EXPECT_TRUE(win->action("Amplitude1")->isChecked());
+    win->action("RMS1")->trigger();
+    EXPECT_TRUE(win->sbR->isChecked());
+    EXPECT_EQ(win->result().FFTSpectrumType, 2);
+
+    win->ComboBox1->setCurrentIndex(1);
+    emit win->ComboBox1->activated(1);
+    EXPECT_EQ(win->result().FFTWindowIndex, 1);
+    EXPECT_TRUE(win->action("W1")->isChecked());
+    win->action("w11")->trigger();
+    EXPECT_EQ(CommonSettings[w::WindowIndex], 11);
+    EXPECT_EQ(win->ComboBox1->currentText(), "Kaiser");
+
+    win->action("Both1")->trigger();
+    EXPECT_TRUE(win->sbBarPlot->isChecked());
+    EXPECT_TRUE(win->sbLinePlot->isChecked());
+    EXPECT_EQ(CommonSettings[w::ShowBars], 1);
+    EXPECT_EQ(CommonSettings[w::ShowLine], 1);
+    EXPECT_EQ(win->rriSeries.line->Count(), 32);
+    Click(win->sbBarPlot);
+    EXPECT_EQ(win->rriSeries.bars->Count(), 0);
+    EXPECT_TRUE(win->action("Line1")->isChecked());
+
+    Click(win->sbSmootPlot);
+    EXPECT_TRUE(win->action("Smooth1")->isChecked());
+    win->SpinEdit1->stepUp(); // 2 -> 3
+    EXPECT_EQ(CommonSettings[common::FFTSmoothingIndex], 3);
+    EXPECT_EQ(win->result().SmoothIndex, 3);
+    EXPECT_EQ(win->rriSeries.smoothed->Count(), 32 - 6);
+
+    Click(win->sbAreaPlot);
+    EXPECT_FALSE(win->action("Grid1")->isEnabled());
+    EXPECT_FALSE(win->freqLabel->isVisible());
+    EXPECT_TRUE(win->rriSeries.areas[2]->Visible());
+    EXPECT_FALSE(win->rriSeries.areas[0]->Visible()); // ULF is off
+    win->ComboCalc->setCurrentIndex(1);
+    emit win->ComboCalc->activated(1);
+    EXPECT_EQ(win->result().AreaSource, 1);
+    EXPECT_TRUE(win->action("Smoothed1")->isChecked());
+
+    Click(win->sbNU);
+    EXPECT_EQ(CommonSettings[w::NormalizedUnits], 1);
+    EXPECT_EQ(win->ChartFFT->AxisTitle(platform::ChartAxisId::Left), "Normalized RMS SD (n.u.)");
+    Click(win->sbRes);
+    EXPECT_FALSE(win->FFTStringGrid->isVisibleTo(win));
+    EXPECT_EQ(CommonSettings[w::ShowResults], 0);
+
+    // A profile change and a new window keep every choice.
+    auto same = [](const TFFTAnForm::Choices& a, const TFFTAnForm::Choices& b) {
+        return a.FFTSpectrumType == b.FFTSpectrumType && a.FFTWindowIndex == b.FFTWindowIndex &&
+               a.ShowBars == b.ShowBars && a.ShowLine == b.ShowLine && a.ShowAreas == b.ShowAreas &&
+               a.Smoothing == b.Smoothing && a.SmoothIndex == b.SmoothIndex &&
+               a.AreaSource == b.AreaSource && a.ShowResults == b.ShowResults &&
+               a.NormalizedUnits == b.NormalizedUnits;
+    };
+    const TFFTAnForm::Choices before = win->choices();
+    win->action("Presentation2")->trigger();
+    EXPECT_TRUE(same(win->choices(), before));
+    Click(win->windowButton(0));
+    TFFTAnForm* again = Open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(same(again->choices(), before));
+    EXPECT_TRUE(again->sbLinePlot->isChecked());
+    EXPECT_FALSE(again->sbBarPlot->isChecked());
+}
+
+TEST_F(FFTWindow, BloodPressureButtonsChooseTheSeries)
+{
+    Load("fft_fixture.VOR");
+    TFFTAnForm* win = Open();
+    ASSERT_NE(win, nullptr);
+    const double sbpLF = win->result().BP.BandPowerAbs[2];
+    Click(win->bpButton(3));
+    EXPECT_EQ(CommonSettings[common::SelectedBP], 3);
+    EXPECT_EQ(win->Label12->text(), "DBP");
+    EXPECT_EQ(win->Label6->text(), "DBP Sp. Density:");
+    EXPECT_NE(win->result().BP.BandPowerAbs[2], sbpLF);
+    EXPECT_TRUE(win->ChartFFT->Title().startsWith("RR and DBP Power Spectrum of fft_fixture.VOR"));
+}
+
+TEST_F(FFTWindow, CursorReadOutStaysWithinTheSpectrum)
+{
+    Load("fft_fixture.VOR");
+    CommonSettings[w::Smoothing] = 1;
+    TFFTAnForm* win = Open();
+    ASSERT_NE(win, nullptr);
+    win->resize(1000, 700);
+    QApplication::processEvents();
+    platform::Chart* chart = win->ChartFFT;
+    chart->Redraw();
+    const QRect plot = chart->PlotRect();
+    ASSERT_TRUE(plot.isValid());
+    const FftResult& r = win->result();
+    for (int x = plot.left(); x <= plot.right(); x += 7) {
+        SCOPED_TRACE(x);
+        const QPoint pos(x, plot.center().y());
+        win->ChartFFTMouseMove(chart, pos);
+        const double f = chart->PixelToValue(platform::ChartAxisId::Bottom, x);
+        EXPECT_EQ(win->freqLabel->text().toStdString(), FormatFixed(f, 3));
+        const long long k = std::llround(std::trunc(f * r.Length / r.Calibration.FrequencySpan));
+        const double expected =
+            f <= r.Calibration.FrequencySpan && k >= 0 && k < r.Length ? r.RRI.Shown(size_t(k)) : 0;
+        EXPECT_EQ(win->SpectrumLabel->text().toStdString(), FormatFixed(expected, 6));
+        const long long s = k - r.SmoothIndex;
+        const double smooth =
+            f <= r.Calibration.FrequencySpan && s >= 0 && s < r.Length - 2 * r.SmoothIndex
+                ? r.RRI.ShownSmoothed(size_t(s + r.SmoothIndex))
+                : 0;
+        EXPECT_EQ(win->SmoothLabel->text().toStdString(), FormatFixed(smooth, 6));
+        EXPECT_TRUE(chart->OverlayLineX(1).has_value());
+    }
+    win->ChartFFTMouseMove(chart, QPoint(plot.left() - 3, plot.top() - 3));
+    EXPECT_EQ(win->freqLabel->text(), "cursor");
+    EXPECT_EQ(win->bSmoothLabel->text(), "cursor");
+    EXPECT_FALSE(chart->OverlayLineX(1).has_value());
+}
+
+TEST_F(FFTWindow, ResultsFilesEqualTheGoldenFilesAndAnIndependentPeriodogram)
+{
+    Load("fft_fixture.VOR");
+    TFFTAnForm* win = Open();
+    ASSERT_NE(win, nullptr);
+    struct Case {
+        int filter;
+        const char* golden;
+    };
+    for (const Case c : {Case{1, "fft_fixture.density.txt"}, Case{2, "fft_fixture.area.txt"},
+                         Case{3, "fft_fixture.area-noheader.txt"}}) {
+        SCOPED_TRACE(c.golden);
+        const std::string text = Save(win, c.filter, c.golden);
+        EXPECT_EQ(CommonSettings[w::ResultsFilter], c.filter);
+        if (const QByteArray keep = qgetenv("QEN_GOLDEN_OUT"); !keep.isEmpty())
+            std::ofstream(fs::path(keep.toStdString()) / c.golden, std::ios::binary) << text;
+        EXPECT_EQ(text, test::ReadWholeFile(Data(c.golden).string()));
+    }
+    // The density file's values against a direct DFT of the same samples.
+    const std::string text = test::ReadWholeFile((dir.path() / "fft_fixture.density.txt").string());
+    std::istringstream lines(text);
+    std::string line;
+    for (int i = 0; i < 6; ++i)
+        std::getline(lines, line);
+    const auto first = size_t(TimeRange.SelFirst);
+    const std::vector<LD> rri =
+        ReferencePower(std::span<const float>(Resampled.ResRRI).subspan(first, 64), 0.01L);
+    const std::vector<LD> sbp =
+        ReferencePower(std::span<const float>(Resampled.ResSBP).subspan(first, 64), 10.0L);
+    int k = 0;
+    while (std::getline(lines, line) && !line.empty()) {
+        std::istringstream in(line);
+        double f = 0, a = 0, b = 0;
+        in >> f >> a >> b;
+        EXPECT_NEAR(f, k / 32.0, 5e-6) << k;
+        EXPECT_NEAR(a, double(rri[size_t(k)]), 1e-6 + 1e-6 * double(rri[size_t(k)])) << k;
+        EXPECT_NEAR(b, double(sbp[size_t(k)]), 1e-6 + 1e-6 * double(sbp[size_t(k)])) << k;
+        ++k;
+    }
+    EXPECT_EQ(k, 32);
+    // LF band power of RRI in ms^2: trapezoid over 0.04..0.15 Hz x 1000000.
+    LD lf = 0;
+    for (int j = 2; j < 5; ++j)
+        lf += (rri[size_t(j)] + rri[size_t(j + 1)]) / 2 / 32;
+    EXPECT_NEAR(win->result().RRI.BandPowerAbs[2], double(lf * 1000000), 1e-6 * double(lf * 1e6));
+}
+
+TEST_F(FFTWindow, AxisScaleLimitsTheChartsAndTheDensityFile)
+{
+    Load("fft_fixture.VOR");
+    TFFTAnForm* win = Open();
+    ASSERT_NE(win, nullptr);
+    tp.dialogs.Then([](QDialog& dlg) {
+        auto& d = static_cast<TYScale3dForm&>(dlg);
+        d.CheckXAuto->setChecked(false);
+        d.minEdit->setText("0.04");
+        d.maxEdit->setText("0.4");
+        d.CheckPYAuto->setChecked(false);
+        d.PminEdit->setText("0");
+        d.PmaxEdit->setText("2");
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        return d.result();
+    });
+    Click(win->sbYscale);
+    EXPECT_EQ(CommonSettings[common::fftscale::Frequency.minimum], 4);
+    EXPECT_EQ(CommonSettings[common::fftscale::Frequency.maximum], 40);
+    EXPECT_DOUBLE_EQ(win->ChartFFT->AxisMaximum(platform::ChartAxisId::Bottom), 0.4);
+    EXPECT_DOUBLE_EQ(win->Chart2->AxisMinimum(platform::ChartAxisId::Bottom), 0.04);
+    EXPECT_DOUBLE_EQ(win->ChartFFT->AxisMaximum(platform::ChartAxisId::Left), 2);
+    // Lines 0.0625 .. 0.375 Hz (0.03125 apart), both limits inside.
+    const std::string text = Save(win, 1, "limited.txt");
+    std::istringstream lines(text);
+    std::string line;
+    std::vector<std::string> rows;
+    while (std::getline(lines, line))
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 6u + 11u);
+    EXPECT_EQ(rows[6].substr(0, 7), "0.06250");
+    EXPECT_EQ(rows.back().substr(0, 7), "0.37500");
+}
+
+TEST_F(FFTWindow, ReportOnA4AndLetter)
+{
+    Load("fft_fixture.VOR");
+    CommonSettings[w::AreaSource] = 1;
+    TFFTAnForm* win = Open();
+    ASSERT_NE(win, nullptr);
+    const FftResult& r = win->result();
+    for (auto [format, name, height] :
+         {std::tuple{0, "fft-A4.pdf", 842.0}, std::tuple{1, "fft-Letter.pdf", 792.0}}) {
+        SCOPED_TRACE(name);
+        ReportFormat = format;
+        const QString pdf = QString::fromStdString((dir.path() / name).string());
+        {
+            PrinterToFile printer(pdf);
+            Click(win->toolButton("sbprint"));
+        }
+        const test::PdfInfo info = test::ReadPdfInfo(pdf);
+        EXPECT_EQ(info.pages, 1);
+        EXPECT_NEAR(info.height, height, 1.0);
+        const QString text = test::RunTool("pdftotext", {"-layout", pdf, "-"});
+        for (const char* s :
+             {"FFT Analysis", "fft_fixture.VOR", "Range (Hz)", "max. Freq. (Hz)",
+              "Power is calculated from the Smoothed Spectrum", "Note:", "SBP", "Frequency (Hz)"})
+            EXPECT_TRUE(text.contains(s)) << s;
+        for (const std::string& s : FFTReportRatioTexts(r.RRI))
+            EXPECT_TRUE(text.contains(QString::fromStdString(s))) << s;
+        for (const std::string& s : FftReportBandLines(r.BP, BandLimits))
+            EXPECT_TRUE(text.contains(QString::fromStdString(s).trimmed())) << s;
+        if (const QByteArray keep = qgetenv("QEN_REPORT_EXAMPLE_DIR"); !keep.isEmpty())
+            fs::copy_file(pdf.toStdString(), fs::path(keep.toStdString()) / name,
+                          fs::copy_options::overwrite_existing);
+    }
+}
+
+TEST_F(FFTWindow, RecordingsWithMissingOrWithoutPressuresOpen)
+{
+    for (const char* name : {"fft_missing_bp.VOR", "fft_no_bp.VOR"}) {
+        SCOPED_TRACE(name);
+        Load(name);
+        CommonSettings[w::NormalizedUnits] = 1;
+        TFFTAnForm* win = Open();
+        ASSERT_NE(win, nullptr);
+        EXPECT_TRUE(tp.prompts.shown.empty());
+        EXPECT_TRUE(win->result().Computable);
+        const std::string density = Save(win, 1, "density.txt");
+        const std::string area = Save(win, 2, "area.txt");
+        EXPECT_EQ(std::count(density.begin(), density.end(), '\n'), 6 + 32);
+        EXPECT_NE(area.find("Power (PU*PU)"), std::string::npos);
+        if (std::string(name) == "fft_no_bp.VOR") {
+            // A constant channel has no normalised units: n/a, never garbage.
+            EXPECT_NE(density.find("n/a"), std::string::npos);
+            EXPECT_EQ(win->LabelLFHF1->text(), "n/a");
+            EXPECT_EQ(density.find("nan"), std::string::npos);
+        }
+        Click(win->windowButton(0));
+    }
+}
+
+} // namespace
+} // namespace qen
