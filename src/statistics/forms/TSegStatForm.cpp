@@ -99,11 +99,11 @@ QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, bool
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
+    // The panels are 97 pixels wide: "No. of Segments" must fit.
+    QFont f = l->font();
+    f.setPixelSize(11);
+    f.setBold(bold);
+    l->setFont(f);
     return l;
 }
 
