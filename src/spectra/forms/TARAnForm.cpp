@@ -286,7 +286,8 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
     ChartAR = makeChart("ChartAR", Series1, RRIAreas, "Series1", rriAreaNames);
     Chart2 = makeChart("Chart2", Series6, BPAreas, "Series6", bpAreaNames);
     Chart2->SetTitleVisible(false);
-    Chart2Foot = new QLabel(Chart2);
+    // Under the chart, so that it never covers the axis title.
+    Chart2Foot = new QLabel(c);
     Chart2Foot->setObjectName(QStringLiteral("Chart2Foot"));
     Chart2Foot->setAlignment(Qt::AlignCenter);
     Chart2Foot->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -515,9 +516,10 @@ void TARAnForm::LayOut()
     const int chartWidth = std::max(100, w - 10 - PanelWidth - 10);
     const int chartHeight = std::max(60, (h - 4) / 2);
     ChartAR->setGeometry(1, 0, chartWidth, chartHeight);
-    Chart2->setGeometry(1, chartHeight - 1, chartWidth, chartHeight + 1);
+    constexpr int FootHeight = 16;
+    Chart2->setGeometry(1, chartHeight - 1, chartWidth, chartHeight + 1 - FootHeight);
     Panel3->setGeometry(w - PanelWidth - 2, 0, PanelWidth, h);
-    Chart2Foot->setGeometry(0, Chart2->height() - 16, Chart2->width(), 14);
+    Chart2Foot->setGeometry(1, Chart2->geometry().bottom() + 1, chartWidth, FootHeight);
     PlaceTables();
 }
 
