@@ -194,8 +194,9 @@ TEST_F(AreaDialog, InvertedOrEmptyBandIsRefusedWithRetryAndTheStoredStateShown)
         EXPECT_DOUBLE_EQ(limits.BandMax[c.band], c.max.toDouble());
         EXPECT_DOUBLE_EQ(limits.BandMin[1], 0.004);
         EXPECT_DOUBLE_EQ(limits.BandMax[4], 1.0);
-        if (c.band == 2) // HF comes after the failing LF: not yet read
+        if (c.band == 2) { // HF comes after the failing LF: not yet read
             EXPECT_DOUBLE_EQ(limits.BandMin[3], 0.15);
+        }
     }
 }
 
