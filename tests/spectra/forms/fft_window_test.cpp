@@ -310,7 +310,8 @@ TEST_F(FFTWindow, CursorReadOutStaysWithinTheSpectrum)
         const double expected =
             f <= r.Calibration.FrequencySpan && k >= 0 && k < r.Length ? r.RRI.Shown(size_t(k)) : 0;
         EXPECT_EQ(win->SpectrumLabel->text().toStdString(), FormatFixed(expected, 6));
-        const long long s = k - r.SmoothIndex;
+        const auto s = static_cast<long long>(
+            std::trunc(f * r.Length / r.Calibration.FrequencySpan - r.SmoothIndex));
         const double smooth =
             f <= r.Calibration.FrequencySpan && s >= 0 && s < r.Length - 2 * r.SmoothIndex
                 ? r.RRI.ShownSmoothed(size_t(s + r.SmoothIndex))
@@ -366,7 +367,7 @@ TEST_F(FFTWindow, ResultsFilesEqualTheGoldenFilesAndAnIndependentPeriodogram)
     EXPECT_EQ(k, 32);
     // LF band power of RRI in ms^2: trapezoid over 0.04..0.15 Hz x 1000000.
     LD lf = 0;
-    for (int j = 2; j < 5; ++j)
+    for (int j = 2; j < 4; ++j) // lines 2..4: 0.0625 .. 0.125 Hz
         lf += (rri[size_t(j)] + rri[size_t(j + 1)]) / 2 / 32;
     EXPECT_NEAR(win->result().RRI.BandPowerAbs[2], double(lf * 1000000), 1e-6 * double(lf * 1e6));
 }
@@ -424,7 +425,10 @@ TEST_F(FFTWindow, ReportOnA4AndLetter)
         const test::PdfInfo info = test::ReadPdfInfo(pdf);
         EXPECT_EQ(info.pages, 1);
         EXPECT_NEAR(info.height, height, 1.0);
-        const QString text = test::RunTool("pdftotext", {"-layout", pdf, "-"});
+        const QString text = test::RunTool("pdftotext", {"-layout", pdf, "-"})
+                                 .replace(QChar(0xFB00), QStringLiteral("ff"))
+                                 .replace(QChar(0xFB01), QStringLiteral("fi"))
+                                 .simplified();
         for (const char* s :
              {"FFT Analysis", "fft_fixture.VOR", "Range (Hz)", "max. Freq. (Hz)",
               "Power is calculated from the Smoothed Spectrum", "Note:", "SBP", "Frequency (Hz)"})
@@ -432,7 +436,7 @@ TEST_F(FFTWindow, ReportOnA4AndLetter)
         for (const std::string& s : FFTReportRatioTexts(r.RRI))
             EXPECT_TRUE(text.contains(QString::fromStdString(s))) << s;
         for (const std::string& s : FftReportBandLines(r.BP, BandLimits))
-            EXPECT_TRUE(text.contains(QString::fromStdString(s).trimmed())) << s;
+            EXPECT_TRUE(text.contains(QString::fromStdString(s).simplified())) << s;
         if (const QByteArray keep = qgetenv("QEN_REPORT_EXAMPLE_DIR"); !keep.isEmpty())
             fs::copy_file(pdf.toStdString(), fs::path(keep.toStdString()) / name,
                           fs::copy_options::overwrite_existing);

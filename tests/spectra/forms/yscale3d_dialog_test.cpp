@@ -147,6 +147,7 @@ TEST_F(YScale3dDialog, FrequencyEditsAreCheckedOnLeavingAndOnOk)
         Type(d.maxEdit, "10001");
         QTest::mouseClick(d.OKBtn, Qt::LeftButton);
         EXPECT_TRUE(d.isVisible());
+        Type(d.maxEdit, "5");
         // A spectral edit out of its bounds is not reported.
         QTest::mouseClick(d.CheckAYAuto, Qt::LeftButton);
         Type(d.AmaxEdit, "-5");

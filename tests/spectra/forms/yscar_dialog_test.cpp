@@ -124,7 +124,7 @@ TEST_F(YScARDialog, OkStoresManualRowsScaledAndLeavesAutomaticOnesAlone)
     EXPECT_EQ(CommonSettings[s::BPNU.maximum], 8000000);
     EXPECT_DOUBLE_EQ(limits[TYScARForm::FrequencyRow].Minimum, 0.04);
     EXPECT_DOUBLE_EQ(limits[TYScARForm::RRIRow].Maximum, 0.25);
-    // Automatic rows: flag only; limits and their slots as they were.
+    // Automatic rows: flag only; limits and their rowSlots as they were.
     for (const AxisScaleSlots& r : {s::RRINU, s::BP}) {
         EXPECT_EQ(CommonSettings[r.automatic], 1);
         EXPECT_EQ(CommonSettings[r.minimum], 7);
@@ -140,7 +140,7 @@ TEST_F(YScARDialog, MinimumNotBelowMaximumIsReportedWithRetry)
         const char* name;
         std::function<void(TYScARForm&)> enter;
         const char* message;
-        AxisScaleSlots slots;
+        AxisScaleSlots rowSlots;
         TYScARForm::Row row;
     };
     const Case cases[] = {
@@ -169,9 +169,14 @@ TEST_F(YScARDialog, MinimumNotBelowMaximumIsReportedWithRetry)
         tp.prompts.Answer(platform::MsgResult::Closed);
         tp.dialogs.Then([&c](QDialog& dlg) {
             auto& d = static_cast<TYScARForm&>(dlg);
+            d.show();
+            QApplication::setActiveWindow(&d);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
             c.enter(d);
             QTest::mouseClick(d.OKBtn, Qt::LeftButton);
-            return d.result();
+            const int result = d.isVisible() ? QDialog::Rejected : d.result();
+            d.hide();
+            return result;
         });
         QString shownAgain;
         bool retried = false;
@@ -194,9 +199,9 @@ TEST_F(YScARDialog, MinimumNotBelowMaximumIsReportedWithRetry)
         EXPECT_GE(tp.prompts.beeps, 2);
         // Closed without Retry: the row keeps its old state, so the axis
         // never gets an empty range.
-        EXPECT_EQ(CommonSettings[c.slots.automatic], 1);
-        EXPECT_EQ(CommonSettings[c.slots.minimum], 7);
-        EXPECT_EQ(CommonSettings[c.slots.maximum], 9);
+        EXPECT_EQ(CommonSettings[c.rowSlots.automatic], 1);
+        EXPECT_EQ(CommonSettings[c.rowSlots.minimum], 7);
+        EXPECT_EQ(CommonSettings[c.rowSlots.maximum], 9);
         EXPECT_DOUBLE_EQ(limits[c.row].Minimum, 0);
         tp.prompts.beeps = 0;
     }
