@@ -281,7 +281,7 @@ void THistForm::ApplyProfile()
         SpinEdit1->setValue(int(std::lround(barWidthPercent_)));
     }
     showResults_ = CommonSettings[histogram::ShowResults] == 1;
-    Redisplay();
+    // Show (after the pipeline and after every profile command) redraws.
 }
 
 void THistForm::ProfileApplied()
