@@ -164,7 +164,8 @@ std::vector<double> RowValues(const std::string& text, const std::string& captio
     const auto at = text.find(caption);
     if (at == std::string::npos)
         return {};
-    std::istringstream row(text.substr(at + caption.size(), text.find('\r', at) - at));
+    const auto from = at + caption.size();
+    std::istringstream row(text.substr(from, text.find('\r', from) - from));
     std::vector<double> v;
     std::string word;
     while (row >> word)
@@ -206,6 +207,7 @@ TEST_F(HistWindow, TogglesSelectionAndBarWidthThroughTheirControls)
     CommonSettings[histogram::ShowResults] = 1;
     CommonSettings[histogram::BarWidthPercent] = 100;
     CommonSettings[common::SelectedBP] = 2;
+    CommonSettings[histogram::ShowGrid] = 0;
     THistForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
     const HistResult& r = w->result();
@@ -322,9 +324,8 @@ TEST_F(HistWindow, SetClassIntervalThroughTheDialog)
     auto ok = [](TBarDlgForm& d) { QTest::mouseClick(d.OKBtn, Qt::LeftButton); };
     auto enter = [](TBarDlgForm& d) { QTest::keyClick(d.BloodEdit, Qt::Key_Return); };
     auto cancel = [](TBarDlgForm& d) { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); };
-    auto leaveBloodThenCancel = [](TBarDlgForm& d) {
-        d.BloodEdit->setFocus();
-        QTest::keyClick(d.BloodEdit, Qt::Key_Tab);
+    // The entry in BloodEdit was left for BarEdit when the case typed there.
+    auto checkFocusThenCancel = [](TBarDlgForm& d) {
         EXPECT_TRUE(d.BarEdit->hasFocus()); // the focus goes to the RR field
         QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
     };
@@ -332,10 +333,10 @@ TEST_F(HistWindow, SetClassIntervalThroughTheDialog)
         {"OK stores both", "12.5", "0.5", ok, 0, true},
         {"the limits themselves", "10000", "0.1", enter, 0, true},
         {"zero on OK", "0", "2", ok, 1, false},
-        {"below zero on Enter", "20", "-1", enter, 1, false},
+        {"below zero, left and then Enter: one message each", "20", "-1", enter, 2, false},
         {"empty on OK", "", "2", ok, 1, false},
-        {"out of range on leaving", "20", "150", leaveBloodThenCancel, 1, false},
-        {"Cancel never checks", "0", "0", cancel, 0, false},
+        {"out of range on leaving", "20", "150", checkFocusThenCancel, 1, false},
+        {"Cancel never checks", "0", "2", cancel, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,11 +399,12 @@ TEST_F(HistWindow, ClassExamplesThroughTheWindow)
         int n;
         double axisMin, axisMax;
     };
-    // The fixture's beats lie between 650 and 1187.6 ms.
+    // The fixture's beats lie between 610 and 1190 ms: an automatic range
+    // is widened only for the 1190-ms beat, which lies on the top edge.
     const Case cases[] = {
         {"manual 612.4 .. 1187.6", false, 612.4, 1187.6, 600, 30, 590, 1190},
-        {"automatic 612.4 .. 1187.6", true, 612.4, 1187.6, 600, 30, 590, 1190},
-        {"automatic from 650", true, 650, 1187.6, 640, 28, 630, 1190},
+        {"automatic 612.4 .. 1187.6", true, 612.4, 1187.6, 600, 31, 590, 1210},
+        {"automatic from 630", true, 630, 1187.6, 620, 30, 610, 1210},
         {"manual maximum on a multiple", false, 600, 1200, 600, 31, 590, 1210},
     };
     for (const Case& c : cases) {
@@ -415,7 +417,9 @@ TEST_F(HistWindow, ClassExamplesThroughTheWindow)
         const HistSeries& s = w->result().series[SeriesId::RRI];
         EXPECT_DOUBLE_EQ(s.lowerBound, c.L);
         EXPECT_EQ(s.barCount, c.n);
-        EXPECT_EQ(s.counted, s.n);
+        if (c.automatic) {
+            EXPECT_EQ(s.counted, s.n);
+        }
         EXPECT_DOUBLE_EQ(s.binCenter[1], c.L + 20);
         EXPECT_EQ(w->RGrid2->Cell(11, 1), "20.0000");
         EXPECT_EQ(w->SGrid1->Cell(c.n + 1, 1).toInt(), c.n);

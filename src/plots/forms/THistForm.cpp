@@ -281,7 +281,7 @@ void THistForm::ApplyProfile()
         SpinEdit1->setValue(int(std::lround(barWidthPercent_)));
     }
     showResults_ = CommonSettings[histogram::ShowResults] == 1;
-    Redisplay();
+    // Show (after the pipeline and after every profile command) redraws.
 }
 
 void THistForm::ProfileApplied()
@@ -529,7 +529,7 @@ void THistForm::LayOut()
 
 bool THistForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == RGrid2->viewport()) {
+    if (RGrid2 && watched == RGrid2->viewport()) {
         auto* mouse = dynamic_cast<QMouseEvent*>(event);
         const auto moveBy = [this](const QPoint& at) { RGrid2->move(RGrid2->pos() + at - grab_); };
         switch (event->type()) {
