@@ -199,15 +199,13 @@ bool TryParseDecimal(std::string_view text, double& value)
 
 std::string CleanExtension(std::string_view text, std::string_view fallback)
 {
-    // Only what would break a file filter, a path or the settings line goes;
-    // the first four characters (not bytes) of the rest stay.
+    // Only what would break a file filter, a path or the settings line goes,
+    // then leading dots (".asc" means "asc"); the first four characters (not
+    // bytes) of the rest stay.
     constexpr std::string_view unsafe = "*?|()/\\[] \t";
-    size_t start = 0;
-    while (start < text.size() && text[start] == '.')
-        ++start; // ".asc" means "asc"
     std::string out;
     int kept = 0;
-    for (size_t i = start; i < text.size() && kept < 4;) {
+    for (size_t i = 0; i < text.size() && kept < 4;) {
         const auto c = static_cast<unsigned char>(text[i]);
         size_t len = 1;
         if (c >= 0xF0)
@@ -217,7 +215,9 @@ std::string CleanExtension(std::string_view text, std::string_view fallback)
         else if (c >= 0xC0)
             len = 2;
         len = std::min(len, text.size() - i);
-        if (len > 1 || (c >= 0x20 && c != 0x7F && unsafe.find(char(c)) == std::string_view::npos)) {
+        const bool safe =
+            len > 1 || (c >= 0x20 && c != 0x7F && unsafe.find(char(c)) == std::string_view::npos);
+        if (safe && !(c == '.' && out.empty())) {
             out.append(text.substr(i, len));
             ++kept;
         }

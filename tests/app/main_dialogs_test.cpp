@@ -57,7 +57,7 @@ TEST_F(MainDialogsTest, YScaleRefusesInvertedLimitsAndRetries)
         return PressOk(dlg);
     });
     tp.dialogs.Then([&](QDialog&) {
-        shownMax.push_back(d.maxEdit->text()); // refilled from the stored limits
+        shownMax.push_back(d.maxEdit->text()); // what the user typed
         return int(QDialog::Rejected);
     });
     EXPECT_FALSE(RunYScaleDialog(d));
@@ -65,7 +65,7 @@ TEST_F(MainDialogsTest, YScaleRefusesInvertedLimitsAndRetries)
     EXPECT_EQ(tp.prompts.shown[0].request.text, "Invalid Y SCALE entry!   (max<min)");
     EXPECT_EQ(tp.prompts.shown[0].request.buttons, unsigned(platform::BtnRetry));
     EXPECT_EQ(tp.prompts.beeps, 1);
-    EXPECT_EQ(shownMax, (std::vector<QString>{"1200", "1200"}));
+    EXPECT_EQ(shownMax, (std::vector<QString>{"1200", "400"}));
     EXPECT_DOUBLE_EQ(RRIScaleMax, 1200); // Cancel after the refusal: unchanged
     EXPECT_DOUBLE_EQ(RRIScaleMin, 500);
 }

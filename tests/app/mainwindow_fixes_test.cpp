@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -67,6 +68,13 @@ bool ReachesAHandler(const QToolButton* b)
     return b->defaultAction() || ReceiverCount::Of(b, SIGNAL(clicked(bool))) > 0 ||
            ReceiverCount::Of(b, SIGNAL(toggled(bool))) > 0 ||
            ReceiverCount::Of(b, SIGNAL(pressed())) > 0;
+}
+
+// On the box itself: a check box stretched by its layout takes clicks only
+// on its box and caption.
+void ClickBox(QAbstractButton* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
 void CollectMenuActions(const QMenu* menu, std::vector<QAction*>& out)
@@ -252,11 +260,11 @@ TEST_F(MainWindow, SetZoomCancelNeverChecksAndClickingAnEditUnchecksAutoScale)
         d.show();
         QApplication::setActiveWindow(&d);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-        QTest::mouseClick(d.CheckBox1, Qt::LeftButton);
+        ClickBox(d.CheckBox1);
         EXPECT_TRUE(d.CheckBox1->isChecked());
         QTest::mouseClick(d.MinEditS, Qt::LeftButton); // a click alone unchecks
         EXPECT_FALSE(d.CheckBox1->isChecked());
-        QTest::mouseClick(d.CheckBox1, Qt::LeftButton);
+        ClickBox(d.CheckBox1);
         QTest::mouseClick(d.MaxEditS, Qt::LeftButton);
         EXPECT_FALSE(d.CheckBox1->isChecked());
         d.MaxEditS->selectAll();
@@ -290,7 +298,7 @@ TEST_F(MainWindow, YScaleRetryKeepsTheEntriesAndThePressureAxisHasTenSteps)
             if (check)
                 check(d);
             if (d.CheckBPYauto->isChecked())
-                QTest::mouseClick(d.CheckBPYauto, Qt::LeftButton);
+                ClickBox(d.CheckBPYauto);
             type(d.BPminEdit, min);
             type(d.BPmaxEdit, max);
             QTest::mouseClick(d.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);

@@ -70,9 +70,11 @@ TEST_F(SettingsStartup, DamagedFilesGiveOneMessageNamingThem)
     ASSERT_EQ(tp.prompts.shown.size(), 1u);
     const auto& shown = tp.prompts.shown[0].request;
     EXPECT_EQ(shown.kind, platform::MsgKind::Warning);
-    for (const char* name : {"QENcommon.cfg", "QENstandard.cfg", "QENcustom.cfg", "QENsystem.cfg"})
+    for (const char* name : {"QENstandard.cfg", "QENcustom.cfg"})
         EXPECT_TRUE(shown.text.contains(QString::fromStdString(File(name)))) << name;
-    EXPECT_FALSE(shown.text.contains(QStringLiteral("QENpresenta.cfg")));
+    // Missing files were installed from their templates: nothing to tell.
+    for (const char* name : {"QENpresenta.cfg", "QENcommon.cfg", "QENsystem.cfg"})
+        EXPECT_FALSE(shown.text.contains(QString::fromLatin1(name))) << name;
 
     // The values are the templates' wherever the files failed.
     SlotFile standard, custom, common;
