@@ -144,11 +144,10 @@ TEST_F(MainFormStart, CommandLineLoadsTheExampleRecording)
     EXPECT_DOUBLE_EQ(TimeRange.RangeEnd, TimeRange.RecordDuration);
     EXPECT_TRUE(form.action("SaveAsBMP1")->isEnabled());
     EXPECT_TRUE(form.action("Yscale1")->isEnabled());
-    // The Statistics window is part of this build; a window that is not
-    // keeps its command off.
+    // The Statistics and Trend windows are part of this build.
     EXPECT_TRUE(form.action("Statistics1")->isEnabled());
     EXPECT_TRUE(form.windowButton(1)->isEnabled());
-    EXPECT_FALSE(form.action("Trend1")->isEnabled());
+    EXPECT_TRUE(form.action("Trend1")->isEnabled());
 
     // A file that does not exist: a clear message, the recording stays.
     form.LoadCommandLine(
