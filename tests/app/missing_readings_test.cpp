@@ -431,7 +431,7 @@ TEST_F(MissingReadingsTest, ACutRecordingIsCutInItsBeatsToo)
     test::TempDir dir, work;
     ExampleRecordingParams gen;
     gen.seed = 5;
-    gen.beatCount = 100000; // about 90,000 s, beyond the 87,500 s loaded
+    gen.beatCount = 120000; // about 100,000 s, beyond the 87,500 s loaded
     LoadRequest req;
     req.vorFileName = dir.write("long.VOR", FormatVorText(GenerateExampleRecording(gen)));
     req.workDir = work.str();
@@ -441,9 +441,9 @@ TEST_F(MissingReadingsTest, ACutRecordingIsCutInItsBeatsToo)
     const TBeatSeries& b = *r.recording.beats;
     const double span = MaxResampled * 0.5;
     EXPECT_LE(double(b.BeatTime[size_t(b.BeatLast)]), span);
-    EXPECT_LT(b.BeatLast, 100000 - 1);
+    EXPECT_LT(b.BeatLast, 120000 - 1);
     const std::string loaded = std::to_string(b.BeatLast + 1);
-    EXPECT_NE(r.notice.find(loaded + " of the 100000 beats in the file"), std::string::npos)
+    EXPECT_NE(r.notice.find(loaded + " of the 120000 beats in the file"), std::string::npos)
         << r.notice;
     EXPECT_EQ(r.notice.find("only the first " + loaded + " beats"), std::string::npos) << r.notice;
 

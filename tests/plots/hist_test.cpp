@@ -327,7 +327,7 @@ TEST(Histogram, ThousandsOfClassesAreSizedToTheData)
     const HistSeries s = ComputeHistogram(In(*b), p).series[SeriesId::SBP];
     EXPECT_GE(s.barCount, 9999);
     EXPECT_EQ(s.binCenter.size(), size_t(s.barCount) + 1);
-    EXPECT_EQ(Sum(s.binCount), 2000);
+    EXPECT_EQ(Sum(s.binCount), 1999); // the first value, 0, is a missing reading
 }
 
 TEST(Histogram, ValuesThatCannotBeComputed)
@@ -345,15 +345,16 @@ TEST(Histogram, ValuesThatCannotBeComputed)
     EXPECT_TRUE(IsComputable(r.series[SeriesId::RRI].fxUpper));
     for (int k = 2; k <= 5; ++k) {
         const HistSeries& s = r.series[SeriesOfNumber(k)];
-        EXPECT_EQ(s.mean, 0);
-        EXPECT_EQ(s.sd, 0);
+        // Zero pressures are missing readings.
+        EXPECT_FALSE(IsComputable(s.mean));
+        EXPECT_FALSE(IsComputable(s.sd));
         EXPECT_FALSE(IsComputable(s.dispersion));
         EXPECT_FALSE(IsComputable(s.skewness));
         EXPECT_FALSE(IsComputable(s.kurtosis));
         EXPECT_FALSE(IsComputable(s.fxUpper));
         EXPECT_TRUE(s.curve.empty());
-        EXPECT_EQ(s.counted, 100);
-        EXPECT_EQ(s.mode, 0);
+        EXPECT_EQ(s.counted, 0);
+        EXPECT_FALSE(IsComputable(s.mode));
         EXPECT_EQ(HistGridText(s, 6, 3), "n/a");
     }
 

@@ -241,8 +241,9 @@ TEST(Poincare, RecordingWithoutPressures)
     for (int k = 2; k <= 5; ++k) {
         SCOPED_TRACE(k);
         const ScatSeries& s = r.series[SeriesOfNumber(k)];
-        EXPECT_EQ(s.centroid, 0);
-        EXPECT_EQ(s.sd1, 0);
+        // Zero pressures are missing readings: no pair.
+        EXPECT_FALSE(IsComputable(s.centroid));
+        EXPECT_FALSE(IsComputable(s.sd1));
         EXPECT_FALSE(IsComputable(s.sd1Nu));
         EXPECT_FALSE(IsComputable(s.sd2Nu));
         EXPECT_FALSE(IsComputable(s.ratio));

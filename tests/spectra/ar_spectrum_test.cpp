@@ -453,6 +453,8 @@ TEST(ArSpectrum, SelectionOfTheGlobals)
     beats.BeatLast = 3;
     for (int i = 0; i <= 3; ++i) {
         beats.BeatRRI[size_t(i)] = float(800 + 10 * i);
+        beats.BeatSBP[size_t(i)] = 120;
+        beats.BeatDBP[size_t(i)] = float(80 - i);
         beats.BeatPP[size_t(i)] = float(40 + i);
     }
     const auto mean = RangeBeatMeans(beats, 1, 3);

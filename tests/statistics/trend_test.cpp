@@ -319,8 +319,9 @@ TEST(Trend, RecordingWithoutPressures)
         EXPECT_TRUE(IsComputable((*fits)[SeriesId::RRI].see));
         for (int k = 2; k <= 5; ++k) {
             EXPECT_FALSE(IsComputable((*fits)[SeriesOfNumber(k)].r2)) << k;
-            EXPECT_EQ((*fits)[SeriesOfNumber(k)].slope, 0.0) << k; // a flat line at 0 is the fit
-            EXPECT_EQ((*fits)[SeriesOfNumber(k)].intercept, 0.0) << k;
+            // Zero pressures are missing readings: nothing to fit.
+            EXPECT_FALSE(IsComputable((*fits)[SeriesOfNumber(k)].slope)) << k;
+            EXPECT_FALSE(IsComputable((*fits)[SeriesOfNumber(k)].intercept)) << k;
         }
     }
 }
