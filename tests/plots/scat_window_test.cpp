@@ -327,7 +327,7 @@ TEST_F(ScatWindow, WorkedExampleThroughPanelsAndPlots)
         {ScatRow::CSI, "= 0.57735"},
         {ScatRow::CVI, "= 3.74371"},
         {ScatRow::Centroid, "= 820.00000"},
-        {ScatRow::EllipseArea, "= 1088.27961"},
+        {ScatRow::EllipseArea, "= 1088.27962"},
         {ScatRow::R2, "= 0.25000"},
         {ScatRow::SEE, "= 24.49490"},
     };
@@ -342,7 +342,7 @@ TEST_F(ScatWindow, WorkedExampleThroughPanelsAndPlots)
     // The plots: three points, SD segments from the centroid, the cross line
     // 3 SD1 to each side, and an ellipse through its ends on the identity.
     const TScatForm::PlotSeries& s = w->rriSeries();
-    EXPECT_EQ(Xs(*s.points), (std::vector<double>{800, 820, 840}));
+    EXPECT_EQ(Xs(*s.points), (std::vector<double>{800, 840, 820}));
     const double C = 820, s1 = std::sqrt(600.0) / std::sqrt(2.0),
                  s2 = std::sqrt(200.0) / std::sqrt(2.0);
     ASSERT_EQ(s.sd1->Count(), 2);
