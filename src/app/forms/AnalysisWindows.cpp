@@ -1,10 +1,10 @@
 #include "app/forms/AnalysisWindows.h"
 
-#include "statistics/forms/TSegStatForm.h"
 #include "plots/forms/THistForm.h"
 #include "plots/forms/TScatForm.h"
 #include "spectra/forms/TARAnForm.h"
 #include "spectra/forms/TFFTAnForm.h"
+#include "statistics/forms/TSegStatForm.h"
 #include "statistics/forms/TStatForm.h"
 #include "statistics/forms/TTrendForm.h"
 
