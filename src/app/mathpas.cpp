@@ -426,7 +426,7 @@ void SegmentStatisticsOf(const AnalysisInput& in, SegmentStatisticsResult& r,
         std::vector<int32_t>& readings = ws.segmentReadings[k];
         readings.clear();
         if (spanLast >= spanFirst &&
-            in.HasMissingReadings(k, size_t(spanFirst), size_t(spanLast - spanFirst + 1))) {
+            in.HasMissingReadings(k, size_t(spanFirst), size_t(spanLast - spanFirst) + 1)) {
             // Each segment over its readings of this series only.
             readings.resize(N);
             for (size_t j = 0; j < N; ++j) {

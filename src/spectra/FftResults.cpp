@@ -134,7 +134,7 @@ LineRange FftDensityLines(const FftResult& r, const FftFileInfo& info)
                 lines.first = i;
             ++lines.count;
         }
-        if (i + 1 < n && r.Frequency[static_cast<size_t>(i + 1)] > info.frequencyMax)
+        if (i + 1 < n && r.Frequency[static_cast<size_t>(i) + 1] > info.frequencyMax)
             break;
     }
     return lines;

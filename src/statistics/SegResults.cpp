@@ -125,13 +125,13 @@ std::vector<std::string> SegmentTableLines(const SegmentedContent& c)
             lines.push_back(s.segments ? SegmentRowText(*s.segments, c.grid, i, c.decimals, 12, 14)
                                        : std::string());
     };
-    lines.push_back("RRI");
-    lines.push_back(" ");
+    lines.emplace_back("RRI");
+    lines.emplace_back(" ");
     rows(c.rri);
-    lines.push_back(" ");
-    lines.push_back(" ");
-    lines.push_back(c.bpName);
-    lines.push_back(" ");
+    lines.emplace_back(" ");
+    lines.emplace_back(" ");
+    lines.emplace_back(c.bpName);
+    lines.emplace_back(" ");
     rows(c.bp);
     return lines;
 }
