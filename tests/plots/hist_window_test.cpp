@@ -169,7 +169,7 @@ std::vector<double> RowValues(const std::string& text, const std::string& captio
     std::vector<double> v;
     std::string word;
     while (row >> word)
-        v.push_back(word == "n/a" ? NotComputable() : std::stod(word));
+        v.push_back(word == "n/a" ? NotComputable() : ParseFloat(word));
     return v;
 }
 
@@ -584,9 +584,9 @@ TEST_F(HistWindow, RecordingsWithoutUsablePressuresOpen)
     for (int i = 0; i < 120; ++i) {
         const double t = 800.0 * (i + 1) + (i % 7) * 13;
         const int rri = 780 + (i * 37) % 90;
-        zeros += std::to_string(t) + " " + std::to_string(rri) + " 0 0 0\n";
+        zeros += FormatFixed(t, 3) + " " + std::to_string(rri) + " 0 0 0\n";
         const bool gap = i % 10 == 3;
-        someMissing += std::to_string(t) + " " + std::to_string(rri) + " " +
+        someMissing += FormatFixed(t, 3) + " " + std::to_string(rri) + " " +
                        (gap ? "0 0 0"
                             : std::to_string(110 + i % 9) + " " + std::to_string(90 + i % 5) + " " +
                                   std::to_string(70 + i % 4)) +

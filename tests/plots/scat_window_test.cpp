@@ -237,7 +237,7 @@ std::vector<double> ValuesOf(const std::string& file, const std::string& label)
             std::vector<double> v;
             std::string x;
             while (values >> x)
-                v.push_back(x == "n/a" ? NAN : std::stod(x));
+                v.push_back(x == "n/a" ? NAN : ParseFloat(x));
             return v;
         }
     return {};

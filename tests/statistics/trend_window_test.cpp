@@ -158,7 +158,7 @@ std::vector<double> Numbers(const std::string& line)
     std::vector<double> v;
     std::string word;
     while (in >> word)
-        v.push_back(word == "n/a" ? NAN : std::stod(word));
+        v.push_back(word == "n/a" ? NAN : ParseFloat(word));
     return v;
 }
 
