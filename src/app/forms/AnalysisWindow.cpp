@@ -223,6 +223,14 @@ int SelectedBPSetting()
     return v >= 1 && v <= BPSeriesCount ? int(v) : 1;
 }
 
+Qt::BrushStyle ProfilePattern(int64_t index)
+{
+    static constexpr Qt::BrushStyle styles[8] = {
+        Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
+        Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    return index >= 0 && index < 8 ? styles[index] : Qt::SolidPattern;
+}
+
 int ClampDecimals(int64_t value)
 {
     return int(std::clamp<int64_t>(value, 0, 10));

@@ -156,6 +156,10 @@ WindowInputs CurrentWindowInputs();
 // cannot give a series or a decimal count outside its range.
 int SelectedBPSetting();          // 1..4 (0 and others read as 1)
 int ClampDecimals(int64_t value); // 0..10
+// The fill of a profile's pattern choice (0 Solid, 1 None, 2 Horizontal,
+// 3 Vertical, 4 Diagonal, 5 Back. Diagonal, 6 Cross, 7 Diagonal Cross);
+// anything else fills solid.
+Qt::BrushStyle ProfilePattern(int64_t index);
 
 // ---- Reports -------------------------------------------------------------------
 

@@ -60,14 +60,6 @@ AnalysisWindowSpec HistogramSpec()
     return s;
 }
 
-Qt::BrushStyle PatternStyle(int64_t index)
-{
-    static constexpr Qt::BrushStyle styles[8] = {
-        Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
-        Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-    return index >= 0 && index < 8 ? styles[index] : Qt::SolidPattern;
-}
-
 // Series of blood-pressure number bp (1 SBP .. 4 PP).
 SeriesId BPSeries(int bp)
 {
@@ -263,7 +255,7 @@ void THistForm::ApplyProfile()
     // Gradient rectangles are drawn filled; the pattern is for plain ones.
     const Qt::BrushStyle brush = p[histogram::RectGradient] == 1
                                      ? Qt::SolidPattern
-                                     : PatternStyle(CheckedSlotValue(p, histogram::Pattern));
+                                     : ProfilePattern(CheckedSlotValue(p, histogram::Pattern));
     for (int k = 0; k < SeriesCount; ++k) {
         bars[size_t(k)]->SetColor(bar);
         bars[size_t(k)]->SetBrushStyle(brush);

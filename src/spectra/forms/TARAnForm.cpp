@@ -53,29 +53,6 @@ QString Fixed(double v, int decimals)
     return Q(FormatFixed(v, decimals));
 }
 
-// The pattern index of the profile pages.
-Qt::BrushStyle PatternBrush(int64_t index)
-{
-    switch (index) {
-    case 1:
-        return Qt::NoBrush;
-    case 2:
-        return Qt::HorPattern;
-    case 3:
-        return Qt::VerPattern;
-    case 4:
-        return Qt::BDiagPattern;
-    case 5:
-        return Qt::FDiagPattern;
-    case 6:
-        return Qt::CrossPattern;
-    case 7:
-        return Qt::DiagCrossPattern;
-    default:
-        return Qt::SolidPattern;
-    }
-}
-
 AnalysisWindowSpec ARSpec()
 {
     AnalysisWindowSpec s;
@@ -491,7 +468,7 @@ void TARAnForm::ApplyProfile()
     for (int b = 0; b < BandCount; ++b)
         for (platform::ChartSeries* s : {RRIAreas[size_t(b)], BPAreas[size_t(b)]}) {
             s->SetColor(ColorFromSetting(ColorSetting(p[ar::AreaColour[b]])));
-            s->SetBrushStyle(PatternBrush(p[ar::AreaPattern[b]]));
+            s->SetBrushStyle(ProfilePattern(p[ar::AreaPattern[b]]));
         }
     ChartAR->SetTitleColor(ColorFromSetting(ColorSetting(p[ar::Title])));
     QPalette pal = Chart2Foot->palette();

@@ -89,28 +89,6 @@ QLabel* ValueLabel(QWidget* parent, const char* name, const QString& hint = {})
     return l;
 }
 
-Qt::BrushStyle PatternOf(int64_t index)
-{
-    switch (index) {
-    case 1:
-        return Qt::NoBrush;
-    case 2:
-        return Qt::HorPattern;
-    case 3:
-        return Qt::VerPattern;
-    case 4:
-        return Qt::BDiagPattern;
-    case 5:
-        return Qt::FDiagPattern;
-    case 6:
-        return Qt::CrossPattern;
-    case 7:
-        return Qt::DiagCrossPattern;
-    default:
-        return Qt::SolidPattern;
-    }
-}
-
 const char* const WindowCaptions[FftWindowCount] = {
     "Rectangular", "Hanning",   "Hamming",    "FlatTop",   "Bartlet",   "Blackman",
     "Exponent",    "Bl. Exact", "Bl. Harris", "Chebyshev", "Cosine T.", "Kaiser"};
@@ -801,7 +779,7 @@ void TFFTAnForm::ApplyProfile()
         for (int b = 0; b < BandCount; ++b) {
             ChartSeries* area = set->areas[size_t(b)];
             area->SetColor(colour(fft::AreaColours[size_t(b)]));
-            area->SetBrushStyle(PatternOf(p[fft::AreaPatterns[size_t(b)]]));
+            area->SetBrushStyle(ProfilePattern(p[fft::AreaPatterns[size_t(b)]]));
         }
     }
 }
