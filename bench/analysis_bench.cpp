@@ -63,6 +63,9 @@ void BM_Histogram(benchmark::State& state)
     p.bpAxisMax = 190;
     for (auto _ : state)
         benchmark::DoNotOptimize(ComputeHistogram(in, p));
+    // The random PP has a few values of 0 or below: missing readings.
+    state.counters["missingPP"] =
+        double(in.beats.time.size() - in.ReadingCount(SeriesId::PP, 0, in.beats.time.size()));
 }
 BENCHMARK(BM_Histogram)->Unit(benchmark::kMillisecond);
 
@@ -81,5 +84,17 @@ void BM_Trend(benchmark::State& state)
         benchmark::DoNotOptimize(ComputeTrend(in));
 }
 BENCHMARK(BM_Trend)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A redraw into the result of the last one: its per-segment storage is reused.
+void BM_TrendReused(benchmark::State& state)
+{
+    const AnalysisInput in = WholeRecording(FullRecording(), int32_t(state.range(0)));
+    TrendResult r;
+    for (auto _ : state) {
+        ComputeTrend(in, r);
+        benchmark::DoNotOptimize(r.segment.data());
+    }
+}
+BENCHMARK(BM_TrendReused)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -41,56 +41,75 @@ std::span<const float> AnalysisInput::SelectedSamples(SeriesId s) const
                         : all.subspan(size_t(first), size_t(last - first + 1));
 }
 
+BeatReadings FindBeatReadings(std::span<const float> sbp, std::span<const float> mbp,
+                              std::span<const float> dbp, std::span<const float> pp)
+{
+    BeatReadings r;
+    const size_t n = std::min({sbp.size(), mbp.size(), dbp.size(), pp.size()});
+    auto collect = [n](std::vector<int32_t>& missing, auto isReading) {
+        for (size_t i = 0; i < n; ++i)
+            if (!isReading(i))
+                missing.push_back(int32_t(i));
+    };
+    collect(r.missing[SeriesId::SBP], [&](size_t i) { return IsPressureReading(sbp[i]); });
+    collect(r.missing[SeriesId::MBP], [&](size_t i) { return IsPressureReading(mbp[i]); });
+    collect(r.missing[SeriesId::DBP], [&](size_t i) { return IsPressureReading(dbp[i]); });
+    // PP is SBP - DBP of the beat.
+    collect(r.missing[SeriesId::PP], [&](size_t i) {
+        return IsPressureReading(pp[i]) && IsPressureReading(sbp[i]) && IsPressureReading(dbp[i]);
+    });
+    return r;
+}
+
+std::span<const int32_t> AnalysisInput::MissingBeats(SeriesId s, size_t first, size_t count) const
+{
+    if (!beats.readings || count == 0)
+        return {};
+    const std::vector<int32_t>& missing = beats.readings->missing[s];
+    const auto from = std::lower_bound(missing.begin(), missing.end(), int64_t(first));
+    const auto to = std::lower_bound(from, missing.end(), int64_t(first + count));
+    return {from, to};
+}
+
 bool AnalysisInput::IsReading(SeriesId s, size_t i) const
 {
-    switch (s) {
-    case SeriesId::RRI:
-        return true;
-    case SeriesId::PP: // SBP - DBP of the beat
-        return IsPressureReading(beats.values[SeriesId::PP][i]) &&
-               IsPressureReading(beats.values[SeriesId::SBP][i]) &&
-               IsPressureReading(beats.values[SeriesId::DBP][i]);
-    default:
-        return IsPressureReading(beats.values[s][i]);
-    }
+    return MissingBeats(s, i, 1).empty();
+}
+
+size_t AnalysisInput::ReadingCount(SeriesId s, size_t first, size_t count) const
+{
+    return count - MissingBeats(s, first, count).size();
 }
 
 bool AnalysisInput::HasMissingReadings(SeriesId s, size_t first, size_t count) const
 {
-    if (s == SeriesId::RRI || count == 0)
-        return false;
-    // Blocks without an early exit inside, so the compares run unhindered.
-    constexpr size_t Block = 256;
-    const size_t end = first + count;
-    for (size_t from = first; from < end; from += Block) {
-        const size_t to = std::min(end, from + Block);
-        bool missing = false;
-        if (s == SeriesId::PP) {
-            for (size_t i = from; i < to; ++i)
-                missing |= !IsReading(s, i);
-        } else {
-            const float* v = beats.values[s].data();
-            for (size_t i = from; i < to; ++i)
-                missing |= !IsPressureReading(v[i]);
-        }
-        if (missing)
-            return true;
-    }
-    return false;
+    return !MissingBeats(s, first, count).empty();
+}
+
+SeriesReadings AnalysisInput::ReadingsOver(SeriesId s, size_t first, size_t count) const
+{
+    SeriesReadings r;
+    r.values = beats.values[s].subspan(first, count);
+    r.first = first;
+    r.missing = MissingBeats(s, first, count);
+    return r;
+}
+
+SeriesReadings AnalysisInput::RangeSeriesReadings(SeriesId s) const
+{
+    const std::span<const float> all = RangeValues(s);
+    if (all.empty())
+        return {};
+    return ReadingsOver(s, size_t(all.data() - beats.values[s].data()), all.size());
 }
 
 std::span<const float> AnalysisInput::RangeReadings(SeriesId s, std::vector<float>& scratch) const
 {
-    const std::span<const float> all = RangeValues(s);
-    if (all.empty())
-        return all;
-    const size_t first = size_t(all.data() - beats.values[s].data());
-    if (!HasMissingReadings(s, first, all.size()))
-        return all;
+    const SeriesReadings r = RangeSeriesReadings(s);
+    if (r.missing.empty())
+        return r.values;
     scratch.clear();
-    for (size_t i = 0; i < all.size(); ++i)
-        if (IsReading(s, first + i))
-            scratch.push_back(all[i]);
+    r.ForEach([&](float v) { scratch.push_back(v); });
     return scratch;
 }
 
@@ -101,6 +120,13 @@ BeatSpans BeatSpansOf(const TBeatSeries& beats)
     spans.time = std::span<const float>(beats.BeatTime.data(), n);
     for (SeriesId s : AllSeries)
         spans.values[s] = std::span<const float>(beats.Series(SeriesNumber(s)).data(), n);
+    BeatReadings readings =
+        FindBeatReadings(spans.values[SeriesId::SBP], spans.values[SeriesId::MBP],
+                         spans.values[SeriesId::DBP], spans.values[SeriesId::PP]);
+    const bool missing = std::any_of(readings.missing.begin(), readings.missing.end(),
+                                     [](const std::vector<int32_t>& v) { return !v.empty(); });
+    if (missing)
+        spans.readings = std::make_shared<const BeatReadings>(std::move(readings));
     return spans;
 }
 

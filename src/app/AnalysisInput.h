@@ -10,6 +10,7 @@
 // the globals is valid until the next load.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -60,10 +61,57 @@ template <typename T> struct PerSeries {
     friend bool operator==(const PerSeries&, const PerSeries&) = default;
 };
 
+// The beats of a recording that miss a reading of each series
+// (app/Readings.h), found once when the spans are made, so that the
+// computations neither check nor copy beat by beat. Missing readings are
+// rare, so a list of them is small and cheap to make.
+struct BeatReadings {
+    // Per series, the beats without a reading in ascending order; empty for
+    // RRI and for every series that misses none.
+    PerSeries<std::vector<int32_t>> missing;
+};
+
+// The missing readings of a recording from its four pressure series (of one
+// length).
+BeatReadings FindBeatReadings(std::span<const float> sbp, std::span<const float> mbp,
+                              std::span<const float> dbp, std::span<const float> pp);
+
 // The beat series of a recording over beats 0..BeatLast.
 struct BeatSpans {
     std::span<const float> time; // s
     PerSeries<std::span<const float>> values;
+    // Null where no series misses a reading.
+    std::shared_ptr<const BeatReadings> readings;
+};
+
+// Values of one series over some beats, and which of them miss a reading.
+struct SeriesReadings {
+    std::span<const float> values;
+    size_t first = 0;                 // the beat of values[0]
+    std::span<const int32_t> missing; // beats without a reading, ascending
+    size_t Count() const { return values.size() - missing.size(); }
+    // Calls f(from, to) for every run values[from..to-1] of readings between
+    // the missing ones, in beat order (empty runs left out).
+    template <typename F> void ForEachRun(F&& f) const
+    {
+        size_t from = 0;
+        for (const int32_t beat : missing) {
+            const size_t m = size_t(beat) - first;
+            if (m > from)
+                f(from, m);
+            from = m + 1;
+        }
+        if (from < values.size())
+            f(from, values.size());
+    }
+    // Calls f(value) for each reading, in beat order.
+    template <typename F> void ForEach(F&& f) const
+    {
+        ForEachRun([&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i)
+                f(values[i]);
+        });
+    }
 };
 
 // The resampled series: sample i lies at (i + 1) * step s.
@@ -115,12 +163,20 @@ struct AnalysisInput {
     bool IsReading(SeriesId s, size_t i) const;
     // Whether beats first..first + count - 1 miss a reading of s.
     bool HasMissingReadings(SeriesId s, size_t first, size_t count) const;
+    // How many of beats first..first + count - 1 have a reading of s.
+    size_t ReadingCount(SeriesId s, size_t first, size_t count) const;
+    // The beats among first..first + count - 1 that miss a reading of s.
+    std::span<const int32_t> MissingBeats(SeriesId s, size_t first, size_t count) const;
+    // Series s over beats first..first + count - 1 with its missing readings.
+    SeriesReadings ReadingsOver(SeriesId s, size_t first, size_t count) const;
+    // The same over the beats of the range.
+    SeriesReadings RangeSeriesReadings(SeriesId s) const;
     // The readings of s over the beats of the range: RangeValues(s) itself
     // when none is missing, else a copy without the missing ones in scratch.
     std::span<const float> RangeReadings(SeriesId s, std::vector<float>& scratch) const;
 };
 
-// Views of a recording, clipped to the arrays' capacity.
+// Views of a recording, clipped to the arrays' capacity, with its readings.
 BeatSpans BeatSpansOf(const TBeatSeries& beats);
 SampleSpans SampleSpansOf(const TResampledSeries& samples);
 RangeInput RangeInputOf(const TTimeRange& range, double sampleStep);

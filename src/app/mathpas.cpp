@@ -116,26 +116,22 @@ float FromOrderKey(uint32_t key)
     return v;
 }
 
-// Statistics of the values whose index has a reading (reading(i)); the
-// successive differences only between neighbours that both have one. Plain
-// sums: this path serves only series that miss readings.
-template <typename Reading>
-SeriesSummary SummaryOfReadings(std::span<const float> values, Reading reading)
+// Statistics of a series' readings; the successive differences only between
+// neighbouring beats that both have one. Plain sums: this path serves only
+// series that miss readings.
+SeriesSummary SummaryOfReadings(const SeriesReadings& r)
 {
     SeriesSummary s;
-    const size_t n = values.size();
+    const std::span<const float> values = r.values;
     size_t count = 0;
     float mx = 0, mn = 0;
     double sum = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (!reading(i))
-            continue;
-        const float v = values[i];
+    r.ForEach([&](float v) {
         mx = count == 0 ? v : std::max(mx, v);
         mn = count == 0 ? v : std::min(mn, v);
         sum += v;
         ++count;
-    }
+    });
     s.count = double(count);
     if (count == 0)
         return s;
@@ -149,19 +145,19 @@ SeriesSummary SummaryOfReadings(std::span<const float> values, Reading reading)
 
     double squares = 0, diffSum = 0, absDiffs = 0, diffSquares = 0;
     size_t pairs = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (!reading(i))
-            continue;
-        const double v = values[i];
-        squares += (v - s.mean) * (v - s.mean);
-        if (i > 0 && reading(i - 1)) {
-            const double d = v - double(values[i - 1]);
-            diffSum += d;
-            absDiffs += std::fabs(d);
-            diffSquares += d * d;
-            ++pairs;
+    r.ForEachRun([&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const double v = values[i];
+            squares += (v - s.mean) * (v - s.mean);
+            if (i > from) {
+                const double d = v - double(values[i - 1]);
+                diffSum += d;
+                absDiffs += std::fabs(d);
+                diffSquares += d * d;
+                ++pairs;
+            }
         }
-    }
+    });
     s.variance = squares / double(count - 1);
     s.sd = std::sqrt(s.variance);
     s.se = s.sd / std::sqrt(double(count));
@@ -177,20 +173,15 @@ SeriesSummary SummaryOfReadings(std::span<const float> values, Reading reading)
     if (pairs >= 2) {
         const double diffMean = diffSum / double(pairs);
         double diffDevSquares = 0;
-        for (size_t i = 1; i < n; ++i)
-            if (reading(i) && reading(i - 1)) {
+        r.ForEachRun([&](size_t from, size_t to) {
+            for (size_t i = from + 1; i < to; ++i) {
                 const double d = double(values[i]) - double(values[i - 1]) - diffMean;
                 diffDevSquares += d * d;
             }
+        });
         s.sdsd = std::sqrt(diffDevSquares / double(pairs - 1));
     }
     return s;
-}
-
-// Index of the first beat of values in the input's beats of series k.
-size_t BeatIndexOf(const AnalysisInput& in, SeriesId k, std::span<const float> values)
-{
-    return values.empty() ? 0 : size_t(values.data() - in.beats.values[k].data());
 }
 
 } // namespace
@@ -326,11 +317,8 @@ SeriesSummary SummaryOf(std::span<const float> values)
 
 SeriesSummary RangeSummaryOf(const AnalysisInput& in, SeriesId k)
 {
-    const std::span<const float> values = in.RangeValues(k);
-    const size_t first = BeatIndexOf(in, k, values);
-    if (!in.HasMissingReadings(k, first, values.size()))
-        return SummaryOf(values);
-    return SummaryOfReadings(values, [&](size_t i) { return in.IsReading(k, first + i); });
+    const SeriesReadings r = in.RangeSeriesReadings(k);
+    return r.missing.empty() ? SummaryOf(r.values) : SummaryOfReadings(r);
 }
 
 double MedianOf(std::span<const float> values, std::vector<uint32_t>& work)
@@ -423,19 +411,28 @@ void SegmentStatisticsOf(const AnalysisInput& in, SegmentStatisticsResult& r,
     for (SeriesId k : AllSeries) {
         const std::span<const float> v = beats.values[k];
         SegmentSeries& out = r.series[k];
+        // Where the series misses readings, each segment's own count of them.
         std::vector<int32_t>& readings = ws.segmentReadings[k];
         readings.clear();
         if (spanLast >= spanFirst &&
-            in.HasMissingReadings(k, size_t(spanFirst), size_t(spanLast - spanFirst) + 1)) {
-            // Each segment over its readings of this series only.
-            readings.resize(N);
-            for (size_t j = 0; j < N; ++j) {
-                const SegmentBeats& seg = segs[j];
+            in.HasMissingReadings(k, size_t(spanFirst), size_t(spanLast - spanFirst) + 1))
+            readings.assign(r.beatCount.begin(), r.beatCount.end());
+        for (size_t j = 0; j < N; ++j) {
+            const SegmentBeats& seg = segs[j];
+            const std::span<const int32_t> missing =
+                readings.empty() || seg.count == 0
+                    ? std::span<const int32_t>()
+                    : in.MissingBeats(k, size_t(seg.first), size_t(seg.last - seg.first) + 1);
+            if (!missing.empty()) {
+                // This segment over its readings of the series only.
+                auto isReading = [&](int32_t i) {
+                    return !std::binary_search(missing.begin(), missing.end(), i);
+                };
                 const double start = grid.Start(int64_t(j));
                 int32_t m = 0;
                 double sum = 0;
                 ForEachBeat(seg, start, beats.time, [&](int32_t i) {
-                    if (in.IsReading(k, size_t(i))) {
+                    if (isReading(i)) {
                         sum += v[size_t(i)];
                         ++m;
                     }
@@ -446,7 +443,7 @@ void SegmentStatisticsOf(const AnalysisInput& in, SegmentStatisticsResult& r,
                 if (m >= 2) {
                     double squares = 0;
                     ForEachBeat(seg, start, beats.time, [&](int32_t i) {
-                        if (in.IsReading(k, size_t(i))) {
+                        if (isReading(i)) {
                             const double dev = double(v[size_t(i)]) - mean;
                             squares += dev * dev;
                         }
@@ -460,11 +457,8 @@ void SegmentStatisticsOf(const AnalysisInput& in, SegmentStatisticsResult& r,
                 out.ci95[j] = se * f.t.t95;
                 out.ci99[j] = se * f.t.t99;
                 readings[j] = m;
+                continue;
             }
-            continue;
-        }
-        for (size_t j = 0; j < N; ++j) {
-            const SegmentBeats& seg = segs[j];
             const PerCount& f = factors[size_t(seg.count)];
             if (!seg.filtered && (seg.count == 1 || seg.count == 2)) {
                 // Short segments (one or two beats, at random with 1-s

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "base/NumText.h"
@@ -80,26 +81,25 @@ Classes MakeClasses(double w, double defaultWidth, double mn, double mx)
     return c;
 }
 
-void Moments(std::span<const float> x, HistSeries& s)
+void Moments(const SeriesReadings& x, HistSeries& s)
 {
-    const auto n = int32_t(x.size());
+    const auto n = int32_t(x.Count());
     s.n = n;
     if (n < 1)
         return;
     double sum = 0;
-    for (const float v : x)
-        sum += v;
+    x.ForEach([&](float v) { sum += v; });
     s.mean = sum / n;
     if (n < 2)
         return;
     double s2 = 0, s3 = 0, s4 = 0;
-    for (const float v : x) {
+    x.ForEach([&](float v) {
         const double d = double(v) - s.mean;
         const double d2 = d * d;
         s2 += d2;
         s3 += d2 * d;
         s4 += d2 * d2;
-    }
+    });
     s.sd = std::sqrt(s2 / (n - 1));
     s.sem = s.sd / std::sqrt(double(n));
     s.uncertainty = s.sd / std::sqrt(double(n)) * 2.0;
@@ -112,7 +112,7 @@ void Moments(std::span<const float> x, HistSeries& s)
     }
 }
 
-void Count(std::span<const float> x, const Classes& c, HistSeries& s)
+void Count(const SeriesReadings& x, const Classes& c, HistSeries& s)
 {
     s.binCount.assign(size_t(c.n), 0);
     if (c.n == 0)
@@ -124,10 +124,10 @@ void Count(std::span<const float> x, const Classes& c, HistSeries& s)
         edge[j] = c.centre[j] - c.w / 2;
     const double lo = edge.front(), hi = edge.back();
     const int64_t lastBar = c.n - 1;
-    for (const float value : x) {
+    x.ForEach([&](float value) {
         const double v = value;
         if (!(v >= lo && v < hi))
-            continue;
+            return;
         int64_t j = std::clamp<int64_t>(int64_t((v - lo) / c.w), 0, lastBar);
         while (j > 0 && v < edge[size_t(j)])
             --j;
@@ -135,10 +135,10 @@ void Count(std::span<const float> x, const Classes& c, HistSeries& s)
             ++j;
         ++s.binCount[size_t(j)];
         ++s.counted;
-    }
+    });
 }
 
-void Classify(std::span<const float> x, const Classes& c, double S, HistSeries& s)
+void Classify(const SeriesReadings& x, const Classes& c, double S, HistSeries& s)
 {
     s.classWidth = c.w;
     s.widthReplaced = c.replaced;
@@ -238,10 +238,9 @@ HistResult ComputeHistogram(const AnalysisInput& in, const HistParams& p)
     const double S = in.range.selCount;
 
     // Each series over its readings (missing ones left out).
-    PerSeries<std::vector<float>> scratch;
-    PerSeries<std::span<const float>> values;
+    PerSeries<SeriesReadings> values;
     for (SeriesId k : AllSeries)
-        values[k] = in.RangeReadings(k, scratch[k]);
+        values[k] = in.RangeSeriesReadings(k);
 
     // The classes follow the value range. An automatic range (the resampled
     // extremes) can miss a beat's peak: only then is it widened, as far as
@@ -253,21 +252,25 @@ HistResult ComputeHistogram(const AnalysisInput& in, const HistParams& p)
     bool widenRRI = false, widenBP = false;
     for (SeriesId k : AllSeries) {
         const bool isRRI = k == SeriesId::RRI;
-        const std::span<const float> x = values[k];
+        const SeriesReadings& x = values[k];
         const Classes& c = isRRI ? rri : bp;
-        if (x.empty() || !(isRRI ? p.rriAutoRange : p.bpAutoRange) || c.w <= 0)
+        if (x.Count() == 0 || !(isRRI ? p.rriAutoRange : p.bpAutoRange) || c.w <= 0)
             continue;
-        const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+        float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+        x.ForEach([&](float v) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        });
         const double bottom = c.centre.front() - c.w / 2, top = c.centre.back() - c.w / 2;
         double& mn = isRRI ? rriMin : bpMin;
         double& mx = isRRI ? rriMax : bpMax;
         bool& widen = isRRI ? widenRRI : widenBP;
-        if (double(*lo) < bottom) {
-            mn = std::min(mn, double(*lo));
+        if (double(lo) < bottom) {
+            mn = std::min(mn, double(lo));
             widen = true;
         }
-        if (double(*hi) >= top) {
-            mx = std::max(mx, double(*hi));
+        if (double(hi) >= top) {
+            mx = std::max(mx, double(hi));
             widen = true;
         }
     }
@@ -278,7 +281,7 @@ HistResult ComputeHistogram(const AnalysisInput& in, const HistParams& p)
 
     for (SeriesId k : AllSeries) {
         HistSeries& s = r.series[k];
-        const std::span<const float> x = values[k];
+        const SeriesReadings& x = values[k];
         Moments(x, s);
         s.median = p.median[k];
         Classify(x, k == SeriesId::RRI ? rri : bp, S, s);

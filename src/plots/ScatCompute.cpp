@@ -157,25 +157,27 @@ ScatGeometry PoincareGeometry(double C, double SD1, double SD2, double identityE
 ScatResult ComputePoincare(const AnalysisInput& in, const ScatParams& p)
 {
     ScatResult r;
-    std::vector<float> firsts, seconds;
+    // The pairs of a series that misses readings, kept from call to call so
+    // that a redraw takes no fresh memory.
+    thread_local std::vector<float> firsts, seconds;
     for (SeriesId k : AllSeries) {
         ScatSeries& s = r.series[k];
         float lowest = 0, highest = 0;
-        const std::span<const float> X = in.RangeValues(k);
-        const size_t n = X.size() >= 2 ? X.size() - 1 : 0;
-        const size_t from = X.empty() ? 0 : size_t(X.data() - in.beats.values[k].data());
-        if (n > 0 && in.HasMissingReadings(k, from, X.size())) {
-            // Only pairs whose both members are readings.
+        const SeriesReadings X = in.RangeSeriesReadings(k);
+        const size_t n = X.values.size() >= 2 ? X.values.size() - 1 : 0;
+        if (n > 0 && !X.missing.empty()) {
+            // Only pairs whose both members are readings: neighbours in one run.
             firsts.clear();
             seconds.clear();
-            for (size_t i = 0; i < n; ++i)
-                if (in.IsReading(k, from + i) && in.IsReading(k, from + i + 1)) {
-                    firsts.push_back(X[i]);
-                    seconds.push_back(X[i + 1]);
+            X.ForEachRun([&](size_t from, size_t to) {
+                for (size_t i = from; i + 1 < to; ++i) {
+                    firsts.push_back(X.values[i]);
+                    seconds.push_back(X.values[i + 1]);
                 }
+            });
             Indices(firsts, seconds, s, lowest, highest);
         } else {
-            Indices(X.first(n), X.last(n), s, lowest, highest);
+            Indices(X.values.first(n), X.values.last(n), s, lowest, highest);
         }
         const bool rri = k == SeriesId::RRI;
         s.axis = Axis(s.pairs, lowest, highest, p.autoScale, rri ? p.rriScaleMin : p.bpScaleMin,

@@ -21,7 +21,21 @@ ScatPoints PoincarePoints(std::span<const float> X, bool pressure)
 
 ScatPoints PoincarePoints(const AnalysisInput& in, SeriesId s)
 {
-    return PoincarePoints(in.RangeValues(s), s != SeriesId::RRI);
+    // The pairs the indices take: neighbours in one run of readings (a PP
+    // of a beat without SBP or DBP is missing too, whatever its value).
+    const SeriesReadings X = in.RangeSeriesReadings(s);
+    ScatPoints p;
+    if (X.values.size() < 2)
+        return p;
+    p.x.reserve(X.values.size() - 1);
+    p.y.reserve(X.values.size() - 1);
+    X.ForEachRun([&](size_t from, size_t to) {
+        for (size_t i = from; i + 1 < to; ++i) {
+            p.x.push_back(X.values[i]);
+            p.y.push_back(X.values[i + 1]);
+        }
+    });
+    return p;
 }
 
 } // namespace qen

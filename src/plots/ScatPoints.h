@@ -16,7 +16,8 @@ struct ScatPoints {
 
 ScatPoints PoincarePoints(std::span<const float> X, bool pressure);
 
-// The points of series s over the input's range.
+// The points of series s over the input's range: the pairs whose members
+// both have a reading of s.
 ScatPoints PoincarePoints(const AnalysisInput& in, SeriesId s);
 
 } // namespace qen

@@ -24,4 +24,16 @@ struct LineFit {
 // needs three points.
 LineFit FitLine(std::span<const float> x, std::span<const float> y);
 
+// What a fit needs of x alone, for several series fitted against one x (the
+// trend's five series against the beat times): taken once, and the fits
+// equal FitLine's to the last bit.
+struct LineFitX {
+    std::span<const float> x;
+    double mean = 0;
+    double Sxx = 0; // sum of squared deviations from the mean
+};
+LineFitX PrepareLineFit(std::span<const float> x);
+// y must be as long as x.
+LineFit FitLine(const LineFitX& x, std::span<const float> y);
+
 } // namespace qen

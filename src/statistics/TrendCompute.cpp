@@ -31,21 +31,27 @@ TrendFits FitAll(const AnalysisInput& in, const std::vector<float>& pp, int32_t 
     if (count <= 0)
         return fits;
     const std::span<const float> t = beats.time.subspan(size_t(first), size_t(count));
+    const LineFitX times = PrepareLineFit(t); // shared by the series without gaps
     for (SeriesId k : AllSeries) {
         const std::span<const float> y =
             (k == SeriesId::PP ? std::span<const float>(pp) : beats.values[k])
                 .subspan(size_t(first), size_t(count));
-        if (!in.HasMissingReadings(k, size_t(first), size_t(count))) {
-            fits[k] = FitLine(t, y);
+        const std::span<const int32_t> missing = in.MissingBeats(k, size_t(first), size_t(count));
+        if (missing.empty()) {
+            fits[k] = FitLine(times, y);
             continue;
         }
+        // The fit sums in lanes over consecutive points: the readings are
+        // gathered first so that the sums run as over any other series.
         readings.t.clear();
         readings.y.clear();
-        for (size_t i = 0; i < y.size(); ++i)
-            if (in.IsReading(k, size_t(first) + i)) {
-                readings.t.push_back(t[i]);
-                readings.y.push_back(y[i]);
-            }
+        const SeriesReadings runs{y, size_t(first), missing};
+        runs.ForEachRun([&](size_t from, size_t to) {
+            readings.t.insert(readings.t.end(), t.begin() + std::ptrdiff_t(from),
+                              t.begin() + std::ptrdiff_t(to));
+            readings.y.insert(readings.y.end(), y.begin() + std::ptrdiff_t(from),
+                              y.begin() + std::ptrdiff_t(to));
+        });
         fits[k] = FitLine(readings.t, readings.y);
     }
     return fits;
@@ -92,14 +98,14 @@ BeatSpan SegmentBeats(std::span<const float> t, double lo, double hi, int32_t fr
     return {a, b - a + 1};
 }
 
-TrendResult ComputeTrend(const AnalysisInput& in)
+void ComputeTrend(const AnalysisInput& in, TrendResult& r)
 {
-    TrendResult r;
     const BeatSpans& beats = in.beats;
     const auto last = int32_t(beats.time.size()) - 1;
-    std::vector<float> pp;
+    // Scratch kept from call to call, so that a redraw takes no fresh memory.
+    thread_local std::vector<float> pp;
+    thread_local Readings readings;
     FormPP(beats, pp);
-    Readings readings;
 
     r.whole = FitAll(in, pp, 0, last + 1, readings);
 
@@ -111,7 +117,10 @@ TrendResult ComputeTrend(const AnalysisInput& in)
         r.range = FitAll(in, pp, first, rangeLast >= first ? rangeLast - first + 1 : 0, readings);
 
     r.segments = SegmentsOfRange(in.range.rangeStart, in.range.rangeEnd, in.segmentLength);
+    // clear keeps the storage of an earlier computation.
+    r.segment.clear();
     r.segment.reserve(size_t(std::max<int64_t>(r.segments.count, 0)));
+    r.lastSegmentBeatCount.reset();
     int32_t from = 0;
     for (int64_t i = 0; i < r.segments.count; ++i) {
         const BeatSpan s = SegmentBeats(beats.time, r.segments.Start(i), r.segments.End(i), from);
@@ -119,6 +128,12 @@ TrendResult ComputeTrend(const AnalysisInput& in)
         r.segment.push_back(FitAll(in, pp, s.first, s.count, readings));
         r.lastSegmentBeatCount = s.count;
     }
+}
+
+TrendResult ComputeTrend(const AnalysisInput& in)
+{
+    TrendResult r;
+    ComputeTrend(in, r);
     return r;
 }
 

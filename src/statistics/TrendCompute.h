@@ -44,5 +44,8 @@ BeatSpan SegmentBeats(std::span<const float> beatTime, double lo, double hi, int
 // segments of its range (segments of the input's segment length). Each series
 // is fitted over its readings: missing ones (app/Readings.h) are left out.
 TrendResult ComputeTrend(const AnalysisInput& in);
+// The same into r, reusing the storage it holds (a redraw with 1-s segments
+// of a long recording fills over a hundred thousand segments).
+void ComputeTrend(const AnalysisInput& in, TrendResult& r);
 
 } // namespace qen

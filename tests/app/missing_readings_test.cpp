@@ -3,8 +3,10 @@
 // the capacity of the resampled series: every analysis sees only the
 // readings, and only the beats of the loaded span.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "base/NumText.h"
 #include "plots/HistCompute.h"
 #include "plots/ScatCompute.h"
+#include "plots/ScatPoints.h"
 #include "spectra/SpectralInput.h"
 #include "statistics/TrendCompute.h"
 #include "support/AnalysisInputs.h"
@@ -380,6 +383,257 @@ TEST_F(MissingReadingsTest, TrendFitsTheReadingsOnly)
             const BeatSpan b = SegmentBeats(in.beats.time, r.segments.Start(j), r.segments.End(j));
             check(r.segment[size_t(j)][s], s, b.first, b.first + b.count - 1);
         }
+    }
+}
+
+TEST_F(MissingReadingsTest, PoincarePointsAreThePairsCounted)
+{
+    // PP of a beat without DBP is SBP - 0, above 0, and still missing.
+    const auto beats = GappedBeats();
+    ASSERT_GT(beats->BeatPP[5], 0.0f);
+    const AnalysisInput in = test::InputOver(*beats, 2, 145);
+    const ScatResult r = ComputePoincare(in, ScatParams{});
+    for (SeriesId s : AllSeries) {
+        SCOPED_TRACE(int(s));
+        const RefSeries ref = Reference(*beats, s, 2, 145);
+        std::vector<double> x, y;
+        for (size_t i = 0; i + 1 < ref.value.size(); ++i)
+            if (ref.reading[i] && ref.reading[i + 1]) {
+                x.push_back(double(ref.value[i]));
+                y.push_back(double(ref.value[i + 1]));
+            }
+        const ScatPoints points = PoincarePoints(in, s);
+        EXPECT_EQ(points.x, x);
+        EXPECT_EQ(points.y, y);
+        EXPECT_EQ(int32_t(points.x.size()), r.series[s].pairs);
+    }
+}
+
+// ---- The lists of missing readings -----------------------------------------
+
+// A recording of n beats whose pressures miss readings at random: zeros,
+// negative values and NaN, single beats and runs, at the ends too.
+std::unique_ptr<TBeatSeries> RandomGaps(int n, unsigned seed)
+{
+    auto b = std::make_unique<TBeatSeries>();
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    auto gap = [&](float v) {
+        const double r = u(gen);
+        return r < 0.03 ? 0.0f : r < 0.04 ? -5.0f : r < 0.045 ? std::nanf("") : v;
+    };
+    for (int i = 0; i < n; ++i) {
+        const size_t k = size_t(i);
+        b->BeatTime[k] = float(i) * 0.8f;
+        b->BeatRRI[k] = 800;
+        b->BeatSBP[k] = gap(float(120 + 10 * u(gen)));
+        b->BeatMBP[k] = gap(float(90 + 5 * u(gen)));
+        b->BeatDBP[k] = gap(float(70 + 5 * u(gen)));
+        b->BeatPP[k] = b->BeatSBP[k] - b->BeatDBP[k];
+    }
+    for (int i = 0; i < 6; ++i) { // runs at both ends
+        b->BeatSBP[size_t(i)] = 0;
+        b->BeatDBP[size_t(n - 1 - i)] = 0;
+    }
+    b->BeatLast = n - 1;
+    return b;
+}
+
+bool ReadingByRule(const TBeatSeries& b, SeriesId s, size_t i)
+{
+    switch (s) {
+    case SeriesId::RRI:
+        return true;
+    case SeriesId::PP:
+        return b.BeatPP[i] > 0 && b.BeatSBP[i] > 0 && b.BeatDBP[i] > 0;
+    default:
+        return b.Series(SeriesNumber(s))[i] > 0;
+    }
+}
+
+TEST_F(MissingReadingsTest, ReadingListsAgreeWithABeatByBeatCheck)
+{
+    const int n = 3000;
+    const auto beats = RandomGaps(n, 7);
+    const AnalysisInput in = test::WholeRecording(*beats);
+    ASSERT_TRUE(in.beats.readings);
+    struct Range {
+        size_t first, count;
+    };
+    const Range ranges[] = {{0, size_t(n)}, {0, 1},     {0, 0},         {size_t(n) - 1, 1},
+                            {3, 17},        {100, 900}, {2990, 10},     {1234, 1},
+                            {5, 2},         {500, 0},   {0, size_t(6)}, {size_t(n) - 6, 6}};
+    for (SeriesId s : AllSeries)
+        for (const Range& r : ranges) {
+            SCOPED_TRACE(testing::Message()
+                         << "series " << int(s) << " beats " << r.first << "+" << r.count);
+            std::vector<int32_t> missing;
+            std::vector<float> readings;
+            for (size_t i = r.first; i < r.first + r.count; ++i) {
+                const bool reading = ReadingByRule(*beats, s, i);
+                EXPECT_EQ(in.IsReading(s, i), reading) << "beat " << i;
+                if (reading)
+                    readings.push_back(beats->Series(SeriesNumber(s))[i]);
+                else
+                    missing.push_back(int32_t(i));
+            }
+            const std::span<const int32_t> got = in.MissingBeats(s, r.first, r.count);
+            EXPECT_EQ(std::vector<int32_t>(got.begin(), got.end()), missing);
+            EXPECT_EQ(in.ReadingCount(s, r.first, r.count), readings.size());
+            EXPECT_EQ(in.HasMissingReadings(s, r.first, r.count), !missing.empty());
+            const SeriesReadings runs = in.ReadingsOver(s, r.first, r.count);
+            std::vector<float> visited;
+            runs.ForEach([&](float v) { visited.push_back(v); });
+            EXPECT_EQ(visited, readings);
+            EXPECT_EQ(runs.Count(), readings.size());
+        }
+    // A recording that misses none keeps no list.
+    auto full = std::make_unique<TBeatSeries>(*beats);
+    for (int i = 0; i < n; ++i)
+        for (float* v : {&full->BeatSBP[size_t(i)], &full->BeatMBP[size_t(i)],
+                         &full->BeatDBP[size_t(i)], &full->BeatPP[size_t(i)]})
+            *v = 50;
+    const AnalysisInput whole = test::WholeRecording(*full);
+    EXPECT_FALSE(whole.beats.readings);
+    EXPECT_FALSE(whole.HasMissingReadings(SeriesId::PP, 0, size_t(n)));
+    EXPECT_EQ(whole.ReadingCount(SeriesId::SBP, 10, 20), 20u);
+}
+
+// Whether two results print alike: equal values, or both not computable.
+bool Same(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) ||
+           std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+TEST_F(MissingReadingsTest, SegmentsWithoutGapsAreComputedAsBeforeTheGaps)
+{
+    // One recording twice: with readings missing in a few segments, and with
+    // all of them. Every segment without a gap, and every series without one,
+    // comes out the same to the last bit.
+    const int n = 2000;
+    auto clean = std::make_unique<TBeatSeries>();
+    std::mt19937 gen(11);
+    std::normal_distribution<double> z(0, 1);
+    double t = 0;
+    for (int i = 0; i < n; ++i) {
+        const size_t k = size_t(i);
+        const double rr = 850 + 60 * z(gen);
+        t += rr / 1000;
+        clean->BeatTime[k] = float(t);
+        clean->BeatRRI[k] = float(rr);
+        clean->BeatSBP[k] = float(125 + 8 * z(gen));
+        clean->BeatMBP[k] = float(92 + 5 * z(gen));
+        clean->BeatDBP[k] = float(72 + 5 * z(gen));
+        clean->BeatPP[k] = clean->BeatSBP[k] - clean->BeatDBP[k];
+    }
+    clean->BeatLast = n - 1;
+    auto gapped = std::make_unique<TBeatSeries>(*clean);
+    const std::set<int> gaps = {0, 1, 400, 401, 402, 1200, 1999};
+    for (int i : gaps)
+        gapped->BeatDBP[size_t(i)] = 0; // DBP and PP miss them
+    const double end = double(clean->BeatTime[size_t(n) - 1]);
+
+    for (int32_t L : {1, 7, 60}) {
+        SCOPED_TRACE(L);
+        const AnalysisInput a = test::InputOver(*clean, 0, std::nullopt, 0, end, L);
+        const AnalysisInput b = test::InputOver(*gapped, 0, std::nullopt, 0, end, L);
+        const StatisticsResult sa = RangeStatistics(a), sb = RangeStatistics(b);
+        const TrendResult ta = ComputeTrend(a), tb = ComputeTrend(b);
+        ASSERT_EQ(sa.segments.grid.count, sb.segments.grid.count);
+        ASSERT_EQ(ta.segment.size(), size_t(sa.segments.grid.count));
+        ASSERT_EQ(tb.segment.size(), size_t(sa.segments.grid.count));
+        int64_t untouched = 0;
+        for (int64_t j = 0; j < sa.segments.grid.count; ++j) {
+            // The beats of segment j, as the engine takes them.
+            const BeatSpan span =
+                SegmentBeats(a.beats.time, sa.segments.grid.Start(j), sa.segments.grid.End(j));
+            bool gap = false;
+            for (int i = span.first; i < span.first + span.count; ++i)
+                gap |= gaps.count(i) > 0;
+            untouched += !gap;
+            const size_t jj = size_t(j);
+            for (SeriesId s : AllSeries) {
+                if (gap && (s == SeriesId::DBP || s == SeriesId::PP))
+                    continue;
+                SCOPED_TRACE(testing::Message() << "segment " << j << " series " << int(s));
+                const SegmentSeries &x = sa.segments.series[s], &y = sb.segments.series[s];
+                EXPECT_TRUE(Same(x.mean[jj], y.mean[jj]));
+                EXPECT_TRUE(Same(x.sd[jj], y.sd[jj]));
+                EXPECT_TRUE(Same(x.se[jj], y.se[jj]));
+                EXPECT_TRUE(Same(x.ci95[jj], y.ci95[jj]));
+                EXPECT_TRUE(Same(x.ci99[jj], y.ci99[jj]));
+                const LineFit &f = ta.segment[jj][s], &g = tb.segment[jj][s];
+                EXPECT_EQ(f.count, g.count);
+                EXPECT_TRUE(Same(f.slope, g.slope));
+                EXPECT_TRUE(Same(f.intercept, g.intercept));
+                EXPECT_TRUE(Same(f.r2, g.r2));
+                EXPECT_TRUE(Same(f.see, g.see));
+            }
+        }
+        EXPECT_GT(untouched, sa.segments.grid.count / 2);
+        for (SeriesId s : {SeriesId::RRI, SeriesId::SBP, SeriesId::MBP}) {
+            SCOPED_TRACE(int(s));
+            EXPECT_TRUE(Same(sa.summary[s].sdsd, sb.summary[s].sdsd));
+            EXPECT_TRUE(Same(sa.segments.indices[s].sdann, sb.segments.indices[s].sdann));
+            EXPECT_TRUE(Same(sa.segments.indices[s].sdasd, sb.segments.indices[s].sdasd));
+            EXPECT_TRUE(Same(ta.whole[s].slope, tb.whole[s].slope));
+        }
+    }
+}
+
+TEST_F(MissingReadingsTest, RepeatedComputationsReuseTheirStorage)
+{
+    // One result and workspace through ranges and segment lengths of growing
+    // and shrinking counts: each time what a fresh computation gives.
+    const auto beats = RandomGaps(4000, 3);
+    const double end = double(beats->BeatTime[3999]);
+    struct Case {
+        int32_t first, last;
+        double start, stop;
+        int32_t L;
+    };
+    const Case cases[] = {{0, 3999, 0, end, 1}, {0, 3999, 0, end, 60},   {100, 2000, 80, 1600, 2},
+                          {0, 3999, 0, end, 1}, {500, 900, 400, 720, 5}, {0, 3999, 0, end, 3000},
+                          {0, 3999, 0, end, 13}};
+    StatisticsResult r;
+    StatisticsWorkspace ws;
+    TrendResult tr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << ".." << c.stop << " s in " << c.L << " s");
+        const AnalysisInput in = test::InputOver(*beats, c.first, c.last, c.start, c.stop, c.L);
+        RangeStatistics(in, r, ws);
+        const StatisticsResult fresh = RangeStatistics(in);
+        ASSERT_EQ(r.segments.grid.count, fresh.segments.grid.count);
+        EXPECT_EQ(r.segments.beatCount, fresh.segments.beatCount);
+        EXPECT_EQ(r.segments.usableSegments, fresh.segments.usableSegments);
+        EXPECT_EQ(r.segments.available, fresh.segments.available);
+        for (SeriesId s : AllSeries) {
+            SCOPED_TRACE(int(s));
+            const SegmentSeries &x = r.segments.series[s], &y = fresh.segments.series[s];
+            ASSERT_EQ(x.mean.size(), size_t(fresh.segments.grid.count));
+            for (size_t j = 0; j < x.mean.size(); ++j) {
+                EXPECT_TRUE(Same(x.mean[j], y.mean[j])) << j;
+                EXPECT_TRUE(Same(x.ci99[j], y.ci99[j])) << j;
+            }
+            EXPECT_TRUE(Same(r.segments.indices[s].sdann, fresh.segments.indices[s].sdann));
+            EXPECT_TRUE(Same(r.segments.indices[s].sdnnIndex, fresh.segments.indices[s].sdnnIndex));
+            EXPECT_TRUE(Same(r.segments.indices[s].sdasd, fresh.segments.indices[s].sdasd));
+            EXPECT_TRUE(Same(r.median[s], fresh.median[s]));
+        }
+
+        ComputeTrend(in, tr);
+        const TrendResult trFresh = ComputeTrend(in);
+        ASSERT_EQ(tr.segment.size(), trFresh.segment.size());
+        EXPECT_EQ(tr.lastSegmentBeatCount, trFresh.lastSegmentBeatCount);
+        for (size_t j = 0; j < tr.segment.size(); ++j)
+            for (SeriesId s : AllSeries) {
+                EXPECT_EQ(tr.segment[j][s].count, trFresh.segment[j][s].count);
+                EXPECT_TRUE(Same(tr.segment[j][s].slope, trFresh.segment[j][s].slope));
+                EXPECT_TRUE(Same(tr.segment[j][s].see, trFresh.segment[j][s].see));
+            }
+        for (SeriesId s : AllSeries)
+            EXPECT_TRUE(Same(tr.range[s].intercept, trFresh.range[s].intercept));
     }
 }
 

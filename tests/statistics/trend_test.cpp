@@ -289,6 +289,8 @@ TEST(Trend, ValuesThatCannotBeComputed)
         {"two points: a line but no SEE", {1, 2}, {800, 810}, true, true, false},
         {"all times equal", {5, 5, 5}, {800, 810, 820}, false, false, false},
         {"all values equal: no R2", {1, 2, 3}, {0, 0, 0}, true, false, true},
+        {"a value not finite", {1, 2, 3}, {800, INFINITY, 820}, false, false, false},
+        {"a time not finite", {1, INFINITY, 3}, {800, 810, 820}, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
