@@ -3,8 +3,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
+#include <unistd.h>
+
+#include "app/ExampleRecording.h"
+#include "app/LoadPipeline.h"
+#include "app/RangeSelection.h"
+#include "app/mathpas.h"
+#include "base/FileIO.h"
 
 #include "plots/HistCompute.h"
 #include "plots/ScatCompute.h"
@@ -96,5 +107,81 @@ void BM_TrendReused(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TrendReused)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The generated 24-h recording of the window benchmarks (about 102,700
+// beats; its PP has a few values of 0 or below), loaded through the
+// pipeline: what the windows compute when they open, without the drawing.
+const AnalysisInput& DayRecording()
+{
+    static const AnalysisInput in = [] {
+        namespace fs = std::filesystem;
+        const fs::path dir =
+            fs::temp_directory_path() / ("qen-analysis-bench-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        ExampleRecordingParams p;
+        p.seed = 24;
+        p.durationSeconds = 87000;
+        p.meanRRI = 849;
+        const std::string vor = (dir / "day.VOR").string();
+        WriteFileAtomic(vor, FormatVorText(GenerateExampleRecording(p)));
+        LoadRequest req;
+        req.vorFileName = vor;
+        req.workDir = dir.string();
+        LoadResult r = LoadRecording(req);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        if (!r.ok) {
+            std::fprintf(stderr, "%s\n", r.error.c_str());
+            std::exit(1);
+        }
+        CommitRecording(r.recording);
+        SegmentLength = 60;
+        UnzoomRange();
+        PublishRange({});
+        return CurrentAnalysisInput();
+    }();
+    return in;
+}
+
+void BM_DayHistogram(benchmark::State& state)
+{
+    const AnalysisInput& in = DayRecording();
+    HistParams p;
+    p.rriAxisMin = 500;
+    p.rriAxisMax = 1200;
+    p.bpAxisMin = 10;
+    p.bpAxisMax = 190;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputeHistogram(in, p));
+    state.counters["beats"] = double(in.beats.time.size());
+    state.counters["missingPP"] =
+        double(in.beats.time.size() - in.ReadingCount(SeriesId::PP, 0, in.beats.time.size()));
+}
+BENCHMARK(BM_DayHistogram)->Unit(benchmark::kMillisecond);
+
+void BM_DayPoincare(benchmark::State& state)
+{
+    const AnalysisInput& in = DayRecording();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputePoincare(in, ScatParams{}));
+}
+BENCHMARK(BM_DayPoincare)->Unit(benchmark::kMillisecond);
+
+void BM_DayTrend(benchmark::State& state)
+{
+    const AnalysisInput& in = DayRecording();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputeTrend(in));
+}
+BENCHMARK(BM_DayTrend)->Unit(benchmark::kMillisecond);
+
+// As the Statistics and Segmented statistics windows compute: a fresh result.
+void BM_DayStatistics(benchmark::State& state)
+{
+    const AnalysisInput& in = DayRecording();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RangeStatistics(in));
+}
+BENCHMARK(BM_DayStatistics)->Unit(benchmark::kMillisecond);
 
 } // namespace
