@@ -605,17 +605,24 @@ void StoreRangeBeats(const RangeBeats& b)
     TimeRange.RangeBeatCount = b.count;
 }
 
-void SwapSegmentVectors(SegmentStatisticsResult& r)
+// The published arrays hold the first MaxSegmentsHeld segments, as many as any
+// window shows; the engine keeps every segment in storage of its own, so a
+// range of many short segments allocates nothing new on each computation.
+void PublishSegmentVectors(const SegmentStatisticsResult& r)
 {
     TSegmentStatistics& g = SegmentStatistics;
+    const auto held = [](const std::vector<double>& all, std::vector<double>& out) {
+        out.assign(all.begin(),
+                   all.begin() + std::ptrdiff_t(std::min<size_t>(all.size(), MaxSegmentsHeld)));
+    };
     for (SeriesId s : AllSeries) {
         const size_t k = size_t(SeriesNumber(s));
-        SegmentSeries& out = r.series[s];
-        out.mean.swap(g.SegMean[k]);
-        out.sd.swap(g.SegSD[k]);
-        out.se.swap(g.SegSE[k]);
-        out.ci95.swap(g.SegCI95[k]);
-        out.ci99.swap(g.SegCI99[k]);
+        const SegmentSeries& in = r.series[s];
+        held(in.mean, g.SegMean[k]);
+        held(in.sd, g.SegSD[k]);
+        held(in.se, g.SegSE[k]);
+        held(in.ci95, g.SegCI95[k]);
+        held(in.ci99, g.SegCI99[k]);
     }
 }
 
@@ -652,17 +659,14 @@ int32_t CountSegments(int32_t length)
 
 void ComputeStatistics()
 {
-    // The per-segment vectors of the last computation lend their storage, and
-    // the rest of the result is kept between calls.
     StatisticsResult& r = Engine().result;
-    SwapSegmentVectors(r.segments);
     RangeStatistics(CurrentAnalysisInput(), r, Engine().workspace);
     PublishStatistics(r);
 }
 
-void PublishStatistics(StatisticsResult& r)
+void PublishStatistics(const StatisticsResult& r)
 {
-    SwapSegmentVectors(r.segments);
+    PublishSegmentVectors(r.segments);
     StoreRangeBeats(r.beats);
     SampleCountText = FormatFixed(double(r.beats.count), 0);
 

@@ -174,9 +174,9 @@ int32_t CountSegments(int32_t length);
 void ComputeStatistics();
 
 // The second half of ComputeStatistics: stores a result computed for the
-// published range into those globals. The per-segment vectors are moved out
-// of r (its other fields stay).
-void PublishStatistics(StatisticsResult& r);
+// published range into those globals (the first MaxSegmentsHeld segments of
+// each series).
+void PublishStatistics(const StatisticsResult& r);
 
 // Fills StatMedian over the beats the last FindRangeBeats left.
 void ComputeMedians();

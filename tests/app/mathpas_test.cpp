@@ -462,6 +462,7 @@ TEST_F(Engine, CountSegmentsOfTheRange)
         {"179.5 rounds up to even", 0, 179.5, 60, 3, true},
         {"shorter than two lengths", 0, 119, 60, 0, false},
         {"1-s segments", 10, 30, 1, 20, true},
+        {"250 1-s segments: the first 200 are held", 0, 250, 1, 250, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -475,7 +476,8 @@ TEST_F(Engine, CountSegmentsOfTheRange)
         EXPECT_DOUBLE_EQ(SeriesStatistics.StatSegCount[1], c.count);
         EXPECT_DOUBLE_EQ(SeriesStatistics.StatSegCount[2], c.count);
         for (int k = 1; k <= SeriesCount; ++k)
-            EXPECT_EQ(SegmentStatistics.SegMean[size_t(k)].size(), size_t(c.count));
+            EXPECT_EQ(SegmentStatistics.SegMean[size_t(k)].size(),
+                      size_t(std::min(c.count, MaxSegmentsHeld)));
     }
 }
 
@@ -518,14 +520,15 @@ SegmentReference ScanAllSegments(double start, double end, int64_t L, int64_t ev
     return ref;
 }
 
-// Compares the global per-segment values of segment j with the scanned beats.
-void ExpectSegment(int64_t j, const std::vector<int>& beats)
+// Compares the per-segment values of segment j (the published ones unless
+// told otherwise) with the scanned beats.
+void ExpectSegment(int64_t j, const std::vector<int>& beats,
+                   const TSegmentStatistics& s = SegmentStatistics)
 {
     SCOPED_TRACE(testing::Message() << "segment " << j << " (" << beats.size() << " beats)");
     const size_t m = beats.size();
     for (int k = 1; k <= SeriesCount; ++k) {
         SCOPED_TRACE(k);
-        const TSegmentStatistics& s = SegmentStatistics;
         const size_t jj = size_t(j);
         std::vector<double> v;
         for (int i : beats)
@@ -550,6 +553,22 @@ void ExpectSegment(int64_t j, const std::vector<int>& beats)
         for (const auto* values : {&s.SegSD, &s.SegSE, &s.SegCI95, &s.SegCI99})
             EXPECT_FALSE(IsComputable((*values)[size_t(k)][jj]));
     }
+}
+
+// Every segment of an engine result, in the shape of the published arrays.
+TSegmentStatistics AllSegmentsOf(const StatisticsResult& r)
+{
+    TSegmentStatistics all;
+    for (SeriesId id : AllSeries) {
+        const size_t k = size_t(SeriesNumber(id));
+        const SegmentSeries& in = r.segments.series[id];
+        all.SegMean[k] = in.mean;
+        all.SegSD[k] = in.sd;
+        all.SegSE[k] = in.se;
+        all.SegCI95[k] = in.ci95;
+        all.SegCI99[k] = in.ci99;
+    }
+    return all;
 }
 
 // SDANN over the segments with beats, SDNN index and SDASD over those with
@@ -643,9 +662,10 @@ TEST_F(Engine, SegmentsHoldTheBeatsOfTheScanRule)
 
         const SegmentReference ref = ScanAllSegments(TimeRange.RangeStart, TimeRange.RangeEnd, c.L);
         ASSERT_GE(ref.grid.count, 2);
-        ASSERT_EQ(SegmentStatistics.SegMean[1].size(), size_t(ref.grid.count));
+        const int64_t held = std::min<int64_t>(ref.grid.count, MaxSegmentsHeld);
+        ASSERT_EQ(SegmentStatistics.SegMean[1].size(), size_t(held));
         EXPECT_DOUBLE_EQ(SeriesStatistics.StatSegCount[1], double(ref.grid.count));
-        for (int64_t j = 0; j < ref.grid.count; ++j)
+        for (int64_t j = 0; j < held; ++j)
             ExpectSegment(j, ref.beats[size_t(j)]);
         ExpectIndices(ref);
         EXPECT_EQ(SegmentStatistics.LastSegBeatCount, int32_t(ref.beats.back().size()));
@@ -712,9 +732,12 @@ TEST_F(Engine, FourHoursOfMinuteSegments)
     EXPECT_TRUE(SegmentsAvail);
     EXPECT_DOUBLE_EQ(SeriesStatistics.StatSegCount[1], 240);
     for (int k = 1; k <= SeriesCount; ++k)
-        ASSERT_EQ(SegmentStatistics.SegSD[size_t(k)].size(), 240u);
-    for (int64_t j = 0; j < 240; ++j)
+        ASSERT_EQ(SegmentStatistics.SegSD[size_t(k)].size(), size_t(MaxSegmentsHeld));
+    for (int64_t j = 0; j < MaxSegmentsHeld; ++j)
         ExpectSegment(j, ref.beats[size_t(j)]);
+    const TSegmentStatistics all = AllSegmentsOf(RangeStatistics(CurrentAnalysisInput()));
+    for (int64_t j = 0; j < 240; ++j)
+        ExpectSegment(j, ref.beats[size_t(j)], all);
     ExpectIndices(ref);
 }
 
@@ -731,11 +754,17 @@ TEST_F(Engine, FullRecordOfOneSecondSegments)
     const SegmentReference ref = ScanAllSegments(0, TimeRange.RangeEnd, 1, 997);
     ASSERT_GT(ref.grid.count, 100000);
     EXPECT_DOUBLE_EQ(SeriesStatistics.StatSegCount[1], double(ref.grid.count));
+    // The published arrays hold the first segments, the engine's result all.
     for (int k = 1; k <= SeriesCount; ++k)
-        ASSERT_EQ(SegmentStatistics.SegCI99[size_t(k)].size(), size_t(ref.grid.count));
-    for (int64_t j = 0; j < ref.grid.count; j += 997)
+        ASSERT_EQ(SegmentStatistics.SegCI99[size_t(k)].size(), size_t(MaxSegmentsHeld));
+    for (int64_t j = 0; j < MaxSegmentsHeld; j += 997)
         ExpectSegment(j, ref.beats[size_t(j)]);
-    ExpectSegment(ref.grid.count - 1, ref.beats.back());
+    const TSegmentStatistics all = AllSegmentsOf(RangeStatistics(CurrentAnalysisInput()));
+    for (int k = 1; k <= SeriesCount; ++k)
+        ASSERT_EQ(all.SegCI99[size_t(k)].size(), size_t(ref.grid.count));
+    for (int64_t j = 0; j < ref.grid.count; j += 997)
+        ExpectSegment(j, ref.beats[size_t(j)], all);
+    ExpectSegment(ref.grid.count - 1, ref.beats.back(), all);
     EXPECT_TRUE(SegmentsAvail);
     for (int k = 1; k <= SeriesCount; ++k) {
         EXPECT_TRUE(IsComputable(SeriesStatistics.StatSDANN[size_t(k)]));

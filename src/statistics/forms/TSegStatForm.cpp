@@ -376,8 +376,7 @@ void TSegStatForm::Compute(const WindowInputs& in)
     result_ = RangeStatistics(in.analysis);
     grid_ = result_.segments.grid;
     // The time-domain report and the other windows read what the engine leaves.
-    StatisticsResult published = result_;
-    PublishStatistics(published);
+    PublishStatistics(result_);
     rriFilled_ = false;
 }
 
