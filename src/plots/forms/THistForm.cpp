@@ -166,6 +166,8 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
         curves[size_t(k)]->SetShowInLegend(false);
     }
     for (Chart* c : {ChartHist, Chart2}) {
+        // No cursor or marker lines here: one paint buffer a chart.
+        c->SetOwnLineBuffers(false);
         c->SetLegendVisible(false);
         c->SetAxisTitle(ChartAxisId::Left, QStringLiteral("Quantity of Samples"));
         c->SetAxisSizes(ChartAxisId::Left, 40, 10);
@@ -285,13 +287,11 @@ void THistForm::ProfileApplied()
 
 // ---- Pipeline
 
-void THistForm::Compute(const WindowInputs& in)
+HistParams HistParamsOf(const WindowInputs& in, double rriClassWidth, double bpClassWidth)
 {
-    if (!widthsRead_)
-        ReadClassWidths();
     HistParams p;
-    p.rriClassWidth = rriWidth_;
-    p.bpClassWidth = bpWidth_;
+    p.rriClassWidth = rriClassWidth;
+    p.bpClassWidth = bpClassWidth;
     const ValueAxes& a = in.axes;
     p.rriAutoRange = a.rriAutomatic;
     p.bpAutoRange = a.bpAutomatic;
@@ -301,13 +301,26 @@ void THistForm::Compute(const WindowInputs& in)
     p.bpAxisMax = a.bpAutomatic ? a.bpDataMax : a.bpScaleMax;
     StatisticsWorkspace ws;
     p.median = MediansOf(in.analysis, ws);
+    return p;
+}
+
+AnalysisInput HistAnalysed(const WindowInputs& in)
+{
     // Paging without zoom analyses the whole record, while the published
     // sample count starts at the page: the bars are scaled to the record.
     AnalysisInput analysed = in.analysis;
     if (analysed.range.paging && !analysed.range.zoomed)
         analysed.range.selCount = int32_t(analysed.samples.values[SeriesId::RRI].size());
+    return analysed;
+}
+
+void THistForm::Compute(const WindowInputs& in)
+{
+    if (!widthsRead_)
+        ReadClassWidths();
+    const AnalysisInput analysed = HistAnalysed(in);
     selCount_ = analysed.range.selCount;
-    result_ = ComputeHistogram(analysed, p);
+    result_ = ComputeHistogram(analysed, HistParamsOf(in, rriWidth_, bpWidth_));
 }
 
 void THistForm::Show()
