@@ -215,6 +215,24 @@ TEST_F(HistWindow, TogglesSelectionAndBarWidthThroughTheirControls)
     EXPECT_EQ(w->SGrid2->Cell(n + 1, 0), "No. of Bars=");
     EXPECT_EQ(w->SGrid2->Cell(n + 1, 4).toInt(), n);
     EXPECT_EQ(w->SGrid1->Cell(0, 0), "   RR");
+    // Every caption fits its column; the counts of every row, those of the
+    // rows added for the classes too, stand right-aligned.
+    const auto fits = [](platform::TStringAlignGrid* g, int row, int column) {
+        return g->fontMetrics().horizontalAdvance(g->Cell(row, column)) < g->columnWidth(column);
+    };
+    for (platform::TStringAlignGrid* g : {w->SGrid1, w->SGrid2})
+        for (int c = 0; c < g->columnCount(); ++c) {
+            EXPECT_TRUE(fits(g, 0, c)) << g->Cell(0, c).toStdString();
+            EXPECT_EQ(g->CellAlignment(g->rowCount() - 1, c) & Qt::AlignHorizontal_Mask,
+                      c == 0 ? Qt::AlignLeft : Qt::AlignRight)
+                << g->objectName().toStdString() << " " << c;
+            EXPECT_EQ(g->item(g->rowCount() - 2, c)->textAlignment(),
+                      int(g->CellAlignment(g->rowCount() - 2, c)))
+                << g->objectName().toStdString() << " " << c;
+        }
+    for (int row = 1; row <= 11; ++row)
+        EXPECT_TRUE(fits(w->RGrid2, row, 0)) << w->RGrid2->Cell(row, 0).toStdString();
+    EXPECT_LE(w->RGrid2->columnWidth(0) + 5 * 80, w->RGrid2->width());
 
     // Bar width: the arrows only, in steps of 25.
     QSpinBox* spin = w->SpinEdit1;
