@@ -611,7 +611,8 @@ void THistForm::SetBarWidth1Click()
         bpWidth_ = bp;
         CommonSettings[histogram::BPClassWidth] = RoundHalfEven(bp * 10000.0);
         Compute(inputs());
-        Show();
+        Show(); // redraws both charts
+        return;
     }
     ChartHist->Redraw();
     Chart2->Redraw();
