@@ -5,14 +5,13 @@
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
+#include "import/RowFields.h"
 
 namespace qen::convert
 {
 
 namespace
 {
-
-const std::string EmptyField;
 
 std::string FirstField(std::string_view line)
 {
@@ -23,6 +22,16 @@ std::string DecimalPoints(std::string s)
 {
     std::replace(s.begin(), s.end(), ',', '.');
     return s;
+}
+
+std::string DecimalPointsOf(std::string_view field)
+{
+    return DecimalPoints(std::string(field));
+}
+
+RowSplitter ChartSplitter(int columnCount)
+{
+    return [columnCount](std::string_view line) { return SplitChartLine(line, columnCount); };
 }
 
 // A time in units of 0.1 ms; nothing for a time too large to step.
@@ -110,55 +119,27 @@ ChartRecognition RecogniseChart(const std::vector<std::string>& head)
 
 std::vector<std::string> SplitChartLine(std::string_view line, int columnCount)
 {
-    const std::string collapsed = StrCollapse(line, ' ');
-    std::vector<std::string> fields;
-    fields.reserve(static_cast<size_t>(columnCount));
-    std::string_view rest = collapsed;
-    for (int k = 1; k < columnCount; ++k) {
-        const auto p = rest.find('\t');
-        if (p == std::string_view::npos) {
-            fields.push_back(DecimalPoints(std::string(rest)));
-            rest = {};
-        } else {
-            fields.push_back(DecimalPoints(std::string(rest.substr(0, p))));
-            rest.remove_prefix(p + 1);
-        }
-    }
-    fields.push_back(DecimalPoints(std::string(rest)));
-    return fields;
+    return SplitFields(StrCollapse(line, ' '), '\t', columnCount, DecimalPointsOf);
 }
 
 const std::string& ChartField(const std::vector<std::string>& fields, int k)
 {
-    if (k < 1 || k > static_cast<int>(fields.size()))
-        return EmptyField;
-    return fields[static_cast<size_t>(k - 1)];
+    return RowField(fields, k);
 }
 
 int ChartColumnCount(std::string_view text, int offset)
 {
     LineReader reader(text);
     reader.Skip(offset);
-    const std::string line = StrCollapse(reader.Next(), ' ');
-    const auto tabs = std::count(line.begin(), line.end(), '\t');
-    return static_cast<int>(std::min<int64_t>(tabs + 1, 1000000));
+    return FieldCount(StrCollapse(reader.Next(), ' '), '\t');
 }
 
 ChartFirstRow ChartFindFirstRow(std::string_view text, int columnCount, const TImportSettings& s)
 {
     ChartFirstRow row;
-    LineReader reader(text);
-    reader.Skip(int64_t(s.Offset) + 1);
-    while (!reader.AtEnd()) {
-        const std::string_view line = reader.Next();
-        const auto fields = SplitChartLine(line, columnCount);
-        if (IsNumberField(ChartField(fields, s.ColRRI + 1)) &&
-            IsNumberField(ChartField(fields, s.ColSBP + 1)) &&
-            IsNumberField(ChartField(fields, s.ColDBP + 1))) {
-            row.found = true;
-            row.line = std::string(line);
-            break;
-        }
+    if (const auto line = FindBeatRow(text, s, ChartSplitter(columnCount))) {
+        row.found = true;
+        row.line = std::string(*line);
     }
     return row;
 }
@@ -177,16 +158,9 @@ ChartConversion ConvertChartText(std::string_view text, int columnCount, const T
                                  int64_t lineEstimate, const std::function<void(int)>& progress)
 {
     ChartConversion out;
-    PassProgress pass(lineEstimate, progress);
-    LineReader reader(text);
-    reader.Skip(s.Offset);
     double runningTime = 0;
     std::string prevRRIText;
-    while (!reader.AtEnd()) {
-        const std::string_view line = reader.Next();
-        pass.LineRead();
-        const int64_t lineNo = int64_t(s.Offset) + pass.LinesRead();
-        const auto fields = SplitChartLine(line, columnCount);
+    const auto row = [&](const RowFields& fields, int64_t lineNo) {
         const std::string& rriText = ChartField(fields, s.ColRRI + 1);
         const auto ecg = FieldNumber(rriText);
         // Each beat's value is held over the samples until the next beat:
@@ -194,7 +168,7 @@ ChartConversion ConvertChartText(std::string_view text, int columnCount, const T
         const bool newBeat = ecg && rriText != prevRRIText;
         prevRRIText = rriText;
         if (!newBeat)
-            continue;
+            return;
         const auto sbp = FieldNumber(ChartField(fields, s.ColSBP + 1));
         const auto dbp = FieldNumber(ChartField(fields, s.ColDBP + 1));
         const auto mbp = CalculatedMBP(sbp, dbp);
@@ -206,21 +180,21 @@ ChartConversion ConvertChartText(std::string_view text, int columnCount, const T
         if (s.EcgFormat == 1) {
             if (x == 0) {
                 out.skipped.Add(lineNo);
-                continue;
+                return;
             }
             x = 60000 / x;
         }
         if (!(x <= MaxIntervalMs)) {
             out.skipped.Add(lineNo);
-            continue;
+            return;
         }
         runningTime += x;
         out.vor += VorLine(runningTime, x, PressureOrMissing(sbp), PressureOrMissing(mbp),
                            PressureOrMissing(dbp));
         ++out.linesWritten;
-    }
-    pass.Finish();
-    out.linesRead = pass.LinesRead();
+    };
+    out.linesRead =
+        ForEachRow(text, s.Offset, lineEstimate, progress, ChartSplitter(columnCount), row);
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
+#include "import/RowFields.h"
 
 namespace qen::convert
 {
@@ -12,7 +13,6 @@ namespace qen::convert
 namespace
 {
 
-const std::string EmptyField;
 const CharSet NumberChars("0123456789,.");
 
 std::string CleanField(std::string_view field)
@@ -20,6 +20,11 @@ std::string CleanField(std::string_view field)
     std::string s = StrKeepChars(field, NumberChars);
     std::replace(s.begin(), s.end(), ',', '.');
     return s;
+}
+
+RowSplitter TextSplitter(const TextLayout& layout)
+{
+    return [layout](std::string_view line) { return SplitTextLine(line, layout); };
 }
 
 const char* const TextFormatName = "a TEXT format";
@@ -48,54 +53,28 @@ std::optional<TextLayout> TextLayoutOf(std::string_view text, int offset)
         return std::nullopt;
     TextLayout layout;
     layout.separator = SeparatorChar(kind);
-    const auto seps = std::count(line.begin(), line.end(), layout.separator);
-    layout.columnCount = static_cast<int>(std::min<int64_t>(seps + 1, 1000000));
+    layout.columnCount = FieldCount(line, layout.separator);
     return layout;
 }
 
 std::vector<std::string> SplitTextLine(std::string_view line, const TextLayout& layout)
 {
-    const std::string prepared = CollapseBlanksAndTabs(line);
-    std::vector<std::string> fields;
-    fields.reserve(static_cast<size_t>(layout.columnCount));
-    std::string_view rest = prepared;
-    for (int k = 1; k < layout.columnCount; ++k) {
-        const auto p = rest.find(layout.separator);
-        if (p == std::string_view::npos) {
-            fields.push_back(CleanField(rest));
-            rest = {};
-        } else {
-            fields.push_back(CleanField(rest.substr(0, p)));
-            rest.remove_prefix(p + 1);
-        }
-    }
-    fields.push_back(CleanField(rest));
-    return fields;
+    return SplitFields(CollapseBlanksAndTabs(line), layout.separator, layout.columnCount,
+                       CleanField);
 }
 
 const std::string& TextField(const std::vector<std::string>& fields, int k)
 {
-    if (k < 1 || k > static_cast<int>(fields.size()))
-        return EmptyField;
-    return fields[static_cast<size_t>(k - 1)];
+    return RowField(fields, k);
 }
 
 TextFirstRow TextFindFirstRow(std::string_view text, const TextLayout& layout,
                               const TImportSettings& s)
 {
     TextFirstRow row;
-    LineReader reader(text);
-    reader.Skip(int64_t(s.Offset) + 1);
-    while (!reader.AtEnd()) {
-        const std::string_view line = reader.Next();
-        const auto fields = SplitTextLine(line, layout);
-        if (IsNumberField(TextField(fields, s.ColRRI + 1)) &&
-            IsNumberField(TextField(fields, s.ColSBP + 1)) &&
-            IsNumberField(TextField(fields, s.ColDBP + 1))) {
-            row.found = true;
-            row.lineLength = line.size();
-            break;
-        }
+    if (const auto line = FindBeatRow(text, s, TextSplitter(layout))) {
+        row.found = true;
+        row.lineLength = line->size();
     }
     return row;
 }
@@ -120,21 +99,14 @@ TextConversion ConvertTextText(std::string_view text, const TextLayout& layout,
                                const std::function<void(int)>& progress)
 {
     TextConversion out;
-    PassProgress pass(lineEstimate, progress);
-    LineReader reader(text);
-    reader.Skip(s.Offset);
     int64_t runningTime = 0;
     double prevValue = 0;
     bool havePrev = false;
     const bool mbpCalculated = s.ColMBP == TextMbpCalculated;
-    while (!reader.AtEnd()) {
-        const std::string_view line = reader.Next();
-        pass.LineRead();
-        const int64_t lineNo = int64_t(s.Offset) + pass.LinesRead();
-        const auto fields = SplitTextLine(line, layout);
+    const auto row = [&](const RowFields& fields, int64_t lineNo) {
         const auto ecg = FieldNumber(TextField(fields, s.ColRRI + 1));
         if (!ecg)
-            continue;
+            return;
         const auto sbp = FieldNumber(TextField(fields, s.ColSBP + 1));
         const auto dbp = FieldNumber(TextField(fields, s.ColDBP + 1));
         const auto mbp =
@@ -145,7 +117,7 @@ TextConversion ConvertTextText(std::string_view text, const TextLayout& layout,
             x *= s.Gain;
         if (!std::isfinite(x)) {
             out.skipped.Add(lineNo);
-            continue;
+            return;
         }
         if (x < 0)
             x = 1;
@@ -156,11 +128,11 @@ TextConversion ConvertTextText(std::string_view text, const TextLayout& layout,
             prevValue = x;
             havePrev = true;
             if (first)
-                continue; // the first beat only starts the running time
+                return; // the first beat only starts the running time
             // A step back beyond a whole number of 32 bits is no interval.
             if (!(step >= -MaxIntervalMs)) {
                 out.skipped.Add(lineNo);
-                continue;
+                return;
             }
             d = step > 3000 ? 3000 : static_cast<int64_t>(step);
         } else {
@@ -169,7 +141,7 @@ TextConversion ConvertTextText(std::string_view text, const TextLayout& layout,
             if (s.EcgFormat == 1) {
                 if (x == 0 || !(60000 / x <= MaxIntervalMs)) {
                     out.skipped.Add(lineNo);
-                    continue;
+                    return;
                 }
                 x = 60000 / x;
             }
@@ -181,9 +153,8 @@ TextConversion ConvertTextText(std::string_view text, const TextLayout& layout,
         out.vor += TextVorLine(runningTime, d, PressureOrMissing(sbp), PressureOrMissing(mbp),
                                PressureOrMissing(dbp));
         ++out.linesWritten;
-    }
-    pass.Finish();
-    out.linesRead = pass.LinesRead();
+    };
+    out.linesRead = ForEachRow(text, s.Offset, lineEstimate, progress, TextSplitter(layout), row);
     return out;
 }
 

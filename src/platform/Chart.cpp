@@ -1096,6 +1096,13 @@ std::vector<double> Chart::VerticalLines(int group) const
     return it == lineGroups_.end() ? std::vector<double>{} : it->second.values;
 }
 
+void Chart::SetOwnLineBuffers(bool own)
+{
+    const QCPLayer::LayerMode mode = own ? QCPLayer::lmBuffered : QCPLayer::lmLogical;
+    linesLayer_->setMode(mode);
+    cursorLayer_->setMode(mode);
+}
+
 void Chart::SetOverlayLine(int id, int pixelX, const QColor& colour, int width)
 {
     overlayLines_[id] = OverlayLine{pixelX, colour, width};

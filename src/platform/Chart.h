@@ -234,6 +234,12 @@ class Chart : public QCustomPlot
     void ClearVerticalLines(int group);
     std::vector<double> VerticalLines(int group) const;
 
+    // The vertical lines and the overlay keep paint buffers of their own
+    // (the default), so that they repaint without redrawing the series. A
+    // chart that shows neither draws them with the rest: one paint buffer
+    // instead of four, less memory and a quicker first paint.
+    void SetOwnLineBuffers(bool own);
+
     // Transient lines at a pixel x across the plot rectangle, on an overlay
     // that repaints without redrawing the series. A redraw removes them.
     void SetOverlayLine(int id, int pixelX, const QColor& colour, int width = 1);

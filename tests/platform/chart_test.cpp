@@ -164,6 +164,32 @@ TEST_F(ChartFixture, VerticalLinesSurviveRedrawsWithoutForcingOne)
     EXPECT_EQ(chart.VerticalLines(1), (std::vector<double>{60, 120, 180}));
 }
 
+TEST_F(ChartFixture, LinesWithoutBuffersOfTheirOwnStillShow)
+{
+    chart.SetOwnLineBuffers(false);
+    chart.Redraw();
+    const int full = chart.FullRedrawCount();
+    const QRect plot = chart.PlotRect();
+    const int x = plot.left() + 40;
+    chart.SetVerticalLines(1, {60}, QColor(0, 160, 0));
+    chart.SetOverlayLine(0, x, Qt::red);
+    // Drawn with the series, every change of the lines redraws the chart.
+    EXPECT_GT(chart.FullRedrawCount(), full);
+    const QImage screen = chart.grab().toImage();
+    EXPECT_EQ(QColor(screen.pixel(x, plot.center().y())), QColor(Qt::red));
+    const int px = int(std::lround(chart.ValueToPixel(ChartAxisId::Bottom, 60)));
+    EXPECT_EQ(QColor(screen.pixel(px, plot.top() + 5)), QColor(0, 160, 0));
+    EXPECT_NE(QColor(chart.ToImage().pixel(x, plot.center().y())), QColor(Qt::red));
+
+    // Buffers of their own again: the overlay repaints alone.
+    chart.SetOwnLineBuffers(true);
+    chart.Redraw();
+    const int again = chart.FullRedrawCount();
+    chart.SetOverlayLine(0, x + 3, Qt::red);
+    EXPECT_EQ(chart.FullRedrawCount(), again);
+    EXPECT_EQ(QColor(chart.grab().toImage().pixel(x + 3, plot.center().y())), QColor(Qt::red));
+}
+
 TEST_F(ChartFixture, BitmapExportHasTheOnScreenSize)
 {
     test::TempDir dir;

@@ -40,6 +40,7 @@
 #include "plots/forms/THistForm.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
+#include "support/WindowTestFixture.h"
 
 namespace qen
 {
@@ -49,102 +50,26 @@ namespace
 namespace fs = std::filesystem;
 using platform::MsgKind;
 
-struct PrinterToFile {
-    explicit PrinterToFile(const QString& file)
-        : format(platform::ReportPrinter().outputFormat()),
-          name(platform::ReportPrinter().outputFileName())
-    {
-        platform::ReportPrinter().setOutputFormat(QPrinter::PdfFormat);
-        platform::ReportPrinter().setOutputFileName(file);
-    }
-    ~PrinterToFile()
-    {
-        platform::ReportPrinter().setOutputFileName(name);
-        platform::ReportPrinter().setOutputFormat(format);
-    }
-    QPrinter::OutputFormat format;
-    QString name;
-};
+using test::PrinterToFile;
 
 fs::path FixtureFile()
 {
-    return test::TestDataDir() / "statistics" / "stat_fixture.VOR";
+    return test::StatFixtureFile();
 }
 
-class HistWindow : public ::testing::Test
+class HistWindow : public test::WindowTest
 {
   protected:
     void SetUp() override
     {
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        test::LayOutProgramFolder(dir.path());
-        form = std::make_unique<TMainForm>();
-        form->FormCreate('c', QString::fromStdString(dir.str()));
-        form->resize(1100, 760);
-        form->show();
-        ResultsDir = dir.str();
+        WindowTest::SetUp();
         CommonSettings[histogram::RRIClassWidth] = 200000; // 20 ms
         CommonSettings[histogram::BPClassWidth] = 20000;   // 2 mmHg
     }
-    void TearDown() override
-    {
-        form.reset();
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-    }
 
-    void Load(const fs::path& source)
-    {
-        const fs::path vor = dir.path() / source.filename();
-        fs::copy_file(source, vor, fs::copy_options::overwrite_existing);
-        CommonSettings[common::SegmentLength] = 30;
-        SegmentLength = 30;
-        form->LoadCommandLine({QString::fromStdString(vor.string())});
-        ASSERT_GT(Resampled.ResCount, 0);
-    }
-    // A recording written here, one "time rri sbp mbp dbp" line a beat.
-    void LoadText(const std::string& name, const std::string& text)
-    {
-        const fs::path src = dir.path() / "src";
-        fs::create_directories(src);
-        std::ofstream(src / name) << text;
-        Load(src / name);
-    }
-
-    THistForm* Current()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const auto subs = form->mdiArea()->subWindowList();
-        return subs.size() == 1 ? qobject_cast<THistForm*>(subs[0]->widget()) : nullptr;
-    }
-    int OpenWindows()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return int(form->mdiArea()->subWindowList().size());
-    }
-    THistForm* OpenWithButton()
-    {
-        QTest::mouseClick(form->windowButton(4), Qt::LeftButton);
-        return Current();
-    }
-    static void Click(QToolButton* b)
-    {
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    std::string Save(THistForm* w, const std::string& name)
-    {
-        const std::string out = dir.str() + "/" + name;
-        tp.files.Pick(QString::fromStdString(out));
-        Click(w->toolButton("sbSaveAs"));
-        return test::ReadWholeFile(out);
-    }
-
-    platform::TestPlatform tp;
-    test::TempDir dir;
-    std::unique_ptr<TMainForm> form;
+    THistForm* Current() { return WindowTest::Current<THistForm>(); }
+    THistForm* OpenWithButton() { return WindowTest::OpenWithButton<THistForm>(4); }
+    std::string Save(THistForm* w, const std::string& name) { return SaveResults(w, name); }
 };
 
 std::vector<std::array<double, 5>> FixtureBeats()
@@ -290,6 +215,24 @@ TEST_F(HistWindow, TogglesSelectionAndBarWidthThroughTheirControls)
     EXPECT_EQ(w->SGrid2->Cell(n + 1, 0), "No. of Bars=");
     EXPECT_EQ(w->SGrid2->Cell(n + 1, 4).toInt(), n);
     EXPECT_EQ(w->SGrid1->Cell(0, 0), "   RR");
+    // Every caption fits its column; the counts of every row, those of the
+    // rows added for the classes too, stand right-aligned.
+    const auto fits = [](platform::TStringAlignGrid* g, int row, int column) {
+        return g->fontMetrics().horizontalAdvance(g->Cell(row, column)) < g->columnWidth(column);
+    };
+    for (platform::TStringAlignGrid* g : {w->SGrid1, w->SGrid2})
+        for (int c = 0; c < g->columnCount(); ++c) {
+            EXPECT_TRUE(fits(g, 0, c)) << g->Cell(0, c).toStdString();
+            EXPECT_EQ(g->CellAlignment(g->rowCount() - 1, c) & Qt::AlignHorizontal_Mask,
+                      c == 0 ? Qt::AlignLeft : Qt::AlignRight)
+                << g->objectName().toStdString() << " " << c;
+            EXPECT_EQ(g->item(g->rowCount() - 2, c)->textAlignment(),
+                      int(g->CellAlignment(g->rowCount() - 2, c)))
+                << g->objectName().toStdString() << " " << c;
+        }
+    for (int row = 1; row <= 11; ++row)
+        EXPECT_TRUE(fits(w->RGrid2, row, 0)) << w->RGrid2->Cell(row, 0).toStdString();
+    EXPECT_LE(w->RGrid2->columnWidth(0) + 5 * 80, w->RGrid2->width());
 
     // Bar width: the arrows only, in steps of 25.
     QSpinBox* spin = w->SpinEdit1;

@@ -41,6 +41,7 @@
 #include "plots/forms/TScatForm.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
+#include "support/WindowTestFixture.h"
 
 namespace qen
 {
@@ -51,23 +52,7 @@ namespace fs = std::filesystem;
 using platform::ChartAxisId;
 using platform::ChartSeries;
 
-// The program's printer writing PDF files, put back after.
-struct PrinterToFile {
-    explicit PrinterToFile(const QString& file)
-        : format(platform::ReportPrinter().outputFormat()),
-          name(platform::ReportPrinter().outputFileName())
-    {
-        platform::ReportPrinter().setOutputFormat(QPrinter::PdfFormat);
-        platform::ReportPrinter().setOutputFileName(file);
-    }
-    ~PrinterToFile()
-    {
-        platform::ReportPrinter().setOutputFileName(name);
-        platform::ReportPrinter().setOutputFormat(format);
-    }
-    QPrinter::OutputFormat format;
-    QString name;
-};
+using test::PrinterToFile;
 
 struct Beat {
     double rri, sbp, mbp, dbp;
@@ -86,82 +71,22 @@ std::string VorText(const std::vector<Beat>& beats)
     return out;
 }
 
-class ScatWindow : public ::testing::Test
+class ScatWindow : public test::WindowTest
 {
   protected:
     void SetUp() override
     {
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        test::LayOutProgramFolder(dir.path());
-        form = std::make_unique<TMainForm>();
-        form->FormCreate('c', QString::fromStdString(dir.str()));
-        form->resize(1100, 800);
-        form->show();
-        ResultsDir = dir.str();
+        formSize = {1100, 800};
+        WindowTest::SetUp();
         // The switches as a first start leaves them: all on.
         for (const SettingSlot& s : {poincare::ShowPoints, poincare::ShowSlope, poincare::ShowSD,
                                      poincare::ShowEllipse, poincare::AutoScale})
             CommonSettings[s] = 1;
     }
-    void TearDown() override
-    {
-        form.reset();
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-    }
 
-    void Load(const fs::path& source)
-    {
-        const fs::path vor = dir.path() / source.filename();
-        if (vor != source)
-            fs::copy_file(source, vor, fs::copy_options::overwrite_existing);
-        CommonSettings[common::SegmentLength] = 30;
-        SegmentLength = 30;
-        form->LoadCommandLine({QString::fromStdString(vor.string())});
-        ASSERT_GT(Resampled.ResCount, 0);
-    }
-    void LoadText(const std::string& name, const std::string& text)
-    {
-        const fs::path vor = dir.path() / name;
-        std::ofstream(vor, std::ios::binary) << text;
-        Load(vor);
-    }
-    void LoadFixture() { Load(test::TestDataDir() / "statistics" / "stat_fixture.VOR"); }
-
-    TScatForm* Current()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const auto subs = form->mdiArea()->subWindowList();
-        return subs.size() == 1 ? qobject_cast<TScatForm*>(subs[0]->widget()) : nullptr;
-    }
-    int OpenWindows()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return int(form->mdiArea()->subWindowList().size());
-    }
-    TScatForm* OpenWithButton()
-    {
-        QTest::mouseClick(form->windowButton(5), Qt::LeftButton);
-        return Current();
-    }
-    static void Click(QAbstractButton* b)
-    {
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    std::string Save(TScatForm* w, const std::string& name)
-    {
-        const std::string out = dir.str() + "/" + name;
-        tp.files.Pick(QString::fromStdString(out));
-        QTest::mouseClick(w->toolButton("sbSaveAs"), Qt::LeftButton);
-        return test::ReadWholeFile(out);
-    }
-
-    platform::TestPlatform tp;
-    test::TempDir dir;
-    std::unique_ptr<TMainForm> form;
+    TScatForm* Current() { return WindowTest::Current<TScatForm>(); }
+    TScatForm* OpenWithButton() { return WindowTest::OpenWithButton<TScatForm>(5); }
+    std::string Save(TScatForm* w, const std::string& name) { return SaveResults(w, name); }
 };
 
 QString Value(TScatForm* w, int panel, ScatRow row)

@@ -38,6 +38,7 @@
 #include "statistics/forms/TSegStatForm.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
+#include "support/WindowTestFixture.h"
 
 namespace qen
 {
@@ -143,22 +144,7 @@ std::pair<double, double> StudentTOf(size_t df)
 
 // ---- Fixture -------------------------------------------------------------------
 
-struct PrinterToFile {
-    explicit PrinterToFile(const QString& file)
-        : format(platform::ReportPrinter().outputFormat()),
-          name(platform::ReportPrinter().outputFileName())
-    {
-        platform::ReportPrinter().setOutputFormat(QPrinter::PdfFormat);
-        platform::ReportPrinter().setOutputFileName(file);
-    }
-    ~PrinterToFile()
-    {
-        platform::ReportPrinter().setOutputFileName(name);
-        platform::ReportPrinter().setOutputFormat(format);
-    }
-    QPrinter::OutputFormat format;
-    QString name;
-};
+using test::PrinterToFile;
 
 QString PdfText(const QString& pdf)
 {
@@ -166,38 +152,13 @@ QString PdfText(const QString& pdf)
         .replace(QChar(0xFB01), QStringLiteral("fi")); // ligature
 }
 
-class SegWindow : public ::testing::Test
+class SegWindow : public test::WindowTest
 {
   protected:
-    void SetUp() override
-    {
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        test::LayOutProgramFolder(dir.path());
-        form = std::make_unique<TMainForm>();
-        form->FormCreate('c', QString::fromStdString(dir.str()));
-        form->resize(1100, 760);
-        form->show();
-        ResultsDir = dir.str();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-    }
-
-    fs::path Fixture() const { return test::TestDataDir() / "statistics" / "stat_fixture.VOR"; }
-
+    fs::path Fixture() const { return test::StatFixtureFile(); }
     void Load(const fs::path& source, int segmentLength = 25)
     {
-        const fs::path vor = dir.path() / source.filename();
-        if (source != vor)
-            fs::copy_file(source, vor, fs::copy_options::overwrite_existing);
-        CommonSettings[common::SegmentLength] = segmentLength;
-        SegmentLength = segmentLength;
-        form->LoadCommandLine({QString::fromStdString(vor.string())});
-        ASSERT_GT(Resampled.ResCount, 0);
+        WindowTest::Load(source, segmentLength);
     }
     // The fixture with the pressures of some beats (or all) set to 0.
     fs::path WithoutPressures(const char* name, double from, double to)
@@ -219,31 +180,14 @@ class SegWindow : public ::testing::Test
         return file;
     }
 
-    TSegStatForm* Current()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const auto subs = form->mdiArea()->subWindowList();
-        return subs.size() == 1 ? qobject_cast<TSegStatForm*>(subs[0]->widget()) : nullptr;
-    }
-    int OpenWindows()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return int(form->mdiArea()->subWindowList().size());
-    }
+    TSegStatForm* Current() { return WindowTest::Current<TSegStatForm>(); }
     TSegStatForm* Open()
     {
         EXPECT_TRUE(form->windowButton(2)->isEnabled());
-        QTest::mouseClick(form->windowButton(2), Qt::LeftButton);
-        TSegStatForm* w = Current();
+        TSegStatForm* w = OpenWithButton<TSegStatForm>(2);
         if (w)
             QApplication::processEvents();
         return w;
-    }
-    static void Click(QAbstractButton* b)
-    {
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
     }
     // The mouse over segment i of a chart, then a click there.
     static QPoint PointOf(TSegStatForm* w, int i)
@@ -257,17 +201,7 @@ class SegWindow : public ::testing::Test
         QTest::mouseMove(chart, p);
         QTest::mouseClick(chart, button, {}, p);
     }
-    std::string Save(TSegStatForm* w, const char* name)
-    {
-        const std::string out = dir.str() + "/" + name;
-        tp.files.Pick(QString::fromStdString(out));
-        Click(w->toolButton("sbSaveAs"));
-        return test::ReadWholeFile(out);
-    }
-
-    platform::TestPlatform tp;
-    test::TempDir dir;
-    std::unique_ptr<TMainForm> form;
+    std::string Save(TSegStatForm* w, const char* name) { return SaveResults(w, name); }
 };
 
 } // namespace

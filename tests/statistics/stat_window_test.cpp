@@ -37,6 +37,7 @@
 #include "statistics/forms/TStatForm.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
+#include "support/WindowTestFixture.h"
 
 namespace qen
 {
@@ -66,97 +67,39 @@ class OtherWindow : public TAnalysisWindow
     void Show() override {}
 };
 
-// The program's printer writing PDF files, put back after.
-struct PrinterToFile {
-    explicit PrinterToFile(const QString& file)
-        : format(platform::ReportPrinter().outputFormat()),
-          name(platform::ReportPrinter().outputFileName())
-    {
-        platform::ReportPrinter().setOutputFormat(QPrinter::PdfFormat);
-        platform::ReportPrinter().setOutputFileName(file);
-    }
-    ~PrinterToFile()
-    {
-        platform::ReportPrinter().setOutputFileName(name);
-        platform::ReportPrinter().setOutputFormat(format);
-    }
-    QPrinter::OutputFormat format;
-    QString name;
-};
+using test::PrinterToFile;
 
 std::string Read(const std::string& file)
 {
     return test::ReadWholeFile(file);
 }
 
-class StatWindow : public ::testing::Test
+class StatWindow : public test::WindowTest
 {
   protected:
-    void SetUp() override
-    {
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        test::LayOutProgramFolder(dir.path());
-        form = std::make_unique<TMainForm>();
-        form->FormCreate('c', QString::fromStdString(dir.str()));
-        form->resize(1100, 760);
-        form->show();
-        ResultsDir = dir.str();
-    }
     void TearDown() override
     {
         for (AnalysisKind k : {AnalysisKind::Segmented, AnalysisKind::AR, AnalysisKind::FFT})
             RegisterAnalysisWindow(k, nullptr);
-        form.reset();
-        ApplyBuildFlavour('c');
-        ResetGlobals();
+        WindowTest::TearDown();
     }
 
     // Loads a recording as the command line does, with fixed file data.
     void Load(const fs::path& source, int segmentLength = 30)
     {
-        const fs::path vor = dir.path() / source.filename();
-        fs::copy_file(source, vor, fs::copy_options::overwrite_existing);
-        CommonSettings[5] = segmentLength;
-        SegmentLength = segmentLength;
-        form->LoadCommandLine({QString::fromStdString(vor.string())});
-        ASSERT_GT(Resampled.ResCount, 0);
+        WindowTest::Load(source, segmentLength);
         FileDateText = "03.11.2025";
         FileTimeText = "14:05:09";
     }
-    void LoadFixture() { Load(test::TestDataDir() / "statistics" / "stat_fixture.VOR"); }
+    void LoadFixture() { Load(test::StatFixtureFile()); }
 
-    TStatForm* Current()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const auto subs = form->mdiArea()->subWindowList();
-        return subs.size() == 1 ? qobject_cast<TStatForm*>(subs[0]->widget()) : nullptr;
-    }
-    int OpenWindows()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return int(form->mdiArea()->subWindowList().size());
-    }
-    TStatForm* OpenWithButton()
-    {
-        QTest::mouseClick(form->windowButton(1), Qt::LeftButton);
-        return Current();
-    }
-    static void Click(QToolButton* b)
-    {
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    TStatForm* Current() { return WindowTest::Current<TStatForm>(); }
+    TStatForm* OpenWithButton() { return WindowTest::OpenWithButton<TStatForm>(1); }
     void RegisterOthers()
     {
         for (AnalysisKind k : {AnalysisKind::Segmented, AnalysisKind::AR, AnalysisKind::FFT})
             RegisterAnalysisWindow(k, [k] { return new OtherWindow(k); });
     }
-
-    platform::TestPlatform tp;
-    test::TempDir dir;
-    std::unique_ptr<TMainForm> form;
 };
 
 // ---- Independent computation of the fixture's statistics --------------------

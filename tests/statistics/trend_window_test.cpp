@@ -36,6 +36,7 @@
 #include "statistics/forms/TTrendForm.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
+#include "support/WindowTestFixture.h"
 
 namespace qen
 {
@@ -44,23 +45,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The program's printer writing PDF files, put back after.
-struct PrinterToFile {
-    explicit PrinterToFile(const QString& file)
-        : format(platform::ReportPrinter().outputFormat()),
-          name(platform::ReportPrinter().outputFileName())
-    {
-        platform::ReportPrinter().setOutputFormat(QPrinter::PdfFormat);
-        platform::ReportPrinter().setOutputFileName(file);
-    }
-    ~PrinterToFile()
-    {
-        platform::ReportPrinter().setOutputFileName(name);
-        platform::ReportPrinter().setOutputFormat(format);
-    }
-    QPrinter::OutputFormat format;
-    QString name;
-};
+using test::PrinterToFile;
 
 // The default locale for number texts, put back after.
 struct DefaultLocale {
@@ -189,39 +174,10 @@ std::vector<std::string> Lines(const std::string& text)
 
 // ---- The window --------------------------------------------------------------
 
-class TrendWindow : public ::testing::Test
+class TrendWindow : public test::WindowTest
 {
   protected:
-    void SetUp() override
-    {
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        test::LayOutProgramFolder(dir.path());
-        form = std::make_unique<TMainForm>();
-        form->FormCreate('c', QString::fromStdString(dir.str()));
-        form->resize(1100, 760);
-        form->show();
-        ResultsDir = dir.str();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-    }
-
-    void Load(const fs::path& source, int segmentLength = 30)
-    {
-        const fs::path vor = dir.path() / source.filename();
-        fs::copy_file(source, vor, fs::copy_options::overwrite_existing);
-        CommonSettings[common::SegmentLength] = segmentLength;
-        SegmentLength = segmentLength;
-        form->LoadCommandLine({QString::fromStdString(vor.string())});
-        ASSERT_GT(Resampled.ResCount, 0);
-    }
-    fs::path Fixture() const { return test::TestDataDir() / "statistics" / "stat_fixture.VOR"; }
-    void LoadFixture(int segmentLength = 30) { Load(Fixture(), segmentLength); }
-
+    fs::path Fixture() const { return test::StatFixtureFile(); }
     // The fixture with its pressures replaced: every one zero (a recording
     // without pressures) or every `every`-th one.
     fs::path WithoutPressures(int every)
@@ -242,24 +198,12 @@ class TrendWindow : public ::testing::Test
         std::ofstream(p, std::ios::binary) << out.str();
         return p;
     }
-
-    TTrendForm* Current()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const auto subs = form->mdiArea()->subWindowList();
-        return subs.size() == 1 ? qobject_cast<TTrendForm*>(subs[0]->widget()) : nullptr;
-    }
+    TTrendForm* Current() { return WindowTest::Current<TTrendForm>(); }
     TTrendForm* OpenWithButton()
     {
-        QTest::mouseClick(form->windowButton(3), Qt::LeftButton);
+        ClickWindowButton(3);
         QApplication::processEvents();
         return Current();
-    }
-    static void Click(QToolButton* b)
-    {
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
     }
     static QString Text(TTrendForm* w, const char* name)
     {
@@ -269,15 +213,8 @@ class TrendWindow : public ::testing::Test
     }
     std::string SaveResults(TTrendForm* w, const std::string& name)
     {
-        const std::string out = dir.str() + "/" + name;
-        tp.files.Pick(QString::fromStdString(out));
-        Click(w->toolButton("sbSaveAs"));
-        return test::ReadWholeFile(out);
+        return WindowTest::SaveResults(w, name);
     }
-
-    platform::TestPlatform tp;
-    test::TempDir dir;
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(TrendWindow, OpensFromTheMainWindowsButtonAndMenuItem)

@@ -94,6 +94,8 @@ void DrawHistMarks(platform::Chart& chart, const std::vector<PlotMark>& marks, c
         text->setBrush(back);
         text->setPen(QPen(Qt::gray));
         text->setPadding(QMargins(2, 0, 2, 0));
+        // Labels stacked above the highest class may rise over the plot's top.
+        text->setClipToAxisRect(false);
         QFont f = text->font();
         f.setPixelSize(10);
         text->setFont(f);

@@ -132,7 +132,8 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
 
     auto* label = new QLabel(QStringLiteral("% Bar Width:"), toolStrip());
     label->setObjectName(QStringLiteral("Label10"));
-    label->setGeometry(312, 2, 76, 25);
+    label->setGeometry(306, 2, 82, 25);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->show();
     SpinEdit1 = new QSpinBox(toolStrip());
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
@@ -166,6 +167,8 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
         curves[size_t(k)]->SetShowInLegend(false);
     }
     for (Chart* c : {ChartHist, Chart2}) {
+        // No cursor or marker lines here: one paint buffer a chart.
+        c->SetOwnLineBuffers(false);
         c->SetLegendVisible(false);
         c->SetAxisTitle(ChartAxisId::Left, QStringLiteral("Quantity of Samples"));
         c->SetAxisSizes(ChartAxisId::Left, 40, 10);
@@ -187,8 +190,6 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
     for (TStringAlignGrid* g : {SGrid1, SGrid2}) {
         g->SetFixed(1, 0);
         g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        for (int c = 1; c < g->columnCount(); ++c)
-            g->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         g->hide();
     }
 
@@ -212,7 +213,14 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
         RGrid2->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         RGrid2->SetCellAlignment(0, c, Qt::AlignCenter);
     }
-    RGrid2->resize(488, (ResultsRowHeight + 1) * 12 + 3);
+    // The caption column is 80 pixels, or as wide as the widest caption in
+    // this system's font.
+    int captions = 80;
+    for (int r = 1; r <= 11; ++r)
+        captions =
+            std::max(captions, RGrid2->fontMetrics().horizontalAdvance(RGrid2->Cell(r, 0)) + 10);
+    RGrid2->setColumnWidth(0, captions);
+    RGrid2->resize(captions + 5 * 80 + 8, (ResultsRowHeight + 1) * 12 + 3);
     RGrid2->viewport()->installEventFilter(this);
     RGrid2->hide();
     RGrid2->raise();
@@ -285,13 +293,11 @@ void THistForm::ProfileApplied()
 
 // ---- Pipeline
 
-void THistForm::Compute(const WindowInputs& in)
+HistParams HistParamsOf(const WindowInputs& in, double rriClassWidth, double bpClassWidth)
 {
-    if (!widthsRead_)
-        ReadClassWidths();
     HistParams p;
-    p.rriClassWidth = rriWidth_;
-    p.bpClassWidth = bpWidth_;
+    p.rriClassWidth = rriClassWidth;
+    p.bpClassWidth = bpClassWidth;
     const ValueAxes& a = in.axes;
     p.rriAutoRange = a.rriAutomatic;
     p.bpAutoRange = a.bpAutomatic;
@@ -301,13 +307,26 @@ void THistForm::Compute(const WindowInputs& in)
     p.bpAxisMax = a.bpAutomatic ? a.bpDataMax : a.bpScaleMax;
     StatisticsWorkspace ws;
     p.median = MediansOf(in.analysis, ws);
+    return p;
+}
+
+AnalysisInput HistAnalysed(const WindowInputs& in)
+{
     // Paging without zoom analyses the whole record, while the published
     // sample count starts at the page: the bars are scaled to the record.
     AnalysisInput analysed = in.analysis;
     if (analysed.range.paging && !analysed.range.zoomed)
         analysed.range.selCount = int32_t(analysed.samples.values[SeriesId::RRI].size());
+    return analysed;
+}
+
+void THistForm::Compute(const WindowInputs& in)
+{
+    if (!widthsRead_)
+        ReadClassWidths();
+    const AnalysisInput analysed = HistAnalysed(in);
     selCount_ = analysed.range.selCount;
-    result_ = ComputeHistogram(analysed, p);
+    result_ = ComputeHistogram(analysed, HistParamsOf(in, rriWidth_, bpWidth_));
 }
 
 void THistForm::Show()
@@ -384,9 +403,20 @@ void THistForm::FillTables()
         for (size_t r = 0; r < rows.size(); ++r)
             for (size_t c = 0; c < rows[r].size() && int(c) < g->columnCount(); ++c)
                 g->SetCell(int(r), int(c), Q(rows[r][c]));
-        int width = 4;
+        // The rows just added take the look of the others: classes on the
+        // left, counts on the right.
         for (int c = 0; c < g->columnCount(); ++c)
+            g->SetColumnAlignment(c, (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+        // Each column as wide as its caption in this system's font, at least
+        // 85 pixels for the classes and 64 for the counts.
+        int width = 4;
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const int caption = rows.empty() || size_t(c) >= rows[0].size()
+                                    ? 0
+                                    : g->fontMetrics().horizontalAdvance(Q(rows[0][size_t(c)]));
+            g->setColumnWidth(c, std::max(c == 0 ? 85 : 64, caption + 10));
             width += g->columnWidth(c);
+        }
         const int room = std::max(60, g->parentWidget()->height() - 60);
         g->setGeometry(85, 16, width + 16, std::min(g->FittingHeight(), room));
     }
@@ -581,7 +611,8 @@ void THistForm::SetBarWidth1Click()
         bpWidth_ = bp;
         CommonSettings[histogram::BPClassWidth] = RoundHalfEven(bp * 10000.0);
         Compute(inputs());
-        Show();
+        Show(); // redraws both charts
+        return;
     }
     ChartHist->Redraw();
     Chart2->Redraw();

@@ -121,6 +121,13 @@ class THistForm : public TAnalysisWindow
     QAction* grid_ = nullptr;
 };
 
+// The computation's parameters for the window's inputs and class widths
+// (ms, mmHg): the value axes' ranges and the medians of the analysed beats.
+HistParams HistParamsOf(const WindowInputs& in, double rriClassWidth, double bpClassWidth);
+// The input the window analyses: paging without zoom scales the bars to the
+// whole record.
+AnalysisInput HistAnalysed(const WindowInputs& in);
+
 // Registers the window with the main window's Analyse command; the class
 // interval dialog is made now, owned by owner.
 void RegisterHistogramWindow(QWidget* owner);

@@ -1,0 +1,112 @@
+#include "support/WindowTestFixture.h"
+
+#include <fstream>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/SettingsSlots.h"
+#include "app/Variable.h"
+#include "app/forms/AnalysisWindow.h"
+#include "platform/Registry.h"
+#include "platform/ReportOutput.h"
+
+namespace qen::test
+{
+
+namespace fs = std::filesystem;
+
+fs::path StatFixtureFile()
+{
+    return TestDataDir() / "statistics" / "stat_fixture.VOR";
+}
+
+void WindowTest::SetUp()
+{
+    platform::RegistryDeleteKey("Software");
+    ResetGlobals();
+    LayOutProgramFolder(dir.path());
+    form = std::make_unique<TMainForm>();
+    form->FormCreate('c', QString::fromStdString(dir.str()));
+    form->resize(formSize);
+    form->show();
+    ResultsDir = dir.str();
+}
+
+void WindowTest::TearDown()
+{
+    form.reset();
+    ApplyBuildFlavour('c');
+    ResetGlobals();
+}
+
+void WindowTest::Load(const fs::path& source, int segmentLength)
+{
+    const fs::path vor = dir.path() / source.filename();
+    if (vor != source)
+        fs::copy_file(source, vor, fs::copy_options::overwrite_existing);
+    CommonSettings[common::SegmentLength] = segmentLength;
+    SegmentLength = segmentLength;
+    form->LoadCommandLine({QString::fromStdString(vor.string())});
+    ASSERT_GT(Resampled.ResCount, 0);
+}
+
+void WindowTest::LoadText(const std::string& name, const std::string& text, int segmentLength)
+{
+    const fs::path vor = dir.path() / name;
+    std::ofstream(vor, std::ios::binary) << text;
+    Load(vor, segmentLength);
+}
+
+QWidget* WindowTest::CurrentWindow()
+{
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto subs = form->mdiArea()->subWindowList();
+    return subs.size() == 1 ? subs[0]->widget() : nullptr;
+}
+
+int WindowTest::OpenWindows()
+{
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return int(form->mdiArea()->subWindowList().size());
+}
+
+QWidget* WindowTest::ClickWindowButton(int k)
+{
+    QTest::mouseClick(form->windowButton(k), Qt::LeftButton);
+    return CurrentWindow();
+}
+
+void WindowTest::Click(QAbstractButton* b)
+{
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+std::string WindowTest::SaveResults(TAnalysisWindow* w, const std::string& name)
+{
+    const std::string out = File(name);
+    tp.files.Pick(QString::fromStdString(out));
+    Click(w->toolButton(QStringLiteral("sbSaveAs")));
+    return ReadWholeFile(out);
+}
+
+PrinterToFile::PrinterToFile(const QString& file)
+    : format_(platform::ReportPrinter().outputFormat()),
+      name_(platform::ReportPrinter().outputFileName())
+{
+    platform::ReportPrinter().setOutputFormat(QPrinter::PdfFormat);
+    platform::ReportPrinter().setOutputFileName(file);
+}
+
+PrinterToFile::~PrinterToFile()
+{
+    platform::ReportPrinter().setOutputFileName(name_);
+    platform::ReportPrinter().setOutputFormat(format_);
+}
+
+} // namespace qen::test

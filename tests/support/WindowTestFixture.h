@@ -1,0 +1,84 @@
+#pragma once
+// What the analysis-window tests share: a started main window on a private
+// program folder with the test platform scripting its boxes and dialogs, a
+// recording loaded as the command line loads it, the window opened with the
+// main window's button, its buttons clicked, its results file saved through
+// Save As and read back, and the program's printer writing PDF files.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <QAbstractButton>
+#include <QPrinter>
+#include <QSize>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include "app/forms/TMainForm.h"
+#include "platform/TestDoubles.h"
+#include "support/TestEnv.h"
+
+namespace qen
+{
+class TAnalysisWindow;
+}
+
+namespace qen::test
+{
+
+// The recording most window tests load: tests/data/statistics/stat_fixture.VOR.
+std::filesystem::path StatFixtureFile();
+
+class WindowTest : public ::testing::Test
+{
+  protected:
+    // An empty registry, the globals reset, a program folder laid out as the
+    // build does, the main window started on it and shown at formSize, the
+    // results folder in the test's folder.
+    void SetUp() override;
+    void TearDown() override;
+
+    // Copies source into the test's folder (unless it lies there) and loads
+    // it as the command line does, with the given segment length.
+    void Load(const std::filesystem::path& source, int segmentLength = 30);
+    // Writes text (as it stands) to a file of that name and loads it.
+    void LoadText(const std::string& name, const std::string& text, int segmentLength = 30);
+    void LoadFixture(int segmentLength = 30) { Load(StatFixtureFile(), segmentLength); }
+
+    // The one open analysis window (deleted windows gone first), else null.
+    QWidget* CurrentWindow();
+    template <class W> W* Current() { return qobject_cast<W*>(CurrentWindow()); }
+    int OpenWindows();
+    // Clicks the main window's window button k and returns the window it opened.
+    template <class W> W* OpenWithButton(int k) { return qobject_cast<W*>(ClickWindowButton(k)); }
+    QWidget* ClickWindowButton(int k);
+
+    // A click on an enabled button (a failure when it is missing or off).
+    static void Click(QAbstractButton* b);
+    // Save As through the window's button into the test's folder; the file's text.
+    std::string SaveResults(TAnalysisWindow* w, const std::string& name);
+
+    std::string File(const std::string& name) const { return (dir.path() / name).string(); }
+
+    QSize formSize{1100, 760};
+    platform::TestPlatform tp;
+    TempDir dir;
+    std::unique_ptr<TMainForm> form;
+};
+
+// The program's printer writing PDF files into file, put back after.
+class PrinterToFile
+{
+  public:
+    explicit PrinterToFile(const QString& file);
+    ~PrinterToFile();
+    PrinterToFile(const PrinterToFile&) = delete;
+    PrinterToFile& operator=(const PrinterToFile&) = delete;
+
+  private:
+    QPrinter::OutputFormat format_;
+    QString name_;
+};
+
+} // namespace qen::test
