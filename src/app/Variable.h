@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/IniDocument.h"
+#include "base/PenStyle.h"
 
 namespace qen
 {
@@ -178,6 +179,9 @@ extern TEventMarkerList EventMarkers;
 extern int32_t SegmentLength; // s, 1..10000 (common slot 5)
 extern bool SegmentsAvail;
 extern bool PagingOn, Zoomed; // the main window's selection pages or is zoomed
+// Style of the time-segment, event-marker and cursor lines; nothing assigns
+// it, so it stays solid.
+extern PenStyle LinePenStyle;
 extern TMeasureMarker MeasureMarker1, MeasureMarker2;
 
 extern double RRIScaleMin, RRIScaleMax, BPScaleMin, BPScaleMax;
