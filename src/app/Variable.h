@@ -153,7 +153,6 @@ struct TMeasureMarker {
     double RRI = 0, SBP = 0, MBP = 0, DBP = 0, PP = 0;
     double Time = 0; // s
     int32_t SampleIndex = 0;
-    int32_t LineX = -1; // x pixel of the drawn line; -1 = none since the last redraw
 };
 
 // Slot values are 64-bit so that scaled settings never overflow. Indexed by

@@ -352,7 +352,6 @@ void RangeCommands::Chart1MouseDown(Chart* chart, Qt::MouseButton button, QPoint
             c == chart ? pos.x() : int(std::lround(c->ValueToPixel(ChartAxisId::Bottom, t)));
         c->SetOverlayLine(m == 1 ? Marker1Line : Marker2Line, x, colour, 2);
     }
-    marker.LineX = pos.x();
 }
 
 void RangeCommands::Chart1MouseMove(Chart* chart, QPoint pos)
