@@ -45,14 +45,13 @@ void ResetMarkers()
     for (TMeasureMarker* m : {&MeasureMarker1, &MeasureMarker2}) {
         m->Index = -1;
         m->RRI = 0;
-        m->LineX = -1;
     }
 }
 
 bool BothMarkersPlaced()
 {
-    return MeasureMarker1.LineX != -1 && MeasureMarker2.LineX != -1 && MeasureMarker1.Index != -1 &&
-           MeasureMarker2.Index != -1;
+    // A placed marker always has its line drawn: both go at the next redraw.
+    return MeasureMarker1.Index != -1 && MeasureMarker2.Index != -1;
 }
 
 int32_t PagingPointsPerPage()

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/IniDocument.h"
+#include "base/PenStyle.h"
 
 namespace qen
 {
@@ -152,7 +153,6 @@ struct TMeasureMarker {
     double RRI = 0, SBP = 0, MBP = 0, DBP = 0, PP = 0;
     double Time = 0; // s
     int32_t SampleIndex = 0;
-    int32_t LineX = -1; // x pixel of the drawn line; -1 = none since the last redraw
 };
 
 // Slot values are 64-bit so that scaled settings never overflow. Indexed by
@@ -178,6 +178,9 @@ extern TEventMarkerList EventMarkers;
 extern int32_t SegmentLength; // s, 1..10000 (common slot 5)
 extern bool SegmentsAvail;
 extern bool PagingOn, Zoomed; // the main window's selection pages or is zoomed
+// Style of the time-segment, event-marker and cursor lines; nothing assigns
+// it, so it stays solid.
+extern PenStyle LinePenStyle;
 extern TMeasureMarker MeasureMarker1, MeasureMarker2;
 
 extern double RRIScaleMin, RRIScaleMax, BPScaleMin, BPScaleMax;

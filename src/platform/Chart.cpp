@@ -37,7 +37,7 @@ class ChartLineLayer final : public QCPLayerable
     {
         const QRect plot = chart_->axisRect()->rect();
         for (const auto& [group, lines] : chart_->lineGroups_) {
-            painter->setPen(QPen(lines.colour, lines.width, Qt::SolidLine, Qt::FlatCap));
+            painter->setPen(QPen(lines.colour, lines.width, lines.style, Qt::FlatCap));
             double last = std::nan("");
             for (double v : lines.values) {
                 const double x = std::round(chart_->xAxis->coordToPixel(v));
@@ -76,7 +76,7 @@ class ChartOverlayLayer final : public QCPLayerable
             return;
         const QRect plot = chart_->axisRect()->rect();
         for (const auto& [id, line] : chart_->overlayLines_) {
-            painter->setPen(QPen(line.colour, line.width, Qt::SolidLine, Qt::FlatCap));
+            painter->setPen(QPen(line.colour, line.width, line.style, Qt::FlatCap));
             painter->drawLine(QLineF(line.x, plot.top(), line.x, plot.bottom()));
         }
         for (const auto& [id, circle] : chart_->pointCircles_) {
@@ -621,22 +621,67 @@ bool Chart::AxisVisible(ChartAxisId axis) const
 
 void Chart::SetAxisSizes(ChartAxisId axis, int labelsSize, int titleSize)
 {
+    if (axis == ChartAxisId::Bottom)
+        return;
+    AxisRoom& room = axis == ChartAxisId::Left ? leftRoom_ : rightRoom_;
+    room.reserved = true;
+    room.labels = labelsSize;
+    room.title = titleSize;
+    QCPAxisRect* r = axisRect();
+    r->setAutoMargins(r->autoMargins() & ~(axis == ChartAxisId::Left ? QCP::msLeft : QCP::msRight));
+    FitAxisRoom(axis);
+}
+
+int Chart::AxisLabelsWidth(ChartAxisId axis) const
+{
+    return axis == ChartAxisId::Left    ? leftRoom_.labelsWidth
+           : axis == ChartAxisId::Right ? rightRoom_.labelsWidth
+                                        : 0;
+}
+
+void Chart::FitAxisRoom(ChartAxisId id)
+{
+    AxisRoom& room = id == ChartAxisId::Left ? leftRoom_ : rightRoom_;
+    if (id == ChartAxisId::Bottom || !room.reserved)
+        return;
+    // The tick labels of the axis' current range, as the axis will make them.
+    const QCPAxis* a = Axis(id);
+    room.labelsWidth = 0;
+    if (a->visible() && a->tickLabels()) {
+        QVector<double> ticks;
+        QVector<QString> labels;
+        const QString format = a->numberFormat();
+        a->ticker()->generate(a->range(), locale(), format.isEmpty() ? QLatin1Char('g') : format[0],
+                              a->numberPrecision(), ticks, nullptr, &labels);
+        const QFontMetrics fm(a->tickLabelFont());
+        for (const QString& label : labels)
+            room.labelsWidth = std::max(
+                room.labelsWidth, fm.boundingRect(0, 0, 0, 0, Qt::TextDontClip, label).width());
+    }
     // Tick marks and paddings come on top of the reserved label and title room.
     constexpr int Extra = 25;
-    QCPAxisRect* r = axisRect();
-    QMargins m = r->margins();
-    QCP::MarginSides autoSides = r->autoMargins();
-    if (axis == ChartAxisId::Left) {
-        m.setLeft(labelsSize + titleSize + Extra);
-        autoSides &= ~QCP::msLeft;
-    } else if (axis == ChartAxisId::Right) {
-        m.setRight(labelsSize + titleSize + Extra);
-        autoSides &= ~QCP::msRight;
-    } else {
-        return;
+    int margin = std::max(room.labels, room.labelsWidth) + room.title + Extra;
+    if (a->visible()) {
+        // Never less than the axis itself takes: ticks, labels, title, paddings.
+        int need =
+            std::max({0, a->tickLengthOut(), a->subTickLengthOut()}) + a->padding() + a->offset();
+        if (a->tickLabels())
+            need += std::max(room.labels, room.labelsWidth) + a->tickLabelPadding();
+        if (!a->label().isEmpty())
+            need += QFontMetrics(a->labelFont())
+                        .boundingRect(0, 0, 0, 0,
+                                      Qt::TextDontClip | Qt::AlignHCenter | Qt::AlignVCenter,
+                                      a->label())
+                        .height() +
+                    a->labelPadding();
+        margin = std::max(margin, need);
     }
-    r->setAutoMargins(autoSides);
-    r->setMargins(m);
+    QMargins m = axisRect()->margins();
+    if (id == ChartAxisId::Left)
+        m.setLeft(margin);
+    else
+        m.setRight(margin);
+    axisRect()->setMargins(m);
 }
 
 void Chart::SetGridVisible(ChartAxisId axis, bool visible)
@@ -1058,6 +1103,8 @@ void Chart::Redraw()
 {
     overlayLines_.clear(); // a redraw removes the transient lines
     ApplyAxes();
+    FitAxisRoom(ChartAxisId::Left);
+    FitAxisRoom(ChartAxisId::Right);
     UpdateBackground(size());
     if (width() > 0 && height() > 0) // a chart of no size (the logo) is only ever rendered
         replot(rpQueuedRefresh);
@@ -1078,9 +1125,9 @@ void Chart::RepaintLayer(QCPLayer* layer)
 }
 
 void Chart::SetVerticalLines(int group, std::vector<double> values, const QColor& colour, int width,
-                             bool clipToPlot)
+                             bool clipToPlot, Qt::PenStyle style)
 {
-    lineGroups_[group] = LineGroup{std::move(values), colour, width, clipToPlot};
+    lineGroups_[group] = LineGroup{std::move(values), colour, width, clipToPlot, style};
     RepaintLayer(linesLayer_);
 }
 
@@ -1103,9 +1150,9 @@ void Chart::SetOwnLineBuffers(bool own)
     cursorLayer_->setMode(mode);
 }
 
-void Chart::SetOverlayLine(int id, int pixelX, const QColor& colour, int width)
+void Chart::SetOverlayLine(int id, int pixelX, const QColor& colour, int width, Qt::PenStyle style)
 {
-    overlayLines_[id] = OverlayLine{pixelX, colour, width};
+    overlayLines_[id] = OverlayLine{pixelX, colour, width, style};
     ++overlayRepaints_;
     RepaintLayer(cursorLayer_);
 }
@@ -1267,6 +1314,25 @@ QColor ColorFromSetting(uint32_t color)
 {
     const Rgb c = ColorToRgb(color);
     return QColor(c.r, c.g, c.b);
+}
+
+Qt::PenStyle ToQtPenStyle(PenStyle style)
+{
+    switch (style) {
+    case PenStyle::Dash:
+        return Qt::DashLine;
+    case PenStyle::Dot:
+        return Qt::DotLine;
+    case PenStyle::DashDot:
+        return Qt::DashDotLine;
+    case PenStyle::DashDotDot:
+        return Qt::DashDotDotLine;
+    case PenStyle::Clear:
+        return Qt::NoPen;
+    case PenStyle::Solid:
+        break;
+    }
+    return Qt::SolidLine;
 }
 } // namespace qen::platform
 

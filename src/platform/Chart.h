@@ -19,6 +19,7 @@
 #include <qcustomplot.h>
 
 #include "base/ChartLook.h"
+#include "base/PenStyle.h"
 
 namespace qen::platform
 {
@@ -155,8 +156,13 @@ class Chart : public QCustomPlot
     void SetAxisVisible(ChartAxisId axis, bool visible);
     bool AxisVisible(ChartAxisId axis) const;
     // Space reserved beside a value axis for its labels and title, so that
-    // stacked charts line up their plot rectangles.
+    // stacked charts line up their plot rectangles. Tick labels wider than
+    // labelsSize get the room they need (at every redraw), so that the axis
+    // title never leaves the widget.
     void SetAxisSizes(ChartAxisId axis, int labelsSize, int titleSize);
+    // Width in pixels of the widest tick label of a value axis with
+    // reserved sizes, as of the last redraw or SetAxisSizes.
+    int AxisLabelsWidth(ChartAxisId axis) const;
     void SetGridVisible(ChartAxisId axis, bool visible);
     bool GridVisible(ChartAxisId axis) const;
     void SetGridColor(const QColor& c);     // all axes
@@ -230,7 +236,8 @@ class Chart : public QCustomPlot
     // repainted on their own layer. clipToPlot false lets lines whose value
     // lies outside the axis stand where they fall, outside the plot.
     void SetVerticalLines(int group, std::vector<double> values, const QColor& colour,
-                          int width = 1, bool clipToPlot = true);
+                          int width = 1, bool clipToPlot = true,
+                          Qt::PenStyle style = Qt::SolidLine);
     void ClearVerticalLines(int group);
     std::vector<double> VerticalLines(int group) const;
 
@@ -242,7 +249,8 @@ class Chart : public QCustomPlot
 
     // Transient lines at a pixel x across the plot rectangle, on an overlay
     // that repaints without redrawing the series. A redraw removes them.
-    void SetOverlayLine(int id, int pixelX, const QColor& colour, int width = 1);
+    void SetOverlayLine(int id, int pixelX, const QColor& colour, int width = 1,
+                        Qt::PenStyle style = Qt::SolidLine);
     void RemoveOverlayLine(int id);
     void ClearOverlay();
     std::optional<int> OverlayLineX(int id) const;
@@ -294,11 +302,18 @@ class Chart : public QCustomPlot
         QColor colour;
         int width = 1;
         bool clip = true;
+        Qt::PenStyle style = Qt::SolidLine;
     };
     struct OverlayLine {
         int x = 0;
         QColor colour;
         int width = 1;
+        Qt::PenStyle style = Qt::SolidLine;
+    };
+    struct AxisRoom {
+        bool reserved = false; // SetAxisSizes was called
+        int labels = 0, title = 0;
+        int labelsWidth = 0; // widest tick label when last fitted
     };
     struct ZoomState {
         QCPRange bottom, left, right;
@@ -315,6 +330,7 @@ class Chart : public QCustomPlot
     const AxisState& State(ChartAxisId id) const;
     void ApplyAxes();
     void ApplyTicker(ChartAxisId id);
+    void FitAxisRoom(ChartAxisId id);
     void UpdateBackground(const QSize& size);
     void RepaintLayer(QCPLayer* layer);
     void SeriesChanged() { ++dataRevision_; }
@@ -322,6 +338,7 @@ class Chart : public QCustomPlot
 
     std::vector<std::unique_ptr<ChartSeries>> series_;
     AxisState left_, right_, bottom_;
+    AxisRoom leftRoom_, rightRoom_;
     std::map<int, LineGroup> lineGroups_;
     std::map<int, OverlayLine> overlayLines_;
     std::map<int, PointCircle> pointCircles_;
@@ -372,4 +389,6 @@ namespace qen::platform
 {
 // A stored 32-bit colour setting (red in the low byte, or a system colour).
 QColor ColorFromSetting(uint32_t color);
+// The pen style Qt draws a line style with.
+Qt::PenStyle ToQtPenStyle(PenStyle style);
 } // namespace qen::platform

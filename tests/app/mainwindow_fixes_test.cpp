@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -583,5 +584,121 @@ TEST(FileInfo, CountsLinesWhateverTheirEnds)
         std::string count, date, time;
         ASSERT_TRUE(GetFileInfo(file, count, date, time));
         EXPECT_EQ(count, c.lines);
+    }
+}
+
+namespace
+{
+
+// Share of the pixels of column x inside the plot (two pixels in from its
+// top and bottom) that are not the plot's back colour.
+double InkedShare(platform::Chart& chart, int x)
+{
+    const QImage img = chart.grab().toImage();
+    const QRect plot = chart.PlotRect();
+    const QRgb back = chart.BackWallColor().rgb();
+    int inked = 0, all = 0;
+    for (int y = plot.top() + 2; y <= plot.bottom() - 2; ++y, ++all)
+        if ((img.pixel(x, y) & 0xffffff) != (back & 0xffffff))
+            ++inked;
+    return all ? double(inked) / all : 0;
+}
+
+// The pixel columns at which an axis part is hit, at the plot's middle height.
+std::pair<int, int> AxisPartColumns(platform::Chart& chart, QCPAxis::SelectablePart part)
+{
+    const int y = chart.PlotRect().center().y();
+    int first = 100000, last = -100000;
+    for (int x = -400; x <= chart.PlotRect().left(); ++x)
+        if (chart.yAxis->getPartAt(QPointF(x, y)) == part) {
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    return {first, last};
+}
+
+} // namespace
+
+TEST_F(MainWindow, SegmentMarkerAndCursorLinesTakeTheLinePenStyle)
+{
+    LoadExample();
+    EXPECT_EQ(LinePenStyle, PenStyle::Solid); // nothing assigns it
+    if (!view().ShowSegments())
+        QTest::mouseClick(view().sbShowSeg, Qt::LeftButton);
+    if (!EventMarkers.EventMarkersShown)
+        QTest::mouseClick(view().sbShowMar, Qt::LeftButton);
+    ASSERT_TRUE(view().ShowSegments());
+    ASSERT_TRUE(EventMarkers.EventMarkersShown);
+    platform::Chart& chart = *view().Chart1;
+
+    struct Case {
+        PenStyle style;
+        double minShare, maxShare;
+    };
+    for (const Case& c : {Case{PenStyle::Solid, 0.95, 1.0}, Case{PenStyle::Dot, 0.3, 0.7},
+                          Case{PenStyle::Dash, 0.5, 0.85}}) {
+        SCOPED_TRACE(int(c.style));
+        LinePenStyle = c.style;
+        view().Redraw();
+        QApplication::processEvents();
+        auto columnOf = [&](int group) {
+            // The first line that stands alone inside the plot.
+            for (double t : chart.VerticalLines(group)) {
+                const int x = int(std::lround(chart.ValueToPixel(ChartAxisId::Bottom, t)));
+                if (x > chart.PlotRect().left() + 3 && x < chart.PlotRect().right() - 3)
+                    return x;
+            }
+            return -1;
+        };
+        for (int group : {TimeDomainView::SegmentLines, TimeDomainView::EventMarkerLines}) {
+            SCOPED_TRACE(group);
+            const int x = columnOf(group);
+            ASSERT_GE(x, 0);
+            const double share = InkedShare(chart, x);
+            EXPECT_GE(share, c.minShare);
+            EXPECT_LE(share, c.maxShare);
+        }
+        // The cursor line follows the mouse.
+        const QPoint at(chart.PlotRect().left() + chart.PlotRect().width() / 3 + 1,
+                        chart.PlotRect().center().y());
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), chart.mapToGlobal(QPointF(at)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&chart, &move);
+        QApplication::processEvents();
+        ASSERT_EQ(chart.OverlayLineX(RangeCommands::CursorLine), at.x());
+        const double share = InkedShare(chart, at.x());
+        EXPECT_GE(share, c.minShare);
+        EXPECT_LE(share, c.maxShare);
+    }
+    LinePenStyle = PenStyle::Solid;
+}
+
+TEST_F(MainWindow, AxisTitlesStayInsideWhateverTheTickLabels)
+{
+    // Interval values whose tick labels have one to six digits, and some
+    // with decimals; the plots of the two charts stay one above the other.
+    LoadExample();
+    Resampled.SampleStep = 0.5;
+    test::FillSyntheticRecording(600);
+    const double spans[][2] = {{2, 8},         {20, 80},         {200, 800},    {2000, 8000},
+                               {20000, 80000}, {200000, 800000}, {1000, 1000.4}};
+    for (const auto& span : spans) {
+        SCOPED_TRACE(span[1]);
+        for (int i = 0; i < Resampled.ResCount; ++i)
+            Resampled.ResRRI[size_t(i)] =
+                float(span[0] + (span[1] - span[0]) * (0.5 + 0.5 * std::sin(i * 0.01)));
+        view().LoadResampledSeries();
+        form->rangeCommands()->Unzoom1->trigger();
+        QApplication::processEvents();
+        platform::Chart& chart = *view().Chart1;
+        const auto title = AxisPartColumns(chart, QCPAxis::spAxisLabel);
+        const auto labels = AxisPartColumns(chart, QCPAxis::spTickLabels);
+        ASSERT_LE(title.first, title.second) << "no axis title found";
+        ASSERT_LE(labels.first, labels.second) << "no tick labels found";
+        EXPECT_GE(title.first, 0);
+        EXPECT_LT(title.second, labels.first);
+        EXPECT_EQ(view().Chart4->PlotRect().left(), chart.PlotRect().left());
+        // The pressure chart, lined up, keeps its title inside too.
+        EXPECT_GE(AxisPartColumns(*view().Chart4, QCPAxis::spAxisLabel).first, 0);
     }
 }

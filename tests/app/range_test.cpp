@@ -27,10 +27,9 @@ void LoadSamples(int n)
     PublishRange({});
 }
 
-void Click(TMeasureMarker& m, double t, int x)
+void Click(TMeasureMarker& m, double t)
 {
     PlaceMarker(m, t);
-    m.LineX = x;
 }
 
 using RangeSelection = test::GlobalsTest;
@@ -43,8 +42,8 @@ TEST_F(RangeSelection, ZoomToMarkersThenUnzoom)
     EXPECT_EQ(ZoomToMarkers(), ZoomResult::NeedMarkers);
 
     // Marker 2 left of marker 1 selects the same span.
-    Click(MeasureMarker1, 300.2, 500);
-    Click(MeasureMarker2, 100.1, 200);
+    Click(MeasureMarker1, 300.2);
+    Click(MeasureMarker2, 100.1);
     ASSERT_EQ(ZoomToMarkers(), ZoomResult::Done);
     PublishRange({});
     EXPECT_DOUBLE_EQ(TimeRange.RangeStart, 100.0); // on the grid
@@ -67,20 +66,20 @@ TEST_F(RangeSelection, ZoomRefusals)
 {
     LoadSamples(2400);
     // A redraw between the clicks and Zoom forgets the marker lines.
-    Click(MeasureMarker1, 10, 50);
-    Click(MeasureMarker2, 20, 80);
+    Click(MeasureMarker1, 10);
+    Click(MeasureMarker2, 20);
     PublishRange({});
     EXPECT_EQ(ZoomToMarkers(), ZoomResult::NeedMarkers);
 
     // Both markers on one sample: no empty range.
-    Click(MeasureMarker1, 10.0, 50);
-    Click(MeasureMarker2, 10.1, 51);
+    Click(MeasureMarker1, 10.0);
+    Click(MeasureMarker2, 10.1);
     EXPECT_EQ(ZoomToMarkers(), ZoomResult::Empty);
     EXPECT_FALSE(Zoomed);
 
     // A marker at time 0 gives no negative first sample.
-    Click(MeasureMarker1, 0.0, 1);
-    Click(MeasureMarker2, 50.0, 90);
+    Click(MeasureMarker1, 0.0);
+    Click(MeasureMarker2, 50.0);
     ASSERT_EQ(ZoomToMarkers(), ZoomResult::Done);
     EXPECT_EQ(TimeRange.SelFirst, 0);
 }

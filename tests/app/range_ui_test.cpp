@@ -249,7 +249,7 @@ TEST_F(RangeUi, ZoomNeedsTwoMarkerLinesSinceTheLastRedraw)
     QApplication::processEvents();
     for (const QString& t : Texts(MarkerAndDifferenceLabels))
         EXPECT_EQ(t, "0");
-    EXPECT_EQ(MeasureMarker1.LineX, -1);
+    EXPECT_FALSE(c->OverlayLineX(RangeCommands::Marker1Line).has_value());
     EXPECT_EQ(MeasureMarker2.Index, -1);
     EXPECT_FALSE(c->OverlayLineX(RangeCommands::Marker2Line).has_value());
     cmd->Zoom1Click();
@@ -295,7 +295,7 @@ TEST_F(RangeUi, MarkerReadOutsDifferencesAndLines)
     EXPECT_EQ(L("Label44").toStdString(), Fix(dbp2 - dbp1, 1));
     EXPECT_EQ(L("DTime").toStdString(), Fix(OnGrid(t2) - OnGrid(t1), 3));
     EXPECT_EQ(c1->OverlayLineX(RangeCommands::Marker2Line), p2.x());
-    EXPECT_EQ(MeasureMarker2.LineX, p2.x());
+    EXPECT_EQ(c4->OverlayLineX(RangeCommands::Marker2Line), p2.x());
 
     // The same button again moves that marker and its line.
     const QPoint p3 = At(c1, 20);
@@ -306,7 +306,7 @@ TEST_F(RangeUi, MarkerReadOutsDifferencesAndLines)
     // The middle button and clicks outside the plot place nothing.
     Click(c1, At(c1, 150), Qt::MiddleButton);
     Click(c1, QPoint(2, 2), Qt::RightButton);
-    EXPECT_EQ(MeasureMarker2.LineX, p2.x());
+    EXPECT_EQ(c1->OverlayLineX(RangeCommands::Marker2Line), p2.x());
 
     // At or after the record's end all five values read 0.
     view->Chart1->SetAxisLimits(ChartAxisId::Bottom, 150, 250);

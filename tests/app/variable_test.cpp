@@ -79,7 +79,8 @@ TEST_F(Globals, ResetGlobalsResetsEverything)
     SegmentLength = 60;
     SegmentsAvail = PagingOn = Zoomed = true;
     PlaceMarker(MeasureMarker1, 3);
-    MeasureMarker2.LineX = 40;
+    PlaceMarker(MeasureMarker2, 4);
+    LinePenStyle = PenStyle::Dash;
     RRIScaleMax = BPDataMin = 7;
     CsvSettings.ColRRI = 3;
     FinometerExt = "OUT";
@@ -125,9 +126,9 @@ TEST_F(Globals, ResetGlobalsResetsEverything)
     EXPECT_FALSE(SegmentsAvail || PagingOn || Zoomed);
     for (const TMeasureMarker* m : {&MeasureMarker1, &MeasureMarker2}) {
         EXPECT_EQ(m->Index, -1);
-        EXPECT_EQ(m->LineX, -1);
         EXPECT_EQ(m->Time, 0);
     }
+    EXPECT_EQ(LinePenStyle, PenStyle::Solid);
     EXPECT_EQ(RRIScaleMax, 0);
     EXPECT_EQ(BPDataMin, 0);
     EXPECT_EQ(CsvSettings.ColRRI, 0);

@@ -352,7 +352,6 @@ void RangeCommands::Chart1MouseDown(Chart* chart, Qt::MouseButton button, QPoint
             c == chart ? pos.x() : int(std::lround(c->ValueToPixel(ChartAxisId::Bottom, t)));
         c->SetOverlayLine(m == 1 ? Marker1Line : Marker2Line, x, colour, 2);
     }
-    marker.LineX = pos.x();
 }
 
 void RangeCommands::Chart1MouseMove(Chart* chart, QPoint pos)
@@ -376,7 +375,7 @@ void RangeCommands::Chart1MouseMove(Chart* chart, QPoint pos)
     for (Chart* c : {view_.Chart1, view_.Chart4}) {
         const int x =
             c == chart ? pos.x() : int(std::lround(c->ValueToPixel(ChartAxisId::Bottom, t)));
-        c->SetOverlayLine(CursorLine, x, colour, 1);
+        c->SetOverlayLine(CursorLine, x, colour, 1, platform::ToQtPenStyle(LinePenStyle));
     }
 
     if (EventMarkersVisible()) {

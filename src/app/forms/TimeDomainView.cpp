@@ -404,7 +404,8 @@ void TimeDomainView::LayOut()
     SpeedBarMar->setGeometry(l.markerBar.left, l.markerBar.top, l.markerBar.width,
                              l.markerBar.height);
     for (Chart* c : {Chart1, Chart4})
-        c->SetAxisSizes(ChartAxisId::Left, l.leftAxisLabelsSize, l.leftAxisTitleSize);
+        c->SetAxisSizes(ChartAxisId::Left, std::max(l.leftAxisLabelsSize, linedUpLabels_),
+                        l.leftAxisTitleSize);
     Chart1->setGeometry(l.chart1.left, l.chart1.top, std::max(0, l.chart1.width),
                         std::max(0, l.chart1.height));
     Chart4->setGeometry(l.chart4.left, l.chart4.top, std::max(0, l.chart4.width),
@@ -525,7 +526,8 @@ void TimeDomainView::DrawSegments()
     const std::vector<double> lines = SegmentLinePositions(TimeRange.RangeStart, TimeRange.RangeEnd,
                                                            SegmentLength, showSegments_, PagingOn);
     for (Chart* c : {Chart1, Chart4})
-        c->SetVerticalLines(SegmentLines, lines, ColorFromSetting(segmentPenColor_), 1);
+        c->SetVerticalLines(SegmentLines, lines, ColorFromSetting(segmentPenColor_), 1, true,
+                            platform::ToQtPenStyle(LinePenStyle));
 }
 
 void TimeDomainView::DrawEventMarkers()
@@ -534,7 +536,8 @@ void TimeDomainView::DrawEventMarkers()
     // Markers outside the time axis stand where their time falls.
     const std::vector<double> lines = EventMarkerLinePositions(EventMarkers);
     for (Chart* c : {Chart1, Chart4})
-        c->SetVerticalLines(EventMarkerLines, lines, ColorFromSetting(eventMarkerColor_), 1, false);
+        c->SetVerticalLines(EventMarkerLines, lines, ColorFromSetting(eventMarkerColor_), 1, false,
+                            platform::ToQtPenStyle(LinePenStyle));
 }
 
 void TimeDomainView::DrawLogo()
@@ -586,8 +589,21 @@ void TimeDomainView::Redraw()
     if (redrawing_)
         return;
     redrawing_ = true;
+    // Each chart first takes the room its own tick labels need; then the
+    // narrower one widens to the other's, so that the plots stay stacked.
+    linedUpLabels_ = 0;
+    for (Chart* c : {Chart1, Chart4})
+        c->SetAxisSizes(ChartAxisId::Left, layout_.leftAxisLabelsSize, layout_.leftAxisTitleSize);
     Chart1->Redraw();
     Chart4->Redraw();
+    linedUpLabels_ = std::max(Chart1->AxisLabelsWidth(ChartAxisId::Left),
+                              Chart4->AxisLabelsWidth(ChartAxisId::Left));
+    if (linedUpLabels_ > layout_.leftAxisLabelsSize)
+        for (Chart* c : {Chart1, Chart4})
+            if (c->AxisLabelsWidth(ChartAxisId::Left) < linedUpLabels_) {
+                c->SetAxisSizes(ChartAxisId::Left, linedUpLabels_, layout_.leftAxisTitleSize);
+                c->Redraw();
+            }
     emit Redrawn();
     DrawSegments();
     DrawEventMarkers();

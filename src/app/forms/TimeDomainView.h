@@ -147,6 +147,7 @@ class TimeDomainView : public QWidget
     QWidget* intro_ = nullptr;
     QWidget* introHint_ = nullptr;
     bool redrawing_ = false;
+    int linedUpLabels_ = 0; // tick-label room both charts share since the last redraw
     int redrawCount_ = 0;
 };
 
