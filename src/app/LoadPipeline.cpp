@@ -181,7 +181,7 @@ struct SliceText {
     int64_t unreadable = 0; // first row (from 1) that does not read back
 };
 
-constexpr size_t BlockRows = 16384;
+constexpr size_t BlockRows = 8192;
 
 void FormatSlice(const ResampledSet& s, size_t from, size_t to, SliceText& out,
                  TResampledSeries& res)
@@ -246,22 +246,48 @@ std::string FileNamePart(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+struct ResampledTextWork {
+    // Kept from one load to the next for their buffers; dropped (and their
+    // temporaries with them) when a write fails.
+    std::unique_ptr<AtomicTextWriter> out[6];
+    std::vector<SliceText> text;
+    void DropWriters()
+    {
+        for (auto& w : out)
+            w.reset();
+    }
+};
+
 FileStatus WriteResampledText(const ResampledSet& samples,
                               std::span<const std::string, 5> seriesFiles,
                               const std::string& mergedFile, TResampledSeries& res,
                               int64_t& unreadableLine,
                               const std::function<void(int64_t, int64_t)>& progress)
 {
+    ResampledTextWork work;
+    return WriteResampledText(samples, seriesFiles, mergedFile, res, unreadableLine, progress,
+                              work);
+}
+
+FileStatus
+WriteResampledText(const ResampledSet& samples, std::span<const std::string, 5> seriesFiles,
+                   const std::string& mergedFile, TResampledSeries& res, int64_t& unreadableLine,
+                   const std::function<void(int64_t, int64_t)>& progress, ResampledTextWork& work)
+{
     unreadableLine = 0;
     res.ResCount = 0;
     size_t rows = std::min(samples.time.size(), static_cast<size_t>(MaxResampled));
     for (const std::vector<double>& v : samples.value)
         rows = std::min(rows, v.size());
-    AtomicTextWriter out[6];
+    auto& out = work.out;
     for (int f = 0; f < 6; ++f) {
-        FileStatus st = out[f].Open(f < 5 ? seriesFiles[size_t(f)] : mergedFile);
-        if (!st.ok)
+        if (!out[f])
+            out[f] = std::make_unique<AtomicTextWriter>();
+        FileStatus st = out[f]->Open(f < 5 ? seriesFiles[size_t(f)] : mergedFile);
+        if (!st.ok) {
+            work.DropWriters();
             return st;
+        }
     }
 
     // Each block is formatted in slices, one per thread, while the block
@@ -270,41 +296,53 @@ FileStatus WriteResampledText(const ResampledSet& samples,
     const int threads =
         rows > BlockRows ? std::clamp(int(std::thread::hardware_concurrency()), 1, 6) : 1;
     Crew crew(threads - 1);
-    std::vector<SliceText> text(2 * size_t(threads));
+    std::vector<SliceText>& text = work.text;
+    if (text.size() < 2 * size_t(threads))
+        text.resize(2 * size_t(threads));
     auto slice = [&](size_t block, int k) -> SliceText& {
         return text[(block % 2) * size_t(threads) + size_t(k)];
     };
-    for (size_t b = 0; b <= blocks; ++b) {
-        const int formatTasks = b < blocks ? threads : 0;
-        const int writeTasks = b > 0 ? 6 : 0;
-        const size_t first = b * BlockRows,
-                     count = b < blocks ? std::min(BlockRows, rows - first) : 0;
-        crew.Run(formatTasks + writeTasks, [&](int t) {
-            if (t < formatTasks) {
-                const size_t from = first + count * size_t(t) / size_t(threads);
-                const size_t to = first + count * size_t(t + 1) / size_t(threads);
-                FormatSlice(samples, from, to, slice(b, t), res);
-                return;
-            }
-            const int f = t - formatTasks;
-            for (int k = 0; k < threads; ++k)
-                out[f].Append(slice(b - 1, k).file[f].Text());
-        });
-        for (int k = 0; k < formatTasks && unreadableLine == 0; ++k)
-            unreadableLine = slice(b, k).unreadable;
-        if (progress)
-            progress(int64_t(b), int64_t(blocks));
+    try {
+        for (size_t b = 0; b <= blocks; ++b) {
+            const int formatTasks = b < blocks ? threads : 0;
+            const int writeTasks = b > 0 ? 6 : 0;
+            const size_t first = b * BlockRows,
+                         count = b < blocks ? std::min(BlockRows, rows - first) : 0;
+            crew.Run(formatTasks + writeTasks, [&](int t) {
+                if (t < formatTasks) {
+                    const size_t from = first + count * size_t(t) / size_t(threads);
+                    const size_t to = first + count * size_t(t + 1) / size_t(threads);
+                    FormatSlice(samples, from, to, slice(b, t), res);
+                    return;
+                }
+                const int f = t - formatTasks;
+                for (int k = 0; k < threads; ++k)
+                    out[f]->Append(slice(b - 1, k).file[f].Text());
+            });
+            for (int k = 0; k < formatTasks && unreadableLine == 0; ++k)
+                unreadableLine = slice(b, k).unreadable;
+            if (progress)
+                progress(int64_t(b), int64_t(blocks));
+        }
+    } catch (...) {
+        work.DropWriters();
+        throw;
     }
-    for (AtomicTextWriter& f : out) {
-        FileStatus st = f.Commit();
-        if (!st.ok)
+    for (int f = 0; f < 6; ++f) {
+        FileStatus st = out[f]->Commit();
+        if (!st.ok) {
+            work.DropWriters();
             return st;
+        }
     }
     res.ResCount = static_cast<int32_t>(rows);
     return {};
 }
 
-RecordingLoader::RecordingLoader() : samples_(std::make_unique<ResampledSet>()) {}
+RecordingLoader::RecordingLoader()
+    : samples_(std::make_unique<ResampledSet>()), textWork_(std::make_unique<ResampledTextWork>())
+{
+}
 RecordingLoader::~RecordingLoader() = default;
 
 LoadResult LoadRecording(const LoadRequest& request)

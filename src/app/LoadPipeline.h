@@ -16,6 +16,7 @@ namespace qen
 {
 
 struct ResampledSet;
+struct ResampledTextWork;
 
 enum class LoadStage { Resampling, Merging, ReadingBeats, ReadingResampled, Done };
 
@@ -74,6 +75,7 @@ class RecordingLoader
   private:
     VorTable table_;
     std::unique_ptr<ResampledSet> samples_;
+    std::unique_ptr<ResampledTextWork> textWork_;
     std::unique_ptr<TBeatSeries> spareBeats_;
     std::unique_ptr<TResampledSeries> spareResampled_;
 };
@@ -93,6 +95,12 @@ FileStatus WriteResampledText(const ResampledSet& samples,
                               const std::string& mergedFile, TResampledSeries& res,
                               int64_t& unreadableLine,
                               const std::function<void(int64_t, int64_t)>& progress = {});
+// The same with the writers and text buffers of an earlier call, so that
+// writing again takes no fresh memory.
+FileStatus
+WriteResampledText(const ResampledSet& samples, std::span<const std::string, 5> seriesFiles,
+                   const std::string& mergedFile, TResampledSeries& res, int64_t& unreadableLine,
+                   const std::function<void(int64_t, int64_t)>& progress, ResampledTextWork& work);
 
 // Makes rec the loaded recording: beats, resampled series (entries beyond
 // the new counts read 0), DataFileName, DisplayFileName, markers, patient
