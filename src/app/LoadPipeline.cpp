@@ -191,6 +191,8 @@ void FormatSlice(const ResampledSet& s, size_t from, size_t to, SliceText& out,
     out.unreadable = 0;
     char time[FixedTextRoom], value[5][FixedTextRoom];
     size_t len[5];
+    float* const read[4] = {res.ResRRI.data(), res.ResSBP.data(), res.ResMBP.data(),
+                            res.ResDBP.data()};
     for (size_t i = from; i < to; ++i) {
         double back = 0;
         bool readable = true;
@@ -200,7 +202,7 @@ void FormatSlice(const ResampledSet& s, size_t from, size_t to, SliceText& out,
             len[k] = size_t(WriteFixed6(value[k], s.value[k][i], back, readable) - value[k]);
             valuesLength += len[k];
             if (k < 4) {
-                res.Series(k + 1)[i] = readable ? ToSingle(back) : 0.0f;
+                read[k][i] = readable ? ToSingle(back) : 0.0f;
                 if (!readable && out.unreadable == 0)
                     out.unreadable = int64_t(i) + 1;
             }
