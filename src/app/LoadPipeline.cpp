@@ -295,8 +295,10 @@ WriteResampledText(const ResampledSet& samples, std::span<const std::string, 5> 
     // Each block is formatted in slices, one per thread, while the block
     // before it is written, one file per task.
     const size_t blocks = (rows + BlockRows - 1) / BlockRows;
+    // Half the machine at most: the formatting gains little from more, and a
+    // short recording is written faster than threads start.
     const int threads =
-        rows > BlockRows ? std::clamp(int(std::thread::hardware_concurrency()), 1, 6) : 1;
+        rows > BlockRows ? std::clamp(int(std::thread::hardware_concurrency() / 2), 1, 4) : 1;
     Crew crew(threads - 1);
     std::vector<SliceText>& text = work.text;
     if (text.size() < 2 * size_t(threads))
