@@ -44,7 +44,7 @@ struct Recording {
     int64_t beats;
 };
 constexpr Recording Recordings[] = {
-    {"24h", 86400, 0},         // a day at a mean RR of 842 ms: about 102,600 beats
+    {"24h", 86400, 0},         // a day at a mean RR of 842 ms: about 102,800 beats
     {"10min", 600, 0},         // the example recording's length
     {"full", 0, qen::MaxBeats} // as many beats as the program holds
 };
