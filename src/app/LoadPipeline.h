@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "app/Variable.h"
@@ -15,7 +16,7 @@ namespace qen
 {
 
 struct ResampledSet;
-struct FormattedColumn;
+struct ResampledTextWork;
 
 enum class LoadStage { Resampling, Merging, ReadingBeats, ReadingResampled, Done };
 
@@ -74,13 +75,32 @@ class RecordingLoader
   private:
     VorTable table_;
     std::unique_ptr<ResampledSet> samples_;
-    std::unique_ptr<FormattedColumn> timeText_;
+    std::unique_ptr<ResampledTextWork> textWork_;
     std::unique_ptr<TBeatSeries> spareBeats_;
     std::unique_ptr<TResampledSeries> spareResampled_;
 };
 
 // One load with a loader of its own.
 LoadResult LoadRecording(const LoadRequest& request);
+
+// Writes the five series files (RRI, SBP, MBP, DBP, PP: "time value" lines)
+// and the merged file ("time RRI SBP MBP DBP PP" lines) of samples, every
+// number formatted once, blocks of rows formatted and written on several
+// threads. Fills res (ResCount too) with what reading the merged file gives:
+// RRI to DBP as written, PP as SBP - DBP. unreadableLine is the first line
+// of the merged file whose RRI to DBP do not read back as numbers, 0 when
+// there is none. progress(done, total) is called on the calling thread.
+FileStatus WriteResampledText(const ResampledSet& samples,
+                              std::span<const std::string, 5> seriesFiles,
+                              const std::string& mergedFile, TResampledSeries& res,
+                              int64_t& unreadableLine,
+                              const std::function<void(int64_t, int64_t)>& progress = {});
+// The same with the writers and text buffers of an earlier call, so that
+// writing again takes no fresh memory.
+FileStatus
+WriteResampledText(const ResampledSet& samples, std::span<const std::string, 5> seriesFiles,
+                   const std::string& mergedFile, TResampledSeries& res, int64_t& unreadableLine,
+                   const std::function<void(int64_t, int64_t)>& progress, ResampledTextWork& work);
 
 // Makes rec the loaded recording: beats, resampled series (entries beyond
 // the new counts read 0), DataFileName, DisplayFileName, markers, patient

@@ -1,7 +1,13 @@
 #include "app/Variable.h"
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
+#endif
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <utility>
 
 #include "base/FileIO.h"
@@ -9,6 +15,35 @@
 
 namespace qen
 {
+
+float* AllocateSeriesRoom(size_t count)
+{
+#if defined(__unix__) || defined(__APPLE__)
+    // Fresh anonymous pages read 0 and take memory only once written.
+    void* p = mmap(nullptr, count * sizeof(float), PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    return static_cast<float*>(p);
+#else
+    void* p = std::calloc(count, sizeof(float));
+    if (!p)
+        throw std::bad_alloc();
+    return static_cast<float*>(p);
+#endif
+}
+
+void FreeSeriesRoom(float* room, size_t count)
+{
+    if (!room)
+        return;
+#if defined(__unix__) || defined(__APPLE__)
+    munmap(room, count * sizeof(float));
+#else
+    (void)count;
+    std::free(room);
+#endif
+}
 
 TBeatSeries BeatSeries;
 TResampledSeries Resampled;
@@ -114,7 +149,7 @@ const char* SpectrumUnit(SignalUnit unit, int spectrumType)
     return table[row][spectrumType - 1];
 }
 
-const std::array<float, MaxBeats>& TBeatSeries::Series(int k) const
+const SeriesStore<MaxBeats>& TBeatSeries::Series(int k) const
 {
     switch (k) {
     case 1:
@@ -130,12 +165,12 @@ const std::array<float, MaxBeats>& TBeatSeries::Series(int k) const
     }
 }
 
-std::array<float, MaxBeats>& TBeatSeries::Series(int k)
+SeriesStore<MaxBeats>& TBeatSeries::Series(int k)
 {
-    return const_cast<std::array<float, MaxBeats>&>(std::as_const(*this).Series(k));
+    return const_cast<SeriesStore<MaxBeats>&>(std::as_const(*this).Series(k));
 }
 
-const std::array<float, MaxResampled>& TResampledSeries::Series(int k) const
+const SeriesStore<MaxResampled>& TResampledSeries::Series(int k) const
 {
     switch (k) {
     case 1:
@@ -151,9 +186,9 @@ const std::array<float, MaxResampled>& TResampledSeries::Series(int k) const
     }
 }
 
-std::array<float, MaxResampled>& TResampledSeries::Series(int k)
+SeriesStore<MaxResampled>& TResampledSeries::Series(int k)
 {
-    return const_cast<std::array<float, MaxResampled>&>(std::as_const(*this).Series(k));
+    return const_cast<SeriesStore<MaxResampled>&>(std::as_const(*this).Series(k));
 }
 
 void ResetGlobals()

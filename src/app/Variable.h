@@ -6,11 +6,15 @@
 // Arrays keep the index bases the rest of the program uses: beat and
 // resampled arrays from 0, statistics/settings/vocabulary arrays from 1
 // (element 0 unused). Readers stay within BeatLast and ResCount.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/IniDocument.h"
@@ -44,31 +48,75 @@ inline bool IsComputable(double v)
 
 template <typename T, int N> using Array1 = std::array<T, N + 1>; // 1-based: element 0 unused
 
+// Room for one series of up to N values, indexed from 0, that reads 0 where
+// nothing was written. The room is taken as zero pages the system backs with
+// memory only where they are written: a recording costs the memory of what it
+// holds, and making a fresh series clears nothing. The capacity limits the
+// counts (BeatLast, ResCount); readers stay within them.
+float* AllocateSeriesRoom(size_t count);
+void FreeSeriesRoom(float* room, size_t count);
+
+template <int N> class SeriesStore
+{
+  public:
+    using value_type = float;
+    SeriesStore() : p_(AllocateSeriesRoom(N)) {}
+    ~SeriesStore() { FreeSeriesRoom(p_, N); }
+    SeriesStore(const SeriesStore& other) : p_(AllocateSeriesRoom(N)) { *this = other; }
+    SeriesStore(SeriesStore&& other) : p_(AllocateSeriesRoom(N)) { std::swap(p_, other.p_); }
+    SeriesStore& operator=(const SeriesStore& other)
+    {
+        if (this != &other)
+            std::copy(other.begin(), other.end(), begin());
+        return *this;
+    }
+    SeriesStore& operator=(SeriesStore&& other) noexcept
+    {
+        std::swap(p_, other.p_);
+        return *this;
+    }
+
+    static constexpr size_t size() { return size_t(N); }
+    float* data() { return p_; }
+    const float* data() const { return p_; }
+    float* begin() { return p_; }
+    float* end() { return p_ + N; }
+    const float* begin() const { return p_; }
+    const float* end() const { return p_ + N; }
+    float& operator[](size_t i) { return p_[i]; }
+    const float& operator[](size_t i) const { return p_[i]; }
+    operator std::span<float>() { return {p_, size_t(N)}; }
+    operator std::span<const float>() const { return {p_, size_t(N)}; }
+
+  private:
+    float* p_;
+};
+
 struct TBeatSeries {
-    std::array<float, MaxBeats> BeatTime{}; // s from the first kept beat
-    std::array<float, MaxBeats> BeatRRI{};  // ms
-    std::array<float, MaxBeats> BeatSBP{};  // mmHg
-    std::array<float, MaxBeats> BeatMBP{};
-    std::array<float, MaxBeats> BeatDBP{};
-    std::array<float, MaxBeats> BeatPP{}; // SBP - DBP
-    int32_t BeatLast = 0;                 // index of the last beat
+    SeriesStore<MaxBeats> BeatTime; // s from the first kept beat
+    SeriesStore<MaxBeats> BeatRRI;  // ms
+    SeriesStore<MaxBeats> BeatSBP;  // mmHg
+    SeriesStore<MaxBeats> BeatMBP;
+    SeriesStore<MaxBeats> BeatDBP;
+    SeriesStore<MaxBeats> BeatPP; // SBP - DBP
+    int32_t BeatLast = 0;         // index of the last beat
 
     // Series 1..5 (RRI, SBP, MBP, DBP, PP).
-    const std::array<float, MaxBeats>& Series(int k) const;
-    std::array<float, MaxBeats>& Series(int k);
+    const SeriesStore<MaxBeats>& Series(int k) const;
+    SeriesStore<MaxBeats>& Series(int k);
 };
 
 struct TResampledSeries {
-    std::array<float, MaxResampled> ResRRI{};
-    std::array<float, MaxResampled> ResSBP{};
-    std::array<float, MaxResampled> ResMBP{};
-    std::array<float, MaxResampled> ResDBP{};
-    std::array<float, MaxResampled> ResPP{};
+    SeriesStore<MaxResampled> ResRRI;
+    SeriesStore<MaxResampled> ResSBP;
+    SeriesStore<MaxResampled> ResMBP;
+    SeriesStore<MaxResampled> ResDBP;
+    SeriesStore<MaxResampled> ResPP;
     int32_t ResCount = 0;
     double SampleStep = 0.5; // s; 0.1 in the QZ edition
 
-    const std::array<float, MaxResampled>& Series(int k) const;
-    std::array<float, MaxResampled>& Series(int k);
+    const SeriesStore<MaxResampled>& Series(int k) const;
+    SeriesStore<MaxResampled>& Series(int k);
 };
 
 struct TTimeRange {
