@@ -242,6 +242,8 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
         chart->setObjectName(QString::fromLatin1(name));
         chart->SetLegendVisible(false);
         chart->SetMouseZoomPan(false);
+        chart->SetDrawWhenShown(true);
+        chart->SetVerticalLinesLayer(false);
         chart->SetAxisSizes(ChartAxisId::Left, 40, 10);
         chart->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("Frequency (Hz)"));
         // Areas first: the spectrum line stands over them.

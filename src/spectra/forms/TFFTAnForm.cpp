@@ -89,6 +89,14 @@ QLabel* ValueLabel(QWidget* parent, const char* name, const QString& hint = {})
     return l;
 }
 
+// The spectrum components for the run: a window's coefficients for a long
+// selection are computed once, not at every opening of the window.
+FftSpectra& Spectra()
+{
+    static FftSpectra spectra;
+    return spectra;
+}
+
 const char* const WindowCaptions[FftWindowCount] = {
     "Rectangular", "Hanning",   "Hamming",    "FlatTop",   "Bartlet",   "Blackman",
     "Exponent",    "Bl. Exact", "Bl. Harris", "Chebyshev", "Cosine T.", "Kaiser"};
@@ -123,6 +131,8 @@ void TFFTAnForm::BuildCharts()
         chart->SetLegendVisible(false);
         chart->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("Frequency (Hz)"));
         chart->setMouseTracking(true);
+        chart->SetDrawWhenShown(true);
+        chart->SetVerticalLinesLayer(false);
         set.bars = &chart->AddSeries(platform::SeriesKind::Bar, QString::fromLatin1(names[0]));
         set.line = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(names[1]));
         for (int b = 0; b < BandCount; ++b)
@@ -555,7 +565,7 @@ void TFFTAnForm::ComputeSpectra()
     p.AreaSource = choices_.AreaSource;
     p.LogType = choices_.LogType;
     p.LogSpan = choices_.LogSpan;
-    result_ = spectra_.Compute(p);
+    result_ = Spectra().Compute(p);
 }
 
 void TFFTAnForm::DrawFFT()
@@ -589,10 +599,15 @@ void TFFTAnForm::FillCharts()
     const QString bpName = QString::fromLatin1(BPNames[size_t(bp)]);
     const QString kind = QString::fromLatin1(SpectrumKinds[size_t(r.FFTSpectrumType - 1)]);
     auto fill = [&](const FftChannel& c, ChartSeriesSet& set) {
+        // The shown values once per channel; every series takes its part.
         const size_t n = r.Computable ? size_t(r.Length) : 0;
-        std::vector<double> shown(n), smoothed;
+        const bool smoothedLine = h.Smoothing && r.SmoothCount > 0;
+        const bool smoothedAreas = h.ShowAreas && r.AreaSource == 1;
+        std::vector<double> shown(n), smoothed(smoothedLine || smoothedAreas ? n : 0);
         for (size_t i = 0; i < n; ++i)
             shown[i] = c.Shown(i);
+        for (size_t i = 0; i < smoothed.size(); ++i)
+            smoothed[i] = c.ShownSmoothed(i);
         const std::span<const double> f(r.Frequency.data(), n);
         set.bars->SetData(h.ShowBars ? f : std::span<const double>(),
                           h.ShowBars ? std::span<const double>(shown) : std::span<const double>());
@@ -601,29 +616,26 @@ void TFFTAnForm::FillCharts()
         if (n > 1)
             set.bars->SetBarWidth(r.LineSpacing * 0.8);
         // The smoothed line over the lines the kernel fits.
-        set.smoothed->Clear();
-        if (h.Smoothing && r.SmoothCount > 0) {
+        if (smoothedLine) {
             const auto first = size_t(r.SmoothFirst), count = size_t(r.SmoothCount);
-            smoothed.resize(count);
-            for (size_t j = 0; j < count; ++j)
-                smoothed[j] = c.ShownSmoothed(first + j);
-            set.smoothed->SetData(f.subspan(first, count), smoothed);
+            set.smoothed->SetData(f.subspan(first, count),
+                                  std::span<const double>(smoothed).subspan(first, count));
+        } else {
+            set.smoothed->Clear();
         }
         // The band areas: the lines each band took.
+        const std::span<const double> areaValues(r.AreaSource == 1 ? smoothed : shown);
         for (int b = 0; b < BandCount; ++b) {
             ChartSeries* area = set.areas[size_t(b)];
-            area->Clear();
             const BandLines& lines = c.Lines[size_t(b)];
             const bool on = h.ShowAreas && BandLimits.BandEnabled[size_t(b)];
             area->SetVisible(on);
-            if (!on)
+            if (!on || lines.Count <= 0 || size_t(lines.First + lines.Count) > areaValues.size()) {
+                area->Clear();
                 continue;
-            std::vector<double> x, y;
-            for (int j = lines.First; j < lines.First + lines.Count; ++j) {
-                x.push_back(r.Frequency[size_t(j)]);
-                y.push_back(r.AreaSource == 1 ? c.ShownSmoothed(size_t(j)) : c.Shown(size_t(j)));
             }
-            area->SetData(x, y);
+            const auto first = size_t(lines.First), count = size_t(lines.Count);
+            area->SetData(f.subspan(first, count), areaValues.subspan(first, count));
         }
     };
     fill(r.RRI, rriSeries);

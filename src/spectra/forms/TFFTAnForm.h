@@ -127,7 +127,6 @@ class TFFTAnForm : public TAnalysisWindow
     SpectralInput MakeInput() const;
 
     Choices choices_;
-    FftSpectra spectra_;
     FftResult result_;
     TYScale3dForm::Limits limits_{};
     bool syncing_ = false;

@@ -277,6 +277,9 @@ TEST_F(ARWindow, OpensFromTheButtonAndTheMenuItem)
     TARAnForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Autoregressive Spectrum");
+    // Filled before it is shown, drawn once at the size it is shown at.
+    EXPECT_EQ(w->ChartAR->FullRedrawCount(), 1);
+    EXPECT_EQ(w->Chart2->FullRedrawCount(), 1);
     EXPECT_TRUE(tp.prompts.shown.empty());
     const ArResult& r = w->result();
     EXPECT_EQ(r.ARPoints, 256);
