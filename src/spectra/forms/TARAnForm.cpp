@@ -42,6 +42,10 @@ constexpr int CursorLine = 1; // overlay line id
 const QColor LightYellow(255, 255, 176);
 const QColor MoneyGreen(192, 220, 192);
 constexpr int TableRowHeight = 18;
+// The slots of the Axis Scale rows, in the dialog's row order.
+constexpr AxisScaleSlots ScaleRows[TYScARForm::RowCount] = {
+    common::arscale::Frequency, common::arscale::RRI, common::arscale::RRINU, common::arscale::BP,
+    common::arscale::BPNU};
 
 QString Q(const std::string& s)
 {
@@ -111,6 +115,9 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
     setObjectName(QStringLiteral("ARAnForm"));
 
     // ---- Toolbar
+    QToolButton* scale = AddToolButton(QStringLiteral("sbYscale"), QStringLiteral("Y"),
+                                       QStringLiteral("Axis Scale"), 150);
+    connect(scale, &QToolButton::clicked, this, &TARAnForm::YAxisScaleClick);
     QToolButton* nu = AddToolButton(QStringLiteral("sbNU"), QStringLiteral("NU"),
                                     QStringLiteral("Units - Absolute/Normalized"), 180);
     nu->setCheckable(true);
@@ -133,6 +140,9 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
     units->setObjectName(QStringLiteral("Units1"));
     units->setCheckable(true);
     connect(units, &QAction::triggered, this, [this] { SetNormalizedUnits(!NormalizedUnits); });
+    QAction* axisScale = graph->addAction(QStringLiteral("&Axis Scale"));
+    axisScale->setObjectName(QStringLiteral("YAxisScale1"));
+    connect(axisScale, &QAction::triggered, this, &TARAnForm::YAxisScaleClick);
     QAction* grid = graph->addAction(QStringLiteral("Grid"));
     grid->setObjectName(QStringLiteral("Grid1"));
     grid->setCheckable(true);
@@ -284,6 +294,13 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
 
 void TARAnForm::LoadChoices()
 {
+    // The current axis limits in display units.
+    const SettingsRecord& c = CommonSettings;
+    for (int i = 0; i < TYScARForm::RowCount; ++i) {
+        const double scale = i == TYScARForm::FrequencyRow ? 100.0 : 100000.0;
+        limits_[size_t(i)] = {double(c[ScaleRows[i].minimum]) / scale,
+                              double(c[ScaleRows[i].maximum]) / scale};
+    }
     NuLowLimit = double(CommonSettings[common::NuLowLimit]) / 100000.0;
     ShowAreas = CommonSettings[common::ar::AreasShown] == 1;
     NormalizedUnits = CommonSettings[common::ar::NormalizedUnits] != 0;
@@ -392,25 +409,38 @@ void TARAnForm::Show()
 
 void TARAnForm::ApplyAxes()
 {
-    // The frequency axis: 0.1 Hz steps (0.5 Hz in the QZ edition) up to the
-    // computed grid.
+    const SettingsRecord& c = CommonSettings;
+    // The frequency axis: automatic in 0.1 Hz steps (0.5 Hz in the QZ
+    // edition) up to the computed grid, or the limits in ten steps.
     const double step = inputs().analysis.samples.step;
     const double top =
         result_.GridPoints > 0 ? result_.Frequency[size_t(result_.GridPoints - 1)] : 1.0;
+    const AxisLimits& f = limits_[TYScARForm::FrequencyRow];
+    const bool fAuto = c[common::arscale::Frequency.automatic] != 0 || !(f.Minimum < f.Maximum);
     for (Chart* chart : {ChartAR, Chart2}) {
-        chart->SetAxisLimits(ChartAxisId::Bottom, 0, top, step > 0 ? 0.5 / step / 10 : 0);
+        if (fAuto)
+            chart->SetAxisLimits(ChartAxisId::Bottom, 0, top, step > 0 ? 0.5 / step / 10 : 0);
+        else
+            chart->SetAxisLimits(ChartAxisId::Bottom, f.Minimum, f.Maximum,
+                                 (f.Maximum - f.Minimum) / 10);
         for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
             chart->SetGridVisible(axis, SpectrumGrid);
     }
-    // The density axes follow the drawn spectrum; without one they stay 0..1.
-    auto density = [](Chart* chart, const ArChannel& ch) {
-        if (ch.Computable)
+    // The density axes: the row of the units shown, automatic or its limits
+    // in five steps; without a spectrum they stay 0..1.
+    auto density = [&](Chart* chart, const ArChannel& ch, int absoluteRow, int nuRow) {
+        const int row = NormalizedUnits ? nuRow : absoluteRow;
+        const AxisLimits& l = limits_[size_t(row)];
+        if (!ch.Computable)
+            chart->SetAxisLimits(ChartAxisId::Left, 0, 1);
+        else if (c[ScaleRows[row].automatic] != 0 || !(l.Minimum < l.Maximum))
             chart->SetAxisAutomatic(ChartAxisId::Left, true);
         else
-            chart->SetAxisLimits(ChartAxisId::Left, 0, 1);
+            chart->SetAxisLimits(ChartAxisId::Left, l.Minimum, l.Maximum,
+                                 (l.Maximum - l.Minimum) / 5);
     };
-    density(ChartAR, result_.RRI);
-    density(Chart2, result_.BP);
+    density(ChartAR, result_.RRI, TYScARForm::RRIRow, TYScARForm::RRINURow);
+    density(Chart2, result_.BP, TYScARForm::BPRow, TYScARForm::BPNURow);
 }
 
 void TARAnForm::FillTable(TStringAlignGrid* grid, const ArChannel& ch)
@@ -581,6 +611,12 @@ void TARAnForm::CursorAt(Chart* chart, const QPoint& pos)
 
 // ---- Commands
 
+void TARAnForm::YAxisScaleClick()
+{
+    YScARForm(window())->Run(limits_, CommonSettings);
+    Redo(); // also after Cancel
+}
+
 void TARAnForm::SetNormalizedUnits(bool on)
 {
     NormalizedUnits = on;
@@ -683,6 +719,7 @@ void RegisterARWindow(QWidget* owner)
 {
     AreaDlgForm(owner);
     SmDlgForm(owner);
+    YScARForm(owner);
     RegisterAnalysisWindow(AnalysisKind::AR, [] { return new TARAnForm; });
 }
 

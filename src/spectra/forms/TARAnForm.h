@@ -10,6 +10,7 @@
 #include "app/forms/AnalysisWindow.h"
 #include "spectra/ArResults.h"
 #include "spectra/ArSpectrum.h"
+#include "spectra/forms/TYScARForm.h"
 
 class QFrame;
 class QLabel;
@@ -70,7 +71,12 @@ class TARAnForm : public TAnalysisWindow
     bool SpectrumGrid = true;
     double NuLowLimit = 0; // Hz
 
+    // The current axis limits in display units, one per row of the Axis
+    // Scale dialog.
+    const TYScARForm::Limits& axisLimits() const { return limits_; }
+
     // Commands.
+    void YAxisScaleClick();           // sbYscale, YAxisScale1
     void SetNormalizedUnits(bool on); // sbNU, Units1
     void Grid1Click();
     void SetShowAreas(bool on);   // sbAreaPlot, View2
@@ -110,13 +116,14 @@ class TARAnForm : public TAnalysisWindow
     void PlaceTables();
 
     ArResult result_;
+    TYScARForm::Limits limits_{};
     double rangeStart_ = 0;
     bool dragging_ = false;
     QPoint dragStart_;
 };
 
 // Registers the window with the main window's Analyse command; the band
-// limits and model order dialogs are made now, owned by owner.
+// limits, model order and Axis Scale dialogs are made now, owned by owner.
 void RegisterARWindow(QWidget* owner);
 
 } // namespace qen
