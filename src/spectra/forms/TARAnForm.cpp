@@ -37,8 +37,6 @@ using platform::TStringAlignGrid;
 namespace
 {
 
-constexpr int PanelWidth = 97;
-constexpr int CursorLine = 1; // overlay line id
 const QColor LightYellow(255, 255, 176);
 const QColor MoneyGreen(192, 220, 192);
 constexpr int TableRowHeight = 18;
@@ -77,40 +75,9 @@ AnalysisWindowSpec ARSpec()
     return s;
 }
 
-QLabel* PanelLabel(QWidget* parent, const char* name, const QString& text, bool bold = false)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
-TStringAlignGrid* ResultTable(Chart* chart, const char* name, const QColor& colour)
-{
-    auto* g = new TStringAlignGrid(2, 6, chart);
-    g->setObjectName(QString::fromLatin1(name));
-    const int widths[6] = {40, 80, 80, 80, 80, 80};
-    for (int c = 0; c < 6; ++c)
-        g->setColumnWidth(c, widths[c]);
-    g->SetDefaultRowHeight(TableRowHeight);
-    g->SetFixed(1, 1);
-    g->SetColors(colour, colour, Qt::black);
-    for (int c = 1; c < 6; ++c)
-        g->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setFixedWidth(40 + 5 * 80 + 4);
-    return g;
-}
-
 } // namespace
 
-TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
+TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
 {
     setObjectName(QStringLiteral("ARAnForm"));
 
@@ -170,13 +137,10 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
 
     // ---- Side panel
     QWidget* c = client();
-    Panel3 = new QWidget(c);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    auto* side = new QVBoxLayout(Panel3);
-    side->setContentsMargins(3, 3, 3, 3);
-    side->setSpacing(2);
-    side->addWidget(PanelLabel(Panel3, "Label6", QStringLiteral("Autoregressive"), true));
-    side->addWidget(PanelLabel(Panel3, "Label17", QStringLiteral("Model Order:")));
+    NewSidePanel();
+    QVBoxLayout* side = sideLayout();
+    AddSideLabel("Label6", QStringLiteral("Autoregressive"), true);
+    AddSideLabel("Label17", QStringLiteral("Model Order:"));
     SpinEdit1 = new QSpinBox(Panel3);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setToolTip(QStringLiteral("AR Model Order"));
@@ -186,76 +150,44 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
     SpinEdit1->findChild<QLineEdit*>()->setReadOnly(true);
     side->addWidget(SpinEdit1);
 
-    auto ratioPanel = [&](const char* name, const QColor& colour, const char* const names[5]) {
-        auto* p = new QFrame(Panel3);
-        p->setObjectName(QString::fromLatin1(name));
-        p->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        p->setAutoFillBackground(true);
-        QPalette pal = p->palette();
-        pal.setColor(QPalette::Window, colour);
-        pal.setColor(QPalette::WindowText, Qt::black);
-        p->setPalette(pal);
-        auto* g = new QGridLayout(p);
-        g->setContentsMargins(2, 2, 2, 2);
-        g->setSpacing(1);
-        const char* const captions[5] = {
-            "LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):", "hf / (lf+hf):"};
-        std::array<QLabel*, 5> values{};
-        for (int i = 0; i < 5; ++i) {
-            g->addWidget(new QLabel(QString::fromLatin1(captions[i]), p), i * 2, 0);
-            values[size_t(i)] = PanelLabel(p, names[i], QStringLiteral("0"));
-            values[size_t(i)]->setAlignment(Qt::AlignRight);
-            g->addWidget(values[size_t(i)], i * 2 + 1, 0);
-        }
-        return std::pair{p, values};
-    };
-    side->addWidget(PanelLabel(Panel3, "Label8", QStringLiteral("RRI"), true));
-    const char* const rriNames[5] = {"LabelLFHF", "LabelCCVLF2", "LabelCCVHF2", "Label10",
-                                     "Label12"};
-    auto [p8, rri] = ratioPanel("Panel8", LightYellow, rriNames);
-    Panel8 = p8;
-    LabelLFHF = rri[0];
-    LabelCCVLF2 = rri[1];
-    LabelCCVHF2 = rri[2];
-    Label10 = rri[3];
-    Label12 = rri[4];
-    side->addWidget(Panel8);
-    Label9 = PanelLabel(Panel3, "Label9", QStringLiteral("SBP"), true);
-    side->addWidget(Label9);
-    const char* const bpNames[5] = {"LabelLFHF1", "LabelCCVLF", "LabelCCVHF", "Label15", "Label16"};
-    auto [p10, bp] = ratioPanel("Panel10", MoneyGreen, bpNames);
-    Panel10 = p10;
-    LabelLFHF1 = bp[0];
-    LabelCCVLF = bp[1];
-    LabelCCVHF = bp[2];
-    Label15 = bp[3];
-    Label16 = bp[4];
-    side->addWidget(Panel10);
-    side->addWidget(PanelLabel(Panel3, "Label24", QStringLiteral("Cursor Position"), true));
-    side->addWidget(PanelLabel(Panel3, "Label1", QStringLiteral("RRI Sp. Density")));
-    spectrumlabel = PanelLabel(Panel3, "spectrumlabel", QStringLiteral("cursor"));
-    side->addWidget(spectrumlabel);
-    Label2 = PanelLabel(Panel3, "Label2", QStringLiteral("SBP Sp. Density:"));
-    side->addWidget(Label2);
-    Label4 = PanelLabel(Panel3, "Label4", QStringLiteral("cursor"));
-    side->addWidget(Label4);
-    side->addWidget(PanelLabel(Panel3, "Label3", QStringLiteral("Frequency")));
-    freqlabel = PanelLabel(Panel3, "freqlabel", QStringLiteral("cursor"));
-    side->addWidget(freqlabel);
+    const std::array<const char*, 5> captions = {
+        "LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):", "hf / (lf+hf):"};
+    AddSideLabel("Label8", QStringLiteral("RRI"), true);
+    const RatioPanel rri = AddRatioPanel(
+        "Panel8", LightYellow, captions, {"Label18", "Label19", "Label22", "Label7", "Label11"},
+        {"LabelLFHF", "LabelCCVLF2", "LabelCCVHF2", "Label10", "Label12"});
+    Panel8 = rri.panel;
+    LabelLFHF = rri.values[0];
+    LabelCCVLF2 = rri.values[1];
+    LabelCCVHF2 = rri.values[2];
+    Label10 = rri.values[3];
+    Label12 = rri.values[4];
+    Label9 = AddSideLabel("Label9", QStringLiteral("SBP"), true);
+    const RatioPanel bp = AddRatioPanel(
+        "Panel10", MoneyGreen, captions, {"Label23", "Label26", "Label28", "Label13", "Label14"},
+        {"LabelLFHF1", "LabelCCVLF", "LabelCCVHF", "Label15", "Label16"});
+    Panel10 = bp.panel;
+    LabelLFHF1 = bp.values[0];
+    LabelCCVLF = bp.values[1];
+    LabelCCVHF = bp.values[2];
+    Label15 = bp.values[3];
+    Label16 = bp.values[4];
+    AddSideLabel("Label24", QStringLiteral("Cursor Position"), true);
+    AddSideLabel("Label1", QStringLiteral("RRI Sp. Density"));
+    spectrumlabel = AddSideLabel("spectrumlabel", QStringLiteral("cursor"));
+    Label2 = AddSideLabel("Label2", QStringLiteral("SBP Sp. Density:"));
+    Label4 = AddSideLabel("Label4", QStringLiteral("cursor"));
+    AddSideLabel("Label3", QStringLiteral("Frequency"));
+    freqlabel = AddSideLabel("freqlabel", QStringLiteral("cursor"));
     side->addStretch();
 
     // ---- Charts
     auto makeChart = [&](const char* name, platform::ChartSeries*& line,
                          std::array<platform::ChartSeries*, BandCount>& areas,
                          const char* const lineName, const char* const areaNames[BandCount]) {
-        auto* chart = new Chart(c);
-        chart->setObjectName(QString::fromLatin1(name));
-        chart->SetLegendVisible(false);
+        Chart* chart = NewSpectrumChart(name);
         chart->SetMouseZoomPan(false);
-        chart->SetDrawWhenShown(true);
-        chart->SetVerticalLinesLayer(false);
         chart->SetAxisSizes(ChartAxisId::Left, 40, 10);
-        chart->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("Frequency (Hz)"));
         // Areas first: the spectrum line stands over them.
         for (int b = 0; b < BandCount; ++b) {
             areas[size_t(b)] =
@@ -263,9 +195,6 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
             areas[size_t(b)]->SetVisible(false);
         }
         line = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(lineName));
-        chart->setMouseTracking(true);
-        connect(chart, &QCustomPlot::mouseMove, this,
-                [this, chart](QMouseEvent* e) { CursorAt(chart, e->pos()); });
         return chart;
     };
     const char* const rriAreaNames[BandCount] = {"Series10", "Series2", "Series3", "Series4",
@@ -273,6 +202,7 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
     const char* const bpAreaNames[BandCount] = {"Series12", "Series7", "Series8", "Series9",
                                                 "Series13"};
     ChartAR = makeChart("ChartAR", Series1, RRIAreas, "Series1", rriAreaNames);
+    ChartAR->SetTitleVisible(true);
     Chart2 = makeChart("Chart2", Series6, BPAreas, "Series6", bpAreaNames);
     Chart2->SetTitleVisible(false);
     // Under the chart, so that it never covers the axis title.
@@ -281,10 +211,16 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
     Chart2Foot->setAlignment(Qt::AlignCenter);
     Chart2Foot->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    ARStringGrid = ResultTable(ChartAR, "ARStringGrid", LightYellow);
-    BPStringGrid = ResultTable(Chart2, "BPStringGrid", MoneyGreen);
-    for (TStringAlignGrid* g : {ARStringGrid, BPStringGrid})
-        g->viewport()->installEventFilter(this);
+    const QStringList heads = {QString(),
+                               QStringLiteral("  Range (Hz) "),
+                               QStringLiteral(" max Freq. (Hz)"),
+                               QStringLiteral(" Power "),
+                               QStringLiteral(" Power (n.u.) "),
+                               QStringLiteral("      %       ")};
+    ARStringGrid = NewResultTable(ChartAR, "ARStringGrid", LightYellow, heads,
+                                  common::ar::RRITableLeft, common::ar::RRITableTop);
+    BPStringGrid = NewResultTable(Chart2, "BPStringGrid", MoneyGreen, heads,
+                                  common::ar::BPTableLeft, common::ar::BPTableTop);
 
     LoadChoices();
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &TARAnForm::SpinEdit1Change);
@@ -433,11 +369,8 @@ void TARAnForm::ApplyAxes()
         const AxisLimits& l = limits_[size_t(row)];
         if (!ch.Computable)
             chart->SetAxisLimits(ChartAxisId::Left, 0, 1);
-        else if (c[ScaleRows[row].automatic] != 0 || !(l.Minimum < l.Maximum))
-            chart->SetAxisAutomatic(ChartAxisId::Left, true);
         else
-            chart->SetAxisLimits(ChartAxisId::Left, l.Minimum, l.Maximum,
-                                 (l.Maximum - l.Minimum) / 5);
+            ApplyAxisRow(chart, ChartAxisId::Left, c[ScaleRows[row].automatic] != 0, l, 5);
     };
     density(ChartAR, result_.RRI, TYScARForm::RRIRow, TYScARForm::RRINURow);
     density(Chart2, result_.BP, TYScARForm::BPRow, TYScARForm::BPNURow);
@@ -522,12 +455,13 @@ void TARAnForm::LayOut()
     if (!Chart2Foot || !BPStringGrid)
         return; // still being made
     const int w = client()->width(), h = client()->height();
-    const int chartWidth = std::max(100, w - 10 - PanelWidth - 10);
+    const int panelWidth = SidePanelWidth();
+    const int chartWidth = std::max(100, w - 10 - panelWidth - 10);
     const int chartHeight = std::max(60, (h - 4) / 2);
     ChartAR->setGeometry(1, 0, chartWidth, chartHeight);
     constexpr int FootHeight = 16;
     Chart2->setGeometry(1, chartHeight - 1, chartWidth, chartHeight + 1 - FootHeight);
-    Panel3->setGeometry(w - PanelWidth - 2, 0, PanelWidth, h);
+    Panel3->setGeometry(w - panelWidth - 2, 0, panelWidth, h);
     Chart2Foot->setGeometry(1, Chart2->geometry().bottom() + 1, chartWidth, FootHeight);
     PlaceTables();
 }
@@ -551,50 +485,12 @@ void TARAnForm::ResetTablePosition1Click()
     CommonSettings[common::ar::BPTableTop] = BPStringGrid->y();
 }
 
-bool TARAnForm::eventFilter(QObject* watched, QEvent* event)
-{
-    TStringAlignGrid* grid = !ARStringGrid || !BPStringGrid        ? nullptr
-                             : watched == ARStringGrid->viewport() ? ARStringGrid
-                             : watched == BPStringGrid->viewport() ? BPStringGrid
-                                                                   : nullptr;
-    if (!grid)
-        return TAnalysisWindow::eventFilter(watched, event);
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-        type != QEvent::MouseButtonRelease)
-        return false;
-    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-    if (type == QEvent::MouseButtonPress) {
-        dragging_ = true;
-        dragStart_ = pos;
-        grid->setCursor(Qt::PointingHandCursor);
-        CursorAt(nullptr, {});
-        return true;
-    }
-    if (!dragging_)
-        return false;
-    grid->move(grid->pos() + pos - dragStart_);
-    if (type == QEvent::MouseButtonRelease) {
-        dragging_ = false;
-        const bool rri = grid == ARStringGrid;
-        CommonSettings[rri ? common::ar::RRITableLeft : common::ar::BPTableLeft] = grid->x();
-        CommonSettings[rri ? common::ar::RRITableTop : common::ar::BPTableTop] = grid->y();
-        grid->unsetCursor();
-    }
-    return true;
-}
-
 void TARAnForm::CursorAt(Chart* chart, const QPoint& pos)
 {
     const QColor pen = ColorFromSetting(
         ReadChartLook(DesktopSettings[ValidDesktop(CurrentDesktop)], ar::Look).CursorPen());
     const bool inside = chart && chart->PlotRect().contains(pos);
-    for (Chart* c : {ChartAR, Chart2}) {
-        if (inside)
-            c->SetOverlayLine(CursorLine, pos.x(), pen);
-        else
-            c->RemoveOverlayLine(CursorLine);
-    }
+    ShowCursorLine(inside ? std::optional<int>(pos.x()) : std::nullopt, pen);
     if (!inside) {
         for (QLabel* l : {freqlabel, spectrumlabel, Label4})
             l->setText(QStringLiteral("cursor"));

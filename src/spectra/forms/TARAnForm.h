@@ -7,9 +7,9 @@
 // report. A member of the analysis-window family.
 #include <array>
 
-#include "app/forms/AnalysisWindow.h"
 #include "spectra/ArResults.h"
 #include "spectra/ArSpectrum.h"
+#include "spectra/forms/SpectrumWindow.h"
 #include "spectra/forms/TYScARForm.h"
 
 class QFrame;
@@ -26,14 +26,13 @@ class ChartSeries;
 class TStringAlignGrid;
 } // namespace platform
 
-class TARAnForm : public TAnalysisWindow
+class TARAnForm : public TSpectrumWindow
 {
     Q_OBJECT
   public:
     explicit TARAnForm(QWidget* parent = nullptr);
 
-    // Components: the side panel.
-    QWidget* Panel3 = nullptr;
+    // Components: the side panel (Panel3).
     QSpinBox* SpinEdit1 = nullptr; // "AR Model Order"
     QFrame* Panel8 = nullptr;      // RRI ratios
     QFrame* Panel10 = nullptr;     // BP ratios
@@ -104,7 +103,7 @@ class TARAnForm : public TAnalysisWindow
     platform::Chart* BPChart() const override { return Chart2; }
     void SelectedBPChanged() override;
     void LayOut() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void CursorMoved(platform::Chart* chart, const QPoint& pos) override { CursorAt(chart, pos); }
 
   private:
     void LoadChoices();
@@ -118,8 +117,6 @@ class TARAnForm : public TAnalysisWindow
     ArResult result_;
     TYScARForm::Limits limits_{};
     double rangeStart_ = 0;
-    bool dragging_ = false;
-    QPoint dragStart_;
 };
 
 // Registers the window with the main window's Analyse command; the band
