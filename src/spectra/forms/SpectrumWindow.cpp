@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "base/NumText.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 
@@ -25,6 +26,33 @@ constexpr int CursorLine = 1; // overlay line id
 constexpr int TableRowHeight = 18;
 constexpr int DesignedColumnWidths[6] = {40, 80, 80, 80, 80, 80};
 } // namespace
+
+AnalysisWindowSpec SpectrumWindowSpec(AnalysisKind kind, const QString& caption,
+                                      int preferencesPage, const ChartLookSlots* look,
+                                      const QString& shortName, int bpLeft)
+{
+    AnalysisWindowSpec s;
+    s.kind = kind;
+    s.caption = caption;
+    s.preferencesPage = preferencesPage;
+    s.resultsFilters = {QStringLiteral("Spectrum Density files (*.txt)"),
+                        QStringLiteral("Spectrum Area Table (*.txt)"),
+                        QStringLiteral("Spectrum Area Table - NO Header (*.txt)")};
+    s.chartCommands = true;
+    s.chartLook = look;
+    s.saveRRICaption = QStringLiteral("Save RRI %1 as BMP File").arg(shortName);
+    s.saveBPCaption = QStringLiteral("Save BP %1 as BMP File").arg(shortName);
+    s.copyRRICaption = QStringLiteral("Copy RRI %1 to Clipboard").arg(shortName);
+    s.copyBPCaption = QStringLiteral("Copy BP %1 to Clipboard").arg(shortName);
+    s.bpButtons = true;
+    s.bpButtonsLeft = bpLeft;
+    return s;
+}
+
+QString FixedText(double v, int decimals)
+{
+    return QString::fromStdString(FormatFixed(v, decimals));
+}
 
 // ---- Side panel
 

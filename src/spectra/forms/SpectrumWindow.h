@@ -28,6 +28,17 @@ enum class ChartAxisId;
 class TStringAlignGrid;
 } // namespace platform
 
+// What both spectrum windows declare alike: the three results-file types,
+// the chart commands (named after `shortName`, "AR" or "FFT"), the chart
+// look of their profile page and the SP..PP buttons from `bpLeft` on.
+AnalysisWindowSpec SpectrumWindowSpec(AnalysisKind kind, const QString& caption,
+                                      int preferencesPage, const ChartLookSlots* look,
+                                      const QString& shortName, int bpLeft);
+
+// Number text of the spectrum windows: fixed decimals, n/a where a value
+// cannot be computed.
+QString FixedText(double v, int decimals);
+
 class TSpectrumWindow : public TAnalysisWindow
 {
     Q_OBJECT

@@ -50,29 +50,10 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-QString Fixed(double v, int decimals)
-{
-    return Q(FormatFixed(v, decimals));
-}
-
 AnalysisWindowSpec ARSpec()
 {
-    AnalysisWindowSpec s;
-    s.kind = AnalysisKind::AR;
-    s.caption = QStringLiteral("Autoregressive Spectrum");
-    s.preferencesPage = 8;
-    s.resultsFilters = {QStringLiteral("Spectrum Density files (*.txt)"),
-                        QStringLiteral("Spectrum Area Table (*.txt)"),
-                        QStringLiteral("Spectrum Area Table - NO Header (*.txt)")};
-    s.chartCommands = true;
-    s.chartLook = &ar::Look;
-    s.saveRRICaption = QStringLiteral("Save RRI AR as BMP File");
-    s.saveBPCaption = QStringLiteral("Save BP AR as BMP File");
-    s.copyRRICaption = QStringLiteral("Copy RRI AR to Clipboard");
-    s.copyBPCaption = QStringLiteral("Copy BP AR to Clipboard");
-    s.bpButtons = true;
-    s.bpButtonsLeft = 440;
-    return s;
+    return SpectrumWindowSpec(AnalysisKind::AR, QStringLiteral("Autoregressive Spectrum"), 8,
+                              &ar::Look, QStringLiteral("AR"), 440);
 }
 
 } // namespace
@@ -395,8 +376,8 @@ void TARAnForm::FillTable(TStringAlignGrid* grid, const ArChannel& ch)
         const int row = i + 1;
         grid->SetCell(row, 0, QString::fromLatin1(BandNames[b]));
         grid->SetCell(row, 1,
-                      Fixed(BandLimits.BandMin[b], 3) + QStringLiteral("-") +
-                          Fixed(BandLimits.BandMax[b], 3));
+                      FixedText(BandLimits.BandMin[b], 3) + QStringLiteral("-") +
+                          FixedText(BandLimits.BandMax[b], 3));
         grid->SetNumber(row, 2, ch.BandPeakFreq[b], 3);
         grid->SetNumber(row, 3, ch.BandPowerAbs[b], 3);
         grid->SetNumber(row, 4, ch.BandPowerNU[b], 3);
@@ -419,7 +400,7 @@ void TARAnForm::FillRatios(const ArChannel& ch, const std::array<QLabel*, 5>& la
     const SpectralRatios& q = ch.Ratios;
     const double values[5] = {q.LFHF, q.CCVLF, q.CCVHF, q.LFShare, q.HFShare};
     for (size_t i = 0; i < 5; ++i)
-        labels[i]->setText(Fixed(values[i], 3));
+        labels[i]->setText(FixedText(values[i], 3));
 }
 
 void TARAnForm::ApplyProfile()
@@ -497,12 +478,12 @@ void TARAnForm::CursorAt(Chart* chart, const QPoint& pos)
         return;
     }
     const double f = chart->PixelToValue(ChartAxisId::Bottom, pos.x());
-    freqlabel->setText(Fixed(f, 3));
+    freqlabel->setText(FixedText(f, 3));
     // The drawn value of grid point idx (1-based); none outside the grid.
     const auto idx = int64_t(f * ARGridPerHz);
     const bool onGrid = idx >= 1 && idx <= Series1->Count();
-    spectrumlabel->setText(Fixed(onGrid ? Series1->YValue(int(idx - 1)) : NotComputable(), 6));
-    Label4->setText(Fixed(onGrid ? Series6->YValue(int(idx - 1)) : NotComputable(), 6));
+    spectrumlabel->setText(FixedText(onGrid ? Series1->YValue(int(idx - 1)) : NotComputable(), 6));
+    Label4->setText(FixedText(onGrid ? Series6->YValue(int(idx - 1)) : NotComputable(), 6));
 }
 
 // ---- Commands

@@ -46,29 +46,10 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-QString Fixed(double v, int decimals)
-{
-    return Q(FormatFixed(v, decimals));
-}
-
 AnalysisWindowSpec FFTSpec()
 {
-    AnalysisWindowSpec s;
-    s.kind = AnalysisKind::FFT;
-    s.caption = QStringLiteral("FFT");
-    s.preferencesPage = 6;
-    s.resultsFilters = {QStringLiteral("Spectrum Density files (*.txt)"),
-                        QStringLiteral("Spectrum Area Table (*.txt)"),
-                        QStringLiteral("Spectrum Area Table - NO Header (*.txt)")};
-    s.chartCommands = true;
-    s.chartLook = &fft::Look;
-    s.saveRRICaption = QStringLiteral("Save RRI FFT as BMP File");
-    s.saveBPCaption = QStringLiteral("Save BP FFT as BMP File");
-    s.copyRRICaption = QStringLiteral("Copy RRI FFT to Clipboard");
-    s.copyBPCaption = QStringLiteral("Copy BP FFT to Clipboard");
-    s.bpButtons = true;
-    s.bpButtonsLeft = 470;
-    return s;
+    return SpectrumWindowSpec(AnalysisKind::FFT, QStringLiteral("FFT"), 6, &fft::Look,
+                              QStringLiteral("FFT"), 470);
 }
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text)
@@ -670,11 +651,11 @@ void TFFTAnForm::ShowRatios()
     // computed reads n/a, so nothing of an earlier computation stays.
     auto put = [](const SpectralRatios& q, QLabel* lfhf, QLabel* ccvlf, QLabel* ccvhf,
                   QLabel* lfShare, QLabel* hfShare) {
-        lfhf->setText(Fixed(q.LFHF, 3));
-        lfShare->setText(Fixed(q.LFShare, 3));
-        hfShare->setText(Fixed(q.HFShare, 3));
-        ccvhf->setText(Fixed(q.CCVHF, 3));
-        ccvlf->setText(Fixed(q.CCVLF, 3));
+        lfhf->setText(FixedText(q.LFHF, 3));
+        lfShare->setText(FixedText(q.LFShare, 3));
+        hfShare->setText(FixedText(q.HFShare, 3));
+        ccvhf->setText(FixedText(q.CCVHF, 3));
+        ccvlf->setText(FixedText(q.CCVLF, 3));
     };
     put(result_.RRI.Ratios, LabelLFHF, LabelCCVLF2, LabelCCVHF2, Label13, Label19);
     put(result_.BP.Ratios, LabelLFHF1, LabelCCVLF, LabelCCVHF, Label27, Label26);
@@ -708,12 +689,12 @@ void TFFTAnForm::FillTable(TStringAlignGrid* grid, const FftChannel& c)
         grid->SetCell(row, 0, QString::fromLatin1(BandNames[i]));
         if (values) {
             grid->SetCell(row, 1,
-                          Fixed(BandLimits.BandMin[i], 3) + QStringLiteral("-") +
-                              Fixed(BandLimits.BandMax[i], 3));
-            grid->SetCell(row, 2, Fixed(c.BandPeakFreq[i], 3));
-            grid->SetCell(row, 3, Fixed(c.BandPowerAbs[i], 3));
-            grid->SetCell(row, 4, Fixed(c.BandPowerNU[i], 3));
-            grid->SetCell(row, 5, Fixed(c.Percent(b), 2));
+                          FixedText(BandLimits.BandMin[i], 3) + QStringLiteral("-") +
+                              FixedText(BandLimits.BandMax[i], 3));
+            grid->SetCell(row, 2, FixedText(c.BandPeakFreq[i], 3));
+            grid->SetCell(row, 3, FixedText(c.BandPowerAbs[i], 3));
+            grid->SetCell(row, 4, FixedText(c.BandPowerNU[i], 3));
+            grid->SetCell(row, 5, FixedText(c.Percent(b), 2));
         } else {
             for (int col = 1; col < 6; ++col)
                 grid->SetCell(row, col, QString());
@@ -723,8 +704,8 @@ void TFFTAnForm::FillTable(TStringAlignGrid* grid, const FftChannel& c)
     grid->SetCell(row, 0, QStringLiteral("Total"));
     grid->SetCell(row, 1, QString());
     grid->SetCell(row, 2, QString());
-    grid->SetCell(row, 3, values ? Fixed(c.BandPowerAbsTotal, 3) : QString());
-    grid->SetCell(row, 4, values ? Fixed(c.BandPowerNUTotal, 3) : QString());
+    grid->SetCell(row, 3, values ? FixedText(c.BandPowerAbsTotal, 3) : QString());
+    grid->SetCell(row, 4, values ? FixedText(c.BandPowerNUTotal, 3) : QString());
     grid->SetCell(row, 5, values ? QStringLiteral("100") : QString());
 }
 
@@ -837,7 +818,7 @@ void TFFTAnForm::ChartFFTMouseMove(Chart* chart, const QPoint& pos)
 
     const FftResult& r = result_;
     const double f = ChartFFT->PixelToValue(ChartAxisId::Bottom, pos.x());
-    freqLabel->setText(Fixed(f, 3));
+    freqLabel->setText(FixedText(f, 3));
     const double span = r.Calibration.FrequencySpan, start = r.Calibration.StartFrequency;
     const int length = r.Computable ? r.Length : 0;
     const int K = r.SmoothIndex;
@@ -853,11 +834,11 @@ void TFFTAnForm::ChartFFTMouseMove(Chart* chart, const QPoint& pos)
         const auto k = static_cast<long long>(std::trunc(idx - K));
         return k >= 0 && k < length - 2 * K ? c.ShownSmoothed(size_t(k + K)) : 0.0;
     };
-    SpectrumLabel->setText(Fixed(at(r.RRI, false), 6));
-    bSpectrumLabel->setText(Fixed(at(r.BP, false), 6));
+    SpectrumLabel->setText(FixedText(at(r.RRI, false), 6));
+    bSpectrumLabel->setText(FixedText(at(r.BP, false), 6));
     if (choices_.Smoothing) {
-        SmoothLabel->setText(Fixed(at(r.RRI, true), 6));
-        bSmoothLabel->setText(Fixed(at(r.BP, true), 6));
+        SmoothLabel->setText(FixedText(at(r.RRI, true), 6));
+        bSmoothLabel->setText(FixedText(at(r.BP, true), 6));
     }
 }
 
