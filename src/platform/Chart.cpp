@@ -185,6 +185,60 @@ QCPRange Widened(QCPRange r)
     return r;
 }
 
+// Bars narrower than a pixel (a spectrum of tens of thousands of lines):
+// drawing every bar sets the same pixels as one bar per pixel column that
+// spans the bars standing in it, at a fraction of the cost. Vector output
+// (reports) keeps every bar.
+class ChartBars final : public QCPBars
+{
+  public:
+    using QCPBars::QCPBars;
+
+  protected:
+    void draw(QCPPainter* painter) override
+    {
+        const QCPAxis* key = mKeyAxis.data();
+        if (!key || !mValueAxis || mDataContainer->isEmpty() || mBarsGroup || mBarBelow ||
+            mBarAbove || key->orientation() != Qt::Horizontal || !selection().isEmpty() ||
+            painter->modes().testFlag(QCPPainter::pmVectorized)) {
+            QCPBars::draw(painter);
+            return;
+        }
+        QCPBarsDataContainer::const_iterator begin, end;
+        getVisibleDataBounds(begin, end);
+        if (begin == end || getBarRect(begin->key, begin->value).width() >= 1) {
+            QCPBars::draw(painter);
+            return;
+        }
+        painter->setBrush(mBrush);
+        painter->setPen(mPen);
+        applyDefaultAntialiasingHint(painter);
+        QRectF column;
+        int at = 0;
+        bool open = false;
+        for (auto it = begin; it != end; ++it) {
+            if (!std::isfinite(it->key) || !std::isfinite(it->value))
+                continue;
+            const QRectF bar = getBarRect(it->key, it->value);
+            const int x = int(std::floor(bar.center().x()));
+            if (open && x == at) {
+                column = QRectF(
+                    QPointF(std::min(column.left(), bar.left()), std::min(column.top(), bar.top())),
+                    QPointF(std::max(column.right(), bar.right()),
+                            std::max(column.bottom(), bar.bottom())));
+                continue;
+            }
+            if (open)
+                painter->drawPolygon(QPolygonF(column));
+            column = bar;
+            at = x;
+            open = true;
+        }
+        if (open)
+            painter->drawPolygon(QPolygonF(column));
+    }
+};
+
 } // namespace
 
 // ---- ChartSeries -----------------------------------------------------------
@@ -241,16 +295,19 @@ std::optional<QCPRange> ChartSeries::ValueRangeIn(const QCPRange& keys) const
 
 void ChartSeries::SetData(std::span<const double> x, std::span<const double> y)
 {
+    // Reserved, not sized: long spectra are written once, not zeroed first.
     const size_t n = std::min(x.size(), y.size());
     if (auto* g = GraphData()) {
-        QVector<QCPGraphData> d(static_cast<qsizetype>(n));
+        QVector<QCPGraphData> d;
+        d.reserve(static_cast<qsizetype>(n));
         for (size_t i = 0; i < n; ++i)
-            d[qsizetype(i)] = QCPGraphData(x[i], y[i]);
+            d.emplaceBack(x[i], y[i]);
         g->set(d, true);
     } else if (auto* b = qobject_cast<QCPBars*>(plottable_)) {
-        QVector<QCPBarsData> d(static_cast<qsizetype>(n));
+        QVector<QCPBarsData> d;
+        d.reserve(static_cast<qsizetype>(n));
         for (size_t i = 0; i < n; ++i)
-            d[qsizetype(i)] = QCPBarsData(x[i], y[i]);
+            d.emplaceBack(x[i], y[i]);
         b->data()->set(d, true);
     }
     Changed();
@@ -498,7 +555,7 @@ ChartSeries& Chart::AddSeries(SeriesKind kind, const QString& name, ChartAxisId 
     QCPAbstractPlottable* plottable = nullptr;
     QCPErrorBars* errorBars = nullptr;
     if (kind == SeriesKind::Bar) {
-        auto* bars = new QCPBars(xAxis, value);
+        auto* bars = new ChartBars(xAxis, value);
         bars->setWidthType(QCPBars::wtPlotCoords);
         bars->setWidth(1);
         bars->setBrush(QBrush(Qt::black, Qt::SolidPattern));
@@ -1106,7 +1163,29 @@ void Chart::Redraw()
     FitAxisRoom(ChartAxisId::Left);
     FitAxisRoom(ChartAxisId::Right);
     UpdateBackground(size());
+    if (DrawLater())
+        return;
     if (width() > 0 && height() > 0) // a chart of no size (the logo) is only ever rendered
+        replot(rpQueuedRefresh);
+}
+
+void Chart::SetVerticalLinesLayer(bool own)
+{
+    linesLayer_->setMode(own ? QCPLayer::lmBuffered : QCPLayer::lmLogical);
+}
+
+bool Chart::DrawLater()
+{
+    if (!drawWhenShown_ || isVisible())
+        return false;
+    drawPending_ = true;
+    return true;
+}
+
+void Chart::showEvent(QShowEvent* event)
+{
+    QCustomPlot::showEvent(event);
+    if (std::exchange(drawPending_, false) && width() > 0 && height() > 0)
         replot(rpQueuedRefresh);
 }
 
@@ -1228,7 +1307,7 @@ void Chart::resizeEvent(QResizeEvent* event)
     if (event->size() != event->oldSize())
         overlayLines_.clear(); // their pixels no longer match the plot
     UpdateBackground(event->size());
-    if (event->size().isEmpty()) {
+    if (event->size().isEmpty() || DrawLater()) {
         setViewport(rect());
         return;
     }

@@ -231,6 +231,15 @@ class Chart : public QCustomPlot
     int FullRedrawCount() const { return fullRedraws_; }
     int OverlayRepaintCount() const { return overlayRepaints_; }
     void RequestRedraw(); // the owner's redraw if it listens, else our own
+    // While on, a hidden chart does not draw: Redraw() applies the axes, and
+    // the drawing waits until the chart is shown, once at its shown size
+    // however often it was redrawn or resized before (a window that fills
+    // its charts before it is first shown).
+    void SetDrawWhenShown(bool on) { drawWhenShown_ = on; }
+    // Off: the vertical lines are drawn with the series, and a change of
+    // them redraws the chart; a chart that never shows any saves a paint
+    // buffer per redraw (on by default).
+    void SetVerticalLinesLayer(bool own);
 
     // Vertical lines at values of the bottom axis, kept through redraws and
     // repainted on their own layer. clipToPlot false lets lines whose value
@@ -283,6 +292,7 @@ class Chart : public QCustomPlot
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -333,6 +343,7 @@ class Chart : public QCustomPlot
     void FitAxisRoom(ChartAxisId id);
     void UpdateBackground(const QSize& size);
     void RepaintLayer(QCPLayer* layer);
+    bool DrawLater(); // true: hidden, drawn when shown
     void SeriesChanged() { ++dataRevision_; }
     QCPLegend* BottomLegend() const { return legend; }
 
@@ -363,6 +374,8 @@ class Chart : public QCustomPlot
     int fullRedraws_ = 0;
     int overlayRepaints_ = 0;
     long dataRevision_ = 0;
+    bool drawWhenShown_ = false;
+    bool drawPending_ = false;
 };
 
 } // namespace qen::platform

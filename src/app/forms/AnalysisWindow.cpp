@@ -155,6 +155,8 @@ QWidget* OpenAnalysisWindow(QMdiArea* area, AnalysisKind kind)
     // stands in for: no frame of its own.
     QMdiSubWindow* sub = area->addSubWindow(window, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Laid out at the size it will have: shown once, not at a passing size.
+    sub->resize(area->viewport()->size());
     sub->showMaximized();
     return window;
 }

@@ -37,80 +37,35 @@ using platform::TStringAlignGrid;
 namespace
 {
 
-constexpr int PanelWidth = 97;
-constexpr int CursorLine = 1; // overlay line id
 const QColor LightYellow(255, 255, 176);
 const QColor MoneyGreen(192, 220, 192);
 constexpr int TableRowHeight = 18;
+// The slots of the Axis Scale rows, in the dialog's row order.
+constexpr AxisScaleSlots ScaleRows[TYScARForm::RowCount] = {
+    common::arscale::Frequency, common::arscale::RRI, common::arscale::RRINU, common::arscale::BP,
+    common::arscale::BPNU};
 
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
 }
 
-QString Fixed(double v, int decimals)
-{
-    return Q(FormatFixed(v, decimals));
-}
-
 AnalysisWindowSpec ARSpec()
 {
-    AnalysisWindowSpec s;
-    s.kind = AnalysisKind::AR;
-    s.caption = QStringLiteral("Autoregressive Spectrum");
-    s.preferencesPage = 8;
-    s.resultsFilters = {QStringLiteral("Spectrum Density files (*.txt)"),
-                        QStringLiteral("Spectrum Area Table (*.txt)"),
-                        QStringLiteral("Spectrum Area Table - NO Header (*.txt)")};
-    s.chartCommands = true;
-    s.chartLook = &ar::Look;
-    s.saveRRICaption = QStringLiteral("Save RRI AR as BMP File");
-    s.saveBPCaption = QStringLiteral("Save BP AR as BMP File");
-    s.copyRRICaption = QStringLiteral("Copy RRI AR to Clipboard");
-    s.copyBPCaption = QStringLiteral("Copy BP AR to Clipboard");
-    s.bpButtons = true;
-    s.bpButtonsLeft = 440;
-    return s;
-}
-
-QLabel* PanelLabel(QWidget* parent, const char* name, const QString& text, bool bold = false)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
-TStringAlignGrid* ResultTable(Chart* chart, const char* name, const QColor& colour)
-{
-    auto* g = new TStringAlignGrid(2, 6, chart);
-    g->setObjectName(QString::fromLatin1(name));
-    const int widths[6] = {40, 80, 80, 80, 80, 80};
-    for (int c = 0; c < 6; ++c)
-        g->setColumnWidth(c, widths[c]);
-    g->SetDefaultRowHeight(TableRowHeight);
-    g->SetFixed(1, 1);
-    g->SetColors(colour, colour, Qt::black);
-    for (int c = 1; c < 6; ++c)
-        g->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setFixedWidth(40 + 5 * 80 + 4);
-    return g;
+    return SpectrumWindowSpec(AnalysisKind::AR, QStringLiteral("Autoregressive Spectrum"), 8,
+                              &ar::Look, QStringLiteral("AR"), 440);
 }
 
 } // namespace
 
-TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
+TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
 {
     setObjectName(QStringLiteral("ARAnForm"));
 
     // ---- Toolbar
+    QToolButton* scale = AddToolButton(QStringLiteral("sbYscale"), QStringLiteral("Y"),
+                                       QStringLiteral("Axis Scale"), 150);
+    connect(scale, &QToolButton::clicked, this, &TARAnForm::YAxisScaleClick);
     QToolButton* nu = AddToolButton(QStringLiteral("sbNU"), QStringLiteral("NU"),
                                     QStringLiteral("Units - Absolute/Normalized"), 180);
     nu->setCheckable(true);
@@ -133,6 +88,9 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
     units->setObjectName(QStringLiteral("Units1"));
     units->setCheckable(true);
     connect(units, &QAction::triggered, this, [this] { SetNormalizedUnits(!NormalizedUnits); });
+    QAction* axisScale = graph->addAction(QStringLiteral("&Axis Scale"));
+    axisScale->setObjectName(QStringLiteral("YAxisScale1"));
+    connect(axisScale, &QAction::triggered, this, &TARAnForm::YAxisScaleClick);
     QAction* grid = graph->addAction(QStringLiteral("Grid"));
     grid->setObjectName(QStringLiteral("Grid1"));
     grid->setCheckable(true);
@@ -160,13 +118,10 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
 
     // ---- Side panel
     QWidget* c = client();
-    Panel3 = new QWidget(c);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    auto* side = new QVBoxLayout(Panel3);
-    side->setContentsMargins(3, 3, 3, 3);
-    side->setSpacing(2);
-    side->addWidget(PanelLabel(Panel3, "Label6", QStringLiteral("Autoregressive"), true));
-    side->addWidget(PanelLabel(Panel3, "Label17", QStringLiteral("Model Order:")));
+    NewSidePanel();
+    QVBoxLayout* side = sideLayout();
+    AddSideLabel("Label6", QStringLiteral("Autoregressive"), true);
+    AddSideLabel("Label17", QStringLiteral("Model Order:"));
     SpinEdit1 = new QSpinBox(Panel3);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setToolTip(QStringLiteral("AR Model Order"));
@@ -176,74 +131,44 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
     SpinEdit1->findChild<QLineEdit*>()->setReadOnly(true);
     side->addWidget(SpinEdit1);
 
-    auto ratioPanel = [&](const char* name, const QColor& colour, const char* const names[5]) {
-        auto* p = new QFrame(Panel3);
-        p->setObjectName(QString::fromLatin1(name));
-        p->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        p->setAutoFillBackground(true);
-        QPalette pal = p->palette();
-        pal.setColor(QPalette::Window, colour);
-        pal.setColor(QPalette::WindowText, Qt::black);
-        p->setPalette(pal);
-        auto* g = new QGridLayout(p);
-        g->setContentsMargins(2, 2, 2, 2);
-        g->setSpacing(1);
-        const char* const captions[5] = {
-            "LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):", "hf / (lf+hf):"};
-        std::array<QLabel*, 5> values{};
-        for (int i = 0; i < 5; ++i) {
-            g->addWidget(new QLabel(QString::fromLatin1(captions[i]), p), i * 2, 0);
-            values[size_t(i)] = PanelLabel(p, names[i], QStringLiteral("0"));
-            values[size_t(i)]->setAlignment(Qt::AlignRight);
-            g->addWidget(values[size_t(i)], i * 2 + 1, 0);
-        }
-        return std::pair{p, values};
-    };
-    side->addWidget(PanelLabel(Panel3, "Label8", QStringLiteral("RRI"), true));
-    const char* const rriNames[5] = {"LabelLFHF", "LabelCCVLF2", "LabelCCVHF2", "Label10",
-                                     "Label12"};
-    auto [p8, rri] = ratioPanel("Panel8", LightYellow, rriNames);
-    Panel8 = p8;
-    LabelLFHF = rri[0];
-    LabelCCVLF2 = rri[1];
-    LabelCCVHF2 = rri[2];
-    Label10 = rri[3];
-    Label12 = rri[4];
-    side->addWidget(Panel8);
-    Label9 = PanelLabel(Panel3, "Label9", QStringLiteral("SBP"), true);
-    side->addWidget(Label9);
-    const char* const bpNames[5] = {"LabelLFHF1", "LabelCCVLF", "LabelCCVHF", "Label15", "Label16"};
-    auto [p10, bp] = ratioPanel("Panel10", MoneyGreen, bpNames);
-    Panel10 = p10;
-    LabelLFHF1 = bp[0];
-    LabelCCVLF = bp[1];
-    LabelCCVHF = bp[2];
-    Label15 = bp[3];
-    Label16 = bp[4];
-    side->addWidget(Panel10);
-    side->addWidget(PanelLabel(Panel3, "Label24", QStringLiteral("Cursor Position"), true));
-    side->addWidget(PanelLabel(Panel3, "Label1", QStringLiteral("RRI Sp. Density")));
-    spectrumlabel = PanelLabel(Panel3, "spectrumlabel", QStringLiteral("cursor"));
-    side->addWidget(spectrumlabel);
-    Label2 = PanelLabel(Panel3, "Label2", QStringLiteral("SBP Sp. Density:"));
-    side->addWidget(Label2);
-    Label4 = PanelLabel(Panel3, "Label4", QStringLiteral("cursor"));
-    side->addWidget(Label4);
-    side->addWidget(PanelLabel(Panel3, "Label3", QStringLiteral("Frequency")));
-    freqlabel = PanelLabel(Panel3, "freqlabel", QStringLiteral("cursor"));
-    side->addWidget(freqlabel);
+    const std::array<const char*, 5> captions = {
+        "LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):", "hf / (lf+hf):"};
+    AddSideLabel("Label8", QStringLiteral("RRI"), true);
+    const RatioPanel rri = AddRatioPanel(
+        "Panel8", LightYellow, captions, {"Label18", "Label19", "Label22", "Label7", "Label11"},
+        {"LabelLFHF", "LabelCCVLF2", "LabelCCVHF2", "Label10", "Label12"});
+    Panel8 = rri.panel;
+    LabelLFHF = rri.values[0];
+    LabelCCVLF2 = rri.values[1];
+    LabelCCVHF2 = rri.values[2];
+    Label10 = rri.values[3];
+    Label12 = rri.values[4];
+    Label9 = AddSideLabel("Label9", QStringLiteral("SBP"), true);
+    const RatioPanel bp = AddRatioPanel(
+        "Panel10", MoneyGreen, captions, {"Label23", "Label26", "Label28", "Label13", "Label14"},
+        {"LabelLFHF1", "LabelCCVLF", "LabelCCVHF", "Label15", "Label16"});
+    Panel10 = bp.panel;
+    LabelLFHF1 = bp.values[0];
+    LabelCCVLF = bp.values[1];
+    LabelCCVHF = bp.values[2];
+    Label15 = bp.values[3];
+    Label16 = bp.values[4];
+    AddSideLabel("Label24", QStringLiteral("Cursor Position"), true);
+    AddSideLabel("Label1", QStringLiteral("RRI Sp. Density"));
+    spectrumlabel = AddSideLabel("spectrumlabel", QStringLiteral("cursor"));
+    Label2 = AddSideLabel("Label2", QStringLiteral("SBP Sp. Density:"));
+    Label4 = AddSideLabel("Label4", QStringLiteral("cursor"));
+    AddSideLabel("Label3", QStringLiteral("Frequency"));
+    freqlabel = AddSideLabel("freqlabel", QStringLiteral("cursor"));
     side->addStretch();
 
     // ---- Charts
     auto makeChart = [&](const char* name, platform::ChartSeries*& line,
                          std::array<platform::ChartSeries*, BandCount>& areas,
                          const char* const lineName, const char* const areaNames[BandCount]) {
-        auto* chart = new Chart(c);
-        chart->setObjectName(QString::fromLatin1(name));
-        chart->SetLegendVisible(false);
+        Chart* chart = NewSpectrumChart(name);
         chart->SetMouseZoomPan(false);
         chart->SetAxisSizes(ChartAxisId::Left, 40, 10);
-        chart->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("Frequency (Hz)"));
         // Areas first: the spectrum line stands over them.
         for (int b = 0; b < BandCount; ++b) {
             areas[size_t(b)] =
@@ -251,9 +176,6 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
             areas[size_t(b)]->SetVisible(false);
         }
         line = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(lineName));
-        chart->setMouseTracking(true);
-        connect(chart, &QCustomPlot::mouseMove, this,
-                [this, chart](QMouseEvent* e) { CursorAt(chart, e->pos()); });
         return chart;
     };
     const char* const rriAreaNames[BandCount] = {"Series10", "Series2", "Series3", "Series4",
@@ -261,6 +183,7 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
     const char* const bpAreaNames[BandCount] = {"Series12", "Series7", "Series8", "Series9",
                                                 "Series13"};
     ChartAR = makeChart("ChartAR", Series1, RRIAreas, "Series1", rriAreaNames);
+    ChartAR->SetTitleVisible(true);
     Chart2 = makeChart("Chart2", Series6, BPAreas, "Series6", bpAreaNames);
     Chart2->SetTitleVisible(false);
     // Under the chart, so that it never covers the axis title.
@@ -269,10 +192,16 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
     Chart2Foot->setAlignment(Qt::AlignCenter);
     Chart2Foot->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    ARStringGrid = ResultTable(ChartAR, "ARStringGrid", LightYellow);
-    BPStringGrid = ResultTable(Chart2, "BPStringGrid", MoneyGreen);
-    for (TStringAlignGrid* g : {ARStringGrid, BPStringGrid})
-        g->viewport()->installEventFilter(this);
+    const QStringList heads = {QString(),
+                               QStringLiteral("  Range (Hz) "),
+                               QStringLiteral(" max Freq. (Hz)"),
+                               QStringLiteral(" Power "),
+                               QStringLiteral(" Power (n.u.) "),
+                               QStringLiteral("      %       ")};
+    ARStringGrid = NewResultTable(ChartAR, "ARStringGrid", LightYellow, heads,
+                                  common::ar::RRITableLeft, common::ar::RRITableTop);
+    BPStringGrid = NewResultTable(Chart2, "BPStringGrid", MoneyGreen, heads,
+                                  common::ar::BPTableLeft, common::ar::BPTableTop);
 
     LoadChoices();
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &TARAnForm::SpinEdit1Change);
@@ -282,6 +211,13 @@ TARAnForm::TARAnForm(QWidget* parent) : TAnalysisWindow(ARSpec(), parent)
 
 void TARAnForm::LoadChoices()
 {
+    // The current axis limits in display units.
+    const SettingsRecord& c = CommonSettings;
+    for (int i = 0; i < TYScARForm::RowCount; ++i) {
+        const double scale = i == TYScARForm::FrequencyRow ? 100.0 : 100000.0;
+        limits_[size_t(i)] = {double(c[ScaleRows[i].minimum]) / scale,
+                              double(c[ScaleRows[i].maximum]) / scale};
+    }
     NuLowLimit = double(CommonSettings[common::NuLowLimit]) / 100000.0;
     ShowAreas = CommonSettings[common::ar::AreasShown] == 1;
     NormalizedUnits = CommonSettings[common::ar::NormalizedUnits] != 0;
@@ -390,25 +326,35 @@ void TARAnForm::Show()
 
 void TARAnForm::ApplyAxes()
 {
-    // The frequency axis: 0.1 Hz steps (0.5 Hz in the QZ edition) up to the
-    // computed grid.
+    const SettingsRecord& c = CommonSettings;
+    // The frequency axis: automatic in 0.1 Hz steps (0.5 Hz in the QZ
+    // edition) up to the computed grid, or the limits in ten steps.
     const double step = inputs().analysis.samples.step;
     const double top =
         result_.GridPoints > 0 ? result_.Frequency[size_t(result_.GridPoints - 1)] : 1.0;
+    const AxisLimits& f = limits_[TYScARForm::FrequencyRow];
+    const bool fAuto = c[common::arscale::Frequency.automatic] != 0 || !(f.Minimum < f.Maximum);
     for (Chart* chart : {ChartAR, Chart2}) {
-        chart->SetAxisLimits(ChartAxisId::Bottom, 0, top, step > 0 ? 0.5 / step / 10 : 0);
+        if (fAuto)
+            chart->SetAxisLimits(ChartAxisId::Bottom, 0, top, step > 0 ? 0.5 / step / 10 : 0);
+        else
+            chart->SetAxisLimits(ChartAxisId::Bottom, f.Minimum, f.Maximum,
+                                 (f.Maximum - f.Minimum) / 10);
         for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
             chart->SetGridVisible(axis, SpectrumGrid);
     }
-    // The density axes follow the drawn spectrum; without one they stay 0..1.
-    auto density = [](Chart* chart, const ArChannel& ch) {
-        if (ch.Computable)
-            chart->SetAxisAutomatic(ChartAxisId::Left, true);
-        else
+    // The density axes: the row of the units shown, automatic or its limits
+    // in five steps; without a spectrum they stay 0..1.
+    auto density = [&](Chart* chart, const ArChannel& ch, int absoluteRow, int nuRow) {
+        const int row = NormalizedUnits ? nuRow : absoluteRow;
+        const AxisLimits& l = limits_[size_t(row)];
+        if (!ch.Computable)
             chart->SetAxisLimits(ChartAxisId::Left, 0, 1);
+        else
+            ApplyAxisRow(chart, ChartAxisId::Left, c[ScaleRows[row].automatic] != 0, l, 5);
     };
-    density(ChartAR, result_.RRI);
-    density(Chart2, result_.BP);
+    density(ChartAR, result_.RRI, TYScARForm::RRIRow, TYScARForm::RRINURow);
+    density(Chart2, result_.BP, TYScARForm::BPRow, TYScARForm::BPNURow);
 }
 
 void TARAnForm::FillTable(TStringAlignGrid* grid, const ArChannel& ch)
@@ -430,8 +376,8 @@ void TARAnForm::FillTable(TStringAlignGrid* grid, const ArChannel& ch)
         const int row = i + 1;
         grid->SetCell(row, 0, QString::fromLatin1(BandNames[b]));
         grid->SetCell(row, 1,
-                      Fixed(BandLimits.BandMin[b], 3) + QStringLiteral("-") +
-                          Fixed(BandLimits.BandMax[b], 3));
+                      FixedText(BandLimits.BandMin[b], 3) + QStringLiteral("-") +
+                          FixedText(BandLimits.BandMax[b], 3));
         grid->SetNumber(row, 2, ch.BandPeakFreq[b], 3);
         grid->SetNumber(row, 3, ch.BandPowerAbs[b], 3);
         grid->SetNumber(row, 4, ch.BandPowerNU[b], 3);
@@ -454,7 +400,7 @@ void TARAnForm::FillRatios(const ArChannel& ch, const std::array<QLabel*, 5>& la
     const SpectralRatios& q = ch.Ratios;
     const double values[5] = {q.LFHF, q.CCVLF, q.CCVHF, q.LFShare, q.HFShare};
     for (size_t i = 0; i < 5; ++i)
-        labels[i]->setText(Fixed(values[i], 3));
+        labels[i]->setText(FixedText(values[i], 3));
 }
 
 void TARAnForm::ApplyProfile()
@@ -490,12 +436,13 @@ void TARAnForm::LayOut()
     if (!Chart2Foot || !BPStringGrid)
         return; // still being made
     const int w = client()->width(), h = client()->height();
-    const int chartWidth = std::max(100, w - 10 - PanelWidth - 10);
+    const int panelWidth = SidePanelWidth();
+    const int chartWidth = std::max(100, w - 10 - panelWidth - 10);
     const int chartHeight = std::max(60, (h - 4) / 2);
     ChartAR->setGeometry(1, 0, chartWidth, chartHeight);
     constexpr int FootHeight = 16;
     Chart2->setGeometry(1, chartHeight - 1, chartWidth, chartHeight + 1 - FootHeight);
-    Panel3->setGeometry(w - PanelWidth - 2, 0, PanelWidth, h);
+    Panel3->setGeometry(w - panelWidth - 2, 0, panelWidth, h);
     Chart2Foot->setGeometry(1, Chart2->geometry().bottom() + 1, chartWidth, FootHeight);
     PlaceTables();
 }
@@ -519,65 +466,33 @@ void TARAnForm::ResetTablePosition1Click()
     CommonSettings[common::ar::BPTableTop] = BPStringGrid->y();
 }
 
-bool TARAnForm::eventFilter(QObject* watched, QEvent* event)
-{
-    TStringAlignGrid* grid = !ARStringGrid || !BPStringGrid        ? nullptr
-                             : watched == ARStringGrid->viewport() ? ARStringGrid
-                             : watched == BPStringGrid->viewport() ? BPStringGrid
-                                                                   : nullptr;
-    if (!grid)
-        return TAnalysisWindow::eventFilter(watched, event);
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-        type != QEvent::MouseButtonRelease)
-        return false;
-    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-    if (type == QEvent::MouseButtonPress) {
-        dragging_ = true;
-        dragStart_ = pos;
-        grid->setCursor(Qt::PointingHandCursor);
-        CursorAt(nullptr, {});
-        return true;
-    }
-    if (!dragging_)
-        return false;
-    grid->move(grid->pos() + pos - dragStart_);
-    if (type == QEvent::MouseButtonRelease) {
-        dragging_ = false;
-        const bool rri = grid == ARStringGrid;
-        CommonSettings[rri ? common::ar::RRITableLeft : common::ar::BPTableLeft] = grid->x();
-        CommonSettings[rri ? common::ar::RRITableTop : common::ar::BPTableTop] = grid->y();
-        grid->unsetCursor();
-    }
-    return true;
-}
-
 void TARAnForm::CursorAt(Chart* chart, const QPoint& pos)
 {
     const QColor pen = ColorFromSetting(
         ReadChartLook(DesktopSettings[ValidDesktop(CurrentDesktop)], ar::Look).CursorPen());
     const bool inside = chart && chart->PlotRect().contains(pos);
-    for (Chart* c : {ChartAR, Chart2}) {
-        if (inside)
-            c->SetOverlayLine(CursorLine, pos.x(), pen);
-        else
-            c->RemoveOverlayLine(CursorLine);
-    }
+    ShowCursorLine(inside ? std::optional<int>(pos.x()) : std::nullopt, pen);
     if (!inside) {
         for (QLabel* l : {freqlabel, spectrumlabel, Label4})
             l->setText(QStringLiteral("cursor"));
         return;
     }
     const double f = chart->PixelToValue(ChartAxisId::Bottom, pos.x());
-    freqlabel->setText(Fixed(f, 3));
+    freqlabel->setText(FixedText(f, 3));
     // The drawn value of grid point idx (1-based); none outside the grid.
     const auto idx = int64_t(f * ARGridPerHz);
     const bool onGrid = idx >= 1 && idx <= Series1->Count();
-    spectrumlabel->setText(Fixed(onGrid ? Series1->YValue(int(idx - 1)) : NotComputable(), 6));
-    Label4->setText(Fixed(onGrid ? Series6->YValue(int(idx - 1)) : NotComputable(), 6));
+    spectrumlabel->setText(FixedText(onGrid ? Series1->YValue(int(idx - 1)) : NotComputable(), 6));
+    Label4->setText(FixedText(onGrid ? Series6->YValue(int(idx - 1)) : NotComputable(), 6));
 }
 
 // ---- Commands
+
+void TARAnForm::YAxisScaleClick()
+{
+    YScARForm(window())->Run(limits_, CommonSettings);
+    Redo(); // also after Cancel
+}
 
 void TARAnForm::SetNormalizedUnits(bool on)
 {
@@ -681,6 +596,7 @@ void RegisterARWindow(QWidget* owner)
 {
     AreaDlgForm(owner);
     SmDlgForm(owner);
+    YScARForm(owner);
     RegisterAnalysisWindow(AnalysisKind::AR, [] { return new TARAnForm; });
 }
 

@@ -7,9 +7,10 @@
 // report. A member of the analysis-window family.
 #include <array>
 
-#include "app/forms/AnalysisWindow.h"
 #include "spectra/ArResults.h"
 #include "spectra/ArSpectrum.h"
+#include "spectra/forms/SpectrumWindow.h"
+#include "spectra/forms/TYScARForm.h"
 
 class QFrame;
 class QLabel;
@@ -25,14 +26,13 @@ class ChartSeries;
 class TStringAlignGrid;
 } // namespace platform
 
-class TARAnForm : public TAnalysisWindow
+class TARAnForm : public TSpectrumWindow
 {
     Q_OBJECT
   public:
     explicit TARAnForm(QWidget* parent = nullptr);
 
-    // Components: the side panel.
-    QWidget* Panel3 = nullptr;
+    // Components: the side panel (Panel3).
     QSpinBox* SpinEdit1 = nullptr; // "AR Model Order"
     QFrame* Panel8 = nullptr;      // RRI ratios
     QFrame* Panel10 = nullptr;     // BP ratios
@@ -70,7 +70,12 @@ class TARAnForm : public TAnalysisWindow
     bool SpectrumGrid = true;
     double NuLowLimit = 0; // Hz
 
+    // The current axis limits in display units, one per row of the Axis
+    // Scale dialog.
+    const TYScARForm::Limits& axisLimits() const { return limits_; }
+
     // Commands.
+    void YAxisScaleClick();           // sbYscale, YAxisScale1
     void SetNormalizedUnits(bool on); // sbNU, Units1
     void Grid1Click();
     void SetShowAreas(bool on);   // sbAreaPlot, View2
@@ -98,7 +103,7 @@ class TARAnForm : public TAnalysisWindow
     platform::Chart* BPChart() const override { return Chart2; }
     void SelectedBPChanged() override;
     void LayOut() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void CursorMoved(platform::Chart* chart, const QPoint& pos) override { CursorAt(chart, pos); }
 
   private:
     void LoadChoices();
@@ -110,13 +115,12 @@ class TARAnForm : public TAnalysisWindow
     void PlaceTables();
 
     ArResult result_;
+    TYScARForm::Limits limits_{};
     double rangeStart_ = 0;
-    bool dragging_ = false;
-    QPoint dragStart_;
 };
 
 // Registers the window with the main window's Analyse command; the band
-// limits and model order dialogs are made now, owned by owner.
+// limits, model order and Axis Scale dialogs are made now, owned by owner.
 void RegisterARWindow(QWidget* owner);
 
 } // namespace qen

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "app/ProfileSlots.h"
 #include "app/SettingsSlots.h"
@@ -38,8 +39,6 @@ namespace w = common::fftwindow;
 namespace
 {
 
-constexpr int PanelWidth = 97;
-constexpr int CursorLine = 1; // overlay line of the cross cursor
 const QColor TableColour(255, 255, 225);
 
 QString Q(const std::string& s)
@@ -47,29 +46,10 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-QString Fixed(double v, int decimals)
-{
-    return Q(FormatFixed(v, decimals));
-}
-
 AnalysisWindowSpec FFTSpec()
 {
-    AnalysisWindowSpec s;
-    s.kind = AnalysisKind::FFT;
-    s.caption = QStringLiteral("FFT");
-    s.preferencesPage = 6;
-    s.resultsFilters = {QStringLiteral("Spectrum Density files (*.txt)"),
-                        QStringLiteral("Spectrum Area Table (*.txt)"),
-                        QStringLiteral("Spectrum Area Table - NO Header (*.txt)")};
-    s.chartCommands = true;
-    s.chartLook = &fft::Look;
-    s.saveRRICaption = QStringLiteral("Save RRI FFT as BMP File");
-    s.saveBPCaption = QStringLiteral("Save BP FFT as BMP File");
-    s.copyRRICaption = QStringLiteral("Copy RRI FFT to Clipboard");
-    s.copyBPCaption = QStringLiteral("Copy BP FFT to Clipboard");
-    s.bpButtons = true;
-    s.bpButtonsLeft = 470;
-    return s;
+    return SpectrumWindowSpec(AnalysisKind::FFT, QStringLiteral("FFT"), 6, &fft::Look,
+                              QStringLiteral("FFT"), 470);
 }
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text)
@@ -89,6 +69,14 @@ QLabel* ValueLabel(QWidget* parent, const char* name, const QString& hint = {})
     return l;
 }
 
+// The spectrum components for the run: a window's coefficients for a long
+// selection are computed once, not at every opening of the window.
+FftSpectra& Spectra()
+{
+    static FftSpectra spectra;
+    return spectra;
+}
+
 const char* const WindowCaptions[FftWindowCount] = {
     "Rectangular", "Hanning",   "Hamming",    "FlatTop",   "Bartlet",   "Blackman",
     "Exponent",    "Bl. Exact", "Bl. Harris", "Chebyshev", "Cosine T.", "Kaiser"};
@@ -101,7 +89,7 @@ const char* const WindowItemNames[FftWindowCount] = {"W0", "W1", "W2", "W3", "W4
 
 } // namespace
 
-TFFTAnForm::TFFTAnForm(QWidget* parent) : TAnalysisWindow(FFTSpec(), parent)
+TFFTAnForm::TFFTAnForm(QWidget* parent) : TSpectrumWindow(FFTSpec(), parent)
 {
     setObjectName(QStringLiteral("FFTAnForm"));
     BuildCharts();
@@ -116,13 +104,8 @@ TFFTAnForm::~TFFTAnForm() = default;
 
 void TFFTAnForm::BuildCharts()
 {
-    QWidget* area = client();
-    auto make = [area](const char* name, ChartSeriesSet& set, const char* const names[8]) {
-        auto* chart = new Chart(area);
-        chart->setObjectName(QString::fromLatin1(name));
-        chart->SetLegendVisible(false);
-        chart->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("Frequency (Hz)"));
-        chart->setMouseTracking(true);
+    auto make = [this](const char* name, ChartSeriesSet& set, const char* const names[8]) {
+        Chart* chart = NewSpectrumChart(name);
         set.bars = &chart->AddSeries(platform::SeriesKind::Bar, QString::fromLatin1(names[0]));
         set.line = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(names[1]));
         for (int b = 0; b < BandCount; ++b)
@@ -137,116 +120,93 @@ void TFFTAnForm::BuildCharts()
                                     "Series11", "Series12", "Series17", "Series13"};
     ChartFFT = make("ChartFFT", rriSeries, rriNames);
     Chart2 = make("Chart2", bpSeries, bpNames);
-    for (Chart* c : {ChartFFT, Chart2})
-        connect(c, &QCustomPlot::mouseMove, this,
-                [this, c](QMouseEvent* e) { ChartFFTMouseMove(c, e->pos()); });
 
-    auto grid = [](Chart* parent, const char* name) {
-        auto* g = new TStringAlignGrid(2, 6, parent);
-        g->setObjectName(QString::fromLatin1(name));
-        const int widths[6] = {40, 80, 80, 80, 80, 80};
-        for (int c = 0; c < 6; ++c)
-            g->setColumnWidth(c, widths[c]);
-        g->SetDefaultRowHeight(18);
-        g->SetFixed(1, 1);
-        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        g->SetColors(TableColour, TableColour, Qt::black);
-        for (int c = 1; c < 6; ++c)
-            g->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        g->resize(440 + 2, 18 * 2 + 9);
-        return g;
+    auto heads = [](const QString& absolute) {
+        return QStringList{
+            QString(), QStringLiteral("  Range (Hz) "),  QStringLiteral(" max Freq. (Hz)"),
+            absolute,  QStringLiteral(" Power (n.u.) "), QStringLiteral("      %       ")};
     };
-    FFTStringGrid = grid(ChartFFT, "FFTStringGrid");
-    BPStringAlignGrid = grid(Chart2, "BPStringAlignGrid");
-    for (TStringAlignGrid* g : {FFTStringGrid, BPStringAlignGrid})
-        g->viewport()->installEventFilter(this);
+    FFTStringGrid =
+        NewResultTable(ChartFFT, "FFTStringGrid", TableColour,
+                       heads(QStringLiteral(" Power (abs.)")), w::RRITableLeft, w::RRITableTop);
+    BPStringAlignGrid =
+        NewResultTable(Chart2, "BPStringAlignGrid", TableColour,
+                       heads(QStringLiteral(" Power (abs.) ")), w::BPTableLeft, w::BPTableTop);
 }
 
 void TFFTAnForm::BuildPanel()
 {
-    Panel3 = new QFrame(client());
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    NewSidePanel();
+    QVBoxLayout* side = sideLayout();
     QWidget* p = Panel3;
-    int y = 4;
-    auto place = [&y](QWidget* wgt, int height, int gap = 2, int x = 4, int width = 89) {
-        wgt->setGeometry(x, y, width, height);
-        y += height + gap;
-    };
-    place(NewLabel(p, "Label1", QStringLiteral("Spectrum:")), 16);
-    auto typeButton = [p](const char* name, const char* text, const char* hint) {
+    AddSideLabel("Label1", QStringLiteral("Spectrum:"));
+    auto typeButton = [p, side](const char* name, const char* text, const char* hint) {
         auto* b = new QToolButton(p);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(QString::fromLatin1(text));
         b->setToolTip(QString::fromLatin1(hint));
         b->setCheckable(true);
         b->setAutoExclusive(true);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->setFixedHeight(22);
+        side->addWidget(b);
         return b;
     };
     sbA = typeButton("sbA", "Amplitude", "Amplitude Spectrum");
     sbR = typeButton("sbR", "RMS", "RMS Spectrum");
     sbP = typeButton("sbP", "Power", "Power Spectrum");
-    for (QToolButton* b : {sbA, sbR, sbP})
-        place(b, 22, 1);
     connect(sbA, &QToolButton::clicked, this, [this] { SetSpectrumType(1); });
     connect(sbR, &QToolButton::clicked, this, [this] { SetSpectrumType(2); });
     connect(sbP, &QToolButton::clicked, this, [this] { SetSpectrumType(3); });
-    y += 4;
-    place(NewLabel(p, "Label2", QStringLiteral("Window:")), 16);
+    side->addSpacing(4);
+    AddSideLabel("Label2", QStringLiteral("Window:"));
     ComboBox1 = new QComboBox(p);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     for (const char* c : WindowCaptions)
         ComboBox1->addItem(QString::fromLatin1(c));
     ComboBox1->setMaxVisibleItems(12);
-    place(ComboBox1, 22, 8);
+    side->addWidget(ComboBox1);
+    side->addSpacing(6);
     connect(ComboBox1, &QComboBox::activated, this, [this](int i) { SetWindowIndex(i); });
 
-    auto ratioPanel = [&](const char* name, const char* hint, QLabel*& head, const char* headName,
-                          const QString& headText, std::array<const char*, 5> captions,
-                          std::array<const char*, 5> captionNames, std::array<QLabel**, 5> values,
-                          std::array<const char*, 5> valueNames) {
-        auto* panel = new QFrame(p);
-        panel->setObjectName(QString::fromLatin1(name));
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setToolTip(QString::fromLatin1(hint));
-        head = NewLabel(panel, headName, headText);
-        head->setGeometry(3, 2, 83, 15);
-        head->setAlignment(Qt::AlignCenter);
-        for (int i = 0; i < 5; ++i) {
-            QLabel* c =
-                NewLabel(panel, captionNames[size_t(i)], QString::fromLatin1(captions[size_t(i)]));
-            c->setGeometry(3, 18 + i * 15, 50, 15);
-            if (std::string_view(captionNames[size_t(i)]) == "Label3")
-                Label3 = c;
-            QLabel* v = NewLabel(panel, valueNames[size_t(i)], QString());
-            v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            v->setGeometry(45, 18 + i * 15, 41, 15);
-            *values[size_t(i)] = v;
-        }
-        place(panel, 18 + 5 * 15 + 3, 4);
-    };
-    QLabel* rriHead = nullptr;
-    ratioPanel("Panel8", "Marker 1 - Mouse Left Click", rriHead, "Label30", QStringLiteral("RRI"),
-               {"LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):", "hf/ (lf+hf):"},
-               {"Label3", "Label10", "Label14", "Label11", "Label18"},
-               {&LabelLFHF, &LabelCCVLF2, &LabelCCVHF2, &Label13, &Label19},
-               {"LabelLFHF", "LabelCCVLF2", "LabelCCVHF2", "Label13", "Label19"});
-    ratioPanel("Panel10", "Marker2 - Mouse Right Click", Label12, "Label12", QStringLiteral("SBP"),
-               {"LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):", "hf/ (lf+hf):"},
-               {"Label20", "Label21", "Label22", "Label23", "Label25"},
-               {&LabelLFHF1, &LabelCCVLF, &LabelCCVHF, &Label27, &Label26},
-               {"LabelLFHF1", "LabelCCVLF", "LabelCCVHF", "Label27", "Label26"});
+    const std::array<const char*, 5> captions = {
+        "LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):", "hf/ (lf+hf):"};
+    const QColor panelColour = Panel3->palette().color(QPalette::Window);
+    const RatioPanel rri = AddRatioPanel(
+        "Panel8", panelColour, captions, {"Label3", "Label10", "Label14", "Label11", "Label18"},
+        {"LabelLFHF", "LabelCCVLF2", "LabelCCVHF2", "Label13", "Label19"}, "Label30",
+        QStringLiteral("RRI"));
+    rri.panel->setToolTip(QStringLiteral("Marker 1 - Mouse Left Click"));
+    Label3 = rri.captions[0];
+    LabelLFHF = rri.values[0];
+    LabelCCVLF2 = rri.values[1];
+    LabelCCVHF2 = rri.values[2];
+    Label13 = rri.values[3];
+    Label19 = rri.values[4];
+    const RatioPanel bp = AddRatioPanel(
+        "Panel10", panelColour, captions, {"Label20", "Label21", "Label22", "Label23", "Label25"},
+        {"LabelLFHF1", "LabelCCVLF", "LabelCCVHF", "Label27", "Label26"}, "Label12",
+        QStringLiteral("SBP"));
+    bp.panel->setToolTip(QStringLiteral("Marker2 - Mouse Right Click"));
+    Label12 = bp.head;
+    LabelLFHF1 = bp.values[0];
+    LabelCCVLF = bp.values[1];
+    LabelCCVHF = bp.values[2];
+    Label27 = bp.values[3];
+    Label26 = bp.values[4];
+    for (const RatioPanel* r : {&rri, &bp})
+        for (QLabel* v : r->values)
+            v->setText(QString());
 
-    place(NewLabel(p, "Label24", QStringLiteral("Cursor Position")), 16);
+    AddSideLabel("Label24", QStringLiteral("Cursor Position"));
     const QString hint = QStringLiteral("Marker 1 - Mouse Left Click");
     auto readout = [&](QLabel*& caption, const char* captionName, const QString& text,
                        QLabel*& value, const char* valueName) {
-        QLabel* c = NewLabel(p, captionName, text);
-        place(c, 15, 0);
-        caption = c;
+        caption = AddSideLabel(captionName, text);
         value = ValueLabel(p, valueName, hint);
-        place(value, 18, 3);
+        value->setFixedHeight(18);
+        side->addWidget(value);
+        side->addSpacing(3);
     };
     QLabel* frequencyCaption = nullptr;
     readout(frequencyCaption, "Label17", QStringLiteral("Frequency"), freqLabel, "freqLabel");
@@ -254,6 +214,7 @@ void TFFTAnForm::BuildPanel()
     readout(Label9, "Label9", QStringLiteral("RRI Smoothed"), SmoothLabel, "SmoothLabel");
     readout(Label6, "Label6", QStringLiteral("SBP Sp. Density:"), bSpectrumLabel, "bSpectrumLabel");
     readout(Label8, "Label8", QStringLiteral("SBP Smoothed:"), bSmoothLabel, "bSmoothLabel");
+    side->addStretch();
 }
 
 void TFFTAnForm::BuildToolbar()
@@ -555,7 +516,7 @@ void TFFTAnForm::ComputeSpectra()
     p.AreaSource = choices_.AreaSource;
     p.LogType = choices_.LogType;
     p.LogSpan = choices_.LogSpan;
-    result_ = spectra_.Compute(p);
+    result_ = Spectra().Compute(p);
 }
 
 void TFFTAnForm::DrawFFT()
@@ -575,10 +536,9 @@ void TFFTAnForm::Show()
     ScaleAxes();
     ShowRatios();
     ShowResultsTables();
-    for (Chart* c : {ChartFFT, Chart2}) {
-        c->RemoveOverlayLine(CursorLine);
+    ShowCursorLine(std::nullopt, {});
+    for (Chart* c : {ChartFFT, Chart2})
         c->Redraw();
-    }
 }
 
 void TFFTAnForm::FillCharts()
@@ -589,10 +549,15 @@ void TFFTAnForm::FillCharts()
     const QString bpName = QString::fromLatin1(BPNames[size_t(bp)]);
     const QString kind = QString::fromLatin1(SpectrumKinds[size_t(r.FFTSpectrumType - 1)]);
     auto fill = [&](const FftChannel& c, ChartSeriesSet& set) {
+        // The shown values once per channel; every series takes its part.
         const size_t n = r.Computable ? size_t(r.Length) : 0;
-        std::vector<double> shown(n), smoothed;
+        const bool smoothedLine = h.Smoothing && r.SmoothCount > 0;
+        const bool smoothedAreas = h.ShowAreas && r.AreaSource == 1;
+        std::vector<double> shown(n), smoothed(smoothedLine || smoothedAreas ? n : 0);
         for (size_t i = 0; i < n; ++i)
             shown[i] = c.Shown(i);
+        for (size_t i = 0; i < smoothed.size(); ++i)
+            smoothed[i] = c.ShownSmoothed(i);
         const std::span<const double> f(r.Frequency.data(), n);
         set.bars->SetData(h.ShowBars ? f : std::span<const double>(),
                           h.ShowBars ? std::span<const double>(shown) : std::span<const double>());
@@ -601,29 +566,26 @@ void TFFTAnForm::FillCharts()
         if (n > 1)
             set.bars->SetBarWidth(r.LineSpacing * 0.8);
         // The smoothed line over the lines the kernel fits.
-        set.smoothed->Clear();
-        if (h.Smoothing && r.SmoothCount > 0) {
+        if (smoothedLine) {
             const auto first = size_t(r.SmoothFirst), count = size_t(r.SmoothCount);
-            smoothed.resize(count);
-            for (size_t j = 0; j < count; ++j)
-                smoothed[j] = c.ShownSmoothed(first + j);
-            set.smoothed->SetData(f.subspan(first, count), smoothed);
+            set.smoothed->SetData(f.subspan(first, count),
+                                  std::span<const double>(smoothed).subspan(first, count));
+        } else {
+            set.smoothed->Clear();
         }
         // The band areas: the lines each band took.
+        const std::span<const double> areaValues(r.AreaSource == 1 ? smoothed : shown);
         for (int b = 0; b < BandCount; ++b) {
             ChartSeries* area = set.areas[size_t(b)];
-            area->Clear();
             const BandLines& lines = c.Lines[size_t(b)];
             const bool on = h.ShowAreas && BandLimits.BandEnabled[size_t(b)];
             area->SetVisible(on);
-            if (!on)
+            if (!on || lines.Count <= 0 || size_t(lines.First + lines.Count) > areaValues.size()) {
+                area->Clear();
                 continue;
-            std::vector<double> x, y;
-            for (int j = lines.First; j < lines.First + lines.Count; ++j) {
-                x.push_back(r.Frequency[size_t(j)]);
-                y.push_back(r.AreaSource == 1 ? c.ShownSmoothed(size_t(j)) : c.Shown(size_t(j)));
             }
-            area->SetData(x, y);
+            const auto first = size_t(lines.First), count = size_t(lines.Count);
+            area->SetData(f.subspan(first, count), areaValues.subspan(first, count));
         }
     };
     fill(r.RRI, rriSeries);
@@ -667,11 +629,7 @@ void TFFTAnForm::ScaleAxes()
     const AxisLimits& f = limits_[TYScale3dForm::FrequencyRow];
     const bool fAuto = c[common::fftscale::Frequency.automatic] != 0 || !(f.Minimum < f.Maximum);
     for (Chart* chart : {ChartFFT, Chart2}) {
-        if (fAuto)
-            chart->SetAxisAutomatic(ChartAxisId::Bottom, true);
-        else
-            chart->SetAxisLimits(ChartAxisId::Bottom, f.Minimum, f.Maximum,
-                                 (f.Maximum - f.Minimum) / 10);
+        ApplyAxisRow(chart, ChartAxisId::Bottom, fAuto, f, 10);
         chart->SetGridVisible(ChartAxisId::Left, h.SpectrumGrid);
         chart->SetGridVisible(ChartAxisId::Bottom, h.SpectrumGrid);
     }
@@ -683,12 +641,7 @@ void TFFTAnForm::ScaleAxes()
     for (int ch = 0; ch < 2; ++ch) {
         const auto row = TYScale3dForm::SpectralRow(ch, result_.FFTSpectrumType, h.NormalizedUnits);
         const AxisLimits& l = limits_[size_t(row)];
-        const bool automatic = c[rows[row].automatic] != 0 || !(l.Minimum < l.Maximum);
-        if (automatic)
-            charts[ch]->SetAxisAutomatic(ChartAxisId::Left, true);
-        else
-            charts[ch]->SetAxisLimits(ChartAxisId::Left, l.Minimum, l.Maximum,
-                                      (l.Maximum - l.Minimum) / 5);
+        ApplyAxisRow(charts[ch], ChartAxisId::Left, c[rows[row].automatic] != 0, l, 5);
     }
 }
 
@@ -698,11 +651,11 @@ void TFFTAnForm::ShowRatios()
     // computed reads n/a, so nothing of an earlier computation stays.
     auto put = [](const SpectralRatios& q, QLabel* lfhf, QLabel* ccvlf, QLabel* ccvhf,
                   QLabel* lfShare, QLabel* hfShare) {
-        lfhf->setText(Fixed(q.LFHF, 3));
-        lfShare->setText(Fixed(q.LFShare, 3));
-        hfShare->setText(Fixed(q.HFShare, 3));
-        ccvhf->setText(Fixed(q.CCVHF, 3));
-        ccvlf->setText(Fixed(q.CCVLF, 3));
+        lfhf->setText(FixedText(q.LFHF, 3));
+        lfShare->setText(FixedText(q.LFShare, 3));
+        hfShare->setText(FixedText(q.HFShare, 3));
+        ccvhf->setText(FixedText(q.CCVHF, 3));
+        ccvlf->setText(FixedText(q.CCVLF, 3));
     };
     put(result_.RRI.Ratios, LabelLFHF, LabelCCVLF2, LabelCCVHF2, Label13, Label19);
     put(result_.BP.Ratios, LabelLFHF1, LabelCCVLF, LabelCCVHF, Label27, Label26);
@@ -736,12 +689,12 @@ void TFFTAnForm::FillTable(TStringAlignGrid* grid, const FftChannel& c)
         grid->SetCell(row, 0, QString::fromLatin1(BandNames[i]));
         if (values) {
             grid->SetCell(row, 1,
-                          Fixed(BandLimits.BandMin[i], 3) + QStringLiteral("-") +
-                              Fixed(BandLimits.BandMax[i], 3));
-            grid->SetCell(row, 2, Fixed(c.BandPeakFreq[i], 3));
-            grid->SetCell(row, 3, Fixed(c.BandPowerAbs[i], 3));
-            grid->SetCell(row, 4, Fixed(c.BandPowerNU[i], 3));
-            grid->SetCell(row, 5, Fixed(c.Percent(b), 2));
+                          FixedText(BandLimits.BandMin[i], 3) + QStringLiteral("-") +
+                              FixedText(BandLimits.BandMax[i], 3));
+            grid->SetCell(row, 2, FixedText(c.BandPeakFreq[i], 3));
+            grid->SetCell(row, 3, FixedText(c.BandPowerAbs[i], 3));
+            grid->SetCell(row, 4, FixedText(c.BandPowerNU[i], 3));
+            grid->SetCell(row, 5, FixedText(c.Percent(b), 2));
         } else {
             for (int col = 1; col < 6; ++col)
                 grid->SetCell(row, col, QString());
@@ -751,8 +704,8 @@ void TFFTAnForm::FillTable(TStringAlignGrid* grid, const FftChannel& c)
     grid->SetCell(row, 0, QStringLiteral("Total"));
     grid->SetCell(row, 1, QString());
     grid->SetCell(row, 2, QString());
-    grid->SetCell(row, 3, values ? Fixed(c.BandPowerAbsTotal, 3) : QString());
-    grid->SetCell(row, 4, values ? Fixed(c.BandPowerNUTotal, 3) : QString());
+    grid->SetCell(row, 3, values ? FixedText(c.BandPowerAbsTotal, 3) : QString());
+    grid->SetCell(row, 4, values ? FixedText(c.BandPowerNUTotal, 3) : QString());
     grid->SetCell(row, 5, values ? QStringLiteral("100") : QString());
 }
 
@@ -827,11 +780,12 @@ void TFFTAnForm::SeyIndex1Click()
 void TFFTAnForm::LayOut()
 {
     const QSize size = client()->size();
-    const int width = std::max(size.width() - 10 - PanelWidth - 10, 100);
+    const int panelWidth = SidePanelWidth();
+    const int width = std::max(size.width() - 10 - panelWidth - 10, 100);
     const int height = std::max(size.height() / 2, 60);
     ChartFFT->setGeometry(1, 0, width, height);
     Chart2->setGeometry(1, height - 1, width, height + 1);
-    Panel3->setGeometry(width + 10, 0, PanelWidth, std::max(size.height(), 400));
+    Panel3->setGeometry(width + 10, 0, panelWidth, std::max(size.height(), 400));
     FFTStringGrid->move(width / 2 - FFTStringGrid->width() / 2, size.height() / 16);
     BPStringAlignGrid->move(width / 2 - BPStringAlignGrid->width() / 2, size.height() / 40);
 }
@@ -848,43 +802,9 @@ void TFFTAnForm::ResetTablePosition1Click()
     CommonSettings[w::BPTableTop] = BPStringAlignGrid->y();
 }
 
-bool TFFTAnForm::eventFilter(QObject* watched, QEvent* event)
-{
-    for (TStringAlignGrid* g : {FFTStringGrid, BPStringAlignGrid}) {
-        if (!g || watched != g->viewport())
-            continue;
-        const auto type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-            type != QEvent::MouseButtonRelease)
-            break;
-        const QPoint pos = static_cast<QMouseEvent*>(event)->pos();
-        if (type == QEvent::MouseButtonPress) {
-            dragging_ = g;
-            dragStart_ = pos;
-            g->viewport()->setCursor(Qt::PointingHandCursor);
-            for (Chart* c : {ChartFFT, Chart2})
-                c->RemoveOverlayLine(CursorLine);
-            return true;
-        }
-        if (dragging_ != g)
-            break;
-        g->move(g->pos() + pos - dragStart_);
-        if (type == QEvent::MouseButtonRelease) {
-            dragging_ = nullptr;
-            g->viewport()->unsetCursor();
-            const bool rri = g == FFTStringGrid;
-            CommonSettings[rri ? w::RRITableLeft : w::BPTableLeft] = g->x();
-            CommonSettings[rri ? w::RRITableTop : w::BPTableTop] = g->y();
-        }
-        return true;
-    }
-    return TAnalysisWindow::eventFilter(watched, event);
-}
-
 void TFFTAnForm::ChartFFTMouseMove(Chart* chart, const QPoint& pos)
 {
-    for (Chart* c : {ChartFFT, Chart2})
-        c->RemoveOverlayLine(CursorLine);
+    ShowCursorLine(std::nullopt, {});
     QLabel* const values[5] = {freqLabel, SpectrumLabel, SmoothLabel, bSpectrumLabel, bSmoothLabel};
     if (!chart || !chart->PlotRect().contains(pos)) {
         for (QLabel* l : values)
@@ -894,12 +814,11 @@ void TFFTAnForm::ChartFFTMouseMove(Chart* chart, const QPoint& pos)
     const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     const QColor pen =
         ColorFromSetting(ColorSetting(p[fft::Look.cursor]) ^ ColorSetting(p[fft::Look.plotBack]));
-    for (Chart* c : {ChartFFT, Chart2})
-        c->SetOverlayLine(CursorLine, pos.x(), pen);
+    ShowCursorLine(pos.x(), pen);
 
     const FftResult& r = result_;
     const double f = ChartFFT->PixelToValue(ChartAxisId::Bottom, pos.x());
-    freqLabel->setText(Fixed(f, 3));
+    freqLabel->setText(FixedText(f, 3));
     const double span = r.Calibration.FrequencySpan, start = r.Calibration.StartFrequency;
     const int length = r.Computable ? r.Length : 0;
     const int K = r.SmoothIndex;
@@ -915,11 +834,11 @@ void TFFTAnForm::ChartFFTMouseMove(Chart* chart, const QPoint& pos)
         const auto k = static_cast<long long>(std::trunc(idx - K));
         return k >= 0 && k < length - 2 * K ? c.ShownSmoothed(size_t(k + K)) : 0.0;
     };
-    SpectrumLabel->setText(Fixed(at(r.RRI, false), 6));
-    bSpectrumLabel->setText(Fixed(at(r.BP, false), 6));
+    SpectrumLabel->setText(FixedText(at(r.RRI, false), 6));
+    bSpectrumLabel->setText(FixedText(at(r.BP, false), 6));
     if (choices_.Smoothing) {
-        SmoothLabel->setText(Fixed(at(r.RRI, true), 6));
-        bSmoothLabel->setText(Fixed(at(r.BP, true), 6));
+        SmoothLabel->setText(FixedText(at(r.RRI, true), 6));
+        bSmoothLabel->setText(FixedText(at(r.BP, true), 6));
     }
 }
 

@@ -8,9 +8,9 @@
 // its presentation; the family runs the rest.
 #include <array>
 
-#include "app/forms/AnalysisWindow.h"
 #include "spectra/FftResults.h"
 #include "spectra/FftSpectra.h"
+#include "spectra/forms/SpectrumWindow.h"
 #include "spectra/forms/TYScale3dForm.h"
 
 class QComboBox;
@@ -29,7 +29,7 @@ class ChartSeries;
 class TStringAlignGrid;
 } // namespace platform
 
-class TFFTAnForm : public TAnalysisWindow
+class TFFTAnForm : public TSpectrumWindow
 {
     Q_OBJECT
   public:
@@ -54,7 +54,7 @@ class TFFTAnForm : public TAnalysisWindow
     FftFileInfo fileInfo() const;
 
     // ---- Components
-    QFrame* Panel3 = nullptr; // the choice column at the right
+    // Panel3: the choice column at the right.
     QToolButton *sbA = nullptr, *sbR = nullptr, *sbP = nullptr;
     QComboBox* ComboBox1 = nullptr; // window function
     QToolButton *sbYscale = nullptr, *sbNU = nullptr, *sbBarPlot = nullptr, *sbLinePlot = nullptr;
@@ -109,7 +109,10 @@ class TFFTAnForm : public TAnalysisWindow
     platform::Chart* BPChart() const override { return Chart2; }
     void SelectedBPChanged() override;
     void LayOut() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void CursorMoved(platform::Chart* chart, const QPoint& pos) override
+    {
+        ChartFFTMouseMove(chart, pos);
+    }
 
   private:
     void BuildToolbar();
@@ -127,13 +130,9 @@ class TFFTAnForm : public TAnalysisWindow
     SpectralInput MakeInput() const;
 
     Choices choices_;
-    FftSpectra spectra_;
     FftResult result_;
     TYScale3dForm::Limits limits_{};
     bool syncing_ = false;
-    // Table dragging.
-    platform::TStringAlignGrid* dragging_ = nullptr;
-    QPoint dragStart_;
     QActionGroup* windowGroup_ = nullptr;
 };
 

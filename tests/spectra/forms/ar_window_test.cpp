@@ -37,6 +37,7 @@
 #include "spectra/forms/TARAnForm.h"
 #include "spectra/forms/TAreaDlgForm.h"
 #include "spectra/forms/TSmDlgForm.h"
+#include "spectra/forms/TYScARForm.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
 
@@ -277,6 +278,9 @@ TEST_F(ARWindow, OpensFromTheButtonAndTheMenuItem)
     TARAnForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Autoregressive Spectrum");
+    // Filled before it is shown, drawn once at the size it is shown at.
+    EXPECT_EQ(w->ChartAR->FullRedrawCount(), 1);
+    EXPECT_EQ(w->Chart2->FullRedrawCount(), 1);
     EXPECT_TRUE(tp.prompts.shown.empty());
     const ArResult& r = w->result();
     EXPECT_EQ(r.ARPoints, 256);
@@ -387,6 +391,77 @@ TEST_F(ARWindow, ModelOrderFromTheSpinEditAndTheOrderDialog)
     tp.dialogs.Then([](QDialog&) { return int(QDialog::Rejected); });
     w->action("FFT2")->trigger();
     EXPECT_EQ(w->result().ModelOrder, 24);
+}
+
+TEST_F(ARWindow, AxisScaleFromTheButtonAndTheMenuItemLimitsTheChartsAndIsKept)
+{
+    using platform::ChartAxisId;
+    namespace s = common::arscale;
+    LoadFixture();
+    TARAnForm* w = OpenWithButton();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->action("YAxisScale1"), nullptr);
+    EXPECT_EQ(w->action("YAxisScale1")->text(), "&Axis Scale");
+    EXPECT_EQ(w->toolButton("sbYscale")->toolTip(), "Axis Scale");
+
+    // The button: a manual frequency range and RRI density range.
+    tp.dialogs.Then([](QDialog& dlg) {
+        auto& d = static_cast<TYScARForm&>(dlg);
+        EXPECT_EQ(d.windowTitle(), "Axis Scale");
+        d.CheckXAuto->setChecked(false);
+        d.minEdit->setText("0.04");
+        d.maxEdit->setText("0.5");
+        d.CheckAYAuto->setChecked(false);
+        d.AminEdit->setText("0.001");
+        d.AmaxEdit->setText("0.25");
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        return d.result();
+    });
+    Click(w->toolButton("sbYscale"));
+    EXPECT_EQ(CommonSettings[s::Frequency.automatic], 0);
+    EXPECT_EQ(CommonSettings[s::Frequency.minimum], 4);
+    EXPECT_EQ(CommonSettings[s::Frequency.maximum], 50);
+    EXPECT_EQ(CommonSettings[s::RRI.automatic], 0);
+    EXPECT_EQ(CommonSettings[s::RRI.minimum], 100);
+    EXPECT_EQ(CommonSettings[s::RRI.maximum], 25000);
+    EXPECT_EQ(CommonSettings[s::BP.automatic], 1);
+    for (platform::Chart* c : {w->ChartAR, w->Chart2}) {
+        EXPECT_DOUBLE_EQ(c->AxisMinimum(ChartAxisId::Bottom), 0.04);
+        EXPECT_DOUBLE_EQ(c->AxisMaximum(ChartAxisId::Bottom), 0.5);
+        EXPECT_NEAR(c->AxisIncrement(ChartAxisId::Bottom), 0.046, 1e-12);
+    }
+    EXPECT_DOUBLE_EQ(w->ChartAR->AxisMinimum(ChartAxisId::Left), 0.001);
+    EXPECT_DOUBLE_EQ(w->ChartAR->AxisMaximum(ChartAxisId::Left), 0.25);
+    EXPECT_TRUE(w->Chart2->AxisAutomatic(ChartAxisId::Left));
+    // In normalised units the n.u. row (automatic) holds.
+    Click(w->toolButton("sbNU"));
+    EXPECT_TRUE(w->ChartAR->AxisAutomatic(ChartAxisId::Left));
+    Click(w->toolButton("sbNU"));
+
+    // The menu item, ended with Cancel: nothing changes, the window is
+    // drawn again.
+    const int redraws = w->ChartAR->FullRedrawCount();
+    tp.dialogs.Then([](QDialog& dlg) {
+        auto& d = static_cast<TYScARForm&>(dlg);
+        EXPECT_FALSE(d.CheckXAuto->isChecked());
+        EXPECT_EQ(d.minEdit->text(), "0.04");
+        d.CheckXAuto->setChecked(true);
+        QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+        return d.result();
+    });
+    w->action("YAxisScale1")->trigger();
+    EXPECT_EQ(CommonSettings[s::Frequency.automatic], 0);
+    EXPECT_GT(w->ChartAR->FullRedrawCount(), redraws);
+    EXPECT_DOUBLE_EQ(w->ChartAR->AxisMaximum(ChartAxisId::Bottom), 0.5);
+
+    // The next window starts from the stored limits.
+    Click(w->windowButton(0));
+    TARAnForm* again = OpenWithButton();
+    ASSERT_NE(again, nullptr);
+    EXPECT_DOUBLE_EQ(again->axisLimits()[TYScARForm::FrequencyRow].Maximum, 0.5);
+    EXPECT_DOUBLE_EQ(again->Chart2->AxisMinimum(ChartAxisId::Bottom), 0.04);
+    EXPECT_DOUBLE_EQ(again->ChartAR->AxisMaximum(ChartAxisId::Left), 0.25);
+    EXPECT_TRUE(tp.prompts.shown.empty());
 }
 
 TEST_F(ARWindow, BandLimitsDialogChangesTheBandsAndRefusesInvertedOnes)

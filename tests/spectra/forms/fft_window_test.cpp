@@ -181,6 +181,9 @@ TEST_F(FFTWindow, OpensFromTheButtonAndTheMenuItem)
     TFFTAnForm* win = Open();
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->windowTitle(), "FFT");
+    // Filled before it is shown, drawn once at the size it is shown at.
+    EXPECT_EQ(win->ChartFFT->FullRedrawCount(), 1);
+    EXPECT_EQ(win->Chart2->FullRedrawCount(), 1);
     EXPECT_TRUE(win->windowButton(7)->isChecked());
     EXPECT_TRUE(win->result().Computable);
     EXPECT_EQ(win->result().FFTPoints, 64);

@@ -1,0 +1,107 @@
+#pragma once
+// What the two spectrum windows (AR and FFT) share beyond the analysis-window
+// family: the side panel at the right with its ratio panels, the two
+// spectrum charts with a cursor line across both, the band results tables
+// standing on the charts (they can be dragged, their place kept in two
+// slots each) and the axis rows of the Axis Scale dialogs.
+#include <array>
+#include <optional>
+#include <vector>
+
+#include <QColor>
+#include <QStringList>
+
+#include "app/forms/AnalysisWindow.h"
+#include "spectra/forms/AxisScaleDialog.h"
+
+class QFrame;
+class QLabel;
+class QVBoxLayout;
+
+namespace qen
+{
+
+namespace platform
+{
+class Chart;
+enum class ChartAxisId;
+class TStringAlignGrid;
+} // namespace platform
+
+// What both spectrum windows declare alike: the three results-file types,
+// the chart commands (named after `shortName`, "AR" or "FFT"), the chart
+// look of their profile page and the SP..PP buttons from `bpLeft` on.
+AnalysisWindowSpec SpectrumWindowSpec(AnalysisKind kind, const QString& caption,
+                                      int preferencesPage, const ChartLookSlots* look,
+                                      const QString& shortName, int bpLeft);
+
+// Number text of the spectrum windows: fixed decimals, n/a where a value
+// cannot be computed.
+QString FixedText(double v, int decimals);
+
+class TSpectrumWindow : public TAnalysisWindow
+{
+    Q_OBJECT
+  public:
+    using TAnalysisWindow::TAnalysisWindow;
+
+    // The side panel `Panel3`.
+    QFrame* Panel3 = nullptr;
+
+  protected:
+    // A ratio panel: a head inside (when headName is given), then the five
+    // captions each above its value, so that neither is cut off.
+    struct RatioPanel {
+        QFrame* panel = nullptr;
+        QLabel* head = nullptr;
+        std::array<QLabel*, 5> captions{};
+        std::array<QLabel*, 5> values{};
+    };
+
+    // Makes Panel3 on client(); its controls go into sideLayout() top to
+    // bottom.
+    void NewSidePanel();
+    QVBoxLayout* sideLayout() const { return side_; }
+    QLabel* AddSideLabel(const char* name, const QString& text, bool bold = false);
+    RatioPanel AddRatioPanel(const char* name, const QColor& colour,
+                             const std::array<const char*, 5>& captions,
+                             const std::array<const char*, 5>& captionNames,
+                             const std::array<const char*, 5>& valueNames,
+                             const char* headName = nullptr, const QString& headText = {});
+    // Panel3's width: as designed, or what its widest caption needs.
+    int SidePanelWidth() const;
+
+    // A spectrum chart on client(): no legend, "Frequency (Hz)" below, drawn
+    // when the window is shown; mouse moves go to CursorMoved. The first two
+    // made carry the cursor line.
+    platform::Chart* NewSpectrumChart(const char* name);
+    virtual void CursorMoved(platform::Chart* chart, const QPoint& pos) = 0;
+    // The cursor line at x on both charts; none removes it.
+    void ShowCursorLine(std::optional<int> x, const QColor& colour);
+
+    // A band results table on chart: one head row and column, column widths
+    // as designed or wide enough for their heads; dragging it moves it and
+    // keeps its place in the two slots.
+    platform::TStringAlignGrid* NewResultTable(platform::Chart* chart, const char* name,
+                                               const QColor& colour, const QStringList& heads,
+                                               SettingSlot leftSlot, SettingSlot topSlot);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // An axis from its Axis Scale row: automatic when the row says so or
+    // its limits give no range, else the limits in `steps` ticks.
+    static void ApplyAxisRow(platform::Chart* chart, platform::ChartAxisId axis, bool automatic,
+                             const AxisLimits& limits, int steps);
+
+  private:
+    struct Table {
+        platform::TStringAlignGrid* grid;
+        SettingSlot left, top;
+    };
+    QVBoxLayout* side_ = nullptr;
+    std::array<platform::Chart*, 2> charts_{};
+    std::vector<Table> tables_;
+    platform::TStringAlignGrid* dragging_ = nullptr;
+    QPoint dragStart_;
+};
+
+} // namespace qen
