@@ -331,8 +331,8 @@ class TAnalysisWindow : public QMainWindow
     // The central area the window lays its controls on.
     QWidget* client() const { return client_; }
     // Controls the measurement mode disables besides the family's commands.
-    void LockWhileMeasuring(QWidget* control) { measureLocked_.push_back(control); }
-    void LockWhileMeasuring(QAction* action) { measureLockedActions_.push_back(action); }
+    void LockWhileMeasuring(QWidget* control) { measureLocked_.emplace_back(control); }
+    void LockWhileMeasuring(QAction* action) { measureLockedActions_.emplace_back(action); }
     // What a mode of the window (measurement, the t-test) does to the
     // commands: every one that would change the data or leave the window is
     // disabled while locked; Open stays.

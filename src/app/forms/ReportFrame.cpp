@@ -42,7 +42,8 @@ std::shared_ptr<Chart> CopyOfChart(const Chart& source)
 
 ReportChart ChartItem(const QRectF& box, std::shared_ptr<Chart> chart)
 {
-    return ReportChart{box, [chart](QPainter& p, const QRectF& r) { chart->Render(p, r); }};
+    return ReportChart{
+        box, [chart = std::move(chart)](QPainter& p, const QRectF& r) { chart->Render(p, r); }};
 }
 
 // The built-in logo curve, for a report made without the main window.

@@ -12,7 +12,7 @@ namespace qen
 
 std::string WritableProgramDir(const std::string& folder, const std::string& shippedDir)
 {
-    const std::string own = PerUserProgramDir();
+    std::string own = PerUserProgramDir();
     // The per-user folder is made again when it was removed.
     const bool ownRemoved =
         !own.empty() && folder == own && !QFileInfo(QString::fromStdString(own)).isDir();

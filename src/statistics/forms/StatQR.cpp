@@ -72,7 +72,7 @@ std::vector<Qt::Alignment> TableAlignment()
 {
     std::vector<Qt::Alignment> align{Qt::AlignLeft};
     for (int k = 0; k < SeriesCount; ++k)
-        align.push_back(Qt::AlignRight);
+        align.emplace_back(Qt::AlignRight);
     return align;
 }
 
