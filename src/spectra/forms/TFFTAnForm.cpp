@@ -487,7 +487,7 @@ SpectralInput TFFTAnForm::MakeInput() const
     in.NuLowLimit = double(CommonSettings[w::NuLowLimit]) / 100000.0;
     in.NormalizedUnits = choices_.NormalizedUnits;
     in.MeanRRI = SeriesStatistics.StatMean[1];
-    in.MeanBP = SeriesStatistics.StatMean[size_t(bp + 1)];
+    in.MeanBP = SeriesStatistics.StatMean[size_t(bp) + 1];
     return in;
 }
 
