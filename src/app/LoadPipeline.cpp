@@ -332,8 +332,8 @@ WriteResampledText(const ResampledSet& samples, std::span<const std::string, 5> 
         work.DropWriters();
         throw;
     }
-    for (int f = 0; f < 6; ++f) {
-        FileStatus st = out[f]->Commit();
+    for (auto& w : out) {
+        FileStatus st = w->Commit();
         if (!st.ok) {
             work.DropWriters();
             return st;

@@ -63,6 +63,8 @@ template <int N> class SeriesStore
     SeriesStore() : p_(AllocateSeriesRoom(N)) {}
     ~SeriesStore() { FreeSeriesRoom(p_, N); }
     SeriesStore(const SeriesStore& other) : p_(AllocateSeriesRoom(N)) { *this = other; }
+    // Not noexcept: the moved-from series keeps room of its own, which is an allocation.
+    // NOLINTNEXTLINE(performance-noexcept-move-constructor)
     SeriesStore(SeriesStore&& other) : p_(AllocateSeriesRoom(N)) { std::swap(p_, other.p_); }
     SeriesStore& operator=(const SeriesStore& other)
     {

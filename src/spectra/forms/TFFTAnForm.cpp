@@ -580,7 +580,8 @@ void TFFTAnForm::FillCharts()
             const BandLines& lines = c.Lines[size_t(b)];
             const bool on = h.ShowAreas && BandLimits.BandEnabled[size_t(b)];
             area->SetVisible(on);
-            if (!on || lines.Count <= 0 || size_t(lines.First + lines.Count) > areaValues.size()) {
+            if (!on || lines.Count <= 0 ||
+                size_t(lines.First) + size_t(lines.Count) > areaValues.size()) {
                 area->Clear();
                 continue;
             }
