@@ -23,6 +23,7 @@
 #include "app/SettingsSlots.h"
 #include "app/Variable.h"
 #include "app/forms/AnalysisWindow.h"
+#include "platform/System.h"
 
 namespace qen::bench
 {
@@ -105,6 +106,7 @@ inline void OpenWindowLoop(benchmark::State& state, AnalysisKind kind,
 inline int RunWindowBenchmarks(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    platform::KeepFreedMemoryForReuse(); // as the program does at start
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

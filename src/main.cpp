@@ -9,6 +9,7 @@
 #include "app/ProgramFolder.h"
 #include "app/Variable.h"
 #include "app/forms/TMainForm.h"
+#include "platform/System.h"
 
 namespace
 {
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     if (int exitCode = 0; AnswersOption(argc, argv, exitCode))
         return exitCode;
 
+    qen::platform::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quilmeria"));
     QApplication::setApplicationName(QStringLiteral("QEN Analysis"));
