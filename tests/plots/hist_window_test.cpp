@@ -40,6 +40,7 @@
 #include "plots/forms/THistForm.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
+#include "support/Typing.h"
 #include "support/WindowTestFixture.h"
 
 namespace qen
@@ -251,12 +252,7 @@ TEST_F(HistWindow, SetClassIntervalThroughTheDialog)
     Load(FixtureFile());
     THistForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
-    auto type = [](QLineEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
-    };
+    auto type = &qen::test::TypeInto;
     struct Case {
         const char* name;
         QString rr, bp;

@@ -37,6 +37,7 @@
 #include "statistics/forms/TStatForm.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
+#include "support/Typing.h"
 #include "support/WindowTestFixture.h"
 
 namespace qen
@@ -448,12 +449,7 @@ TEST_F(StatWindow, DecimalPlacesDialogThroughItsFields)
     TStatForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
     const double mean = w->rows().all[int(StatRow::Mean)][0];
-    auto type = [](QLineEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
-    };
+    auto type = &qen::test::TypeInto;
     struct Case {
         const char* name;
         QString basic, extended;

@@ -21,6 +21,7 @@
 #include "base/FileIO.h"
 #include "platform/Chart.h"
 #include "platform/ChartEditor.h"
+#include "platform/QtText.h"
 #include "platform/ReportOutput.h"
 #include "platform/Services.h"
 
@@ -47,11 +48,6 @@ void Refuse(platform::MsgKind kind, const std::string& text)
 {
     platform::prompts().Beep();
     platform::prompts().Show({kind, {}, QString::fromStdString(text), platform::BtnOk});
-}
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
 }
 
 constexpr int StripHeight = 30;

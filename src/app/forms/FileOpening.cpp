@@ -32,6 +32,7 @@
 #include "base/FileIO.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
+#include "platform/QtText.h"
 #include "platform/Services.h"
 
 namespace qen
@@ -44,11 +45,6 @@ std::array<Converter, InputFormatCount + 1>& Converters()
 {
     static std::array<Converter, InputFormatCount + 1> table;
     return table;
-}
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
 }
 
 void Refuse(const std::string& text)

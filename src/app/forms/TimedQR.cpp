@@ -10,6 +10,7 @@
 #include "app/forms/TimeDomainView.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
+#include "platform/QtText.h"
 #include "platform/ReportOutput.h"
 #include "platform/Services.h"
 
@@ -29,11 +30,6 @@ using platform::ReportShapeKind;
 
 namespace
 {
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // "%10.3f"
 QString Fixed10(double v)

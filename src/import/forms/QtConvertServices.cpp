@@ -4,18 +4,11 @@
 #include <QMainWindow>
 #include <QProgressBar>
 
+#include "platform/QtText.h"
 #include "platform/Services.h"
 
 namespace qen::convert
 {
-
-namespace
-{
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-} // namespace
 
 void QtConvertMessages::Beep()
 {

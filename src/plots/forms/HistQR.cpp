@@ -3,6 +3,7 @@
 #include "app/forms/ReportFrame.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
+#include "platform/QtText.h"
 
 namespace qen
 {
@@ -16,11 +17,6 @@ using platform::ReportShapeKind;
 
 namespace
 {
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // Positions of the table and the foot; Letter lifts them 68 pixels and moves
 // them 4 to the left.

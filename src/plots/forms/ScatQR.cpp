@@ -6,6 +6,7 @@
 #include "app/forms/ReportFrame.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
+#include "platform/QtText.h"
 
 namespace qen
 {
@@ -17,11 +18,6 @@ using platform::ReportPaper;
 
 namespace
 {
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 constexpr const char* Captions[ScatRowCount] = {
     "SD1 abs.", "SD2 abs.", "SD1 norm.",    "SD2 norm.", "SD1/SD2", "CSI",

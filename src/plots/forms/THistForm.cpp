@@ -20,6 +20,7 @@
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/NumericEdit.h"
+#include "platform/QtText.h"
 #include "platform/Services.h"
 #include "plots/forms/HistQR.h"
 #include "plots/forms/TBarDlgForm.h"
@@ -40,11 +41,6 @@ namespace
 constexpr int ResultsRowHeight = 16;
 constexpr int MarkSets = SeriesCount + 1; // five series and the medians of all four
 constexpr int AllMedians = SeriesCount;
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 AnalysisWindowSpec HistogramSpec()
 {

@@ -17,6 +17,7 @@
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
+#include "platform/QtText.h"
 #include "plots/ScatPoints.h"
 #include "plots/forms/ScatQR.h"
 
@@ -52,11 +53,6 @@ AnalysisWindowSpec PoincareSpec()
 bool Flag(const SettingSlot& slot)
 {
     return CommonSettings[slot] == 1;
-}
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
 }
 
 void SetLine(ChartSeries* series, const std::vector<PlotPoint>& points)

@@ -3,6 +3,7 @@
 #include "app/forms/ReportFrame.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
+#include "platform/QtText.h"
 
 namespace qen
 {
@@ -14,11 +15,6 @@ using platform::ReportPaper;
 
 namespace
 {
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // Letter is shorter: its charts are lower.
 struct ARQRLayout {

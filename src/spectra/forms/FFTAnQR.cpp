@@ -5,6 +5,7 @@
 #include "app/forms/ReportFrame.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
+#include "platform/QtText.h"
 
 namespace qen
 {
@@ -25,11 +26,6 @@ double Px(double mm)
 QRectF MmRect(double left, double top, double width, double height)
 {
     return QRectF(Px(left), Px(top), Px(width), Px(height));
-}
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
 }
 
 void Label(ReportForm& form, const QString& text, double top, double left,

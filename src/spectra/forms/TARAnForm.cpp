@@ -22,6 +22,7 @@
 #include "base/NumText.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
+#include "platform/QtText.h"
 #include "spectra/forms/ARQR.h"
 #include "spectra/forms/TAreaDlgForm.h"
 #include "spectra/forms/TSmDlgForm.h"
@@ -44,11 +45,6 @@ constexpr int TableRowHeight = 18;
 constexpr AxisScaleSlots ScaleRows[TYScARForm::RowCount] = {
     common::arscale::Frequency, common::arscale::RRI, common::arscale::RRINU, common::arscale::BP,
     common::arscale::BPNU};
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 AnalysisWindowSpec ARSpec()
 {

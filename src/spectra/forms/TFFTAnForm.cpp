@@ -21,6 +21,7 @@
 #include "base/NumText.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
+#include "platform/QtText.h"
 #include "platform/Services.h"
 #include "spectra/forms/FFTAnQR.h"
 #include "spectra/forms/TAreaDlgForm.h"
@@ -40,11 +41,6 @@ namespace
 {
 
 const QColor TableColour(255, 255, 225);
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 AnalysisWindowSpec FFTSpec()
 {

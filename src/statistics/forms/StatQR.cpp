@@ -4,6 +4,7 @@
 #include "app/forms/ReportFrame.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
+#include "platform/QtText.h"
 
 namespace qen
 {
@@ -26,11 +27,6 @@ double Px(double mm)
 QRectF MmRect(double left, double top, double width, double height)
 {
     return QRectF(Px(left), Px(top), Px(width), Px(height));
-}
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
 }
 
 QString Fixed(double v, int width, int decimals)

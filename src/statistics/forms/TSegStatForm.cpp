@@ -18,6 +18,7 @@
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
+#include "platform/QtText.h"
 
 namespace qen
 {
@@ -40,11 +41,6 @@ namespace
 
 constexpr int SegmentMarkLines = 1; // line group of both charts
 constexpr int PanelWidth = 97;
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 QString Fixed(double v, int decimals)
 {

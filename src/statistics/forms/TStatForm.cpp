@@ -15,6 +15,7 @@
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/NumericEdit.h"
+#include "platform/QtText.h"
 #include "platform/Services.h"
 #include "statistics/forms/StatQR.h"
 #include "statistics/forms/TStatDlgForm.h"
@@ -40,11 +41,6 @@ bool BasicRow(int row)
     const auto r = StatRow(row);
     return r == StatRow::Maximum || r == StatRow::Minimum || r == StatRow::Range ||
            r == StatRow::Median;
-}
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
 }
 
 QLabel* CaptionPanel(QWidget* parent, const char* name, const char* text)

@@ -15,6 +15,7 @@
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
+#include "platform/QtText.h"
 #include "platform/Services.h"
 #include "statistics/forms/TrendQR.h"
 
@@ -32,11 +33,6 @@ namespace
 
 constexpr int PanelWidth = 96;
 constexpr int SegmentMarks = 1; // line group of both charts
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 AnalysisWindowSpec TrendSpec()
 {

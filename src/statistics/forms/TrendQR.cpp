@@ -4,6 +4,7 @@
 #include "app/forms/ReportFrame.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
+#include "platform/QtText.h"
 
 namespace qen
 {
@@ -21,11 +22,6 @@ constexpr double TableLeft = 84;  // form pixels
 constexpr double CharWidth = 7.2; // Courier New 9 pt at 96 per inch
 constexpr double FootA4 = 1040;   // the rule above the page foot
 constexpr double FootLetter = 975;
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 int BloodPressure(const TrendFileInfo& info)
 {

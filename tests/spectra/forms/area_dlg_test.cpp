@@ -18,6 +18,7 @@
 #include "platform/TestDoubles.h"
 #include "spectra/forms/TAreaDlgForm.h"
 #include "support/Fixtures.h"
+#include "support/Typing.h"
 
 namespace qen
 {
@@ -27,13 +28,7 @@ namespace
 using platform::MsgKind;
 using platform::MsgResult;
 
-void Type(QLineEdit* e, const QString& text)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Backspace);
-    QTest::keyClicks(e, text);
-}
+constexpr auto Type = &qen::test::TypeInto;
 
 // Entries of one showing: band limits as text (empty: left as shown), the
 // Enabled boxes, the n.u. limit.

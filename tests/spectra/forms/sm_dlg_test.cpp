@@ -15,19 +15,14 @@
 #include "platform/TestDoubles.h"
 #include "spectra/forms/TSmDlgForm.h"
 #include "support/Fixtures.h"
+#include "support/Typing.h"
 
 namespace qen
 {
 namespace
 {
 
-void Type(QLineEdit* e, const QString& text)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Backspace);
-    QTest::keyClicks(e, text);
-}
+constexpr auto Type = &qen::test::TypeInto;
 
 class IndexDialog : public test::GlobalsTest
 {

@@ -18,6 +18,7 @@
 #include "platform/TestDoubles.h"
 #include "spectra/forms/TYScale3dForm.h"
 #include "support/Fixtures.h"
+#include "support/Typing.h"
 
 namespace qen
 {
@@ -64,10 +65,7 @@ class YScale3dDialog : public test::GlobalsTest
 
     static void Type(platform::TFnpNumericEdit* e, const QString& text)
     {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
+        qen::test::TypeInto(e, text);
     }
 
     platform::TestPlatform tp;

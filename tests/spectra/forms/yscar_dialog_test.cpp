@@ -18,6 +18,7 @@
 #include "platform/TestDoubles.h"
 #include "spectra/forms/TYScARForm.h"
 #include "support/Fixtures.h"
+#include "support/Typing.h"
 
 namespace qen
 {
@@ -59,10 +60,7 @@ class YScARDialog : public test::GlobalsTest
 
     static void Type(platform::TFnpNumericEdit* e, const QString& text)
     {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
+        qen::test::TypeInto(e, text);
     }
 
     platform::TestPlatform tp;
