@@ -1169,11 +1169,6 @@ void Chart::Redraw()
         replot(rpQueuedRefresh);
 }
 
-void Chart::SetVerticalLinesLayer(bool own)
-{
-    linesLayer_->setMode(own ? QCPLayer::lmBuffered : QCPLayer::lmLogical);
-}
-
 bool Chart::DrawLater()
 {
     if (!drawWhenShown_ || isVisible())
@@ -1222,11 +1217,10 @@ std::vector<double> Chart::VerticalLines(int group) const
     return it == lineGroups_.end() ? std::vector<double>{} : it->second.values;
 }
 
-void Chart::SetOwnLineBuffers(bool own)
+void Chart::SetOwnLineBuffers(bool verticalLines, bool overlay)
 {
-    const QCPLayer::LayerMode mode = own ? QCPLayer::lmBuffered : QCPLayer::lmLogical;
-    linesLayer_->setMode(mode);
-    cursorLayer_->setMode(mode);
+    linesLayer_->setMode(verticalLines ? QCPLayer::lmBuffered : QCPLayer::lmLogical);
+    cursorLayer_->setMode(overlay ? QCPLayer::lmBuffered : QCPLayer::lmLogical);
 }
 
 void Chart::SetOverlayLine(int id, int pixelX, const QColor& colour, int width, Qt::PenStyle style)

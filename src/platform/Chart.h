@@ -236,10 +236,6 @@ class Chart : public QCustomPlot
     // however often it was redrawn or resized before (a window that fills
     // its charts before it is first shown).
     void SetDrawWhenShown(bool on) { drawWhenShown_ = on; }
-    // Off: the vertical lines are drawn with the series, and a change of
-    // them redraws the chart; a chart that never shows any saves a paint
-    // buffer per redraw (on by default).
-    void SetVerticalLinesLayer(bool own);
 
     // Vertical lines at values of the bottom axis, kept through redraws and
     // repainted on their own layer. clipToPlot false lets lines whose value
@@ -252,9 +248,9 @@ class Chart : public QCustomPlot
 
     // The vertical lines and the overlay keep paint buffers of their own
     // (the default), so that they repaint without redrawing the series. A
-    // chart that shows neither draws them with the rest: one paint buffer
-    // instead of four, less memory and a quicker first paint.
-    void SetOwnLineBuffers(bool own);
+    // chart that shows few or none draws them with the rest: fewer paint
+    // buffers, less memory and a quicker first paint.
+    void SetOwnLineBuffers(bool verticalLines, bool overlay);
 
     // Transient lines at a pixel x across the plot rectangle, on an overlay
     // that repaints without redrawing the series. A redraw removes them.

@@ -166,7 +166,7 @@ TEST_F(ChartFixture, VerticalLinesSurviveRedrawsWithoutForcingOne)
 
 TEST_F(ChartFixture, LinesWithoutBuffersOfTheirOwnStillShow)
 {
-    chart.SetOwnLineBuffers(false);
+    chart.SetOwnLineBuffers(false, false);
     chart.Redraw();
     const int full = chart.FullRedrawCount();
     const QRect plot = chart.PlotRect();
@@ -182,7 +182,7 @@ TEST_F(ChartFixture, LinesWithoutBuffersOfTheirOwnStillShow)
     EXPECT_NE(QColor(chart.ToImage().pixel(x, plot.center().y())), QColor(Qt::red));
 
     // Buffers of their own again: the overlay repaints alone.
-    chart.SetOwnLineBuffers(true);
+    chart.SetOwnLineBuffers(true, true);
     chart.Redraw();
     const int again = chart.FullRedrawCount();
     chart.SetOverlayLine(0, x + 3, Qt::red);

@@ -164,7 +164,7 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
     }
     for (Chart* c : {ChartHist, Chart2}) {
         // No cursor or marker lines here: one paint buffer a chart.
-        c->SetOwnLineBuffers(false);
+        c->SetOwnLineBuffers(false, false);
         c->SetLegendVisible(false);
         c->SetAxisTitle(ChartAxisId::Left, QStringLiteral("Quantity of Samples"));
         c->SetAxisSizes(ChartAxisId::Left, 40, 10);

@@ -134,7 +134,7 @@ Chart* TSpectrumWindow::NewSpectrumChart(const char* name)
     chart->setMouseTracking(true);
     // Filled before the window is first shown: drawn once, when it is.
     chart->SetDrawWhenShown(true);
-    chart->SetVerticalLinesLayer(false);
+    chart->SetOwnLineBuffers(false, true); // no vertical lines; the cursor keeps its buffer
     connect(chart, &QCustomPlot::mouseMove, this,
             [this, chart](QMouseEvent* e) { CursorMoved(chart, e->pos()); });
     for (Chart*& c : charts_)
