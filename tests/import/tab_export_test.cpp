@@ -183,3 +183,34 @@ TEST(TextSplitting, TabsAreCountedAsTheyStand)
         EXPECT_EQ(convert::SplitTextLine(c.line, *layout), c.fields);
     }
 }
+
+TEST_F(TabExport, ReadOutAndMarkerBarForgetTheRecordingBefore)
+{
+    // A recording with event markers, the cursor over its charts.
+    EventMarkers.EventMarkersShown = true;
+    std::string vor;
+    for (int i = 1; i <= 200; ++i)
+        vor += std::to_string(i * 900) + " 900 150 110 95\r\n";
+    const std::string first = dir.write("first.VOR", vor);
+    dir.write("first.ema", "30000\tTilt up\r\n");
+    form.LoadCommandLine({QString::fromStdString(first)});
+    ASSERT_EQ(BeatSeries.BeatLast + 1, 200);
+    platform::Chart* chart = form.timeView()->Chart1;
+    const QPoint inside = chart->PlotRect().center();
+    QMouseEvent move(QEvent::MouseMove, inside, chart->mapToGlobal(inside), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(chart, &move);
+    ASSERT_EQ(Label("TempY"), "900");
+    ASSERT_EQ(Label("Label47"), "Tilt up");
+
+    // The export has an event marker of its own.
+    dir.write("S07 rest.ema", "5000\tStand up\r\n");
+    OpenTabExport();
+    ASSERT_EQ(BeatSeries.BeatLast + 1, 21);
+    ASSERT_TRUE(form.timeView()->SpeedBarMar->isVisible());
+    for (const char* name : {"tempT", "TempY", "tempSP", "tempMP", "tempDP", "TempPP"})
+        EXPECT_EQ(Label(name), "cursor") << name;
+    for (const char* name : {"Label24", "Label45", "Label47"})
+        EXPECT_EQ(Label(name), "") << name;
+    EXPECT_FALSE(chart->OverlayLineX(RangeCommands::CursorLine).has_value());
+}
