@@ -200,6 +200,40 @@ int FindSaveSettingsLine(const std::vector<std::string>& lines, int& header)
 
 } // namespace
 
+namespace
+{
+
+std::filesystem::path NormalFolder(const std::string& folder)
+{
+    std::filesystem::path p = std::filesystem::path(folder).lexically_normal();
+    if (p.has_relative_path() && p.filename().empty())
+        p = p.parent_path(); // "/a/b/" -> "/a/b"
+    return p;
+}
+
+} // namespace
+
+std::string StoredFolder(const std::string& folder)
+{
+    if (folder.empty() || ProgramDir.empty())
+        return folder;
+    const std::filesystem::path p = NormalFolder(folder);
+    const std::filesystem::path base = NormalFolder(ProgramDir);
+    if (!p.is_absolute() || !base.is_absolute())
+        return folder;
+    const std::filesystem::path relative = p.lexically_relative(base);
+    if (relative.empty() || *relative.begin() == "..")
+        return folder;
+    return relative.string();
+}
+
+std::string FolderFromSetting(const std::string& text)
+{
+    if (text.empty() || ProgramDir.empty() || std::filesystem::path(text).is_absolute())
+        return text;
+    return NormalFolder((std::filesystem::path(ProgramDir) / text).string()).string();
+}
+
 bool TryParseDecimal(std::string_view text, double& value)
 {
     const auto v = TryParseFloat(std::string(text));
@@ -245,6 +279,8 @@ int ReadSystemKeys(const IniDocument& ini)
     r.Integer<int32_t>(SettingsSection, SaveSettings, SaveSettingsMode, 0, 2, 0);
     r.Text(SystemSection, DataDirectory, DataDir);
     r.Text(SystemSection, ResultsDirectory, ResultsDir);
+    DataDir = FolderFromSetting(DataDir);
+    ResultsDir = FolderFromSetting(ResultsDir);
     r.Integer<uint8_t>(SystemSection, syskey::DefaultFormat, qen::DefaultFormat, 1, 6, 1);
     r.Integer<uint8_t>(SystemSection, Screen, CurrentDesktop, 1, ProfileCount, 1);
     r.Integer<int32_t>(SystemSection, syskey::ReportFormat, qen::ReportFormat, Int32Min, Int32Max,
@@ -395,7 +431,7 @@ bool WriteSystemCfg(std::string* error)
 void StoreShutdownSettings()
 {
     IniDocument& ini = SystemIni();
-    ini.WriteString(syskey::SystemSection, syskey::ResultsDirectory, ResultsDir);
+    ini.WriteString(syskey::SystemSection, syskey::ResultsDirectory, StoredFolder(ResultsDir));
     for (int k = 0; k < BandCount; ++k) {
         const auto i = static_cast<size_t>(k);
         ini.WriteBool(syskey::FreqLimitsSection, syskey::BandEnableKeys[k],

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +23,7 @@
 #include "app/forms/TMainForm.h"
 #include "app/forms/TimeDomainView.h"
 #include "import/TextConvert.h"
+#include "import/UserInput.h"
 #include "import/forms/TTXTFileDlgForm.h"
 #include "platform/Chart.h"
 #include "platform/NumericEdit.h"
@@ -31,39 +31,12 @@
 #include "support/Typing.h"
 
 using namespace qen;
+using test::ChooseItem;
+using test::ClickAtPlace;
 namespace fs = std::filesystem;
 
 namespace
 {
-
-// Clicks where the control lies in its window, on whatever widget is there,
-// so that a control another one covers is not reached.
-void ClickAtPlace(QWidget* control)
-{
-    QWidget* window = control->window();
-    const QPoint at = control->mapTo(window, control->rect().center());
-    QWidget* hit = window->childAt(at);
-    ASSERT_TRUE(hit && (hit == control || control->isAncestorOf(hit)))
-        << control->objectName().toStdString() << " is covered";
-    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
-}
-
-// Opens the list and moves to the item with the arrow keys, as a user
-// picks a column.
-void ChooseItem(QComboBox* list, const QString& item)
-{
-    const int index = list->findText(item);
-    ASSERT_GE(index, 0) << item.toStdString();
-    ClickAtPlace(list);
-    QAbstractItemView* view = list->view();
-    ASSERT_TRUE(view->isVisible()) << "the list did not open";
-    const int from = view->currentIndex().row();
-    for (int k = from; k != index; k += index > from ? 1 : -1)
-        QTest::keyClick(view, index > from ? Qt::Key_Down : Qt::Key_Up);
-    QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_FALSE(view->isVisible());
-    EXPECT_EQ(list->currentText().toStdString(), item.toStdString());
-}
 
 // The export's columns: 5 Sys, 6 MAP, 7 Dia, 10 IBI, below 8 head lines.
 int FillTabExportColumns(QDialog& d)
