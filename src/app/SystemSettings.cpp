@@ -198,11 +198,6 @@ int FindSaveSettingsLine(const std::vector<std::string>& lines, int& header)
     return -1;
 }
 
-} // namespace
-
-namespace
-{
-
 std::filesystem::path NormalFolder(const std::string& folder)
 {
     std::filesystem::path p = std::filesystem::path(folder).lexically_normal();
