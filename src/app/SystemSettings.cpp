@@ -35,6 +35,11 @@ constexpr ImportDefaults FinometerDefaults{5, 2, 4, 3, 10, 1, true, true};
 constexpr ImportDefaults ChartDefaults{2, 3, 0, 4, 0, 1, false, false};
 constexpr ImportDefaults TextDefaults{1, 2, 3, 4, 0, 0, false, false};
 constexpr ImportDefaults NexfinDefaults{2, 3, 5, 4, 0, 1, true, false};
+// The column lists of the Chart dialog ("Column 1" .. "Column 16") and of the
+// text dialog ("Column 1" .. "Column 32", the MBP list also "CALCULATED").
+constexpr int ChartListItems = 16;
+constexpr int TextListItems = 32;
+constexpr int TextMbpListItems = 33;
 constexpr double BandMinDefaults[BandCount] = {0.0, 0.003, 0.04, 0.15, 0.4};
 constexpr double BandMaxDefaults[BandCount] = {0.003, 0.04, 0.15, 0.4, 1.0};
 
@@ -65,6 +70,12 @@ class KeyReader
     void Column(const char* section, const char* key, uint8_t& var, uint8_t fallback)
     {
         Integer<uint8_t>(section, key, var, 1, 255, fallback);
+    }
+
+    // A column chosen from a list, stored as its item: "Column 1" is 0.
+    void ListItem(const char* section, const char* key, uint8_t& var, int items, uint8_t fallback)
+    {
+        Integer<uint8_t>(section, key, var, 0, items - 1, fallback);
     }
 
     void Boolean(const char* section, const char* key, bool& var)
@@ -187,7 +198,36 @@ int FindSaveSettingsLine(const std::vector<std::string>& lines, int& header)
     return -1;
 }
 
+std::filesystem::path NormalFolder(const std::string& folder)
+{
+    std::filesystem::path p = std::filesystem::path(folder).lexically_normal();
+    if (p.has_relative_path() && p.filename().empty())
+        p = p.parent_path(); // "/a/b/" -> "/a/b"
+    return p;
+}
+
 } // namespace
+
+std::string StoredFolder(const std::string& folder)
+{
+    if (folder.empty() || ProgramDir.empty())
+        return folder;
+    const std::filesystem::path p = NormalFolder(folder);
+    const std::filesystem::path base = NormalFolder(ProgramDir);
+    if (!p.is_absolute() || !base.is_absolute())
+        return folder;
+    const std::filesystem::path relative = p.lexically_relative(base);
+    if (relative.empty() || *relative.begin() == "..")
+        return folder;
+    return relative.string();
+}
+
+std::string FolderFromSetting(const std::string& text)
+{
+    if (text.empty() || ProgramDir.empty() || std::filesystem::path(text).is_absolute())
+        return text;
+    return NormalFolder((std::filesystem::path(ProgramDir) / text).string()).string();
+}
 
 bool TryParseDecimal(std::string_view text, double& value)
 {
@@ -234,6 +274,8 @@ int ReadSystemKeys(const IniDocument& ini)
     r.Integer<int32_t>(SettingsSection, SaveSettings, SaveSettingsMode, 0, 2, 0);
     r.Text(SystemSection, DataDirectory, DataDir);
     r.Text(SystemSection, ResultsDirectory, ResultsDir);
+    DataDir = FolderFromSetting(DataDir);
+    ResultsDir = FolderFromSetting(ResultsDir);
     r.Integer<uint8_t>(SystemSection, syskey::DefaultFormat, qen::DefaultFormat, 1, 6, 1);
     r.Integer<uint8_t>(SystemSection, Screen, CurrentDesktop, 1, ProfileCount, 1);
     r.Integer<int32_t>(SystemSection, syskey::ReportFormat, qen::ReportFormat, Int32Min, Int32Max,
@@ -264,9 +306,9 @@ int ReadSystemKeys(const IniDocument& ini)
         const ImportDefaults& d = ChartDefaults;
         const char* sec = ChartSection;
         r.Integer<int32_t>(sec, Offset, s.Offset, 0, Int32Max, d.offset);
-        r.Column(sec, RRIColumn, s.ColRRI, d.rri);
-        r.Column(sec, SBPColumn, s.ColSBP, d.sbp);
-        r.Column(sec, DBPColumn, s.ColDBP, d.dbp);
+        r.ListItem(sec, RRIColumn, s.ColRRI, ChartListItems, d.rri);
+        r.ListItem(sec, SBPColumn, s.ColSBP, ChartListItems, d.sbp);
+        r.ListItem(sec, DBPColumn, s.ColDBP, ChartListItems, d.dbp);
         r.Gain(sec, s.Gain);
         r.Integer<int16_t>(sec, EcgFormat, s.EcgFormat, 0, 2, 0);
     }
@@ -275,10 +317,10 @@ int ReadSystemKeys(const IniDocument& ini)
         const ImportDefaults& d = TextDefaults;
         const char* sec = TextSection;
         r.Extension(sec, TextExtension, TextFormatExt, "TXT");
-        r.Column(sec, RRIColumn, s.ColRRI, d.rri);
-        r.Column(sec, SBPColumn, s.ColSBP, d.sbp);
-        r.Column(sec, MBPColumn, s.ColMBP, d.mbp);
-        r.Column(sec, DBPColumn, s.ColDBP, d.dbp);
+        r.ListItem(sec, RRIColumn, s.ColRRI, TextListItems, d.rri);
+        r.ListItem(sec, SBPColumn, s.ColSBP, TextListItems, d.sbp);
+        r.ListItem(sec, MBPColumn, s.ColMBP, TextMbpListItems, d.mbp);
+        r.ListItem(sec, DBPColumn, s.ColDBP, TextListItems, d.dbp);
         r.Integer<int32_t>(sec, Offset, s.Offset, 0, Int32Max, d.offset);
         r.Gain(sec, s.Gain);
         r.Integer<int16_t>(sec, EcgFormat, s.EcgFormat, 0, 2, 0);
@@ -384,7 +426,7 @@ bool WriteSystemCfg(std::string* error)
 void StoreShutdownSettings()
 {
     IniDocument& ini = SystemIni();
-    ini.WriteString(syskey::SystemSection, syskey::ResultsDirectory, ResultsDir);
+    ini.WriteString(syskey::SystemSection, syskey::ResultsDirectory, StoredFolder(ResultsDir));
     for (int k = 0; k < BandCount; ++k) {
         const auto i = static_cast<size_t>(k);
         ini.WriteBool(syskey::FreqLimitsSection, syskey::BandEnableKeys[k],

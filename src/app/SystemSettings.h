@@ -89,6 +89,14 @@ bool SaveSystemIni(std::string* error = nullptr);
 // without leading dots; fallback when none is left.
 std::string CleanExtension(std::string_view text, std::string_view fallback);
 
+// The data and results folders as the system settings file holds them: one
+// inside the program folder relative to it, so that a program folder copied
+// or moved elsewhere takes it along ("." for the program folder itself); any
+// other stays absolute. FolderFromSetting turns such a text back into the
+// folder below the current ProgramDir.
+std::string StoredFolder(const std::string& folder);
+std::string FolderFromSetting(const std::string& text);
+
 // A real number written with "." or "," as the decimal separator.
 bool TryParseDecimal(std::string_view text, double& value);
 

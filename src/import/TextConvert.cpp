@@ -22,6 +22,15 @@ std::string CleanField(std::string_view field)
     return s;
 }
 
+// Runs of blanks and TABs are collapsed, but a TAB-separated export is read
+// column by column as it stands: an empty field between two TABs (a reading
+// the monitor did not have) is a column of its own, and collapsing it would
+// shift every column after it.
+std::string PrepareTextLine(std::string_view line, char separator)
+{
+    return separator == '\t' ? StrCollapse(line, ' ') : CollapseBlanksAndTabs(line);
+}
+
 RowSplitter TextSplitter(const TextLayout& layout)
 {
     return [layout](std::string_view line) { return SplitTextLine(line, layout); };
@@ -47,20 +56,20 @@ std::optional<TextLayout> TextLayoutOf(std::string_view text, int offset)
 {
     LineReader reader(text);
     reader.Skip(offset);
-    const std::string line = CollapseBlanksAndTabs(reader.Next());
-    const int kind = SeparatorKind(line);
+    const std::string_view line = reader.Next();
+    const int kind = SeparatorKind(CollapseBlanksAndTabs(line));
     if (kind == 0)
         return std::nullopt;
     TextLayout layout;
     layout.separator = SeparatorChar(kind);
-    layout.columnCount = FieldCount(line, layout.separator);
+    layout.columnCount = FieldCount(PrepareTextLine(line, layout.separator), layout.separator);
     return layout;
 }
 
 std::vector<std::string> SplitTextLine(std::string_view line, const TextLayout& layout)
 {
-    return SplitFields(CollapseBlanksAndTabs(line), layout.separator, layout.columnCount,
-                       CleanField);
+    return SplitFields(PrepareTextLine(line, layout.separator), layout.separator,
+                       layout.columnCount, CleanField);
 }
 
 const std::string& TextField(const std::vector<std::string>& fields, int k)

@@ -40,9 +40,10 @@ struct TextLayout {
 // no separator.
 std::optional<TextLayout> TextLayoutOf(std::string_view text, int offset);
 
-// A line's blanks and TABs collapsed, cut at the separator into columnCount
-// fields (the last takes the rest); every character but digits, commas and
-// points removed from each field, then commas turned into points.
+// A line's blanks collapsed, and its TABs too unless TABs separate, cut at
+// the separator into columnCount fields (the last takes the rest); every
+// character but digits, commas and points removed from each field, then
+// commas turned into points. Between TABs an empty field is a column.
 std::vector<std::string> SplitTextLine(std::string_view line, const TextLayout& layout);
 const std::string& TextField(const std::vector<std::string>& fields, int k);
 
@@ -60,8 +61,8 @@ struct TextConversion {
     int64_t linesWritten = 0;
     SkippedRows skipped;
 };
-// The conversion pass. A row with a number in its RR column is a beat; a
-// missing pressure is written as 0.
+// The conversion pass. A row with a number in its RR column is a beat (a
+// row whose RR field is empty is none); a missing pressure is written as 0.
 TextConversion ConvertTextText(std::string_view text, const TextLayout& layout,
                                const TImportSettings& s, int64_t lineEstimate,
                                const std::function<void(int)>& progress = {});

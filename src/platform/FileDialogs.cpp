@@ -4,12 +4,52 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QRegularExpression>
 
 namespace qen::platform
 {
 
 namespace
 {
+
+// A filter's text before its last parentheses, and those with the patterns
+// the dialog filters by.
+QRegularExpressionMatch FilterParts(const QString& filter)
+{
+    static const QRegularExpression parts(QStringLiteral("^(.*)(\\([^()]*\\))\\s*$"));
+    return parts.match(filter);
+}
+
+// With its details hidden the dialog names a type by the text before its
+// patterns. A type whose name shows its pattern already ("Finometer files
+// (*.OUT)") is named so, without the patterns a second time; any other gets
+// its patterns repeated, so that its name keeps them.
+QStringList FiltersNamedOnce(const QStringList& filters)
+{
+    QStringList out;
+    for (const QString& f : filters) {
+        const QRegularExpressionMatch m = FilterParts(f);
+        if (m.hasMatch() && !m.captured(1).trimmed().endsWith(QLatin1Char(')')))
+            out << f + QLatin1Char(' ') + m.captured(2);
+        else
+            out << f;
+    }
+    return out;
+}
+
+// 1-based position of the type chosen, among the dialog's own filters (it
+// keeps them simplified, runs of blanks made one). With the details hidden
+// the dialog may name the choice by the name it showed.
+int ChosenFilterIndex(const QFileDialog& dialog)
+{
+    const QStringList filters = dialog.nameFilters();
+    const QString chosen = dialog.selectedNameFilter();
+    int index = int(filters.indexOf(chosen));
+    for (int k = 0; index < 0 && k < filters.size(); ++k)
+        if (FilterParts(filters[k]).captured(1).simplified() == chosen.simplified())
+            index = k;
+    return index + 1;
+}
 
 FileDialogResult RunFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
@@ -18,9 +58,11 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, QFileDialog::Ac
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     if (!request.filters.isEmpty()) {
-        dialog.setNameFilters(request.filters);
-        const int index = qBound(1, request.filterIndex, int(request.filters.size()));
-        dialog.selectNameFilter(request.filters.at(index - 1));
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        const QStringList filters = FiltersNamedOnce(request.filters);
+        dialog.setNameFilters(filters);
+        const int index = qBound(1, request.filterIndex, int(filters.size()));
+        dialog.selectNameFilter(filters.at(index - 1));
     }
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);
@@ -32,9 +74,7 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, QFileDialog::Ac
         return result;
     result.accepted = true;
     result.fileName = dialog.selectedFiles().first();
-    // By position among the dialog's own filters: it keeps them simplified
-    // (runs of blanks made one), so their texts may differ from the request's.
-    result.filterIndex = int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+    result.filterIndex = ChosenFilterIndex(dialog);
     if (result.filterIndex < 1)
         result.filterIndex = request.filterIndex;
     return result;

@@ -12,8 +12,10 @@ namespace qen::platform
 struct FileDialogRequest {
     QString title;
     QString initialDir;
-    QString fileName;      // proposed name (save) or preselected name (open)
-    QStringList filters;   // e.g. "VOR files (*.vor *.VOR)"
+    QString fileName; // proposed name (save) or preselected name (open)
+    // "name (patterns)", e.g. "VOR files (*.vor *.VOR)"; the dialog lists
+    // the name with its pattern once, also "VOR Format (*.BR*) (*.BR* *.VOR)".
+    QStringList filters;
     int filterIndex = 1;   // 1-based, as the filter indexes of the program
     QString defaultSuffix; // save: appended when the name has none
 };

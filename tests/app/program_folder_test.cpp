@@ -187,8 +187,9 @@ TEST_F(InstalledProgram, FirstStartMakesThePerUserFolderQuietly)
     ResultsDir = Own("QENsamples").string();
     ShutDownData();
     EXPECT_EQ(Changes(before, Snapshot(shipped)), "");
+    // The results folder inside it is kept relative to it.
     EXPECT_NE(
-        test::ReadWholeFile(Own("QENsystem.cfg").string()).find("Results directory=" + ResultsDir),
+        test::ReadWholeFile(Own("QENsystem.cfg").string()).find("Results directory=QENsamples\r\n"),
         std::string::npos);
 
     // The next start goes to the per-user folder through the registry and
@@ -271,8 +272,8 @@ TEST_F(InstalledProgram, MainWindowStartsAndClosesInThePerUserFolder)
         form.close();
     }
     const std::string system = test::ReadWholeFile(Own("QENsystem.cfg").string());
-    EXPECT_NE(system.find("Results directory=" + Own("QENsamples").string()), std::string::npos)
-        << system;
+    // The results folder inside it is kept relative to it.
+    EXPECT_NE(system.find("Results directory=QENsamples\r\n"), std::string::npos) << system;
     EXPECT_EQ(system.find(shipped.string()), std::string::npos);
     EXPECT_EQ(Changes(before, Snapshot(shipped)), "");
 }

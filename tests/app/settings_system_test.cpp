@@ -123,10 +123,10 @@ TEST_F(SystemSettings, ReadsEveryKeyWhateverItsCase)
         "RRI column=21\nSBP column=22\nMBP column=23\nDBP column=24\nMarkers column=25\noffset=26\n"
         "gain=2\nECG format=2\nfile extension=BSout\nshow markers=0\nMBP=1\n"
         "[Chart Format]\n"
-        "offset=31\nRRI column=32\nSBP column=33\nDBP column=34\ngain=1000\nECG format=1\n"
+        "offset=31\nRRI column=15\nSBP column=13\nDBP column=0\ngain=1000\nECG format=1\n"
         "[Text Format]\n"
-        "file exstension=dat\nRRI column=41\nSBP column=42\nMBP column=43\nDBP "
-        "column=44\noffset=45\n"
+        "file exstension=dat\nRRI column=0\nSBP column=31\nMBP column=32\nDBP "
+        "column=30\noffset=45\n"
         "gain=3\nECG format=2\n"
         "[Nexfin Format]\n"
         "RRI column=51\nSBP column=52\nMBP column=53\nDBP column=54\noffset=55\nMBP=1\ngain=4\n"
@@ -154,12 +154,13 @@ TEST_F(SystemSettings, ReadsEveryKeyWhateverItsCase)
         int ecg;
         bool mbpRecorded;
     };
+    // The Chart and text columns are the items of their lists, from 0.
     for (const Expect& e : std::vector<Expect>{{&CsvSettings, 11, 12, 13, 14, 15, 0.5, 1, false},
                                                {&FinometerSettings, 21, 22, 23, 24, 26, 2, 2, true},
-                                               {&ChartSettings, 32, 33, 0, 34, 31, 1000, 1, false},
-                                               {&TextSettings, 41, 42, 43, 44, 45, 3, 2, false},
+                                               {&ChartSettings, 15, 13, 0, 0, 31, 1000, 1, false},
+                                               {&TextSettings, 0, 31, 32, 30, 45, 3, 2, false},
                                                {&NexfinSettings, 51, 52, 53, 54, 55, 4, 1, true}}) {
-        SCOPED_TRACE(e.rri);
+        SCOPED_TRACE(e.offset);
         EXPECT_EQ(e.s->ColRRI, e.rri);
         EXPECT_EQ(e.s->ColSBP, e.sbp);
         EXPECT_EQ(e.s->ColMBP, e.mbp);
@@ -203,6 +204,12 @@ TEST_F(SystemSettings, ValuesOutOfRangeFallBackToDefaults)
         {"Report format=0", "Report format=99999999999", [] { return ReportFormat == 0; }, 1},
         {"RRI column=2", "RRI column=0", [] { return CsvSettings.ColRRI == 2; }, 1},
         {"RRI column=2", "RRI column=256", [] { return CsvSettings.ColRRI == 2; }, 1},
+        // Beyond the Chart list ("Column 16" is 15) and the text lists
+        // ("Column 32" is 31, the MBP list's "CALCULATED" 32).
+        {"offset=1\r\nRRI column=2", "offset=1\r\nRRI column=16",
+         [] { return ChartSettings.ColRRI == 2; }, 1},
+        {"TXT\r\nRRI column=1", "TXT\r\nRRI column=32", [] { return TextSettings.ColRRI == 1; }, 1},
+        {"MBP column=3", "MBP column=33", [] { return TextSettings.ColMBP == 3; }, 1},
         {"Markers column=10", "Markers column=-1",
          [] { return FinometerSettings.ColMarkers == 10; }, 1},
         {"offset=0", "offset=-3", [] { return TextSettings.Offset == 0; }, 1},
@@ -253,7 +260,7 @@ TEST_F(SystemSettings, MissingKeysKeepTheCurrentValues)
     CsvSettings.Gain = 5;
     EventMarkers.EventMarkersShown = true;
     BandLimits.BandEnabled[4] = true;
-    TextSettings.ColSBP = 0; // out of range: the default instead
+    TextSettings.ColSBP = 32; // beyond the list: the default instead
     EXPECT_EQ(ReadText("[settings]\r\nsavesett.=1\r\n"), 0);
     EXPECT_EQ(SaveSettingsMode, 1);
     EXPECT_EQ(DataDir, "/kept");

@@ -87,7 +87,8 @@ done
 registry=$home/.config/Quilmeria/registry.ini
 grep -q "ProgramDir=$own\$" "$registry" || fail "the registry does not name $own: $(cat "$registry")"
 grep -q "=$example\$" "$registry" || fail "the example is not in the recent files: $(cat "$registry")"
-grep -q "^Results directory=$own/QENsamples"$'\r'"\?\$" "$own/QENsystem.cfg" ||
+# Inside the per-user folder, so kept relative to it.
+grep -q "^Results directory=QENsamples"$'\r'"\?\$" "$own/QENsystem.cfg" ||
   fail "the results folder is not the per-user one: $(grep -a directory "$own/QENsystem.cfg")"
 if grep -l -e "$prefix" -e "$build" "$own"/*.cfg; then
   fail "settings name the prefix or the build folder"

@@ -212,7 +212,8 @@ bool FileOpening::FileOpen()
         const std::string chosen = picked.fileName.toStdString();
         DataDir = FolderOf(chosen);
         DefaultFormat = uint8_t(std::clamp(picked.filterIndex, 1, InputFormatCount));
-        SystemIni().WriteString(syskey::SystemSection, syskey::DataDirectory, DataDir);
+        SystemIni().WriteString(syskey::SystemSection, syskey::DataDirectory,
+                                StoredFolder(DataDir));
         SystemIni().WriteInteger(syskey::SystemSection, syskey::DefaultFormat, DefaultFormat);
         ShowInputFormats();
 

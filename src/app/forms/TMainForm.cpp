@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -130,6 +131,12 @@ void TMainForm::FormCreate(char flavour, const QString& programFolder)
     opening_->OnLoaded = [this] {
         SetRecordingCommandsEnabled(true);
         rangeCommands_->Unzoom1Click();
+        // The read-out and the marker bar told of the recording before: as
+        // when the mouse leaves the charts, until it moves over them again.
+        rangeCommands_->Chart1MouseMove(timeView_->Chart1, QPoint(-1, -1));
+        for (const char* name : {"Label24", "Label45", "Label47"})
+            if (QLabel* l = timeView_->Label(QString::fromLatin1(name)))
+                l->clear();
     };
     if (QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("File1"))) {
         QAction* before = action(QStringLiteral("sbPatient"));
