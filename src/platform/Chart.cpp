@@ -653,6 +653,8 @@ Chart::Chart(QWidget* parent) : QCustomPlot(parent)
     new ChartOverlayLayer(this);
 
     connect(this, &QCustomPlot::afterReplot, this, [this] { ++fullRedraws_; });
+    connect(this, &QCustomPlot::afterLayout, this,
+            [this] { legendDrawn_ = legend->visible() ? legend->outerRect() : QRect(); });
     connect(this, &QCustomPlot::legendClick, this,
             [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent*) {
                 auto* check = dynamic_cast<CheckLegendItem*>(item);
@@ -825,10 +827,12 @@ void Chart::SetRoundTicks(ChartAxisId axis, TickFormat format)
 
 int Chart::TickDecimals(ChartAxisId axis) const
 {
-    if (!State(axis).roundTicks)
-        return -1;
-    const auto round = Axis(axis)->ticker().dynamicCast<RoundTicker>();
-    return round ? round->decimals : -1;
+    const QCPAxis* a = Axis(axis);
+    if (const auto round = a->ticker().dynamicCast<RoundTicker>())
+        return round->decimals;
+    if (const auto fixed = a->ticker().dynamicCast<QCPAxisTickerFixed>())
+        return std::min(StepDecimals(fixed->tickStep()), 6);
+    return StepDecimals(RoundTickStep(a->range().size() / 5.0));
 }
 
 void Chart::AlignPlotWith(Chart& other)
@@ -1107,12 +1111,15 @@ void Chart::FitLegend(int width)
 {
     // As many entries a row as the width takes, the rest in further rows,
     // so that no entry is cut off at the chart's edge.
-    const int n = legend->itemCount();
-    if (!legend->visible() || n == 0 || width <= 0)
+    if (!legend->visible() || width <= 0)
         return;
-    std::vector<int> widths;
-    for (int i = 0; i < n; ++i)
-        widths.push_back(legend->item(i)->minimumOuterSizeHint().width());
+    std::vector<int> widths; // the grid's empty cells left out
+    for (int i = 0; i < legend->itemCount(); ++i)
+        if (QCPAbstractLegendItem* item = legend->item(i))
+            widths.push_back(item->minimumOuterSizeHint().width());
+    const int n = int(widths.size());
+    if (n == 0)
+        return;
     const QMargins m = legend->margins();
     auto need = [&](int columns) {
         int total = m.left() + m.right() + (columns - 1) * legend->columnSpacing();
@@ -1675,6 +1682,7 @@ void Chart::Render(QPainter& painter, const QRectF& target)
     const int w = std::max(1, int(std::lround(target.width())));
     const int h = std::max(1, int(std::lround(target.height())));
     QPicture picture;
+    QRect rendered;
     {
         QCPPainter p(&picture);
         p.setMode(QCPPainter::pmVectorized);
@@ -1685,6 +1693,7 @@ void Chart::Render(QPainter& painter, const QRectF& target)
         UpdateBackground(QSize(w, h));
         FitLegend(w);
         toPainter(&p, w, h);
+        rendered = legendDrawn_;
         legendCheckBoxes_ = checkBoxes;
         exporting_ = false;
         FitLegend(width());
@@ -1692,6 +1701,7 @@ void Chart::Render(QPainter& painter, const QRectF& target)
         p.end();
     }
     updateLayout(); // back to the on-screen geometry for the pixel mapping
+    legendDrawn_ = rendered;
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / w, target.height() / h);

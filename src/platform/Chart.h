@@ -185,8 +185,8 @@ class Chart : public QCustomPlot
     // fifth of the shown span when the axis has none) instead of multiples
     // of the increment itself, labelled in format; the limits stay.
     void SetRoundTicks(ChartAxisId axis, TickFormat format);
-    // Decimals of the tick labels of an axis with round ticks, as of the
-    // last redraw (the editor shows the limits with them); -1 otherwise.
+    // Decimals of the tick labels of an axis as of the last redraw (the
+    // editor shows the limits with them).
     int TickDecimals(ChartAxisId axis) const;
     // The plot rectangles of this chart and other start and end at the same
     // x (the wider label room of the two on each side), through every
@@ -232,6 +232,9 @@ class Chart : public QCustomPlot
     void ToggleLegendCheckBox(ChartSeries& s);
     // Screen rectangle of a series' legend entry (empty when it has none).
     QRect LegendItemRect(const ChartSeries& s) const;
+    // Where the legend stood at the last drawing, on screen or rendered
+    // (pixels of that drawing; empty when hidden).
+    QRect LegendDrawnRect() const { return legendDrawn_; }
 
     // ---- Paging: a page shows PointsPerPage points of the first series;
     // 0 turns paging off. Pages are numbered from 1.
@@ -409,6 +412,7 @@ class Chart : public QCustomPlot
     std::map<int, LineGroup> lineGroups_;
     std::map<int, MarkGroup> markGroups_;
     std::vector<QRectF> markLabelRects_;
+    QRect legendDrawn_;
     std::vector<QPointer<Chart>> aligned_;
     std::map<int, OverlayLine> overlayLines_;
     std::map<int, PointCircle> pointCircles_;

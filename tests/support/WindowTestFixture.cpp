@@ -79,8 +79,10 @@ QWidget* WindowTest::ClickWindowButton(int k)
 {
     // An open window covers the main window's buttons: a user goes back to
     // the time-domain view first.
-    if (auto* open = qobject_cast<TAnalysisWindow*>(CurrentWindow()))
+    if (auto* open = qobject_cast<TAnalysisWindow*>(CurrentWindow())) {
         ClickOnScreen(open->windowButton(0));
+        CurrentWindow(); // the released window goes
+    }
     ClickOnScreen(form->windowButton(k));
     return CurrentWindow();
 }

@@ -978,9 +978,9 @@ const GraphicsLayout& GraphicsLayoutFor(ReportPaper paper)
 {
     // The captions stand high enough in their bar for their descenders to
     // clear the rule under them.
-    static const GraphicsLayout a4{47.3,  94.7,  141.7, 93.5,  241.1, 241.5, 246.4,
+    static const GraphicsLayout a4{47.3,  94.7,  141.7, 93.5,  241.1, 241.1, 246.4,
                                    249.3, 255.2, 261.1, 266.9, 273.8, 277.8};
-    static const GraphicsLayout letter{43.8,  88.2,  131.7, 88.2,  223.4, 223.8, 228.7,
+    static const GraphicsLayout letter{43.8,  88.2,  131.7, 88.2,  223.4, 223.4, 228.7,
                                        231.6, 237.5, 243.4, 249.3, 256.4, 260.2};
     return paper == ReportPaper::A4 ? a4 : letter;
 }
