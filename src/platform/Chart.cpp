@@ -629,7 +629,7 @@ Chart::Chart(QWidget* parent) : QCustomPlot(parent)
     legendRow_->addElement(0, 1, legend);
     legendRow_->addElement(0, 2, new QCPLayoutElement(this));
     legendRow_->setColumnStretchFactors({1, 0.001, 1});
-    legendRow_->setMargins(QMargins());
+    legendRow_->setMargins(QMargins(0, 0, 0, 3)); // off the chart's bottom edge
     legend->setFillOrder(QCPLegend::foColumnsFirst);
     legend->setBorderPen(Qt::NoPen);
     legend->setIconSize(16, 10);
@@ -1513,7 +1513,8 @@ void Chart::DrawMarks(QCPPainter* painter)
     std::vector<QRectF> natural;
     for (const Label& l : labels)
         natural.push_back(l.natural);
-    markLabelRects_ = SpreadLabels(natural, plot);
+    // A little inside the plot, off its frame.
+    markLabelRects_ = SpreadLabels(natural, plot.adjusted(2, 2, -2, -2));
     painter->save();
     painter->setFont(font);
     for (size_t i = 0; i < labels.size(); ++i) {

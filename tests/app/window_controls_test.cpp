@@ -4,6 +4,7 @@
 // text in full (a walk over all of them), the toolbars as icons from the
 // bundled set with their hints as tooltips, a command looking the same in
 // every window, and the clicks of the tests landing where the user clicks.
+#include <cmath>
 #include <map>
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
@@ -23,6 +25,7 @@
 
 #include "app/forms/AnalysisWindow.h"
 #include "app/forms/TMainForm.h"
+#include "platform/Chart.h"
 #include "platform/NumericEdit.h"
 #include "platform/TestDoubles.h"
 #include "plots/forms/TBarDlgForm.h"
@@ -115,6 +118,47 @@ TEST_F(WindowControls, TheDialogsOfTheWindowsShowTheirFieldsWhole)
     });
     stat->action(QStringLiteral("DecimalPlaces1"))->trigger();
     EXPECT_EQ(walked, 2);
+}
+
+// Ticks stand at round values (1, 2, 2.5 or 5 times a power of ten apart)
+// and read as whole numbers ("###0"; the Poincare plots "#,##0"), with
+// decimals only where the step itself has them.
+TEST_F(WindowControls, AxisLabelsStandAtRoundValues)
+{
+    LoadFixture();
+    const QRegularExpression whole(QStringLiteral("^-?\\d+$"));
+    const QRegularExpression grouped(QStringLiteral("^-?\\d{1,3}(,\\d{3})*$"));
+    auto roundStep = [](double step) {
+        const double power = std::pow(10.0, std::floor(std::log10(step)));
+        const double m = step / power;
+        return std::fabs(m - 1) < 1e-6 || std::fabs(m - 2) < 1e-6 || std::fabs(m - 2.5) < 1e-6 ||
+               std::fabs(m - 5) < 1e-6;
+    };
+    for (int k : {2, 3, 4, 5}) {
+        QWidget* w = ClickWindowButton(k);
+        ASSERT_NE(w, nullptr) << k;
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        const bool poincare = k == 5;
+        for (platform::Chart* c : w->findChildren<platform::Chart*>()) {
+            if (!c->isVisible())
+                continue;
+            c->replot();
+            for (QCPAxis* axis : {c->yAxis, c->xAxis}) {
+                SCOPED_TRACE(c->objectName().toStdString() + (axis == c->xAxis ? " x" : " y"));
+                const QVector<double> ticks = axis->tickVector();
+                const QVector<QString> labels = axis->tickVectorLabels();
+                ASSERT_GE(ticks.size(), 2);
+                const double step = ticks[1] - ticks[0];
+                EXPECT_TRUE(roundStep(step)) << step;
+                for (const QString& label : labels) {
+                    if (step >= 1) {
+                        EXPECT_TRUE((poincare ? grouped : whole).match(label).hasMatch())
+                            << label.toStdString();
+                    }
+                }
+            }
+        }
+    }
 }
 
 // The toolbar of every window: icons of the bundled set, each with its hint
