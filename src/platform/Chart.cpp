@@ -653,8 +653,11 @@ Chart::Chart(QWidget* parent) : QCustomPlot(parent)
     new ChartOverlayLayer(this);
 
     connect(this, &QCustomPlot::afterReplot, this, [this] { ++fullRedraws_; });
-    connect(this, &QCustomPlot::afterLayout, this,
-            [this] { legendDrawn_ = legend->visible() ? legend->outerRect() : QRect(); });
+    connect(this, &QCustomPlot::afterLayout, this, [this] {
+        legendDrawn_ = legend->visible()
+                           ? DrawnLegend{legend->outerRect(), legend->minimumOuterSizeHint()}
+                           : DrawnLegend{};
+    });
     connect(this, &QCustomPlot::legendClick, this,
             [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent*) {
                 auto* check = dynamic_cast<CheckLegendItem*>(item);
@@ -1683,7 +1686,7 @@ void Chart::Render(QPainter& painter, const QRectF& target)
     const int w = std::max(1, int(std::lround(target.width())));
     const int h = std::max(1, int(std::lround(target.height())));
     QPicture picture;
-    QRect rendered;
+    DrawnLegend rendered;
     {
         QCPPainter p(&picture);
         p.setMode(QCPPainter::pmVectorized);

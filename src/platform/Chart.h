@@ -232,9 +232,14 @@ class Chart : public QCustomPlot
     void ToggleLegendCheckBox(ChartSeries& s);
     // Screen rectangle of a series' legend entry (empty when it has none).
     QRect LegendItemRect(const ChartSeries& s) const;
-    // Where the legend stood at the last drawing, on screen or rendered
-    // (pixels of that drawing; empty when hidden).
-    QRect LegendDrawnRect() const { return legendDrawn_; }
+    // The legend at the last drawing, on screen or rendered (pixels of that
+    // drawing; empty when hidden): where it stood, and the size its entries
+    // needed, which is larger when some were cut off.
+    struct DrawnLegend {
+        QRect rect;
+        QSize needed;
+    };
+    DrawnLegend LegendDrawn() const { return legendDrawn_; }
 
     // ---- Paging: a page shows PointsPerPage points of the first series;
     // 0 turns paging off. Pages are numbered from 1.
@@ -412,7 +417,7 @@ class Chart : public QCustomPlot
     std::map<int, LineGroup> lineGroups_;
     std::map<int, MarkGroup> markGroups_;
     std::vector<QRectF> markLabelRects_;
-    QRect legendDrawn_;
+    DrawnLegend legendDrawn_;
     std::vector<QPointer<Chart>> aligned_;
     std::map<int, OverlayLine> overlayLines_;
     std::map<int, PointCircle> pointCircles_;

@@ -257,11 +257,12 @@ TEST_F(WindowFixes, SegmentedReportCaptionsClearTheRuleAndItsLegendFits)
     QPainter p(&paper);
     w->Chart2->Render(p, box);
     p.end();
-    const QRect legend = w->Chart2->LegendDrawnRect();
-    ASSERT_FALSE(legend.isEmpty());
-    EXPECT_GE(legend.left(), 0);
-    EXPECT_LE(legend.right(), int(box.width()));
-    EXPECT_LE(legend.bottom(), int(box.height()));
+    const platform::Chart::DrawnLegend legend = w->Chart2->LegendDrawn();
+    ASSERT_FALSE(legend.rect.isEmpty());
+    EXPECT_LE(legend.needed.width(), legend.rect.width()); // no entry cut off
+    EXPECT_GE(legend.rect.left(), 0);
+    EXPECT_LE(legend.rect.right(), int(box.width()));
+    EXPECT_LE(legend.rect.bottom(), int(box.height()));
 }
 
 TEST_F(WindowFixes, TrendFileMenuNamesItsFourPrintCommands)
