@@ -842,8 +842,8 @@ void Chart::AlignPlotWith(Chart& other)
 {
     if (&other == this)
         return;
-    aligned_.push_back(&other);
-    other.aligned_.push_back(this);
+    aligned_.emplace_back(&other);
+    other.aligned_.emplace_back(this);
 }
 
 bool Chart::ApplyRoom()
@@ -1514,6 +1514,7 @@ void Chart::DrawMarks(QCPPainter* painter)
     }
     painter->restore();
     std::vector<QRectF> natural;
+    natural.reserve(labels.size());
     for (const Label& l : labels)
         natural.push_back(l.natural);
     // A little inside the plot, off its frame.

@@ -74,6 +74,7 @@ void SetHistMarks(platform::Chart& chart, int group, const std::vector<PlotMark>
                   const QColor& back)
 {
     std::vector<platform::ChartMark> made;
+    made.reserve(marks.size());
     for (const PlotMark& m : marks) {
         made.push_back({m.x, m.y, QString::fromLatin1(m.label), QColor::fromRgb(QRgb(m.colour))});
     }
