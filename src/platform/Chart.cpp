@@ -11,9 +11,117 @@
 #include <QSaveFile>
 
 #include "base/DisplayColor.h"
+#include "base/NumText.h"
 
 namespace qen::platform
 {
+
+namespace
+{
+
+// Lines of a thinned group stand at least this far apart (pixels), and
+// are drawn at full strength only from the second distance on.
+constexpr double ThinGap = 6, AiryGap = 20;
+
+// Decimals that show every multiple of step exactly.
+int StepDecimals(double step)
+{
+    for (int d = 0; d < 10; ++d) {
+        const double scaled = step * std::pow(10.0, d);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled))
+            return d;
+    }
+    return 10;
+}
+
+// Ticks at multiples of a round step, labelled with the decimals the step
+// needs and, for TickFormat::Grouped, thousands grouped.
+class RoundTicker final : public QCPAxisTicker
+{
+  public:
+    double increment = 0; // 0: a fifth of the shown span
+    TickFormat format = TickFormat::Whole;
+    int decimals = 0; // of the last ticks made
+
+  protected:
+    double getTickStep(const QCPRange& range) override
+    {
+        const double step = RoundTickStep(increment > 0 ? increment : range.size() / 5.0);
+        step_ = step;
+        decimals = StepDecimals(step);
+        return step;
+    }
+    int getSubTickCount(double) override { return 4; }
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
+    {
+        if (std::fabs(tick) < step_ * 1e-6) // no "-0" from rounding
+            tick = 0;
+        std::string text = FormatFixed(tick, decimals);
+        if (format == TickFormat::Grouped) {
+            const size_t sign = text[0] == '-' ? 1 : 0;
+            size_t end = text.find('.');
+            if (end == std::string::npos)
+                end = text.size();
+            for (size_t at = end; at > sign + 3; at -= 3)
+                text.insert(at - 3, 1, ',');
+        }
+        return QString::fromStdString(text);
+    }
+
+  private:
+    double step_ = 1;
+};
+
+} // namespace
+
+double RoundTickStep(double rough)
+{
+    if (!(rough > 0) || !std::isfinite(rough))
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    const double f = rough / power;
+    double best = 1;
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (m == 2.5 && power < 10) // 2.5, 0.25 ... would need a decimal more
+            continue;
+        if (std::fabs(std::log(m / f)) < std::fabs(std::log(best / f)))
+            best = m;
+    }
+    return best * power;
+}
+
+std::vector<QRectF> SpreadLabels(const std::vector<QRectF>& natural, const QRectF& bounds)
+{
+    std::vector<size_t> order(natural.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return natural[a].top() < natural[b].top(); });
+    std::vector<QRectF> placed(natural.size());
+    std::vector<size_t> done;
+    for (size_t i : order) {
+        QRectF r = natural[i];
+        if (r.width() <= bounds.width()) {
+            if (r.left() < bounds.left())
+                r.moveLeft(bounds.left());
+            if (r.right() > bounds.right())
+                r.moveRight(bounds.right());
+        }
+        if (r.top() < bounds.top())
+            r.moveTop(bounds.top());
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (size_t j : done)
+                if (r.intersects(placed[j])) {
+                    r.moveTop(placed[j].bottom());
+                    moved = true;
+                }
+        }
+        placed[i] = r;
+        done.push_back(i);
+    }
+    return placed;
+}
 
 // ---- Layers drawn by the chart itself ------------------------------------
 
@@ -36,8 +144,8 @@ class ChartLineLayer final : public QCPLayerable
     void draw(QCPPainter* painter) override
     {
         const QRect plot = chart_->axisRect()->rect();
-        for (const auto& [group, lines] : chart_->lineGroups_) {
-            painter->setPen(QPen(lines.colour, lines.width, lines.style, Qt::FlatCap));
+        for (auto& [group, lines] : chart_->lineGroups_) {
+            std::vector<double> xs;
             double last = std::nan("");
             for (double v : lines.values) {
                 const double x = std::round(chart_->xAxis->coordToPixel(v));
@@ -46,9 +154,26 @@ class ChartLineLayer final : public QCPLayerable
                 if (x == last) // a line already stands on this pixel
                     continue;
                 last = x;
-                painter->drawLine(QLineF(x, plot.top(), x, plot.bottom()));
+                xs.push_back(x);
             }
+            size_t every = 1;
+            QColor colour = lines.colour;
+            if (lines.thin && xs.size() > 1) {
+                const double gap =
+                    std::max(std::fabs(xs.back() - xs.front()) / double(xs.size() - 1), 1e-3);
+                every = gap >= ThinGap ? 1 : size_t(std::ceil(ThinGap / gap));
+                const double spacing = gap * double(every);
+                if (spacing < AiryGap)
+                    colour.setAlphaF(float(colour.alphaF() * (0.35 + 0.65 * (spacing - ThinGap) /
+                                                                         (AiryGap - ThinGap))));
+            }
+            painter->setPen(QPen(colour, lines.width, lines.style, Qt::FlatCap));
+            lines.drawn = 0;
+            for (size_t i = 0; i < xs.size(); i += every, ++lines.drawn)
+                painter->drawLine(QLineF(xs[i], plot.top(), xs[i], plot.bottom()));
+            lines.alpha = colour.alpha();
         }
+        chart_->DrawMarks(painter);
     }
 
   private:
@@ -83,9 +208,12 @@ class ChartOverlayLayer final : public QCPLayerable
             if (!circle.series || circle.index < 0 || circle.index >= circle.series->Count())
                 continue;
             const std::vector<QPointF> at = chart_->PointPixels(*circle.series);
+            const QPointF centre = at[size_t(circle.index)];
+            if (!std::isfinite(centre.x()) || !std::isfinite(centre.y()))
+                continue; // a point without a value is not drawn, nor circled
             painter->setPen(QPen(circle.colour, 1));
             painter->setBrush(Qt::NoBrush);
-            painter->drawEllipse(at[size_t(circle.index)], circle.radius, circle.radius);
+            painter->drawEllipse(centre, circle.radius, circle.radius);
         }
     }
 
@@ -501,7 +629,7 @@ Chart::Chart(QWidget* parent) : QCustomPlot(parent)
     legendRow_->addElement(0, 1, legend);
     legendRow_->addElement(0, 2, new QCPLayoutElement(this));
     legendRow_->setColumnStretchFactors({1, 0.001, 1});
-    legendRow_->setMargins(QMargins());
+    legendRow_->setMargins(QMargins(0, 0, 0, 3)); // off the chart's bottom edge
     legend->setFillOrder(QCPLegend::foColumnsFirst);
     legend->setBorderPen(Qt::NoPen);
     legend->setIconSize(16, 10);
@@ -525,6 +653,11 @@ Chart::Chart(QWidget* parent) : QCustomPlot(parent)
     new ChartOverlayLayer(this);
 
     connect(this, &QCustomPlot::afterReplot, this, [this] { ++fullRedraws_; });
+    connect(this, &QCustomPlot::afterLayout, this, [this] {
+        legendDrawn_ = legend->visible()
+                           ? DrawnLegend{legend->outerRect(), legend->minimumOuterSizeHint()}
+                           : DrawnLegend{};
+    });
     connect(this, &QCustomPlot::legendClick, this,
             [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent*) {
                 auto* check = dynamic_cast<CheckLegendItem*>(item);
@@ -689,6 +822,62 @@ void Chart::SetAxisSizes(ChartAxisId axis, int labelsSize, int titleSize)
     FitAxisRoom(axis);
 }
 
+void Chart::SetRoundTicks(ChartAxisId axis, TickFormat format)
+{
+    State(axis).roundTicks = format;
+    ApplyTicker(axis);
+}
+
+int Chart::TickDecimals(ChartAxisId axis) const
+{
+    const QCPAxis* a = Axis(axis);
+    if (const auto round = a->ticker().dynamicCast<RoundTicker>())
+        return round->decimals;
+    if (const auto fixed = a->ticker().dynamicCast<QCPAxisTickerFixed>())
+        return std::min(StepDecimals(fixed->tickStep()), 6);
+    return StepDecimals(RoundTickStep(a->range().size() / 5.0));
+}
+
+void Chart::AlignPlotWith(Chart& other)
+{
+    if (&other == this)
+        return;
+    aligned_.emplace_back(&other);
+    other.aligned_.emplace_back(this);
+}
+
+bool Chart::ApplyRoom()
+{
+    int left = leftRoom_.reserved ? leftRoom_.margin : -1;
+    int right = rightRoom_.reserved ? rightRoom_.margin : -1;
+    for (const QPointer<Chart>& c : aligned_) {
+        if (!c)
+            continue;
+        if (c->leftRoom_.reserved)
+            left = std::max(left, c->leftRoom_.margin);
+        if (c->rightRoom_.reserved)
+            right = std::max(right, c->rightRoom_.margin);
+    }
+    QMargins m = axisRect()->margins();
+    if (left >= 0 && leftRoom_.reserved)
+        m.setLeft(left);
+    if (right >= 0 && rightRoom_.reserved)
+        m.setRight(right);
+    if (m == axisRect()->margins())
+        return false;
+    axisRect()->setMargins(m);
+    return true;
+}
+
+void Chart::AlignPlots()
+{
+    ApplyRoom();
+    // A partner whose room changes with ours draws again.
+    for (const QPointer<Chart>& c : aligned_)
+        if (c && c->ApplyRoom() && c->width() > 0 && c->height() > 0 && !c->DrawLater())
+            c->replot(rpQueuedRefresh);
+}
+
 int Chart::AxisLabelsWidth(ChartAxisId axis) const
 {
     return axis == ChartAxisId::Left    ? leftRoom_.labelsWidth
@@ -733,12 +922,8 @@ void Chart::FitAxisRoom(ChartAxisId id)
                     a->labelPadding();
         margin = std::max(margin, need);
     }
-    QMargins m = axisRect()->margins();
-    if (id == ChartAxisId::Left)
-        m.setLeft(margin);
-    else
-        m.setRight(margin);
-    axisRect()->setMargins(m);
+    room.margin = margin;
+    ApplyRoom();
 }
 
 void Chart::SetGridVisible(ChartAxisId axis, bool visible)
@@ -925,6 +1110,39 @@ bool Chart::LegendVisible() const
     return legend->visible();
 }
 
+void Chart::FitLegend(int width)
+{
+    // As many entries a row as the width takes, the rest in further rows,
+    // so that no entry is cut off at the chart's edge.
+    if (!legend->visible() || width <= 0)
+        return;
+    std::vector<int> widths; // the grid's empty cells left out
+    for (int i = 0; i < legend->itemCount(); ++i)
+        if (QCPAbstractLegendItem* item = legend->item(i))
+            widths.push_back(item->minimumOuterSizeHint().width());
+    const int n = int(widths.size());
+    if (n == 0)
+        return;
+    const QMargins m = legend->margins();
+    auto need = [&](int columns) {
+        int total = m.left() + m.right() + (columns - 1) * legend->columnSpacing();
+        for (int c = 0; c < columns; ++c) {
+            int widest = 0;
+            for (int i = c; i < n; i += columns)
+                widest = std::max(widest, widths[size_t(i)]);
+            total += widest;
+        }
+        return total;
+    };
+    int columns = n;
+    while (columns > 1 && need(columns) > width - 4)
+        --columns;
+    if (legend->wrap() != columns || legend->columnCount() > columns) {
+        legend->setWrap(columns);
+        legend->setFillOrder(QCPLegend::foColumnsFirst, true);
+    }
+}
+
 void Chart::SetLegendColor(const QColor& c)
 {
     legend->setBrush(QBrush(c));
@@ -1075,6 +1293,16 @@ void Chart::ApplyTicker(ChartAxisId id)
     QCPAxis* a = Axis(id);
     const bool fixed = !s.automatic && s.increment > 0 && !zoom_ &&
                        !(id == ChartAxisId::Bottom && pointsPerPage_ > 0);
+    if (s.roundTicks) {
+        auto round = a->ticker().dynamicCast<RoundTicker>();
+        if (!round) {
+            round = QSharedPointer<RoundTicker>::create();
+            a->setTicker(round);
+        }
+        round->increment = fixed ? s.increment : 0;
+        round->format = *s.roundTicks;
+        return;
+    }
     auto current = a->ticker().dynamicCast<QCPAxisTickerFixed>();
     if (fixed) {
         if (!current) {
@@ -1160,8 +1388,10 @@ void Chart::Redraw()
 {
     overlayLines_.clear(); // a redraw removes the transient lines
     ApplyAxes();
+    FitLegend(width());
     FitAxisRoom(ChartAxisId::Left);
     FitAxisRoom(ChartAxisId::Right);
+    AlignPlots();
     UpdateBackground(size());
     if (DrawLater())
         return;
@@ -1199,10 +1429,107 @@ void Chart::RepaintLayer(QCPLayer* layer)
 }
 
 void Chart::SetVerticalLines(int group, std::vector<double> values, const QColor& colour, int width,
-                             bool clipToPlot, Qt::PenStyle style)
+                             bool clipToPlot, Qt::PenStyle style, bool thinWhenDense)
 {
-    lineGroups_[group] = LineGroup{std::move(values), colour, width, clipToPlot, style};
+    LineGroup& g = lineGroups_[group];
+    g = LineGroup{std::move(values), colour, width, clipToPlot, style, thinWhenDense};
     RepaintLayer(linesLayer_);
+}
+
+int Chart::DrawnVerticalLines(int group) const
+{
+    auto it = lineGroups_.find(group);
+    return it == lineGroups_.end() ? 0 : it->second.drawn;
+}
+
+int Chart::VerticalLinesAlpha(int group) const
+{
+    auto it = lineGroups_.find(group);
+    return it == lineGroups_.end() ? 0 : it->second.alpha;
+}
+
+void Chart::SetMarks(int group, std::vector<ChartMark> marks, const QColor& labelBack)
+{
+    MarkGroup& g = markGroups_[group];
+    g.marks = std::move(marks);
+    g.back = labelBack;
+    RepaintLayer(linesLayer_);
+}
+
+void Chart::SetMarksVisible(int group, bool visible)
+{
+    markGroups_[group].visible = visible;
+    RepaintLayer(linesLayer_);
+}
+
+void Chart::ClearMarks(int group)
+{
+    if (markGroups_.erase(group))
+        RepaintLayer(linesLayer_);
+}
+
+std::vector<ChartMark> Chart::Marks(int group) const
+{
+    auto it = markGroups_.find(group);
+    return it == markGroups_.end() ? std::vector<ChartMark>{} : it->second.marks;
+}
+
+bool Chart::MarksVisible(int group) const
+{
+    auto it = markGroups_.find(group);
+    return it != markGroups_.end() && it->second.visible;
+}
+
+void Chart::DrawMarks(QCPPainter* painter)
+{
+    markLabelRects_.clear();
+    const QRectF plot = axisRect()->rect();
+    QFont font = this->font();
+    font.setPixelSize(10);
+    const QFontMetricsF fm(font, painter->device());
+    struct Label {
+        QRectF natural;
+        const ChartMark* mark;
+        QColor back;
+    };
+    std::vector<Label> labels;
+    painter->save();
+    painter->setClipRect(plot);
+    for (const auto& [group, g] : markGroups_) {
+        if (!g.visible)
+            continue;
+        for (const ChartMark& m : g.marks) {
+            if (!std::isfinite(m.x) || !std::isfinite(m.top))
+                continue;
+            const double x = xAxis->coordToPixel(m.x);
+            if (x < plot.left() || x > plot.right())
+                continue;
+            const double base = yAxis->coordToPixel(std::max(0.0, yAxis->range().lower));
+            const double top = yAxis->coordToPixel(m.top);
+            painter->setPen(QPen(m.colour, 2, Qt::SolidLine, Qt::FlatCap));
+            painter->drawLine(QLineF(x, base, x, top));
+            const double w = fm.horizontalAdvance(m.label) + 6, h = fm.height() + 2;
+            labels.push_back({QRectF(x - w / 2, top - h, w, h), &m, g.back});
+        }
+    }
+    painter->restore();
+    std::vector<QRectF> natural;
+    natural.reserve(labels.size());
+    for (const Label& l : labels)
+        natural.push_back(l.natural);
+    // A little inside the plot, off its frame.
+    markLabelRects_ = SpreadLabels(natural, plot.adjusted(2, 2, -2, -2));
+    painter->save();
+    painter->setFont(font);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const QRectF& r = markLabelRects_[i];
+        painter->setPen(QPen(Qt::gray, 1));
+        painter->setBrush(labels[i].back);
+        painter->drawRect(r);
+        painter->setPen(Qt::black);
+        painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip, labels[i].mark->label);
+    }
+    painter->restore();
 }
 
 void Chart::ClearVerticalLines(int group)
@@ -1285,6 +1612,8 @@ int FindNearestPoint(std::span<const QPointF> points, QPoint p)
     int best = 10000;
     int nearest = -1;
     for (size_t i = 0; i < points.size(); ++i) {
+        if (!std::isfinite(points[i].x()) || !std::isfinite(points[i].y()))
+            continue; // a point without a value cannot be pointed at
         const double dx = std::fabs(std::round(points[i].x()) - p.x());
         const double dy = std::fabs(std::round(points[i].y()) - p.y());
         const int d = int(std::nearbyint(std::sqrt(dx * dx + dy * dy)));
@@ -1301,6 +1630,7 @@ void Chart::resizeEvent(QResizeEvent* event)
     if (event->size() != event->oldSize())
         overlayLines_.clear(); // their pixels no longer match the plot
     UpdateBackground(event->size());
+    FitLegend(event->size().width());
     if (event->size().isEmpty() || DrawLater()) {
         setViewport(rect());
         return;
@@ -1357,6 +1687,7 @@ void Chart::Render(QPainter& painter, const QRectF& target)
     const int w = std::max(1, int(std::lround(target.width())));
     const int h = std::max(1, int(std::lround(target.height())));
     QPicture picture;
+    DrawnLegend rendered;
     {
         QCPPainter p(&picture);
         p.setMode(QCPPainter::pmVectorized);
@@ -1365,13 +1696,17 @@ void Chart::Render(QPainter& painter, const QRectF& target)
         // Paper cannot be clicked: the legend goes without its check boxes.
         const bool checkBoxes = std::exchange(legendCheckBoxes_, false);
         UpdateBackground(QSize(w, h));
+        FitLegend(w);
         toPainter(&p, w, h);
+        rendered = legendDrawn_;
         legendCheckBoxes_ = checkBoxes;
         exporting_ = false;
+        FitLegend(width());
         UpdateBackground(size());
         p.end();
     }
     updateLayout(); // back to the on-screen geometry for the pixel mapping
+    legendDrawn_ = rendered;
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / w, target.height() / h);
@@ -1498,6 +1833,9 @@ void Chart::AssignSettings(const Chart& source)
     page_ = source.page_;
     zoom_ = source.zoom_;
     lineGroups_ = source.lineGroups_;
+    markGroups_ = source.markGroups_;
+    for (ChartAxisId id : {ChartAxisId::Left, ChartAxisId::Right, ChartAxisId::Bottom})
+        ApplyTicker(id);
     SeriesChanged();
 }
 

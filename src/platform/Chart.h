@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include <QPointer>
 #include <qcustomplot.h>
 
 #include "base/ChartLook.h"
@@ -53,6 +54,23 @@ struct ChartGradient {
 };
 
 class Chart;
+
+// How the tick labels of an axis read.
+enum class TickFormat {
+    General, // up to six significant digits
+    Whole,   // "###0": whole numbers (decimals only where the tick step needs them)
+    Grouped, // "#,##0": the same, thousands grouped by ","
+};
+
+// A vertical mark from the bottom of the value axis up to `top`, with its
+// label above it. The labels of a chart's marks never overlap: a label that
+// would cover another moves down along its mark, and all stay inside the
+// plot rectangle.
+struct ChartMark {
+    double x = 0, top = 0;
+    QString label;
+    QColor colour;
+};
 
 // One series of a chart. The chart owns it; the handle stays valid for the
 // chart's life.
@@ -163,6 +181,17 @@ class Chart : public QCustomPlot
     // Width in pixels of the widest tick label of a value axis with
     // reserved sizes, as of the last redraw or SetAxisSizes.
     int AxisLabelsWidth(ChartAxisId axis) const;
+    // Ticks at round values (RoundTickStep of the axis increment, or of a
+    // fifth of the shown span when the axis has none) instead of multiples
+    // of the increment itself, labelled in format; the limits stay.
+    void SetRoundTicks(ChartAxisId axis, TickFormat format);
+    // Decimals of the tick labels of an axis as of the last redraw (the
+    // editor shows the limits with them).
+    int TickDecimals(ChartAxisId axis) const;
+    // The plot rectangles of this chart and other start and end at the same
+    // x (the wider label room of the two on each side), through every
+    // redraw of either: stacked charts that share a time axis line up.
+    void AlignPlotWith(Chart& other);
     void SetGridVisible(ChartAxisId axis, bool visible);
     bool GridVisible(ChartAxisId axis) const;
     void SetGridColor(const QColor& c);     // all axes
@@ -203,6 +232,14 @@ class Chart : public QCustomPlot
     void ToggleLegendCheckBox(ChartSeries& s);
     // Screen rectangle of a series' legend entry (empty when it has none).
     QRect LegendItemRect(const ChartSeries& s) const;
+    // The legend at the last drawing, on screen or rendered (pixels of that
+    // drawing; empty when hidden): where it stood, and the size its entries
+    // needed, which is larger when some were cut off.
+    struct DrawnLegend {
+        QRect rect;
+        QSize needed;
+    };
+    DrawnLegend LegendDrawn() const { return legendDrawn_; }
 
     // ---- Paging: a page shows PointsPerPage points of the first series;
     // 0 turns paging off. Pages are numbered from 1.
@@ -240,11 +277,28 @@ class Chart : public QCustomPlot
     // Vertical lines at values of the bottom axis, kept through redraws and
     // repainted on their own layer. clipToPlot false lets lines whose value
     // lies outside the axis stand where they fall, outside the plot.
+    // With thinWhenDense lines closer than a few pixels are drawn only
+    // every so many, and lighter the denser they stand, so that what lies
+    // under them stays visible at any count.
     void SetVerticalLines(int group, std::vector<double> values, const QColor& colour,
-                          int width = 1, bool clipToPlot = true,
-                          Qt::PenStyle style = Qt::SolidLine);
+                          int width = 1, bool clipToPlot = true, Qt::PenStyle style = Qt::SolidLine,
+                          bool thinWhenDense = false);
     void ClearVerticalLines(int group);
     std::vector<double> VerticalLines(int group) const;
+    // Of a group as last drawn: how many lines, and their colour's alpha.
+    int DrawnVerticalLines(int group) const;
+    int VerticalLinesAlpha(int group) const;
+
+    // Labelled marks (see ChartMark) in groups that are shown or hidden
+    // together; the labels are drawn on `labelBack` with a grey frame.
+    void SetMarks(int group, std::vector<ChartMark> marks, const QColor& labelBack);
+    void SetMarksVisible(int group, bool visible);
+    void ClearMarks(int group);
+    std::vector<ChartMark> Marks(int group) const;
+    bool MarksVisible(int group) const;
+    // Where the labels of the shown marks stood at the last drawing
+    // (widget pixels), in group and mark order.
+    std::vector<QRectF> MarkLabelRects() const { return markLabelRects_; }
 
     // The vertical lines and the overlay keep paint buffers of their own
     // (the default), so that they repaint without redrawing the series. A
@@ -302,6 +356,7 @@ class Chart : public QCustomPlot
     struct AxisState {
         bool automatic = true;
         double min = 0, max = 1, increment = 0;
+        std::optional<TickFormat> roundTicks;
     };
     struct LineGroup {
         std::vector<double> values;
@@ -309,6 +364,14 @@ class Chart : public QCustomPlot
         int width = 1;
         bool clip = true;
         Qt::PenStyle style = Qt::SolidLine;
+        bool thin = false;
+        int drawn = 0; // as last drawn
+        int alpha = 255;
+    };
+    struct MarkGroup {
+        std::vector<ChartMark> marks;
+        QColor back;
+        bool visible = true;
     };
     struct OverlayLine {
         int x = 0;
@@ -320,6 +383,7 @@ class Chart : public QCustomPlot
         bool reserved = false; // SetAxisSizes was called
         int labels = 0, title = 0;
         int labelsWidth = 0; // widest tick label when last fitted
+        int margin = 0;      // the room this chart's own labels need
     };
     struct ZoomState {
         QCPRange bottom, left, right;
@@ -337,6 +401,10 @@ class Chart : public QCustomPlot
     void ApplyAxes();
     void ApplyTicker(ChartAxisId id);
     void FitAxisRoom(ChartAxisId id);
+    void AlignPlots();
+    void FitLegend(int width);
+    bool ApplyRoom(); // true when the margins changed
+    void DrawMarks(QCPPainter* painter);
     void UpdateBackground(const QSize& size);
     void RepaintLayer(QCPLayer* layer);
     bool DrawLater(); // true: hidden, drawn when shown
@@ -347,6 +415,10 @@ class Chart : public QCustomPlot
     AxisState left_, right_, bottom_;
     AxisRoom leftRoom_, rightRoom_;
     std::map<int, LineGroup> lineGroups_;
+    std::map<int, MarkGroup> markGroups_;
+    std::vector<QRectF> markLabelRects_;
+    DrawnLegend legendDrawn_;
+    std::vector<QPointer<Chart>> aligned_;
     std::map<int, OverlayLine> overlayLines_;
     std::map<int, PointCircle> pointCircles_;
     QCPLayer* linesLayer_ = nullptr;
@@ -387,10 +459,23 @@ void CloneSeriesToChart(Chart& target, const Chart& source);
 
 namespace qen::platform
 {
+// The round tick step nearest to `rough`: 1, 2 or 5 times a power of ten
+// (2.5 times one from 10 on, whose ticks stay whole numbers).
+double RoundTickStep(double rough);
+
+// Label rectangles moved so that none overlaps another: taken from the
+// highest down, each keeps its place when it is free, else moves down below
+// the labels it would cover; all are kept inside bounds as far as they fit.
+std::vector<QRectF> SpreadLabels(const std::vector<QRectF>& natural, const QRectF& bounds);
+} // namespace qen::platform
+
+namespace qen::platform
+{
 // The point nearest p among points (pixels): for each point in order d =
 // round(sqrt(dx^2 + dy^2)) over whole-pixel distances, and the first point
 // with d below the best so far wins, the best starting at 10000. -1 when
-// there is no point or none nearer than 10000 pixels.
+// there is no point or none nearer than 10000 pixels; points without a
+// value (NaN) are passed over.
 int FindNearestPoint(std::span<const QPointF> points, QPoint p);
 } // namespace qen::platform
 

@@ -1,5 +1,7 @@
 #include "platform/ChartEditor.h"
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -19,9 +21,10 @@ namespace qen::platform
 namespace
 {
 
-QString NumberText(double v)
+// A limit as the axis writes its labels: with their decimals.
+QString NumberText(double v, int decimals)
 {
-    return QString::fromStdString(FormatGeneral(v));
+    return QString::fromStdString(FormatFixed(v, decimals));
 }
 
 std::optional<double> NumberOf(const QLineEdit* e)
@@ -67,10 +70,16 @@ ChartEditor::ChartEditor(Chart& chart, ChartEditorPages pages, QWidget* parent)
             a.title = new QLineEdit(chart.AxisTitle(id));
             a.automatic = new QCheckBox;
             a.automatic->setChecked(chart.AxisAutomatic(id));
-            a.minimum = new QLineEdit(NumberText(chart.AxisMinimum(id)));
-            a.maximum = new QLineEdit(NumberText(chart.AxisMaximum(id)));
-            a.increment = new QLineEdit(
-                chart.AxisIncrement(id) > 0 ? NumberText(chart.AxisIncrement(id)) : QString());
+            const int decimals = chart.TickDecimals(id);
+            a.minimum = new QLineEdit(NumberText(chart.AxisMinimum(id), decimals));
+            a.maximum = new QLineEdit(NumberText(chart.AxisMaximum(id), decimals));
+            // A step finer than the labels gets the decimals it needs.
+            const double step = chart.AxisIncrement(id);
+            int stepDecimals = decimals;
+            while (step > 0 && stepDecimals < decimals + 6 &&
+                   std::fabs(step) < std::pow(10.0, -stepDecimals))
+                ++stepDecimals;
+            a.increment = new QLineEdit(step > 0 ? NumberText(step, stepDecimals) : QString());
             a.grid = new QCheckBox;
             a.grid->setChecked(chart.GridVisible(id));
             grid->addWidget(new QLabel(name), row, 0);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMarginsF>
 #include <QMetaObject>
 #include <QPageLayout>
@@ -12,8 +13,10 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
 
 #include "platform/Services.h"
 
@@ -136,6 +139,29 @@ void PrintReport(const ReportForm& form, QPrinter& printer, const ReportRenderOp
         Fail(QStringLiteral("The printer %1 reported an error.").arg(printer.printerName()));
 }
 
+namespace
+{
+
+void FitPreviewToScreen(QPrintPreviewDialog& dialog, const QPrinter& printer)
+{
+    // Nearly the screen's height, and wide enough to show the page at its
+    // size (or the screen's width); the page fills the width of the view.
+    const QScreen* screen =
+        dialog.parentWidget() ? dialog.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const double dpi = screen->logicalDotsPerInchX();
+    const double pageWidth = printer.pageLayout().fullRect(QPageLayout::Inch).width() * dpi;
+    constexpr int Room = 120; // tool bar edges, frame, scroll bar
+    const int width = std::min(int(free.width() * 0.95), int(pageWidth) + Room);
+    dialog.resize(std::max(width, dialog.minimumSizeHint().width()), int(free.height() * 0.92));
+    if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
+        view->fitToWidth();
+}
+
+} // namespace
+
 void PreviewReport(const ReportForm& form, QWidget* parent)
 {
     const ReportRenderer renderer(form);
@@ -145,6 +171,7 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(form.caption);
     dialog.setWindowModality(Qt::ApplicationModal);
+    FitPreviewToScreen(dialog, printer);
     QString failure;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
         if (!failure.isEmpty())

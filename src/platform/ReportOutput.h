@@ -35,9 +35,10 @@ void WriteReportPdf(const ReportForm& form, const QString& fileName,
 void PrintReport(const ReportForm& form, QPrinter& printer,
                  const ReportRenderOptions& options = {});
 
-// Shows the form in the modal print preview (through dialogRunner()). Its
-// print button prints on ReportPrinter(). Throws ReportError when a page
-// could not be drawn.
+// Shows the form in the modal print preview (through dialogRunner()), opened
+// at a readable size with the page fitting its width. Its print button
+// prints on ReportPrinter(). Throws ReportError when a page could not be
+// drawn.
 void PreviewReport(const ReportForm& form, QWidget* parent = nullptr);
 
 // The printer set-up dialog for ReportPrinter(); true when confirmed.

@@ -339,11 +339,13 @@ TEST_F(HistWindow, ClassExamplesThroughTheWindow)
         double axisMin, axisMax;
     };
     // The fixture's beats lie between 610 and 1190 ms: an automatic range
-    // is widened only for the 1190-ms beat, which lies on the top edge.
+    // spans them whatever the resampled data's limits, and is widened only
+    // for the 1190-ms beat, which lies on the top edge.
     const Case cases[] = {
         {"manual 612.4 .. 1187.6", false, 612.4, 1187.6, 600, 30, 590, 1190},
         {"automatic 612.4 .. 1187.6", true, 612.4, 1187.6, 600, 31, 590, 1210},
-        {"automatic from 630", true, 630, 1187.6, 620, 30, 610, 1210},
+        {"automatic, the data from 630", true, 630, 1187.6, 600, 31, 590, 1210},
+        {"automatic, the data up to an overshoot", true, 612.4, 18892, 600, 31, 590, 1210},
         {"manual maximum on a multiple", false, 600, 1200, 600, 31, 590, 1210},
     };
     for (const Case& c : cases) {

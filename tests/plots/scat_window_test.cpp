@@ -197,7 +197,7 @@ TEST_F(ScatWindow, OpensFromTheMainWindowsButtonAndMenuItem)
     EXPECT_EQ(w->Chart2->AxisTitle(ChartAxisId::Left), "SBPn+1 (mmHg)");
     EXPECT_EQ(w->Chart2->AxisTitle(ChartAxisId::Bottom), "SBPn (mmHg)");
     EXPECT_EQ(w->CaptionLabel(0, ScatRow::SD1)->text(), "SD1 (ms)");
-    EXPECT_EQ(w->CaptionLabel(1, ScatRow::SD1)->text(), "SD1 (mmHg)");
+    EXPECT_EQ(w->CaptionLabel(1, ScatRow::SD1)->text(), "SD1 (ms)"); // as on the left
     EXPECT_EQ(w->CaptionLabel(1, ScatRow::R2)->text(), "R^2");
     for (const char* item : {"PrintForm1", "FilePrintItem", "FileSaveAsItem", "SaveAsBMP1",
                              "CopytoClipboard1", "SaveBPasBMP1", "CopyBPtoClipboard1"})

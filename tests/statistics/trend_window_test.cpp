@@ -397,8 +397,9 @@ TEST_F(TrendWindow, BloodPressureAxisReadsItsOwnAutomaticSlot)
     ASSERT_NE(w, nullptr);
     EXPECT_DOUBLE_EQ(w->Chart2->AxisMinimum(platform::ChartAxisId::Left), 40);
     EXPECT_DOUBLE_EQ(w->Chart2->AxisMaximum(platform::ChartAxisId::Left), 190);
-    EXPECT_DOUBLE_EQ(w->ChartTrend->AxisMinimum(platform::ChartAxisId::Left), RRIDataMin);
-    EXPECT_DOUBLE_EQ(w->ChartTrend->AxisMaximum(platform::ChartAxisId::Left), RRIDataMax);
+    // The automatic RRI axis spans the beats of the range (610 to 1190 ms).
+    EXPECT_DOUBLE_EQ(w->ChartTrend->AxisMinimum(platform::ChartAxisId::Left), 610);
+    EXPECT_DOUBLE_EQ(w->ChartTrend->AxisMaximum(platform::ChartAxisId::Left), 1190);
 }
 
 TEST_F(TrendWindow, MeasurementModeReadsTheSegmentUnderTheMouseAndRestoresTheFlags)

@@ -13,6 +13,7 @@
 #include "app/forms/AnalysisWindow.h"
 #include "platform/Registry.h"
 #include "platform/ReportOutput.h"
+#include "support/ControlWalker.h"
 
 namespace qen::test
 {
@@ -76,7 +77,13 @@ int WindowTest::OpenWindows()
 
 QWidget* WindowTest::ClickWindowButton(int k)
 {
-    QTest::mouseClick(form->windowButton(k), Qt::LeftButton);
+    // An open window covers the main window's buttons: a user goes back to
+    // the time-domain view first.
+    if (auto* open = qobject_cast<TAnalysisWindow*>(CurrentWindow())) {
+        ClickOnScreen(open->windowButton(0));
+        CurrentWindow(); // the released window goes
+    }
+    ClickOnScreen(form->windowButton(k));
     return CurrentWindow();
 }
 
@@ -84,7 +91,8 @@ void WindowTest::Click(QAbstractButton* b)
 {
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    QTest::mouseClick(b, Qt::LeftButton);
+    // Where the user clicks: a button that another control covers fails.
+    ClickOnScreen(b);
 }
 
 std::string WindowTest::SaveResults(TAnalysisWindow* w, const std::string& name)

@@ -50,11 +50,13 @@ class WindowTest : public ::testing::Test
     QWidget* CurrentWindow();
     template <class W> W* Current() { return qobject_cast<W*>(CurrentWindow()); }
     int OpenWindows();
-    // Clicks the main window's window button k and returns the window it opened.
+    // Clicks the main window's window button k (from an open window, after
+    // going back to the time-domain view) and returns the window it opened.
     template <class W> W* OpenWithButton(int k) { return qobject_cast<W*>(ClickWindowButton(k)); }
     QWidget* ClickWindowButton(int k);
 
-    // A click on an enabled button (a failure when it is missing or off).
+    // A click on an enabled button where the user sees it (a failure when it
+    // is missing, off, or covered by another control).
     static void Click(QAbstractButton* b);
     // Save As through the window's button into the test's folder; the file's text.
     std::string SaveResults(TAnalysisWindow* w, const std::string& name);

@@ -51,6 +51,65 @@ void Refuse(platform::MsgKind kind, const std::string& text)
 }
 
 constexpr int StripHeight = 30;
+constexpr int ToolIconSize = 18, WindowIconSize = 22;
+
+// The bundled icon of each toolbar command, by its hint: a command looks
+// the same in every window that has it.
+const char* ToolIcon(const QString& hint)
+{
+    static const std::map<QString, const char*> icons = {
+        {QStringLiteral("Exit"), "exit"},
+        {QStringLiteral("Open"), "open"},
+        {QStringLiteral("Save As"), "saveas"},
+        {QStringLiteral("Print"), "print"},
+        {QStringLiteral("Print Preview"), "preview"},
+        {QStringLiteral("Print Segm. Statistics"), "printtable"},
+        {QStringLiteral("Print Preview Segm. Statistics"), "previewtable"},
+        {QStringLiteral("Print Trend Statistics"), "printtable"},
+        {QStringLiteral("Print Preview Trend Statistics"), "previewtable"},
+        {QStringLiteral("Measurement"), "measure"},
+        {QStringLiteral("t-test"), "ttest"},
+        {QStringLiteral("mean +/- std"), "meansd"},
+        {QStringLiteral("mean + std"), "meanbar"},
+        {QStringLiteral("mean"), "mean"},
+        {QStringLiteral("std"), "std"},
+        {QStringLiteral("Time Diagram"), "timediagram"},
+        {QStringLiteral("Show Time Segments"), "segments"},
+        {QStringLiteral("Trend of Whole File"), "trendwhole"},
+        {QStringLiteral("Trend of Zoomed File"), "trendzoomed"},
+        {QStringLiteral("Trend of Segments"), "trendsegments"},
+        {QStringLiteral("Bar Plot"), "bars"},
+        {QStringLiteral("Gauss Fit"), "gauss"},
+        {QStringLiteral("Show Statistics"), "statmarks"},
+        {QStringLiteral("Show Table"), "table"},
+        {QStringLiteral("Show Results"), "results"},
+        {QStringLiteral("Set Class Interval"), "classinterval"},
+        {QStringLiteral("Show Points"), "points"},
+        {QStringLiteral("Show Slope"), "slope"},
+        {QStringLiteral("Show SD"), "sd"},
+        {QStringLiteral("Show Ellipse"), "ellipse"},
+        {QStringLiteral("Axis Scale"), "yscale"},
+        {QStringLiteral("Units - Absolute/Normalized"), "units"},
+        {QStringLiteral("Area Limits"), "arealimits"},
+        {QStringLiteral("Area"), "area"},
+        {QStringLiteral("Line Plot"), "lineplot"},
+        {QStringLiteral("Smooth"), "smooth"},
+    };
+    auto it = icons.find(hint);
+    return it == icons.end() ? nullptr : it->second;
+}
+
+// The eight window buttons' icons, in their order.
+constexpr const char* WindowIcons[WindowButtonCount] = {"timedomain", "statistics", "segmented",
+                                                        "trend",      "histogram",  "poincare",
+                                                        "arspectrum", "fftspectrum"};
+
+void SetIcon(QToolButton* b, const char* icon, int size)
+{
+    b->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+    b->setIconSize(QSize(size, size));
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
 
 } // namespace
 
@@ -86,6 +145,7 @@ std::array<QToolButton*, WindowButtonCount> CreateWindowButtons(QWidget* parent,
             button->setToolTip(QString::fromLatin1(b.hint));
         }
         button->setGeometry(WindowButtonLeft(k), top, WindowButtonWidth, height);
+        SetIcon(button, WindowIcons[k], WindowIconSize);
         created[size_t(k)] = button;
     }
     return created;
@@ -212,7 +272,23 @@ WindowInputs CurrentWindowInputs()
     a.bpScaleMax = BPScaleMax;
     a.rriAutomatic = CommonSettings[common::RRIAxisAutomatic] == 1;
     a.bpAutomatic = CommonSettings[common::BPAxisAutomatic] == 1;
+    a.rriRange = RangeReadingSpan(in.analysis, SeriesId::RRI);
+    a.bpRange = RangePressureSpan(in.analysis);
     return in;
+}
+
+ValueSpan ValueAxes::RRIAxis(bool automatic) const
+{
+    if (!automatic)
+        return {rriScaleMin, rriScaleMax};
+    return rriRange.Empty() ? ValueSpan{rriDataMin, rriDataMax} : rriRange;
+}
+
+ValueSpan ValueAxes::BPAxis(bool automatic) const
+{
+    if (!automatic)
+        return {bpScaleMin, bpScaleMax};
+    return bpRange.Empty() ? ValueSpan{bpDataMin, bpDataMax} : bpRange;
 }
 
 int SelectedBPSetting()
@@ -339,6 +415,8 @@ QToolButton* TAnalysisWindow::AddToolButton(const QString& name, const QString& 
     b->setText(text);
     b->setToolTip(hint);
     b->setGeometry(left, 2, width, 25);
+    if (const char* icon = ToolIcon(hint))
+        SetIcon(b, icon, ToolIconSize);
     b->show();
     return b;
 }
@@ -374,19 +452,17 @@ void TAnalysisWindow::BuildToolBar()
     };
     for (const File& f : files) {
         QToolButton* b = AddToolButton(QString::fromLatin1(f.name), QString::fromLatin1(f.text),
-                                       QString::fromLatin1(f.hint), f.left, f.left == 8 ? 31 : 25);
+                                       QString::fromLatin1(f.hint), f.left, 25);
         connect(b, &QToolButton::clicked, this, f.handler);
     }
     if (QToolButton* save = toolButton(QStringLiteral("sbSaveAs")))
         save->setVisible(!spec_.resultsFilters.isEmpty());
 
-    // The short captions of the main window: the two-line hints do not fit.
     windowButtons_ =
         CreateWindowButtons(strip_, 1, StripHeight - 3, WindowButtonStyle::AnalysisWindow);
     for (size_t k = 0; k < windowButtons_.size(); ++k) {
         const WindowButton& b = WindowButtons()[k];
         QToolButton* button = windowButtons_[k];
-        button->setText(QString::fromLatin1(b.mainText));
         // The window's own button stays down and runs no command; a window
         // that is not part of this build cannot be opened.
         if (b.kind == spec_.kind) {
@@ -407,7 +483,7 @@ void TAnalysisWindow::BuildToolBar()
         for (int bp = 1; bp <= BPSeriesCount; ++bp) {
             QToolButton* b = AddToolButton(
                 QString::fromLatin1(names[bp - 1]), QString::fromLatin1(texts[bp - 1]),
-                QString::fromLatin1(hints[bp - 1]), spec_.bpButtonsLeft + (bp - 1) * 25);
+                QString::fromLatin1(hints[bp - 1]), spec_.bpButtonsLeft + (bp - 1) * ToolSize);
             b->setCheckable(true);
             connect(b, &QToolButton::clicked, this, [this, bp] { SelectBP(bp); });
             bpButtons_[size_t(bp)] = b;

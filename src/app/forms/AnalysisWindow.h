@@ -25,6 +25,7 @@
 #include "app/Variable.h"
 #include "platform/Prompts.h"
 #include "platform/ReportForm.h"
+#include "statistics/RangeExtremes.h"
 
 class QAction;
 class QMdiArea;
@@ -135,11 +136,21 @@ struct RecordingInfo {
 
 // The value axes of the time diagrams: the limits of the whole record's
 // resampled data, the manual limits of the Y axis scale, and whether the RRI
-// and the blood-pressure axes are automatic.
+// and the blood-pressure axes are automatic; and the readings of the beats
+// of the range, which the analysis windows' automatic axes span.
 struct ValueAxes {
     double rriDataMin = 0, rriDataMax = 0, bpDataMin = 0, bpDataMax = 0;
     double rriScaleMin = 0, rriScaleMax = 0, bpScaleMin = 0, bpScaleMax = 0;
     bool rriAutomatic = true, bpAutomatic = true;
+    ValueSpan rriRange, bpRange; // the four blood-pressure series together
+
+    // An analysis window's value axis: automatic, the readings of the range
+    // (the record's data limits when the range has none); else the manual
+    // limits.
+    ValueSpan RRIAxis(bool automatic) const;
+    ValueSpan BPAxis(bool automatic) const;
+    ValueSpan RRIAxis() const { return RRIAxis(rriAutomatic); }
+    ValueSpan BPAxis() const { return BPAxis(bpAutomatic); }
 };
 
 // What a window computes from and names: the computations' input from the
@@ -246,9 +257,11 @@ class TAnalysisWindow : public QMainWindow
     // The window's own menu (Show), placed between File and Options.
     QMenu* AddOwnMenu(const QString& title, const QString& name);
     // A toolbar button of the window at x (the file buttons stand at 8..139,
-    // the window buttons from 576 on).
+    // the window buttons from 576 on). A command of the bundled icon set
+    // (known by its hint) shows its icon, the same in every window.
+    static constexpr int ToolSize = 24;
     QToolButton* AddToolButton(const QString& name, const QString& text, const QString& hint,
-                               int left, int width = 25);
+                               int left, int width = ToolSize);
     QToolButton* bpButton(int bp) const; // 1 SP .. 4 PP
     QToolButton* measurementButton() const { return measureButton_; }
     const WindowInputs& inputs() const { return inputs_; }

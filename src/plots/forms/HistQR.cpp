@@ -70,36 +70,15 @@ void AddTable(ReportForm& form, const HistQRContent& c, Place at)
 
 } // namespace
 
-void DrawHistMarks(platform::Chart& chart, const std::vector<PlotMark>& marks, const QColor& back,
-                   std::vector<QCPAbstractItem*>* made)
+void SetHistMarks(platform::Chart& chart, int group, const std::vector<PlotMark>& marks,
+                  const QColor& back)
 {
+    std::vector<platform::ChartMark> made;
+    made.reserve(marks.size());
     for (const PlotMark& m : marks) {
-        if (!std::isfinite(m.x) || !std::isfinite(m.y))
-            continue;
-        const QColor colour = platform::ColorFromSetting(
-            ((m.colour & 0xFF) << 16) | (m.colour & 0xFF00) | ((m.colour >> 16) & 0xFF));
-        auto* line = new QCPItemLine(&chart);
-        line->start->setCoords(m.x, 0);
-        line->end->setCoords(m.x, m.y);
-        line->setPen(QPen(colour, 2));
-        auto* text = new QCPItemText(&chart);
-        text->position->setCoords(m.x, m.y);
-        text->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        text->setText(QString::fromLatin1(m.label));
-        text->setColor(Qt::black);
-        text->setBrush(back);
-        text->setPen(QPen(Qt::gray));
-        text->setPadding(QMargins(2, 0, 2, 0));
-        // Labels stacked above the highest class may rise over the plot's top.
-        text->setClipToAxisRect(false);
-        QFont f = text->font();
-        f.setPixelSize(10);
-        text->setFont(f);
-        if (made) {
-            made->push_back(line);
-            made->push_back(text);
-        }
+        made.push_back({m.x, m.y, QString::fromLatin1(m.label), QColor::fromRgb(QRgb(m.colour))});
     }
+    chart.SetMarks(group, std::move(made), back);
 }
 
 ReportForm HistQRForm(const HistQRContent& c, ReportPaper paper)
@@ -114,15 +93,10 @@ ReportForm HistQRForm(const HistQRContent& c, ReportPaper paper)
 
     const QRectF rriBox = a4 ? QRectF(82, 187, 640, 244) : QRectF(83, 183, 634, 214);
     const QRectF bpBox = a4 ? QRectF(82, 432, 640, 244) : QRectF(83, 396, 634, 214);
-    const QColor back = c.markBack;
     if (c.rriChart)
-        form.Add(ReportChartCopy(rriBox, *c.rriChart, [&](platform::Chart& copy) {
-            DrawHistMarks(copy, c.rriMarks, back, nullptr);
-        }));
+        form.Add(ReportChartCopy(rriBox, *c.rriChart));
     if (c.bpChart)
-        form.Add(ReportChartCopy(bpBox, *c.bpChart, [&](platform::Chart& copy) {
-            DrawHistMarks(copy, c.bpMarks, back, nullptr);
-        }));
+        form.Add(ReportChartCopy(bpBox, *c.bpChart));
 
     const Place at = a4 ? Place{} : Place{-4, -68};
     if (c.result)

@@ -10,8 +10,6 @@
 #include "platform/ReportForm.h"
 #include "plots/HistResults.h"
 
-class QCPAbstractItem;
-
 namespace qen
 {
 
@@ -24,22 +22,19 @@ struct HistQRContent {
     const HistResult* result = nullptr;
     HistFileInfo info;
     int decimals = 2; // DecimalsExtended
+    // The window's charts, copied with their statistics marks as shown.
     const platform::Chart* rriChart = nullptr;
     const platform::Chart* bpChart = nullptr;
     const platform::Chart* logo = nullptr;
-    // The statistics marks shown on each chart, drawn on its copy.
-    std::vector<PlotMark> rriMarks, bpMarks;
-    QColor markBack = QColor(0xFF, 0xFF, 0xE1);
 };
 
 // THistQRForm (A4) or THistQRLForm (Letter), filled.
 platform::ReportForm HistQRForm(const HistQRContent& content, platform::ReportPaper paper);
 
-// The statistics marks on a chart: a thin line from the axis up to each
-// mark's height and its label on the marks' background colour. Drawn as
-// items, so that a report's copy of a chart carries them too; the items made
-// are added to `made` when given.
-void DrawHistMarks(platform::Chart& chart, const std::vector<PlotMark>& marks, const QColor& back,
-                   std::vector<QCPAbstractItem*>* made);
+// The statistics marks of a chart as one group of its labelled marks: a
+// line from the axis up to each mark's height and its label on the marks'
+// background colour; a report's copy of the chart carries them too.
+void SetHistMarks(platform::Chart& chart, int group, const std::vector<PlotMark>& marks,
+                  const QColor& back);
 
 } // namespace qen

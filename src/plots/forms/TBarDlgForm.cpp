@@ -44,6 +44,9 @@ TBarDlgForm::TBarDlgForm(QWidget* parent) : QDialog(parent)
         edit = new platform::TFnpNumericEdit(box);
         edit->setMaxLength(10);
         edit->setAlignment(Qt::AlignRight);
+        // Wide enough for the ten characters an entry may have.
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("10000.0000")) +
+                              16);
         edit->OnInvalidEntry = [this](platform::TFnpNumericEdit&) { BarEditInvalidEntry(); };
         row->addWidget(text);
         row->addWidget(edit);
@@ -88,8 +91,10 @@ void TBarDlgForm::BarEditInvalidEntry()
 
 void TBarDlgForm::accept()
 {
-    // An out-of-range width above 0 is the user's choice and is kept; one
-    // that is no number or not above 0 cannot make classes.
+    // Every way out through OK checks both fields: a width outside its
+    // range, or one that is no number or not above 0, is refused.
+    if (!platform::CheckNumericEdits(this))
+        return;
     for (platform::TFnpNumericEdit* e : {BarEdit, BloodEdit})
         if (!UsableWidth(*e)) {
             BarEditInvalidEntry();

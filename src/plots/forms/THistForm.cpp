@@ -52,7 +52,7 @@ AnalysisWindowSpec HistogramSpec()
     s.chartCommands = true;
     s.chartLook = &histogram::Look;
     s.bpButtons = true;
-    s.bpButtonsLeft = 470;
+    s.bpButtonsLeft = 460;
     return s;
 }
 
@@ -109,11 +109,11 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
         bool* flag;
     };
     const Button toggles[] = {
-        {"sbBarPlot", "Bar", "Bar Plot", 148, &showBars_},
-        {"sbGaussPlot", "Gau", "Gauss Fit", 173, &showGauss_},
-        {"sbStatPlot", "Sta", "Show Statistics", 198, &showStatistics_},
-        {"sbTable", "Tab", "Show Table", 223, &session_->showTable},
-        {"sbRes", "Res", "Show Results", 248, &showResults_},
+        {"sbBarPlot", "Bar", "Bar Plot", 142, &showBars_},
+        {"sbGaussPlot", "Gau", "Gauss Fit", 166, &showGauss_},
+        {"sbStatPlot", "Sta", "Show Statistics", 190, &showStatistics_},
+        {"sbTable", "Tab", "Show Table", 214, &session_->showTable},
+        {"sbRes", "Res", "Show Results", 238, &showResults_},
     };
     for (const Button& b : toggles) {
         QToolButton* t = AddToolButton(QString::fromLatin1(b.name), QString::fromLatin1(b.text),
@@ -123,12 +123,12 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
         connect(t, &QToolButton::clicked, this, [this, flag](bool down) { Toggle(*flag, down); });
     }
     QToolButton* tseg = AddToolButton(QStringLiteral("sbTseg"), QStringLiteral("CI"),
-                                      QStringLiteral("Set Class Interval"), 280);
+                                      QStringLiteral("Set Class Interval"), 266);
     connect(tseg, &QToolButton::clicked, this, &THistForm::SetBarWidth1Click);
 
     auto* label = new QLabel(QStringLiteral("% Bar Width:"), toolStrip());
     label->setObjectName(QStringLiteral("Label10"));
-    label->setGeometry(306, 2, 82, 25);
+    label->setGeometry(292, 2, 82, 25);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->show();
     SpinEdit1 = new QSpinBox(toolStrip());
@@ -137,12 +137,12 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
     SpinEdit1->setSingleStep(25);
     SpinEdit1->setValue(100);
     SpinEdit1->findChild<QLineEdit*>()->setReadOnly(true); // the arrows only
-    SpinEdit1->setGeometry(390, 3, 50, 23);
+    SpinEdit1->setGeometry(376, 3, 50, 23);
     SpinEdit1->show();
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &THistForm::SetBarWidthPercent);
 
     QToolButton* all = AddToolButton(QStringLiteral("sbAll"), QStringLiteral("All"),
-                                     QStringLiteral("Show ALL BP Histograms"), 445);
+                                     QStringLiteral("Show ALL BP Histograms"), 432);
     all->setCheckable(true);
     connect(all, &QToolButton::clicked, this, &THistForm::SelectAllBP);
 
@@ -168,6 +168,8 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
         c->SetLegendVisible(false);
         c->SetAxisTitle(ChartAxisId::Left, QStringLiteral("Quantity of Samples"));
         c->SetAxisSizes(ChartAxisId::Left, 40, 10);
+        for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
+            c->SetRoundTicks(axis, platform::TickFormat::Whole);
     }
     ChartHist->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("RR Interval (ms)"));
     Chart2->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("Blood Pressure (mmHg)"));
@@ -266,10 +268,6 @@ void THistForm::ApplyProfile()
         curves[size_t(k)]->SetColor(gauss);
         curves[size_t(k)]->SetPenWidth(p[histogram::WiderGauss] == 1 ? 2 : 1);
     }
-    for (const auto& set : marks_)
-        for (QCPAbstractItem* i : set)
-            if (auto* t = qobject_cast<QCPItemText*>(i))
-                t->setBrush(markBack_);
 
     barWidthPercent_ = double(CheckedSlotValue(CommonSettings, histogram::BarWidthPercent));
     {
@@ -297,10 +295,12 @@ HistParams HistParamsOf(const WindowInputs& in, double rriClassWidth, double bpC
     const ValueAxes& a = in.axes;
     p.rriAutoRange = a.rriAutomatic;
     p.bpAutoRange = a.bpAutomatic;
-    p.rriAxisMin = a.rriAutomatic ? a.rriDataMin : a.rriScaleMin;
-    p.rriAxisMax = a.rriAutomatic ? a.rriDataMax : a.rriScaleMax;
-    p.bpAxisMin = a.bpAutomatic ? a.bpDataMin : a.bpScaleMin;
-    p.bpAxisMax = a.bpAutomatic ? a.bpDataMax : a.bpScaleMax;
+    // The classes span the analysed beats, not the resampled curve.
+    const ValueSpan rri = a.RRIAxis(), bp = a.BPAxis();
+    p.rriAxisMin = rri.min;
+    p.rriAxisMax = rri.max;
+    p.bpAxisMin = bp.min;
+    p.bpAxisMax = bp.max;
     StatisticsWorkspace ws;
     p.median = MediansOf(in.analysis, ws);
     return p;
@@ -348,12 +348,8 @@ void THistForm::Show()
         curves[size_t(k)]->SetData(x, y);
     }
 
-    // Statistics marks, drawn anew.
+    // Statistics marks, a group each, drawn anew.
     for (int m = 0; m < MarkSets; ++m) {
-        Chart* c = m == 0 ? ChartHist : Chart2;
-        for (QCPAbstractItem* i : marks_[size_t(m)])
-            c->removeItem(i);
-        marks_[size_t(m)].clear();
         std::vector<PlotMark> marks;
         if (m == AllMedians) {
             for (int bp = 1; bp <= BPSeriesCount; ++bp)
@@ -361,7 +357,7 @@ void THistForm::Show()
         } else {
             marks = result_.series[SeriesOfNumber(m + 1)].marks;
         }
-        DrawHistMarks(*c, marks, markBack_, &marks_[size_t(m)]);
+        SetHistMarks(MarksChart(m), m, marks, markBack_);
     }
 
     // The bottom axes on the classes, the value axes up to the head room.
@@ -456,11 +452,8 @@ void THistForm::Redisplay()
         bars[size_t(k)]->SetVisible(showBars_ && shown);
         curves[size_t(k)]->SetVisible(showGauss_ && shown);
     }
-    for (int m = 0; m < MarkSets; ++m) {
-        const bool on = MarksShown(m);
-        for (QCPAbstractItem* i : marks_[size_t(m)])
-            i->setVisible(on);
-    }
+    for (int m = 0; m < MarkSets; ++m)
+        MarksChart(m).SetMarksVisible(m, MarksShown(m));
     ChartHist->Redraw();
     Chart2->Redraw();
 }
@@ -481,10 +474,14 @@ std::vector<QString> THistForm::MarkLabels(int m) const
     std::vector<QString> labels;
     if (m < 0 || m >= MarkSets)
         return labels;
-    for (QCPAbstractItem* i : marks_[size_t(m)])
-        if (auto* t = qobject_cast<QCPItemText*>(i))
-            labels.push_back(t->text());
+    for (const platform::ChartMark& mark : MarksChart(m).Marks(m))
+        labels.push_back(mark.label);
     return labels;
+}
+
+Chart& THistForm::MarksChart(int m) const
+{
+    return m == 0 ? *ChartHist : *Chart2;
 }
 
 void THistForm::Toggle(bool& flag, bool on)
@@ -643,18 +640,6 @@ platform::ReportForm THistForm::FillReport(platform::ReportPaper paper)
     content.rriChart = ChartHist;
     content.bpChart = Chart2;
     content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
-    for (int m = 0; m < MarkSets; ++m) {
-        if (!MarksShown(m))
-            continue;
-        std::vector<PlotMark>& into = m == 0 ? content.rriMarks : content.bpMarks;
-        if (m == AllMedians)
-            for (int bp = 1; bp <= BPSeriesCount; ++bp)
-                into.push_back(result_.series[BPSeries(bp)].medianMark);
-        else
-            for (const PlotMark& mark : result_.series[SeriesOfNumber(m + 1)].marks)
-                into.push_back(mark);
-    }
-    content.markBack = markBack_;
     return HistQRForm(content, paper);
 }
 

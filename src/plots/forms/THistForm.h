@@ -99,6 +99,8 @@ class THistForm : public TAnalysisWindow
     void ApplyBarWidths();
     void FillTables();
     void Toggle(bool& flag, bool on);
+    // The chart that holds marks set m (one mark group each, numbered m).
+    platform::Chart& MarksChart(int m) const;
 
     QPointer<HistSession> session_;
     HistResult result_;
@@ -109,7 +111,6 @@ class THistForm : public TAnalysisWindow
     bool showAllBP_ = false, showResults_ = false;
     double barWidthPercent_ = 100;
     QColor markBack_ = QColor(0xFF, 0xFF, 0xE1);
-    std::array<std::vector<QCPAbstractItem*>, SeriesCount + 1> marks_;
     // Dragging the results grid.
     bool dragging_ = false;
     QPoint grab_;

@@ -46,7 +46,7 @@ AnalysisWindowSpec PoincareSpec()
     s.chartCommands = true;
     s.chartLook = &poincare::Look;
     s.bpButtons = true;
-    s.bpButtonsLeft = 460;
+    s.bpButtonsLeft = 472;
     return s;
 }
 
@@ -102,9 +102,10 @@ PanelCell CellOf(ScatRow r)
     return {0, 0, Qt::black};
 }
 
-QString PanelCaption(ScatRow r, bool pressure)
+QString PanelCaption(ScatRow r)
 {
-    const QString unit = pressure ? QStringLiteral("(mmHg)") : QStringLiteral("(ms)");
+    // Both panels read "(ms)"; the right one's values are in mmHg.
+    const QString unit = QStringLiteral("(ms)");
     switch (r) {
     case ScatRow::SD1:
         return QStringLiteral("SD1 ") + unit;
@@ -186,25 +187,29 @@ TScatForm::TScatForm(QWidget* parent) : TAnalysisWindow(PoincareSpec(), parent)
         connect(b, &QToolButton::clicked, this, handler);
         return b;
     };
-    sbPointsPlot = toggle("sbPointsPlot", "Pts", "Show Points", 150, &TScatForm::sbPointsPlotClick);
-    sbLinePlot = toggle("sbLinePlot", "Slp", "Show Slope", 175, &TScatForm::sbLinePlotClick);
-    sbSDA = toggle("sbSDA", "SD", "Show SD", 200, &TScatForm::sbSDAClick);
-    sbEll = toggle("sbEll", "Ell", "Show Ellipse", 225, &TScatForm::sbEllClick);
+    sbPointsPlot = toggle("sbPointsPlot", "Pts", "Show Points", 142, &TScatForm::sbPointsPlotClick);
+    sbLinePlot = toggle("sbLinePlot", "Slp", "Show Slope", 166, &TScatForm::sbLinePlotClick);
+    sbSDA = toggle("sbSDA", "SD", "Show SD", 190, &TScatForm::sbSDAClick);
+    sbEll = toggle("sbEll", "Ell", "Show Ellipse", 214, &TScatForm::sbEllClick);
 
+    // The point size and the scaling mode, each as wide as its caption,
+    // between the switches and the SP button.
     Label1 = new QLabel(QStringLiteral("Points Size:"), toolStrip());
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(258, 2, 66, 25);
+    const int labelWidth = Label1->sizeHint().width();
+    Label1->setGeometry(244, 2, labelWidth, 25);
     SpinEdit1 = new QSpinBox(toolStrip());
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setRange(1, 100);
     SpinEdit1->setValue(10);
     SpinEdit1->setToolTip(QStringLiteral("Points Size"));
     SpinEdit1->findChild<QLineEdit*>()->setReadOnly(true); // arrows only
-    SpinEdit1->setGeometry(326, 3, 46, 23);
+    SpinEdit1->setGeometry(Label1->geometry().right() + 3, 3, 52, 23);
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &TScatForm::SpinEdit1Change);
     CheckSGAuto = new QCheckBox(QStringLiteral("Auto Scale"), toolStrip());
     CheckSGAuto->setObjectName(QStringLiteral("CheckSGAuto"));
-    CheckSGAuto->setGeometry(378, 2, 80, 25);
+    const int checkLeft = SpinEdit1->geometry().right() + 6;
+    CheckSGAuto->setGeometry(checkLeft, 2, CheckSGAuto->sizeHint().width(), 25);
     connect(CheckSGAuto, &QCheckBox::clicked, this, &TScatForm::CheckSGAutoClick);
 
     // ---- The Show menu.
@@ -234,6 +239,8 @@ TScatForm::TScatForm(QWidget* parent) : TAnalysisWindow(PoincareSpec(), parent)
         chart->SetTitleVisible(false);
         chart->SetAxisSizes(ChartAxisId::Left, 40, 10);
         chart->SetAxisSizes(ChartAxisId::Bottom, 25, 5);
+        for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
+            chart->SetRoundTicks(axis, platform::TickFormat::Grouped); // "#,##0"
         auto add = [&](SeriesKind kind, int n) {
             return &chart->AddSeries(kind, QStringLiteral("Series%1").arg(first + n - 1));
         };
@@ -263,9 +270,6 @@ TScatForm::TScatForm(QWidget* parent) : TAnalysisWindow(PoincareSpec(), parent)
     // ---- The result panels.
     Panel22 = new QWidget(client());
     Panel22->setObjectName(QStringLiteral("Panel22"));
-    // Captions wide enough for "SD1 (mmHg)" and "SD1/SD2" in the system font.
-    const int captionLeft[3] = {4, 146, 266}, valueLeft[3] = {80, 206, 328},
-              valueWidth[3] = {64, 58, 70};
     for (int panel = 0; panel < 2; ++panel) {
         auto* p = new QLabel(Panel22);
         p->setObjectName(panel == 0 ? QStringLiteral("PanelL") : QStringLiteral("PanelR"));
@@ -273,21 +277,48 @@ TScatForm::TScatForm(QWidget* parent) : TAnalysisWindow(PoincareSpec(), parent)
         (panel == 0 ? PanelL : PanelR) = p;
         for (int r = 0; r < ScatRowCount; ++r) {
             const PanelCell cell = CellOf(ScatRow(r));
-            auto label = [&](const QString& text, int left, int width) {
+            auto label = [&](const QString& text) {
                 auto* l = new QLabel(text, p);
-                l->setGeometry(left, 2 + cell.row * 16, width, 16);
                 QPalette pal = l->palette();
                 pal.setColor(QPalette::WindowText, cell.colour);
                 l->setPalette(pal);
                 return l;
             };
-            captions_[size_t(panel)][size_t(r)] =
-                label(PanelCaption(ScatRow(r), panel == 1), captionLeft[cell.column],
-                      valueLeft[cell.column] - captionLeft[cell.column]);
-            values_[size_t(panel)][size_t(r)] =
-                label(QString(), valueLeft[cell.column], valueWidth[cell.column]);
+            captions_[size_t(panel)][size_t(r)] = label(PanelCaption(ScatRow(r)));
+            values_[size_t(panel)][size_t(r)] = label(QString());
         }
     }
+}
+
+// The three columns of a result panel, each as wide as its widest caption
+// and value, so that no text runs into the next; returns the width needed.
+int TScatForm::LayOutPanel(int panel)
+{
+    constexpr int Margin = 4, Gap = 4, ColumnGap = 12, RowHeight = 16;
+    const QFontMetrics fm(PanelL->font());
+    int x = Margin;
+    for (int column = 0; column < 3; ++column) {
+        int captionWidth = 0, valueWidth = 0;
+        for (int r = 0; r < ScatRowCount; ++r)
+            if (CellOf(ScatRow(r)).column == column) {
+                captionWidth =
+                    std::max(captionWidth,
+                             fm.horizontalAdvance(captions_[size_t(panel)][size_t(r)]->text()));
+                valueWidth = std::max(
+                    valueWidth, fm.horizontalAdvance(values_[size_t(panel)][size_t(r)]->text()));
+            }
+        for (int r = 0; r < ScatRowCount; ++r) {
+            const PanelCell cell = CellOf(ScatRow(r));
+            if (cell.column != column)
+                continue;
+            const int y = 2 + cell.row * RowHeight;
+            captions_[size_t(panel)][size_t(r)]->setGeometry(x, y, captionWidth + 2, RowHeight);
+            values_[size_t(panel)][size_t(r)]->setGeometry(x + captionWidth + Gap, y,
+                                                           valueWidth + 2, RowHeight);
+        }
+        x += captionWidth + Gap + valueWidth + 2 + ColumnGap;
+    }
+    return x - ColumnGap + Margin;
 }
 
 QLabel* TScatForm::ValueLabel(int panel, ScatRow row) const
@@ -313,8 +344,19 @@ void TScatForm::LayOut()
     Chart3->setGeometry(1, 1, side, side);
     Chart2->setGeometry(side + 1, 0, side, side);
     Panel22->setGeometry(0, panelsTop, W, PanelsHeight);
-    PanelL->setGeometry(W / 4 - 200, 1, ResultPanelWidth, ResultPanelHeight);
-    PanelR->setGeometry((3 * W) / 4 - 200, 1, ResultPanelWidth, ResultPanelHeight);
+    PlacePanels();
+}
+
+void TScatForm::PlacePanels()
+{
+    // Centred under each plot, 400 wide or as wide as their texts need.
+    const int W = client()->width();
+    for (int panel = 0; panel < 2; ++panel) {
+        const int width = std::max(ResultPanelWidth, LayOutPanel(panel));
+        const int centre = panel == 0 ? W / 4 : (3 * W) / 4;
+        (panel == 0 ? PanelL : PanelR)
+            ->setGeometry(centre - width / 2, 1, width, ResultPanelHeight);
+    }
 }
 
 // ---- Pipeline
@@ -435,6 +477,7 @@ void TScatForm::Show()
     SetCross(std::nullopt); // the redraw removed it
     ShowPanel(0, SeriesId::RRI);
     ShowPanel(1, bp);
+    PlacePanels();
 }
 
 // ---- Switches

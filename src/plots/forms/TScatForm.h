@@ -113,6 +113,8 @@ class TScatForm : public TAnalysisWindow
     void SetCross(std::optional<QPoint> at);
 
     PlotSeries rri_, bp_;
+    int LayOutPanel(int panel);
+    void PlacePanels();
     std::array<std::array<QLabel*, ScatRowCount>, 2> values_{};
     std::array<std::array<QLabel*, ScatRowCount>, 2> captions_{};
     std::array<QWidget*, 2> crossOverlays_{};

@@ -5,11 +5,14 @@
 #include <limits>
 #include <tuple>
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "app/ProfileSlots.h"
@@ -19,6 +22,7 @@
 #include "base/NumText.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
+#include "statistics/RangeExtremes.h"
 
 namespace qen
 {
@@ -85,9 +89,9 @@ AnalysisWindowSpec SegmentedSpec()
     s.chartCommands = true;
     s.chartLook = &segmented::Look;
     s.bpButtons = true;
-    s.bpButtonsLeft = 410;
+    s.bpButtonsLeft = 391;
     s.measurement = true;
-    s.measurementLeft = 300;
+    s.measurementLeft = 289;
     return s;
 }
 
@@ -171,7 +175,7 @@ TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), p
         showItems[size_t(f)] = item;
         QToolButton* b =
             AddToolButton(QString::fromLatin1(info.button), QString::fromUtf8(info.text),
-                          QString::fromLatin1(info.hint), 145 + f * 25);
+                          QString::fromLatin1(info.hint), 142 + f * ToolSize);
         b->setCheckable(true);
         connect(b, &QToolButton::clicked, this, [this, f] { ShowButtonClicked(ShowFlag(f)); });
         showButtons[size_t(f)] = b;
@@ -184,7 +188,7 @@ TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), p
     connect(Grid1, &QAction::triggered, this, &TSegStatForm::Grid1Click);
 
     sbtTest = AddToolButton(QStringLiteral("sbtTest"), QStringLiteral("t"),
-                            QStringLiteral("t-test"), 325);
+                            QStringLiteral("t-test"), 313);
     sbtTest->setCheckable(true);
     connect(sbtTest, &QToolButton::clicked, this, &TSegStatForm::sbtTestClick);
     LockWhileMeasuring(sbtTest);
@@ -198,13 +202,15 @@ TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), p
     table.printHint = QStringLiteral("Print Segm. Statistics");
     table.previewButton = QStringLiteral("SpeedButton4");
     table.previewHint = QStringLiteral("Print Preview Segm. Statistics");
-    table.printLeft = 355;
-    table.previewLeft = 380;
+    table.printLeft = 340;
+    table.previewLeft = 364;
     tableReport_ = &AddReport([this](ReportPaper paper) { return FillTableReport(paper); }, table);
 
     CheckSGAuto = new QCheckBox(QStringLiteral("Y Auto Sc."), toolStrip());
     CheckSGAuto->setObjectName(QStringLiteral("CheckSGAuto"));
-    CheckSGAuto->setGeometry(490, 4, 84, 22);
+    // After the PP button, as wide as its caption, ending before the window buttons.
+    const int checkWidth = CheckSGAuto->sizeHint().width();
+    CheckSGAuto->setGeometry(WindowButtonsLeft - 1 - checkWidth, 4, checkWidth, 22);
     connect(CheckSGAuto, &QCheckBox::clicked, this, &TSegStatForm::CheckSGAutoClick);
 
     // The charts: RRI above, the blood-pressure series below.
@@ -218,6 +224,12 @@ TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), p
     Chart2->setObjectName(QStringLiteral("Chart2"));
     ChartEBars->SetLegendVisible(false);
     Chart2->SetLegendVisible(true);
+    // Ticks at round values ("###0"); the measurement mode needs the two
+    // plots to line up.
+    for (Chart* c : {ChartEBars, Chart2})
+        for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
+            c->SetRoundTicks(axis, platform::TickFormat::Whole);
+    ChartEBars->AlignPlotWith(*Chart2);
     ChartEBars->SetAxisTitle(ChartAxisId::Left, QStringLiteral("RR Interval (ms)"));
 
     struct Names {
@@ -273,8 +285,9 @@ void TSegStatForm::BuildPanels()
                                                  {"Label21", "Label40"}};
     auto build = [&](QWidget* panel, SidePanel& p, bool isLeft) {
         int y = 4;
+        // The whole inner width: "No. of Segments" fits the 97-pixel panel.
         auto place = [&](QLabel* l, int height = 16) {
-            l->setGeometry(4, y, PanelWidth - 8, height);
+            l->setGeometry(2, y, PanelWidth - 4, height);
             y += height;
         };
         p.heading = NewLabel(panel, isLeft ? QStringLiteral("Label7") : QStringLiteral("Label30"),
@@ -301,7 +314,7 @@ void TSegStatForm::BuildPanels()
                                                  QString::fromLatin1(readCaptions[r]));
             place(p.readCaptions[size_t(r)]);
             p.readValues[size_t(r)] =
-                NewLabel(panel, QString::fromLatin1(names[1]), QStringLiteral("0"), true);
+                NewLabel(panel, QString::fromLatin1(names[1]), QString(), true);
             place(p.readValues[size_t(r)]);
         }
     };
@@ -320,7 +333,7 @@ void TSegStatForm::BuildPanels()
         return l;
     };
     auto value = [&](const char* name) {
-        QLabel* l = NewLabel(Panel13, QString::fromLatin1(name), QStringLiteral("0"), true);
+        QLabel* l = NewLabel(Panel13, QString::fromLatin1(name), QString(), true);
         place(l);
         return l;
     };
@@ -354,7 +367,30 @@ void TSegStatForm::BuildPanels()
     QPalette pal = Memo1->palette();
     pal.setColor(QPalette::Base, QColor(0xF0, 0xF0, 0xF0)); // the menu colour
     Memo1->setPalette(pal);
-    place(Memo1, 130);
+    // The whole note in sight: no wrapping, as many lines high as it has,
+    // in the panel's font or one just small enough for its widest line.
+    QFont memoFont = Memo1->font();
+    const QStringList memoLines = Memo1->toPlainText().split(QLatin1Char('\n'));
+    for (int pixels = 11; pixels >= 8; --pixels) {
+        memoFont.setPixelSize(pixels);
+        int widest = 0;
+        for (const QString& line : memoLines)
+            widest = std::max(widest, QFontMetrics(memoFont).horizontalAdvance(line));
+        if (widest + 8 <= PanelWidth - 4)
+            break;
+    }
+    Memo1->setFont(memoFont);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->document()->setDocumentMargin(1);
+    QTextDocument* note = Memo1->document();
+    double linesHeight = 0;
+    for (QTextBlock b = note->begin(); b.isValid(); b = b.next())
+        linesHeight += note->documentLayout()->blockBoundingRect(b).height();
+    const int memoHeight = int(std::ceil(linesHeight + 2 * note->documentMargin())) + 4;
+    Memo1->setGeometry(2, y, PanelWidth - 4, memoHeight);
+    y += memoHeight;
     Panel13->hide();
     Panel33->hide();
     SetReadOutsShown(false);
@@ -477,20 +513,18 @@ void TSegStatForm::Show()
     }
 
     // The segment means as points while a mode is on, for the search and
-    // the circles; a mean that cannot be computed stands mid-axis.
+    // the circles; a mean that cannot be computed has no point (NaN): it is
+    // neither drawn nor pointed at.
     ScaleValueAxes();
     rriSeries.points->Clear();
     bpSeries.points->Clear();
     if (mode) {
-        for (auto [set, sid, chart] : {std::tuple{&rriSeries, SeriesId::RRI, ChartEBars},
-                                       std::tuple{&bpSeries, id, Chart2}}) {
+        for (auto [set, sid] : {std::pair{&rriSeries, SeriesId::RRI}, std::pair{&bpSeries, id}}) {
             const std::vector<double>& m = result_.segments.series[sid].mean;
-            const AxisScale& axis = valueScale_[chart == ChartEBars ? 0 : 1];
-            const double middle = (axis.min + axis.max) / 2;
             std::vector<double> x, y;
             for (int i = 0; i < SegmentCount(); ++i) {
                 x.push_back(grid_.Centre(i));
-                y.push_back(std::isfinite(At(m, i)) ? At(m, i) : middle);
+                y.push_back(At(m, i));
             }
             set->points->SetData(x, y);
         }
@@ -510,7 +544,8 @@ void TSegStatForm::Show()
     for (Chart* c : {ChartEBars, Chart2}) {
         if (show_[SegmentMarks])
             c->SetVerticalLines(SegmentMarkLines,
-                                SegmentMarkTimes(a.range.recordDuration, a.segmentLength), marks);
+                                SegmentMarkTimes(a.range.recordDuration, a.segmentLength), marks, 1,
+                                true, Qt::SolidLine, true);
         else
             c->ClearVerticalLines(SegmentMarkLines);
     }
@@ -542,24 +577,25 @@ void TSegStatForm::ScaleValueAxes()
     struct Side {
         Chart* chart;
         SeriesId id;
-        double fixedMin, fixedMax;
+        ValueSpan fixed;
     };
     const Side sides[2] = {
-        {ChartEBars, SeriesId::RRI, axes.rriAutomatic ? axes.rriDataMin : axes.rriScaleMin,
-         axes.rriAutomatic ? axes.rriDataMax : axes.rriScaleMax},
-        {Chart2, BloodPressureSeries(bp), axes.bpAutomatic ? axes.bpDataMin : axes.bpScaleMin,
-         axes.bpAutomatic ? axes.bpDataMax : axes.bpScaleMax},
+        {ChartEBars, SeriesId::RRI, axes.RRIAxis()},
+        {Chart2, BloodPressureSeries(bp), axes.BPAxis()},
     };
     for (const Side& side : sides) {
-        double top = side.fixedMax, bottom = side.fixedMin;
+        double top = side.fixed.max, bottom = side.fixed.min;
         if (automatic) {
             // The extremes of the curves shown, the error series with their
-            // whisker ends and the bars from 0.
+            // whisker ends and the bars from 0; the source curve counts with
+            // the beats it is made from, never with the resampling's overshoot.
             Extremes e;
             const SegmentSeries& s = result_.segments.series[side.id];
-            if (show_[Source])
-                for (float v : a.samples.values[side.id])
-                    e.Add(v);
+            if (show_[Source]) {
+                const ValueSpan beats = RangeReadingSpan(a, side.id);
+                e.Add(beats.min);
+                e.Add(beats.max);
+            }
             for (int i = 0; i < SegmentCount(); ++i) {
                 const double m = At(s.mean, i), sd = At(s.sd, i);
                 const double spread = std::isfinite(sd) ? sd : 0.0;
@@ -624,8 +660,8 @@ void TSegStatForm::DiscardStaleTest()
         t.TestIndex1 = -1;
         t.TestIndex2 = -1;
     }
-    LabelTTest->setText(QStringLiteral("0"));
-    left.t->setText(QStringLiteral("0"));
+    LabelTTest->clear();
+    left.t->clear();
 }
 
 void TSegStatForm::PlaceGroupMarks()
@@ -763,6 +799,11 @@ void TSegStatForm::EnterMode()
 {
     savedShowSource_ = show_[Source];
     show_[Source] = false;
+    // The read-outs stay empty until the mouse reaches a segment.
+    for (SidePanel* p : {&left, &right})
+        for (QLabel* v : p->readValues)
+            v->clear();
+    LabelNearest->clear();
     SetReadOutsShown(true);
 }
 
@@ -787,7 +828,7 @@ void TSegStatForm::ResetTestLabels()
         l->setEnabled(false);
     for (QLabel* l :
          {Labelnearest1, Labeltime1, Labelnearest2, Labeltime2, LabelTTest, LabelTtest2})
-        l->setText(QStringLiteral("0"));
+        l->clear(); // empty until there is a value
 }
 
 void TSegStatForm::sbtTestClick()
@@ -803,12 +844,11 @@ void TSegStatForm::sbtTestClick()
     // again, when it belongs to what is on screen.
     t.TestDone = !on;
     ResetTestLabels();
+    // The t-test panel takes the right panel's place, the cover the left's.
     Panel13->setVisible(on);
     Panel33->setVisible(on);
-    if (on) {
-        Panel13->raise();
-        Panel33->raise();
-    }
+    Panel19->setVisible(!on);
+    Panel3->setVisible(!on);
     LockCommands(on);
     sbtTest->setEnabled(true);
     if (QToolButton* m = measurementButton())
@@ -829,12 +869,12 @@ void TSegStatForm::ChartMouseDown(Qt::MouseButton button)
     const double centre = grid_.Centre(nearest);
     if (button == Qt::LeftButton) {
         t.TestIndex1 = nearest;
-        Labelnearest1->setText(nearest >= 0 ? QString::number(nearest + 1) : QStringLiteral("0"));
-        Labeltime1->setText(nearest >= 0 ? Fixed(centre, 3) : QStringLiteral("0"));
+        Labelnearest1->setText(nearest >= 0 ? QString::number(nearest + 1) : QString());
+        Labeltime1->setText(nearest >= 0 ? Fixed(centre, 3) : QString());
     } else if (button == Qt::RightButton) {
         t.TestIndex2 = nearest;
-        Labelnearest2->setText(nearest >= 0 ? QString::number(nearest + 1) : QStringLiteral("0"));
-        Labeltime2->setText(nearest >= 0 ? Fixed(centre, 3) : QStringLiteral("0"));
+        Labelnearest2->setText(nearest >= 0 ? QString::number(nearest + 1) : QString());
+        Labeltime2->setText(nearest >= 0 ? Fixed(centre, 3) : QString());
     } else {
         return;
     }
@@ -936,9 +976,11 @@ struct GraphicsLayout {
 
 const GraphicsLayout& GraphicsLayoutFor(ReportPaper paper)
 {
-    static const GraphicsLayout a4{47.3,  94.7,  141.7, 93.5,  241.1, 242.2, 246.4,
+    // The captions stand high enough in their bar for their descenders to
+    // clear the rule under them.
+    static const GraphicsLayout a4{47.3,  94.7,  141.7, 93.5,  241.1, 241.1, 246.4,
                                    249.3, 255.2, 261.1, 266.9, 273.8, 277.8};
-    static const GraphicsLayout letter{43.8,  88.2,  131.7, 88.2,  223.4, 224.6, 228.7,
+    static const GraphicsLayout letter{43.8,  88.2,  131.7, 88.2,  223.4, 223.4, 228.7,
                                        231.6, 237.5, 243.4, 249.3, 256.4, 260.2};
     return paper == ReportPaper::A4 ? a4 : letter;
 }
@@ -975,6 +1017,7 @@ ReportForm TSegStatForm::FillReport(ReportPaper paper)
     ReportShape bar{ReportShapeKind::Rectangle, MmRect(22.0, at.barTop, 169.6, 7.1), 0};
     bar.fill = QColor(0xC0, 0xC0, 0xC0); // silver
     form.Add(bar);
+    form.Add(ReportShape{ReportShapeKind::HorizontalLine, MmRect(22.0, at.ruleTop, 169.6, 0), 3});
     const ReportFont caption = ReportFont::Points(QStringLiteral("Arial"), 10);
     const double captionLefts[7] = {24.1, 51.7, 81.1, 104.7, 132.3, 155.8, 177.6};
     const char* const captions[7] = {"Seg. Length", "No. of Seg.", "SDANN",  "SDNN Index",
@@ -982,7 +1025,6 @@ ReportForm TSegStatForm::FillReport(ReportPaper paper)
     for (int k = 0; k < 7; ++k)
         form.Add(ReportLabel{QString::fromLatin1(captions[k]),
                              MmRect(captionLefts[k], at.captionTop, 0, 0), caption});
-    form.Add(ReportShape{ReportShapeKind::HorizontalLine, MmRect(22.0, at.ruleTop, 169.6, 0), 3});
 
     const ReportFont heading = ReportFont::Points(QStringLiteral("Arial"), 12, true);
     auto row = [&](const QString& name, double labelTop, double rowTop, const SegmentedSeries& s,

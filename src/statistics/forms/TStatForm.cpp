@@ -158,6 +158,10 @@ void TStatForm::PlaceControls()
     top += 2;
     place(Panel3, PanelHeight);
     place(SGrid3, SGrid3->FittingHeight());
+    // The texts' column takes the rest of the grid, no more: nothing of it
+    // hides beyond the grid's edge.
+    SGrid3->setColumnWidth(
+        1, std::max(100, width - 2 * SGrid3->frameWidth() - SGrid3->columnWidth(0)));
 }
 
 // ---- Pipeline

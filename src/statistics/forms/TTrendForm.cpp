@@ -44,7 +44,9 @@ AnalysisWindowSpec TrendSpec()
     s.chartCommands = true;
     s.chartLook = &trend::Look;
     s.bpButtons = true;
+    s.bpButtonsLeft = 346;
     s.measurement = true;
+    s.measurementLeft = 266;
     return s;
 }
 
@@ -109,14 +111,16 @@ TTrendForm::TTrendForm(QWidget* parent) : TAnalysisWindow(TrendSpec(), parent)
 {
     setObjectName(QStringLiteral("TrendForm"));
     QWidget* area = client();
+    action(QStringLiteral("PrintForm1"))->setText(QStringLiteral("&Print Graphics"));
+    action(QStringLiteral("FilePrintItem"))->setText(QStringLiteral("Print Pre&view Graphics"));
 
     // The Show menu and its buttons.
     QMenu* showMenu = AddOwnMenu(QStringLiteral("&Show"), QStringLiteral("Show1"));
-    int left = 150;
+    int left = 142;
     for (const ToggleSpec& t : Toggles) {
         QToolButton* b = AddToolButton(QString::fromLatin1(t.button), QString::fromLatin1(t.text),
                                        QString::fromLatin1(t.hint), left);
-        left += 25;
+        left += ToolSize;
         b->setCheckable(true);
         LockWhileMeasuring(b);
         QAction* a = showMenu->addAction(QString::fromLatin1(t.caption));
@@ -144,8 +148,8 @@ TTrendForm::TTrendForm(QWidget* parent) : TAnalysisWindow(TrendSpec(), parent)
     names.printHint = QStringLiteral("Print Trend Statistics");
     names.previewButton = QStringLiteral("SpeedButton4");
     names.previewHint = QStringLiteral("Print Preview Trend Statistics");
-    names.printLeft = 290;
-    names.previewLeft = 315;
+    names.printLeft = 294;
+    names.previewLeft = 318;
     AddReport([this](platform::ReportPaper paper) { return StatisticsReport(paper); }, names);
 
     // Charts.
@@ -172,6 +176,12 @@ TTrendForm::TTrendForm(QWidget* parent) : TAnalysisWindow(TrendSpec(), parent)
     };
     ChartTrend = makeChart("ChartTrend", rriSeries, false);
     Chart2 = makeChart("Chart2", bpSeries, true);
+    // Value and time axes at round ticks ("###0"); the measurement mode
+    // reads both charts with the upper one's points, so they line up.
+    for (Chart* c : {ChartTrend, Chart2})
+        for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
+            c->SetRoundTicks(axis, platform::TickFormat::Whole);
+    ChartTrend->AlignPlotWith(*Chart2);
     ChartTrend->SetAxisTitle(ChartAxisId::Left, QStringLiteral("RR Interval (ms)"));
 
     // Side panels.
@@ -376,10 +386,9 @@ void TTrendForm::SetAxes()
             hi = lo + 1;
         c->SetAxisLimits(axis, lo, hi, (hi - lo) / parts);
     };
-    limits(ChartTrend, ChartAxisId::Left, a.rriAutomatic ? a.rriDataMin : a.rriScaleMin,
-           a.rriAutomatic ? a.rriDataMax : a.rriScaleMax, 5);
-    limits(Chart2, ChartAxisId::Left, a.bpAutomatic ? a.bpDataMin : a.bpScaleMin,
-           a.bpAutomatic ? a.bpDataMax : a.bpScaleMax, 5);
+    const ValueSpan rri = a.RRIAxis(), bp = a.BPAxis();
+    limits(ChartTrend, ChartAxisId::Left, rri.min, rri.max, 5);
+    limits(Chart2, ChartAxisId::Left, bp.min, bp.max, 5);
     for (Chart* c : {ChartTrend, Chart2}) {
         limits(c, ChartAxisId::Bottom, r.rangeStart, r.rangeEnd, 10);
         c->SetAxisSizes(ChartAxisId::Left, 40, 10);
@@ -477,7 +486,8 @@ void TTrendForm::DrawTrend()
         ColorSetting(DesktopSettings[ValidDesktop(CurrentDesktop)][trend::SegmentColour]));
     for (Chart* c : {ChartTrend, Chart2}) {
         if (shown_.marks)
-            c->SetVerticalLines(SegmentMarks, SegmentMarkTimes(duration, a.segmentLength), marks);
+            c->SetVerticalLines(SegmentMarks, SegmentMarkTimes(duration, a.segmentLength), marks, 1,
+                                true, Qt::SolidLine, true);
         else
             c->ClearVerticalLines(SegmentMarks);
         c->Redraw();

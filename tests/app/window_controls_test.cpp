@@ -1,0 +1,283 @@
+// ctest-labels: window-fixes
+// What a user sees of the analysis windows' controls at 1024 x 720: every
+// visible control of every window and of their dialogs reachable and its
+// text in full (a walk over all of them), the toolbars as icons from the
+// bundled set with their hints as tooltips, a command looking the same in
+// every window, and the clicks of the tests landing where the user clicks.
+#include <cmath>
+#include <map>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "app/forms/AnalysisWindow.h"
+#include "app/forms/TMainForm.h"
+#include "platform/Chart.h"
+#include "platform/NumericEdit.h"
+#include "platform/TestDoubles.h"
+#include "plots/forms/TBarDlgForm.h"
+#include "statistics/forms/TSegStatForm.h"
+#include "statistics/forms/TStatDlgForm.h"
+#include "support/ControlWalker.h"
+#include "support/WindowTestFixture.h"
+
+namespace qen
+{
+namespace
+{
+
+class WindowControls : public test::WindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        formSize = {1024, 720};
+        WindowTest::SetUp();
+    }
+};
+
+// The five windows of the statistics and plot subsystems, by their main
+// window button.
+constexpr int FiveWindows[] = {1, 2, 3, 4, 5};
+
+TEST_F(WindowControls, EveryControlOfTheFiveWindowsIsReachableAndReadable)
+{
+    LoadFixture();
+    for (int k : FiveWindows) {
+        QWidget* w = ClickWindowButton(k);
+        ASSERT_NE(w, nullptr) << k;
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        const auto faults = test::FindControlFaults(w);
+        EXPECT_TRUE(faults.empty()) << test::Describe(faults);
+        static_cast<TAnalysisWindow*>(w)->sbTDClick();
+        ASSERT_EQ(OpenWindows(), 0);
+    }
+}
+
+TEST_F(WindowControls, TheModesOfTheSegmentedWindowKeepTheirControlsReadable)
+{
+    LoadFixture();
+    auto* w = OpenWithButton<TSegStatForm>(2);
+    ASSERT_NE(w, nullptr);
+    // The t-test panel with its instruction, and the measurement read-outs.
+    Click(w->sbtTest);
+    auto faults = test::FindControlFaults(w);
+    EXPECT_TRUE(faults.empty()) << test::Describe(faults);
+    EXPECT_TRUE(w->Memo1->isVisible());
+    Click(w->sbtTest);
+    Click(w->measurementButton());
+    faults = test::FindControlFaults(w);
+    EXPECT_TRUE(faults.empty()) << test::Describe(faults);
+}
+
+TEST_F(WindowControls, TheDialogsOfTheWindowsShowTheirFieldsWhole)
+{
+    LoadFixture();
+    // Set Class Interval with its widths in use, and Decimal Places.
+    ClickWindowButton(4);
+    auto* hist = Current<TAnalysisWindow>();
+    ASSERT_NE(hist, nullptr);
+    int walked = 0;
+    tp.dialogs.Then([&](QDialog& d) {
+        d.show();
+        auto& dlg = static_cast<TBarDlgForm&>(d);
+        EXPECT_EQ(dlg.BarEdit->text(), "20.0000");
+        const auto faults = test::FindControlFaults(&d);
+        EXPECT_TRUE(faults.empty()) << test::Describe(faults);
+        ++walked;
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    hist->action(QStringLiteral("SetBarWidth1"))->trigger();
+    hist->sbTDClick();
+    ASSERT_EQ(OpenWindows(), 0);
+
+    ClickWindowButton(1);
+    auto* stat = Current<TAnalysisWindow>();
+    ASSERT_NE(stat, nullptr);
+    tp.dialogs.Then([&](QDialog& d) {
+        d.show();
+        const auto faults = test::FindControlFaults(&d);
+        EXPECT_TRUE(faults.empty()) << test::Describe(faults);
+        ++walked;
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    stat->action(QStringLiteral("DecimalPlaces1"))->trigger();
+    EXPECT_EQ(walked, 2);
+}
+
+// Ticks stand at round values (1, 2, 2.5 or 5 times a power of ten apart)
+// and read as whole numbers ("###0"; the Poincare plots "#,##0"), with
+// decimals only where the step itself has them.
+TEST_F(WindowControls, AxisLabelsStandAtRoundValues)
+{
+    LoadFixture();
+    const QRegularExpression whole(QStringLiteral("^-?\\d+$"));
+    const QRegularExpression grouped(QStringLiteral("^-?\\d{1,3}(,\\d{3})*$"));
+    auto roundStep = [](double step) {
+        const double power = std::pow(10.0, std::floor(std::log10(step)));
+        const double m = step / power;
+        return std::fabs(m - 1) < 1e-6 || std::fabs(m - 2) < 1e-6 || std::fabs(m - 2.5) < 1e-6 ||
+               std::fabs(m - 5) < 1e-6;
+    };
+    for (int k : {2, 3, 4, 5}) {
+        QWidget* w = ClickWindowButton(k);
+        ASSERT_NE(w, nullptr) << k;
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        const bool poincare = k == 5;
+        for (platform::Chart* c : w->findChildren<platform::Chart*>()) {
+            if (!c->isVisible())
+                continue;
+            c->replot();
+            for (QCPAxis* axis : {c->yAxis, c->xAxis}) {
+                SCOPED_TRACE(c->objectName().toStdString() + (axis == c->xAxis ? " x" : " y"));
+                const QVector<double> ticks = axis->tickVector();
+                const QVector<QString> labels = axis->tickVectorLabels();
+                ASSERT_GE(ticks.size(), 2);
+                const double step = ticks[1] - ticks[0];
+                EXPECT_TRUE(roundStep(step)) << step;
+                for (const QString& label : labels) {
+                    if (step >= 1) {
+                        EXPECT_TRUE((poincare ? grouped : whole).match(label).hasMatch())
+                            << label.toStdString();
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The toolbar of every window: icons of the bundled set, each with its hint
+// as tooltip, well inside its button; the same command (the same hint) has
+// the same icon in every window; a text only where the window's caption is
+// the command's name (SP, MP, DP, PP, All).
+TEST_F(WindowControls, ToolbarsAreIconsWithTheirHintsAndLookAlikeInEveryWindow)
+{
+    LoadFixture();
+    std::map<QString, QImage> iconOfHint;
+    const QStringList captions = {QStringLiteral("SP"), QStringLiteral("MP"), QStringLiteral("DP"),
+                                  QStringLiteral("PP"), QStringLiteral("All")};
+    for (int k = 1; k <= 7; ++k) {
+        QWidget* opened = ClickWindowButton(k);
+        auto* w = qobject_cast<TAnalysisWindow*>(opened);
+        ASSERT_NE(w, nullptr) << k;
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        for (QToolButton* b : w->toolStrip()->findChildren<QToolButton*>()) {
+            if (!b->isVisible())
+                continue;
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_FALSE(b->toolTip().isEmpty());
+            if (captions.contains(b->text())) {
+                EXPECT_TRUE(b->icon().isNull());
+                continue;
+            }
+            ASSERT_FALSE(b->icon().isNull()) << "a text button: " << b->text().toStdString();
+            EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            EXPECT_LE(b->iconSize().width() + 4, b->width());
+            EXPECT_LE(b->iconSize().height() + 4, b->height());
+            // The pixels decide: the same hint, the same picture.
+            const QImage image = b->icon().pixmap(QSize(18, 18)).toImage();
+            const auto [it, inserted] = iconOfHint.emplace(b->toolTip(), image);
+            if (!inserted) {
+                EXPECT_TRUE(it->second == image) << b->toolTip().toStdString();
+            }
+        }
+        w->sbTDClick();
+        ASSERT_EQ(OpenWindows(), 0);
+    }
+    // Each printout a look of its own: the reports of Segmented and Trend do
+    // not share the icons of the graphics report's Print and Preview.
+    const auto icon = [&](const char* hint) { return iconOfHint[QString::fromLatin1(hint)]; };
+    EXPECT_FALSE(icon("Print") == icon("Print Segm. Statistics"));
+    EXPECT_FALSE(icon("Print Preview") == icon("Print Preview Trend Statistics"));
+    EXPECT_TRUE(icon("Print Segm. Statistics") == icon("Print Trend Statistics"));
+    EXPECT_FALSE(icon("Print").isNull());
+}
+
+// The buttons of the spectrum windows' toolbars are the family's too:
+// reachable, their icons inside them.
+TEST_F(WindowControls, TheSpectrumWindowsToolbarButtonsAreReachable)
+{
+    LoadFixture();
+    for (int k : {6, 7}) {
+        auto* w = qobject_cast<TAnalysisWindow*>(ClickWindowButton(k));
+        ASSERT_NE(w, nullptr) << k;
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        for (QToolButton* b : w->toolStrip()->findChildren<QToolButton*>()) {
+            const auto faults = test::FindControlFaults(b);
+            EXPECT_TRUE(faults.empty()) << test::Describe(faults);
+        }
+        w->sbTDClick();
+        ASSERT_EQ(OpenWindows(), 0);
+    }
+}
+
+// A click goes to what lies at the control's place: a control covered by
+// another gets none.
+TEST_F(WindowControls, AClickOnACoveredControlLandsOnWhatCoversIt)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto* under = new QToolButton(&window);
+    under->setGeometry(10, 10, 40, 25);
+    auto* over = new QCheckBox(QStringLiteral("over"), &window);
+    over->setGeometry(20, 5, 80, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int clicked = 0;
+    QObject::connect(under, &QToolButton::clicked, [&] { ++clicked; });
+    EXPECT_EQ(test::WidgetAtCentre(under), over);
+    const auto faults = test::FindControlFaults(&window);
+    ASSERT_EQ(faults.size(), 1u) << test::Describe(faults);
+    EXPECT_NE(faults[0].what.find("covered by"), std::string::npos);
+    over->move(60, 5);
+    EXPECT_EQ(test::WidgetAtCentre(under), under);
+    test::ClickOnScreen(under);
+    EXPECT_EQ(clicked, 1);
+}
+
+// Previews open at a readable size: nearly the screen's height, wide enough
+// for the page, which fills the view's width.
+TEST_F(WindowControls, ReportPreviewsOpenLargeWithThePageFittingTheWidth)
+{
+    LoadFixture();
+    for (int k : FiveWindows) {
+        auto* w = qobject_cast<TAnalysisWindow*>(ClickWindowButton(k));
+        ASSERT_NE(w, nullptr) << k;
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        tp.dialogs.Then([&](QDialog& d) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(&d);
+            EXPECT_NE(preview, nullptr);
+            const QRect screen = d.screen()->availableGeometry();
+            EXPECT_GE(d.height(), int(screen.height() * 0.85));
+            EXPECT_GE(d.width(), std::min(int(screen.width() * 0.9), 794));
+            auto* view = d.findChild<QPrintPreviewWidget*>();
+            EXPECT_NE(view, nullptr);
+            if (view) {
+                EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::FitToWidth);
+            }
+            return int(QDialog::Rejected);
+        });
+        Click(w->toolButton(QStringLiteral("sbPreview")));
+        EXPECT_EQ(tp.dialogs.shownClasses.size(), size_t(k));
+        w->sbTDClick();
+        ASSERT_EQ(OpenWindows(), 0);
+    }
+}
+
+} // namespace
+} // namespace qen
