@@ -545,6 +545,8 @@ Chart::~Chart()
         delete legendRow_;
     if (title_ && !title_->layout())
         delete title_;
+    if (foot_ && !foot_->layout())
+        delete foot_;
 }
 
 ChartSeries& Chart::AddSeries(SeriesKind kind, const QString& name, ChartAxisId valueAxis)
@@ -624,9 +626,12 @@ const Chart::AxisState& Chart::State(ChartAxisId id) const
     return const_cast<Chart*>(this)->State(id);
 }
 
-void Chart::SetAxisAutomatic(ChartAxisId axis, bool automatic)
+void Chart::SetAxisAutomatic(ChartAxisId axis, bool automatic, double increment)
 {
-    State(axis).automatic = automatic;
+    AxisState& s = State(axis);
+    s.automatic = automatic;
+    if (automatic)
+        s.increment = increment > 0 && std::isfinite(increment) ? increment : 0;
     zoom_.reset();
 }
 
@@ -655,8 +660,19 @@ double Chart::AxisMaximum(ChartAxisId axis) const
 
 double Chart::AxisIncrement(ChartAxisId axis) const
 {
-    const AxisState& s = State(axis);
-    return s.automatic ? 0 : s.increment;
+    return State(axis).increment;
+}
+
+void Chart::SetAxisLabelDecimals(ChartAxisId axis, int decimals)
+{
+    QCPAxis* a = Axis(axis);
+    if (decimals < 0) {
+        a->setNumberFormat(QStringLiteral("gbd"));
+        a->setNumberPrecision(6);
+    } else {
+        a->setNumberFormat(QStringLiteral("f"));
+        a->setNumberPrecision(decimals);
+    }
 }
 
 void Chart::SetAxisTitle(ChartAxisId axis, const QString& title)
@@ -805,6 +821,41 @@ void Chart::SetTitleColor(const QColor& c)
     if (!title_)
         SetTitle(QString());
     title_->setTextColor(c);
+}
+
+// ---- Foot
+
+void Chart::SetFoot(const QString& text)
+{
+    if (!foot_) {
+        foot_ = new QCPTextElement(this, text, font());
+        foot_->setVisible(false);
+    }
+    foot_->setText(text);
+    const bool visible = !text.isEmpty();
+    if (visible == bool(foot_->layout()))
+        return;
+    if (visible) {
+        const int row = plotLayout()->rowCount();
+        plotLayout()->addElement(row, 0, foot_);
+        plotLayout()->setRowStretchFactor(row, 0.001);
+    } else {
+        plotLayout()->take(foot_);
+        plotLayout()->simplify();
+    }
+    foot_->setVisible(visible);
+}
+
+QString Chart::Foot() const
+{
+    return foot_ ? foot_->text() : QString();
+}
+
+void Chart::SetFootColor(const QColor& c)
+{
+    if (!foot_)
+        SetFoot(QString());
+    foot_->setTextColor(c);
 }
 
 // ---- Colours
@@ -1073,8 +1124,8 @@ void Chart::ApplyTicker(ChartAxisId id)
 {
     const AxisState& s = State(id);
     QCPAxis* a = Axis(id);
-    const bool fixed = !s.automatic && s.increment > 0 && !zoom_ &&
-                       !(id == ChartAxisId::Bottom && pointsPerPage_ > 0);
+    const bool fixed =
+        s.increment > 0 && !zoom_ && !(id == ChartAxisId::Bottom && pointsPerPage_ > 0);
     auto current = a->ticker().dynamicCast<QCPAxisTickerFixed>();
     if (fixed) {
         if (!current) {
@@ -1156,12 +1207,17 @@ void Chart::ApplyAxes()
     }
 }
 
-void Chart::Redraw()
+void Chart::FitAxes()
 {
-    overlayLines_.clear(); // a redraw removes the transient lines
     ApplyAxes();
     FitAxisRoom(ChartAxisId::Left);
     FitAxisRoom(ChartAxisId::Right);
+}
+
+void Chart::Redraw()
+{
+    overlayLines_.clear(); // a redraw removes the transient lines
+    FitAxes();
     UpdateBackground(size());
     if (DrawLater())
         return;
@@ -1466,6 +1522,8 @@ void Chart::AssignSettings(const Chart& source)
         a->setSubTickPen(s->subTickPen());
         a->grid()->setVisible(s->grid()->visible());
         a->grid()->setPen(s->grid()->pen());
+        a->setNumberFormat(s->numberFormat());
+        a->setNumberPrecision(s->numberPrecision());
         a->setRange(s->range());
     }
     axisTextColor_ = source.axisTextColor_;
@@ -1480,6 +1538,13 @@ void Chart::AssignSettings(const Chart& source)
         SetTitleVisible(bool(source.title_->layout()));
     } else if (title_) {
         SetTitleVisible(false);
+    }
+    if (source.foot_) {
+        SetFoot(source.foot_->text());
+        foot_->setTextColor(source.foot_->textColor());
+        foot_->setFont(source.foot_->font());
+    } else if (foot_) {
+        SetFoot(QString());
     }
 
     panelColor_ = source.panelColor_;
