@@ -245,6 +245,9 @@ void TARAnForm::SyncControls()
 
 void TARAnForm::Compute(const WindowInputs& in)
 {
+    // The means of the range's readings: the denominators of CCV, which
+    // other windows read as this one leaves them.
+    SeriesStatistics.StatMean = RangeMeans(in.analysis);
     ArParams p;
     p.Input = SpectralInputOf(in.analysis, SelectedBPSetting());
     p.Input.Edition = Edition;
@@ -275,7 +278,11 @@ void TARAnForm::Show()
         std::vector<double> shown(k);
         for (size_t i = 0; i < k; ++i)
             shown[i] = ch.Shown(i);
-        line->SetData(freq, shown);
+        // A channel without a spectrum (no reading in its block) stays empty.
+        if (ch.Computable)
+            line->SetData(freq, shown);
+        else
+            line->Clear();
         for (int b = 0; b < BandCount; ++b) {
             platform::ChartSeries* a = areas[size_t(b)];
             const BandLines lines = ch.Lines[size_t(b)];

@@ -472,32 +472,20 @@ void TFFTAnForm::SetShow(bool bars, bool line)
 
 SpectralInput TFFTAnForm::MakeInput() const
 {
-    const AnalysisInput& a = inputs().analysis;
-    const int bp = SelectedBPSetting();
-    SpectralInput in;
-    in.RRI = a.SelectedSamples(SeriesId::RRI);
-    in.BP = a.SelectedSamples(BloodPressureSeries(bp));
-    in.SampleStep = a.samples.step;
+    // The samples, the means of the range's readings (the denominators of
+    // CCV) and the bridged samples, as the AR window takes them.
+    SpectralInput in = SpectralInputOf(inputs().analysis, SelectedBPSetting());
     in.Edition = Edition;
     in.Bands = BandLimits;
     in.NuLowLimit = double(CommonSettings[w::NuLowLimit]) / 100000.0;
     in.NormalizedUnits = choices_.NormalizedUnits;
-    in.MeanRRI = SeriesStatistics.StatMean[1];
-    in.MeanBP = SeriesStatistics.StatMean[size_t(bp) + 1];
     return in;
 }
 
 void TFFTAnForm::Compute(const WindowInputs& in)
 {
-    // The means of the range are the denominators of CCV; other windows
-    // read them as this one leaves them.
-    for (int k = 1; k <= SeriesCount; ++k) {
-        const std::span<const float> v = in.analysis.RangeValues(SeriesOfNumber(k));
-        double sum = 0;
-        for (float x : v)
-            sum += x;
-        SeriesStatistics.StatMean[size_t(k)] = v.empty() ? NotComputable() : sum / double(v.size());
-    }
+    // Other windows read the means of the range as this one leaves them.
+    SeriesStatistics.StatMean = RangeMeans(in.analysis);
     LoadChoices();
     ComputeSpectra();
 }
@@ -546,8 +534,9 @@ void TFFTAnForm::FillCharts()
     const QString kind = QString::fromLatin1(SpectrumKinds[size_t(r.FFTSpectrumType - 1)]);
     auto fill = [&](const FftChannel& c, ChartSeriesSet& set) {
         // The shown values once per channel; every series takes its part.
-        const size_t n = r.Computable ? size_t(r.Length) : 0;
-        const bool smoothedLine = h.Smoothing && r.SmoothCount > 0;
+        // A channel without a spectrum (no reading in its block) stays empty.
+        const size_t n = r.Computable && c.Computable ? size_t(r.Length) : 0;
+        const bool smoothedLine = h.Smoothing && r.SmoothCount > 0 && n > 0;
         const bool smoothedAreas = h.ShowAreas && r.AreaSource == 1;
         std::vector<double> shown(n), smoothed(smoothedLine || smoothedAreas ? n : 0);
         for (size_t i = 0; i < n; ++i)
