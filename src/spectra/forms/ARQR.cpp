@@ -69,12 +69,9 @@ ReportForm ARQRForm(const ARQRContent& c, ReportPaper paper)
     top += at.chartHeight;
     if (c.bpChart)
         form.Add(ReportChartCopy(QRectF(Left, top, Width, at.chartHeight), *c.bpChart));
-    top += at.chartHeight;
+    // The order line is the foot of the blood-pressure chart.
+    top += at.chartHeight + 6;
     const ReportFont small = ReportFont::Pixels(QStringLiteral("Arial"), 12);
-    ReportLabel order{Q(ArOrderLine(*c.result)), QRectF(Left, top, Width, 0), small};
-    order.align = Qt::AlignHCenter | Qt::AlignTop;
-    form.Add(order);
-    top += 20;
 
     // The ratio lines: the channel's name and five labels sharing the width
     // to the right end of the rules; a text wider than its share is set

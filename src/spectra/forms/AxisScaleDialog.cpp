@@ -12,6 +12,7 @@
 
 #include "platform/NumericEdit.h"
 #include "platform/Services.h"
+#include "spectra/forms/EditWidth.h"
 
 namespace qen
 {
@@ -29,6 +30,7 @@ platform::TFnpNumericEdit* LimitEdit(QWidget* parent, const char* name, int deci
     e->MaxValue = maxValue;
     e->setMaxLength(10);
     e->setAlignment(Qt::AlignRight);
+    ShowWholeEntries(e);
     return e;
 }
 

@@ -235,6 +235,17 @@ void TSpectrumWindow::FitResultTable(TStringAlignGrid* g)
     g->setFixedHeight(std::max(rows * TableRowHeight + TableRowHeight / 2, g->FittingHeight()));
 }
 
+void TSpectrumWindow::PlaceResultTable(TStringAlignGrid* g, int top)
+{
+    const auto* chart = qobject_cast<const Chart*>(g->parentWidget());
+    if (!chart)
+        return;
+    const QRect plot = chart->PlotRect();
+    const int right =
+        plot.width() > 0 && plot.right() < chart->width() ? plot.right() : chart->width() - 20;
+    g->move(std::max(0, right - g->width() - 4), top);
+}
+
 bool TSpectrumWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const auto it = std::find_if(tables_.begin(), tables_.end(), [watched](const Table& t) {

@@ -93,6 +93,10 @@ class TSpectrumWindow : public TAnalysisWindow
     // widest text needs, the table as wide as its columns and as high as its
     // rows, so that no value is cut off.
     static void FitResultTable(platform::TStringAlignGrid* grid);
+    // Puts a results table at `top` of its chart, at the right end of the plot
+    // area: over the high frequencies, where the spectra are lowest, so that
+    // it covers neither the LF nor the HF peak.
+    static void PlaceResultTable(platform::TStringAlignGrid* grid, int top);
     // The chart foot of the blood-pressure chart: the block's line, and how
     // many of its samples were bridged over missing readings, if any.
     static QString FootWithBridged(const std::string& line, int bridged, int samples);

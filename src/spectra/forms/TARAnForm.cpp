@@ -457,8 +457,8 @@ void TARAnForm::LayOut()
 void TARAnForm::PlaceTables()
 {
     const int h = height();
-    ARStringGrid->move(ChartAR->width() / 2 - ARStringGrid->width() / 2, h / 16);
-    BPStringGrid->move(Chart2->width() / 2 - BPStringGrid->width() / 2, h / 40);
+    PlaceResultTable(ARStringGrid, h / 16);
+    PlaceResultTable(BPStringGrid, h / 40);
 }
 
 void TARAnForm::ResetTablePosition1Click()

@@ -13,6 +13,7 @@
 #include "app/SettingsSlots.h"
 #include "platform/NumericEdit.h"
 #include "platform/Services.h"
+#include "spectra/forms/EditWidth.h"
 
 namespace qen
 {
@@ -36,6 +37,7 @@ platform::TFnpNumericEdit* LimitEdit(QWidget* parent, const QString& name, doubl
     e->setMaxLength(10);
     e->setAlignment(Qt::AlignRight);
     e->OnInvalidEntry = platform::InvalidEntryMessage(invalidText);
+    ShowWholeEntries(e);
     return e;
 }
 

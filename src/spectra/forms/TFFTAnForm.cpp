@@ -166,6 +166,19 @@ void TFFTAnForm::BuildPanel()
     side->addWidget(ComboBox1);
     side->addSpacing(6);
     connect(ComboBox1, &QComboBox::activated, this, [this](int i) { SetWindowIndex(i); });
+    // The band source stands under the window: the toolbar leaves it 66
+    // pixels between the Area and Results buttons, too few for "Smoothed".
+    AddSideLabel("LabelCalc", QStringLiteral("Area Source:"));
+    ComboCalc = new QComboBox(p);
+    ComboCalc->setObjectName(QStringLiteral("ComboCalc"));
+    ComboCalc->setToolTip(QStringLiteral("Souce for Area Calculation"));
+    ComboCalc->addItems({QStringLiteral("Original"), QStringLiteral("Smoothed")});
+    side->addWidget(ComboCalc);
+    side->addSpacing(6);
+    connect(ComboCalc, &QComboBox::activated, this, [this](int i) {
+        choices_.AreaSource = i == 1 ? 1 : 0;
+        DrawFFT();
+    });
 
     const std::array<const char*, 5> captions = {
         "LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):", "hf/ (lf+hf):"};
@@ -268,15 +281,6 @@ void TFFTAnForm::BuildToolbar()
     sbAreaPlot = toggle("sbAreaPlot", "A", "Area", 350);
     connect(sbAreaPlot, &QToolButton::clicked, this, [this](bool on) {
         choices_.ShowAreas = on;
-        DrawFFT();
-    });
-    ComboCalc = new QComboBox(toolStrip());
-    ComboCalc->setObjectName(QStringLiteral("ComboCalc"));
-    ComboCalc->setToolTip(QStringLiteral("Souce for Area Calculation"));
-    ComboCalc->addItems({QStringLiteral("Original"), QStringLiteral("Smoothed")});
-    ComboCalc->setGeometry(376, 2, 66, 24);
-    connect(ComboCalc, &QComboBox::activated, this, [this](int i) {
-        choices_.AreaSource = i == 1 ? 1 : 0;
         DrawFFT();
     });
     sbRes = toggle("sbRes", "R", "Show Results", 444);
@@ -707,7 +711,10 @@ void TFFTAnForm::FillTable(TStringAlignGrid* grid, const FftChannel& c)
     grid->SetCell(row, 2, QString());
     grid->SetCell(row, 3, values ? FixedText(c.BandPowerAbsTotal, 3) : QString());
     grid->SetCell(row, 4, values ? FixedText(c.BandPowerNUTotal, 3) : QString());
-    grid->SetCell(row, 5, values ? QStringLiteral("100") : QString());
+    grid->SetCell(row, 5,
+                  !values        ? QString()
+                  : c.Computable ? QStringLiteral("100")
+                                 : QStringLiteral("n/a"));
     FitResultTable(grid);
 }
 
@@ -796,8 +803,8 @@ void TFFTAnForm::LayOut()
 void TFFTAnForm::PlaceTables()
 {
     const int h = client()->height();
-    FFTStringGrid->move(ChartFFT->width() / 2 - FFTStringGrid->width() / 2, h / 16);
-    BPStringAlignGrid->move(Chart2->width() / 2 - BPStringAlignGrid->width() / 2, h / 40);
+    PlaceResultTable(FFTStringGrid, h / 16);
+    PlaceResultTable(BPStringAlignGrid, h / 40);
 }
 
 void TFFTAnForm::ResetTablePosition1Click()
