@@ -42,8 +42,9 @@ struct Layout {
     double chartHeight, secondChart, notes, memoLine, memoHeight;
 };
 
-// Offsets from the note line (mm), as the A4 form has them.
-constexpr double RRIRatios = 6.4, BPRatios = 12.7, Heads = 20.1, HeadRule = 24.1,
+// Offsets from the note line (mm), as the A4 form has them but for the rule
+// under the heads, a millimetre lower so that it clears their descenders.
+constexpr double RRIRatios = 6.4, BPRatios = 12.7, Heads = 20.1, HeadRule = 25.2,
                  RRIMemoLabel = 27.5, RRIMemo = 33.1;
 // From the top of the blood-pressure label to its memo.
 constexpr double BPMemoToLabel = 5.6;

@@ -486,11 +486,14 @@ void TARAnForm::CursorAt(Chart* chart, const QPoint& pos)
     }
     const double f = chart->PixelToValue(ChartAxisId::Bottom, pos.x());
     freqlabel->setText(FixedText(f, 3));
-    // The drawn value of grid point idx (1-based); none outside the grid.
+    // The drawn value of grid point idx (1-based); none outside the grid or
+    // on a chart without a spectrum.
     const auto idx = int64_t(f * ARGridPerHz);
-    const bool onGrid = idx >= 1 && idx <= Series1->Count();
-    spectrumlabel->setText(FixedText(onGrid ? Series1->YValue(int(idx - 1)) : NotComputable(), 6));
-    Label4->setText(FixedText(onGrid ? Series6->YValue(int(idx - 1)) : NotComputable(), 6));
+    auto drawn = [idx](const platform::ChartSeries* s) {
+        return idx >= 1 && idx <= s->Count() ? s->YValue(int(idx - 1)) : NotComputable();
+    };
+    spectrumlabel->setText(FixedText(drawn(Series1), 6));
+    Label4->setText(FixedText(drawn(Series6), 6));
 }
 
 // ---- Commands
