@@ -1421,7 +1421,27 @@ void Chart::Render(QPainter& painter, const QRectF& target)
         // Paper cannot be clicked: the legend goes without its check boxes.
         const bool checkBoxes = std::exchange(legendCheckBoxes_, false);
         UpdateBackground(QSize(w, h));
+        // A value axis' title longer than its axis at this size would run off
+        // the chart: it is set smaller for the copy.
+        const QRect screenViewport = viewport();
+        setViewport(QRect(0, 0, w, h));
+        updateLayout();
+        std::vector<std::pair<QCPAxis*, QFont>> titleFonts;
+        for (QCPAxis* a : {yAxis, yAxis2}) {
+            const int room = axisRect()->height();
+            const QFont font = a->labelFont();
+            const int length = QFontMetrics(font).horizontalAdvance(a->label());
+            if (!a->visible() || a->label().isEmpty() || room <= 0 || length <= room)
+                continue;
+            titleFonts.push_back({a, font});
+            QFont smaller = font;
+            smaller.setPointSizeF(std::max(5.0, font.pointSizeF() * room / length));
+            a->setLabelFont(smaller);
+        }
+        setViewport(screenViewport);
         toPainter(&p, w, h);
+        for (const auto& [axis, font] : titleFonts)
+            axis->setLabelFont(font);
         legendCheckBoxes_ = checkBoxes;
         exporting_ = false;
         UpdateBackground(size());
