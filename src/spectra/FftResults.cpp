@@ -175,7 +175,8 @@ std::vector<std::string> FftReportBandLines(const FftChannel& c, const TBandLimi
     }
     // Under the power, n.u. and percentage columns of the band lines.
     const std::string total = FormatFixed(c.BandPowerAbsTotal, 13, 3) +
-                              FormatFixed(c.BandPowerNUTotal, 13, 3) + PadLeft("100", 13);
+                              FormatFixed(c.BandPowerNUTotal, 13, 3) +
+                              PadLeft(c.Computable ? "100" : std::string(NotAvailableText), 13);
     lines.push_back(lines.empty() ? total : PadLeft(total, int(lines.front().size())));
     return lines;
 }

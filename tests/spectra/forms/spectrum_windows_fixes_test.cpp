@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -475,6 +477,31 @@ TEST_F(SpectrumWindowsFixes, FftReadOutIsClearedWhenTheSpectrumTypeChanges)
     EXPECT_EQ(w->result().FFTSpectrumType, 1);
     for (QLabel* l : {w->freqLabel, w->SpectrumLabel, w->bSpectrumLabel})
         EXPECT_EQ(l->text(), "cursor");
+}
+
+TEST_F(SpectrumWindowsFixes, FftBandSourceShowsItsTextsWhole)
+{
+    LoadFixture();
+    auto* w = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(w, nullptr);
+    QComboBox* combo = w->ComboCalc;
+    ASSERT_TRUE(combo->isVisibleTo(w));
+    // As wide as the box needs for its longest text ("Smoothed").
+    EXPECT_GE(combo->width(), combo->sizeHint().width());
+    for (const int item : {0, 1}) {
+        combo->setCurrentIndex(item);
+        EXPECT_GE(combo->width(), combo->sizeHint().width()) << item;
+    }
+    // Chosen as a user does: the box opened with the mouse, the next item
+    // taken with the keyboard.
+    combo->setCurrentIndex(0);
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(w->result().AreaSource, 1);
+    EXPECT_EQ(combo->currentText(), "Smoothed");
 }
 
 TEST_F(SpectrumWindowsFixes, FftResetTablePositionGoesByTheScreen)
