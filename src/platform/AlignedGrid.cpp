@@ -53,6 +53,8 @@ QTableWidgetItem* TStringAlignGrid::Item(int row, int column)
         it = new QTableWidgetItem;
         it->setFlags(Qt::ItemIsEnabled);
         setItem(row, column, it);
+        // A cell of a row added later is aligned and coloured as the others.
+        StyleCell(row, column);
     }
     return it;
 }

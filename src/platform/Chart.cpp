@@ -678,6 +678,8 @@ Chart::~Chart()
         delete legendRow_;
     if (title_ && !title_->layout())
         delete title_;
+    if (foot_ && !foot_->layout())
+        delete foot_;
 }
 
 ChartSeries& Chart::AddSeries(SeriesKind kind, const QString& name, ChartAxisId valueAxis)
@@ -757,9 +759,12 @@ const Chart::AxisState& Chart::State(ChartAxisId id) const
     return const_cast<Chart*>(this)->State(id);
 }
 
-void Chart::SetAxisAutomatic(ChartAxisId axis, bool automatic)
+void Chart::SetAxisAutomatic(ChartAxisId axis, bool automatic, double increment)
 {
-    State(axis).automatic = automatic;
+    AxisState& s = State(axis);
+    s.automatic = automatic;
+    if (automatic)
+        s.increment = increment > 0 && std::isfinite(increment) ? increment : 0;
     zoom_.reset();
 }
 
@@ -788,8 +793,19 @@ double Chart::AxisMaximum(ChartAxisId axis) const
 
 double Chart::AxisIncrement(ChartAxisId axis) const
 {
-    const AxisState& s = State(axis);
-    return s.automatic ? 0 : s.increment;
+    return State(axis).increment;
+}
+
+void Chart::SetAxisLabelDecimals(ChartAxisId axis, int decimals)
+{
+    QCPAxis* a = Axis(axis);
+    if (decimals < 0) {
+        a->setNumberFormat(QStringLiteral("gbd"));
+        a->setNumberPrecision(6);
+    } else {
+        a->setNumberFormat(QStringLiteral("f"));
+        a->setNumberPrecision(decimals);
+    }
 }
 
 void Chart::SetAxisTitle(ChartAxisId axis, const QString& title)
@@ -990,6 +1006,41 @@ void Chart::SetTitleColor(const QColor& c)
     if (!title_)
         SetTitle(QString());
     title_->setTextColor(c);
+}
+
+// ---- Foot
+
+void Chart::SetFoot(const QString& text)
+{
+    if (!foot_) {
+        foot_ = new QCPTextElement(this, text, font());
+        foot_->setVisible(false);
+    }
+    foot_->setText(text);
+    const bool visible = !text.isEmpty();
+    if (visible == bool(foot_->layout()))
+        return;
+    if (visible) {
+        const int row = plotLayout()->rowCount();
+        plotLayout()->addElement(row, 0, foot_);
+        plotLayout()->setRowStretchFactor(row, 0.001);
+    } else {
+        plotLayout()->take(foot_);
+        plotLayout()->simplify();
+    }
+    foot_->setVisible(visible);
+}
+
+QString Chart::Foot() const
+{
+    return foot_ ? foot_->text() : QString();
+}
+
+void Chart::SetFootColor(const QColor& c)
+{
+    if (!foot_)
+        SetFoot(QString());
+    foot_->setTextColor(c);
 }
 
 // ---- Colours
@@ -1291,8 +1342,9 @@ void Chart::ApplyTicker(ChartAxisId id)
 {
     const AxisState& s = State(id);
     QCPAxis* a = Axis(id);
-    const bool fixed = !s.automatic && s.increment > 0 && !zoom_ &&
-                       !(id == ChartAxisId::Bottom && pointsPerPage_ > 0);
+    // An automatic axis keeps an increment only when it was given one.
+    const bool fixed =
+        s.increment > 0 && !zoom_ && !(id == ChartAxisId::Bottom && pointsPerPage_ > 0);
     if (s.roundTicks) {
         auto round = a->ticker().dynamicCast<RoundTicker>();
         if (!round) {
@@ -1384,14 +1436,19 @@ void Chart::ApplyAxes()
     }
 }
 
-void Chart::Redraw()
+void Chart::FitAxes()
 {
-    overlayLines_.clear(); // a redraw removes the transient lines
     ApplyAxes();
     FitLegend(width());
     FitAxisRoom(ChartAxisId::Left);
     FitAxisRoom(ChartAxisId::Right);
     AlignPlots();
+}
+
+void Chart::Redraw()
+{
+    overlayLines_.clear(); // a redraw removes the transient lines
+    FitAxes();
     UpdateBackground(size());
     if (DrawLater())
         return;
@@ -1697,8 +1754,28 @@ void Chart::Render(QPainter& painter, const QRectF& target)
         const bool checkBoxes = std::exchange(legendCheckBoxes_, false);
         UpdateBackground(QSize(w, h));
         FitLegend(w);
+        // A value axis' title longer than its axis at this size would run off
+        // the chart: it is set smaller for the copy.
+        const QRect screenViewport = viewport();
+        setViewport(QRect(0, 0, w, h));
+        updateLayout();
+        std::vector<std::pair<QCPAxis*, QFont>> titleFonts;
+        for (QCPAxis* a : {yAxis, yAxis2}) {
+            const int room = axisRect()->height();
+            const QFont font = a->labelFont();
+            const int length = QFontMetrics(font).horizontalAdvance(a->label());
+            if (!a->visible() || a->label().isEmpty() || room <= 0 || length <= room)
+                continue;
+            titleFonts.push_back({a, font});
+            QFont smaller = font;
+            smaller.setPointSizeF(std::max(5.0, font.pointSizeF() * room / length));
+            a->setLabelFont(smaller);
+        }
+        setViewport(screenViewport);
         toPainter(&p, w, h);
         rendered = legendDrawn_;
+        for (const auto& [axis, font] : titleFonts)
+            axis->setLabelFont(font);
         legendCheckBoxes_ = checkBoxes;
         exporting_ = false;
         FitLegend(width());
@@ -1801,6 +1878,8 @@ void Chart::AssignSettings(const Chart& source)
         a->setSubTickPen(s->subTickPen());
         a->grid()->setVisible(s->grid()->visible());
         a->grid()->setPen(s->grid()->pen());
+        a->setNumberFormat(s->numberFormat());
+        a->setNumberPrecision(s->numberPrecision());
         a->setRange(s->range());
     }
     axisTextColor_ = source.axisTextColor_;
@@ -1815,6 +1894,13 @@ void Chart::AssignSettings(const Chart& source)
         SetTitleVisible(bool(source.title_->layout()));
     } else if (title_) {
         SetTitleVisible(false);
+    }
+    if (source.foot_) {
+        SetFoot(source.foot_->text());
+        foot_->setTextColor(source.foot_->textColor());
+        foot_->setFont(source.foot_->font());
+    } else if (foot_) {
+        SetFoot(QString());
     }
 
     panelColor_ = source.panelColor_;

@@ -161,14 +161,18 @@ class Chart : public QCustomPlot
 
     // ---- Axes
     // Automatic: the axis spans the data of the visible series (the value
-    // axes: within the shown time span). Manual: the given limits; an
-    // increment of 0 lets the axis choose its ticks.
-    void SetAxisAutomatic(ChartAxisId axis, bool automatic);
+    // axes: within the shown time span), with ticks every `increment` when
+    // one is given. Manual: the given limits; an increment of 0 lets the axis
+    // choose its ticks.
+    void SetAxisAutomatic(ChartAxisId axis, bool automatic, double increment = 0);
     void SetAxisLimits(ChartAxisId axis, double min, double max, double increment = 0);
     bool AxisAutomatic(ChartAxisId axis) const;
     double AxisMinimum(ChartAxisId axis) const; // as shown after the last redraw
     double AxisMaximum(ChartAxisId axis) const;
     double AxisIncrement(ChartAxisId axis) const; // 0 = chosen by the axis
+    // Tick labels with this many decimals; below 0 (the default) the
+    // shortest general form.
+    void SetAxisLabelDecimals(ChartAxisId axis, int decimals);
     void SetAxisTitle(ChartAxisId axis, const QString& title);
     QString AxisTitle(ChartAxisId axis) const;
     void SetAxisVisible(ChartAxisId axis, bool visible);
@@ -179,7 +183,7 @@ class Chart : public QCustomPlot
     // title never leaves the widget.
     void SetAxisSizes(ChartAxisId axis, int labelsSize, int titleSize);
     // Width in pixels of the widest tick label of a value axis with
-    // reserved sizes, as of the last redraw or SetAxisSizes.
+    // reserved sizes, as of the last redraw, SetAxisSizes or FitAxes.
     int AxisLabelsWidth(ChartAxisId axis) const;
     // Ticks at round values (RoundTickStep of the axis increment, or of a
     // fifth of the shown span when the axis has none) instead of multiples
@@ -192,6 +196,9 @@ class Chart : public QCustomPlot
     // x (the wider label room of the two on each side), through every
     // redraw of either: stacked charts that share a time axis line up.
     void AlignPlotWith(Chart& other);
+    // The axes' ranges and label room as the next redraw sets them, without
+    // drawing: stacked charts can then reserve the room the widest needs.
+    void FitAxes();
     void SetGridVisible(ChartAxisId axis, bool visible);
     bool GridVisible(ChartAxisId axis) const;
     void SetGridColor(const QColor& c);     // all axes
@@ -204,6 +211,12 @@ class Chart : public QCustomPlot
     void SetTitleVisible(bool visible);
     void SetTitleColor(const QColor& c);
     QColor TitleColor() const { return title_ ? title_->textColor() : QColor(); }
+
+    // ---- Foot: a line under the plot, shown while it has a text
+    void SetFoot(const QString& text);
+    QString Foot() const;
+    void SetFootColor(const QColor& c);
+    QColor FootColor() const { return foot_ ? foot_->textColor() : QColor(); }
 
     // ---- Colours
     void SetPanelColor(const QColor& c);
@@ -425,6 +438,7 @@ class Chart : public QCustomPlot
     QCPLayer* cursorLayer_ = nullptr;
     QCPLayoutGrid* legendRow_ = nullptr;
     QCPTextElement* title_ = nullptr;
+    QCPTextElement* foot_ = nullptr;
     QColor panelColor_ = Qt::white;
     QColor backWallColor_ = Qt::white;
     QColor axisTextColor_ = Qt::black;

@@ -66,7 +66,9 @@ std::string ArResultsText(const ArResult& r, const ArFileInfo& info, ArFileKind 
         if (info.normalizedUnits)
             out += "Freq.(Hz)     RRI-PSD(n.u.)     " + info.bpName + "-PSD(n.u.)";
         else
-            out += "Freq.(Hz)    RRI-PSD (s*s/Hz)     " + info.bpName + "-PSD (mmHg*mmHg/Hz)";
+            out += std::string("Freq.(Hz)    RRI-PSD (") +
+                   (info.edition == 1 ? "ms*ms/Hz" : "s*s/Hz") + ")     " + info.bpName +
+                   "-PSD (mmHg*mmHg/Hz)";
         out += std::string(Eol) + "  " + Eol + "  " + Eol;
         // The first 5000 grid points (to 1.0 Hz) in both editions, as drawn.
         for (int i = 1; i <= ARGridPerHz; ++i) {

@@ -19,6 +19,7 @@ struct ArFileInfo {
     double sampleStep = 0.5; // s
     bool normalizedUnits = false;
     TBandLimits bands;
+    uint8_t edition = 0; // 1: QZ, whose RRI density is in ms^2/Hz
 };
 
 enum class ArFileKind { Density = 1, AreaTable = 2, AreaTableNoHeader = 3 };

@@ -127,10 +127,11 @@ void EvaluateGrid(const BurgFit& fit, int count, std::vector<double>& out)
 
 ArChannel ComputeChannel(std::span<const float> samples, double sampleScale, double psdScale,
                          double powerFactor, const ArResult& shape, const SpectralInput& in,
-                         double mean)
+                         double mean, int bridged)
 {
     ArChannel ch;
     const auto n = static_cast<size_t>(shape.ARPoints);
+    ch.BridgedSamples = bridged;
     std::vector<double> data(n);
     double sum = 0;
     for (size_t k = 0; k < n; ++k) {
@@ -142,7 +143,9 @@ ArChannel ComputeChannel(std::span<const float> samples, double sampleScale, dou
         v -= dataMean;
 
     BurgFit fit;
-    if (shape.ModelOrder >= 1 && shape.ModelOrder < shape.ARPoints)
+    // A block without a reading has no spectrum to show.
+    const bool readings = bridged < shape.ARPoints;
+    if (readings && shape.ModelOrder >= 1 && shape.ModelOrder < shape.ARPoints)
         fit = memcof(data, shape.ModelOrder);
     ch.Psd.assign(ARGridCapacity, 0.0);
     bool computable = fit.Computable && fit.xms > 0 && in.SampleStep > 0;
@@ -271,9 +274,10 @@ ArResult ComputeArSpectrum(const ArParams& p)
         r.Frequency[static_cast<size_t>(i)] = static_cast<double>(i + 1) / ARGridPerHz;
 
     // RRI is fitted in seconds; its band powers are reported in ms^2.
-    r.RRI =
-        ComputeChannel(in.RRI, 1000.0, r.ARPsdScale, 1000000.0 / r.ARPsdScale, r, in, in.MeanRRI);
-    r.BP = ComputeChannel(in.BP, 1.0, 1.0, 1.0, r, in, in.MeanBP);
+    r.RRI = ComputeChannel(in.RRI, 1000.0, r.ARPsdScale, 1000000.0 / r.ARPsdScale, r, in,
+                           in.MeanRRI, 0);
+    r.BP = ComputeChannel(in.BP, 1.0, 1.0, 1.0, r, in, in.MeanBP,
+                          in.BridgedBPSamples(size_t(r.ARPoints)));
     return r;
 }
 

@@ -49,9 +49,13 @@ struct ArChannel : ChannelBands {
     // s^2/Hz (ms^2/Hz in the QZ edition), blood pressure in mmHg^2/Hz. All
     // n/a when the channel is not computable.
     std::vector<double> Psd;
-    // The channel had a fit: false for a constant channel or a fit whose
-    // recursion met a zero denominator; every value below is then n/a.
+    // The channel had a fit: false for a constant channel, a fit whose
+    // recursion met a zero denominator or a block without a reading; every
+    // value below is then n/a.
     bool Computable = false;
+    // Analysed samples bridged over missing readings (all of them: the
+    // block holds no reading).
+    int BridgedSamples = 0;
     double xms = NotComputable();
     std::vector<double> d; // the model's coefficients
     // One hundredth of the grid power at and above NuLowLimit; n/a when

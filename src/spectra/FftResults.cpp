@@ -68,8 +68,10 @@ std::string DensityText(const FftResult& r, const FftFileInfo& info)
         out += "Freq.(Hz)     RRI-" + kind + "SD(n.u.)     " + bp + "-" + kind + "SD(n.u.)";
     else
         out += "Freq.(Hz)    RRI-" + kind + "SD (" +
-               SpectrumUnit(SignalUnit::Seconds, r.FFTSpectrumType) + ")     " + bp + "-" + kind +
-               "SD (" + SpectrumUnit(SignalUnit::MmHg, r.FFTSpectrumType) + ")";
+               SpectrumUnit(info.edition == 1 ? SignalUnit::Milliseconds : SignalUnit::Seconds,
+                            r.FFTSpectrumType) +
+               ")     " + bp + "-" + kind + "SD (" +
+               SpectrumUnit(SignalUnit::MmHg, r.FFTSpectrumType) + ")";
     out += Eol;
     out += std::string("  ") + Eol + "  " + Eol;
     const LineRange lines = FftDensityLines(r, info);
@@ -118,8 +120,12 @@ std::string FftTitleLine(const FftResult& r, const FftFileInfo& info)
 std::string FftFootLine(const FftResult& r)
 {
     const auto w = static_cast<size_t>(std::clamp(r.FFTWindowIndex, 0, FftWindowCount - 1));
+    int decimals = 4;
+    if (r.LineSpacing > 0 && std::isfinite(r.LineSpacing))
+        while (decimals < 12 && r.LineSpacing < 10 * std::pow(10.0, -decimals))
+            ++decimals;
     return "(" + std::to_string(r.FFTPoints) + " data points, " + WindowNames[w] + " Window, " +
-           "res.=" + FormatFixed(r.LineSpacing, 4) + " Hz/line)";
+           "res.=" + FormatFixed(r.LineSpacing, decimals) + " Hz/line)";
 }
 
 LineRange FftDensityLines(const FftResult& r, const FftFileInfo& info)
@@ -167,8 +173,11 @@ std::vector<std::string> FftReportBandLines(const FftChannel& c, const TBandLimi
                         FormatFixed(c.BandPowerAbs[i], 13, 3) +
                         FormatFixed(c.BandPowerNU[i], 13, 3) + FormatFixed(c.Percent(b), 13, 2));
     }
-    lines.push_back(FormatFixed(c.BandPowerAbsTotal, 13, 3) +
-                    FormatFixed(c.BandPowerNUTotal, 13, 3) + PadLeft("100", 13));
+    // Under the power, n.u. and percentage columns of the band lines.
+    const std::string total = FormatFixed(c.BandPowerAbsTotal, 13, 3) +
+                              FormatFixed(c.BandPowerNUTotal, 13, 3) +
+                              PadLeft(c.Computable ? "100" : std::string(NotAvailableText), 13);
+    lines.push_back(lines.empty() ? total : PadLeft(total, int(lines.front().size())));
     return lines;
 }
 

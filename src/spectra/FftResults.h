@@ -23,12 +23,15 @@ struct FftFileInfo {
     // else the lines from minimum to maximum (Hz).
     bool frequencyAutomatic = true;
     double frequencyMin = 0, frequencyMax = 0;
+    uint8_t edition = 0; // 1: QZ, whose RRI spectra are in ms
 };
 
 // The save dialog's file types, in filter-index order (1..3).
 inline constexpr int FftDensityFile = 1, FftAreaTable = 2, FftAreaTableNoHeader = 3;
 
 // The two title lines (also the RRI chart's title and the BP chart's foot).
+// The line spacing has four decimals, more when it needs them to show two
+// digits (the lines of a day's block are some 1e-5 Hz apart).
 std::string FftTitleLine(const FftResult& r, const FftFileInfo& info);
 std::string FftFootLine(const FftResult& r);
 
@@ -36,7 +39,8 @@ std::string FftFootLine(const FftResult& r);
 std::string FftResultsText(const FftResult& r, const FftFileInfo& info, int filterIndex);
 
 // The report's band lines of a channel (empty for a zero total): one line
-// per enabled band and a total line.
+// per enabled band and a total line, as long as the band lines so that its
+// values stand under theirs.
 std::vector<std::string> FftReportBandLines(const FftChannel& c, const TBandLimits& bands);
 
 // The lines of the density file whose frequencies lie in the file's range.

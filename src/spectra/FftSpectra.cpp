@@ -43,11 +43,25 @@ void Configure(TFFTAnalysis& fft, const FftParams& p, int type, int window)
 }
 
 FftChannel ChannelOf(const TSpectrum& s, const FftResult& r, const SpectralInput& in,
-                     double powerFactor, double mean)
+                     double powerFactor, double mean, int bridged)
 {
     FftChannel ch;
     const auto len = static_cast<size_t>(r.Length);
-    ch.Spectrum.assign(s.Data.begin(), s.Data.begin() + static_cast<std::ptrdiff_t>(len));
+    ch.BridgedSamples = bridged;
+    if (bridged >= r.FFTPoints) {
+        // No reading in the block: every line n/a, nothing to integrate.
+        static_cast<ChannelBands&>(ch) = UncomputableBands();
+        ch.Spectrum.assign(len, NotComputable());
+        ch.Smoothed.assign(len, NotComputable());
+        ch.NuDivisor = NotComputable();
+        ch.SpectrumMax = ch.SpectrumMin = NotComputable();
+        return ch;
+    }
+    ch.Computable = true;
+    const double scale = r.Calibration.DensityScale(r.FFTSpectrumType);
+    ch.Spectrum.resize(len);
+    for (size_t i = 0; i < len; ++i)
+        ch.Spectrum[i] = s.Data[i] * scale;
     ch.Smoothed = TriangularSmooth(ch.Spectrum, r.SmoothIndex);
 
     const std::span<const double> freq(r.Frequency);
@@ -76,6 +90,22 @@ FftChannel ChannelOf(const TSpectrum& s, const FftResult& r, const SpectralInput
         if (lines.Count > 0)
             lines.First += static_cast<int>(first);
     return ch;
+}
+
+// The sum of the squared coefficients of the window an analysis applied to
+// its n samples.
+double WindowPower(const TFFTAnalysis& fft, int n)
+{
+    const TWindowFunction& w = fft.WindowFunction;
+    if (w.Window() == TTimeWindow::wtRectangular || !w.HasCoefficients())
+        return n; // no window applied
+    if (!w.IsCurrent(w.Window(), n))
+        return 0; // not the window applied: no density
+    double sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum +=
+            w.Coefficients.Re[static_cast<size_t>(i)] * w.Coefficients.Re[static_cast<size_t>(i)];
+    return sum;
 }
 
 FftChannel UncomputableChannel()
@@ -125,6 +155,15 @@ FftCalibration FftCalibrationOf(uint8_t edition, const TSpectrum* spectrum)
         c.LineSpacing = spectrum->FrequencySpan / spectrum->Length;
     }
     return c;
+}
+
+double FftPowerDensity(int n, double blockTime, double windowGain, double windowPower)
+{
+    // A line's power is (gain |X| / (n / 2))^2; the one-sided density of the
+    // block is 2 |X|^2 step / windowPower, in the samples' units (tenths of
+    // the unit shown, hence / 100).
+    const double density = n * blockTime / (2 * windowGain * windowGain * windowPower) / 100;
+    return density > 0 && IsComputable(density) ? density : NotComputable();
 }
 
 std::vector<double> TriangularSmooth(std::span<const double> x, int K)
@@ -185,6 +224,8 @@ FftResult FftSpectra::Compute(const FftParams& p)
     bpFft_.AnalyzeData();
 
     r.Calibration = FftCalibrationOf(in.Edition, &rriFft_.Spectrum);
+    r.Calibration.PowerDensity = FftPowerDensity(r.FFTPoints, r.FFTSampleTime, rriFft_.WindowGain(),
+                                                 WindowPower(rriFft_, r.FFTPoints));
     r.Length = r.Calibration.Length;
     r.LineSpacing = r.Calibration.LineSpacing;
     r.Frequency.resize(static_cast<size_t>(r.Length));
@@ -194,8 +235,9 @@ FftResult FftSpectra::Compute(const FftParams& p)
     r.SmoothCount = std::max(r.Length - 2 * r.SmoothIndex, 0);
     r.Computable = true;
 
-    r.RRI = ChannelOf(rriFft_.Spectrum, r, in, r.Calibration.RRIPowerFactor, in.MeanRRI);
-    r.BP = ChannelOf(bpFft_.Spectrum, r, in, r.Calibration.BPPowerFactor, in.MeanBP);
+    r.RRI = ChannelOf(rriFft_.Spectrum, r, in, r.Calibration.RRIPowerFactor, in.MeanRRI, 0);
+    r.BP = ChannelOf(bpFft_.Spectrum, r, in, r.Calibration.BPPowerFactor, in.MeanBP,
+                     in.BridgedBPSamples(size_t(r.FFTPoints)));
     return r;
 }
 

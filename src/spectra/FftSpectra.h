@@ -5,6 +5,7 @@
 // smoothing, band powers in absolute and normalised units, peaks, ratios
 // and coefficients of variation. Everything is computed afresh on every
 // call; nothing of an earlier call is kept.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -29,10 +30,18 @@ inline constexpr int MinFftPoints = 8;
 
 // How samples and spectral lines are calibrated, in one place: the samples
 // handed to the components (RRISample, BPSample), the frequency of line i,
-// i / Length x FrequencySpan + StartFrequency Hz, LineSpacing apart, and the
-// factors of the band powers. Band powers integrate the lines as the
-// component gives them (its window gain restores amplitudes; no correction
-// is made for the window's noise bandwidth).
+// i / Length x FrequencySpan + StartFrequency Hz, LineSpacing apart, the
+// scaling of the components' lines into densities and the factors of the
+// band powers.
+//
+// The components give a line's amplitude (its window gain restores the
+// amplitude of a sine), so their lines depend on the block's length and
+// window. The spectra shown are densities instead: the power density is
+// one-sided and scaled by the window's power, so that it integrates over
+// 0..Nyquist to the variance of the block (RRI in s^2/Hz, ms^2/Hz in the QZ
+// edition; pressures in mmHg^2/Hz); the RMS density is its square root and
+// the amplitude density sqrt(2) times that. Band powers integrate the
+// densities over the band.
 struct FftCalibration {
     int FFTUnitFactor = 1; // 1000 in the QZ edition
     double RRIPowerFactor = 1000000;
@@ -41,6 +50,9 @@ struct FftCalibration {
     double FrequencySpan = 0;
     double StartFrequency = 0;
     double LineSpacing = 0;
+    // Multiplies a component's power line into the power density; n/a
+    // when the window has no power.
+    double PowerDensity = 1;
 
     // The component's sample of an RR interval in ms and of a pressure in mmHg.
     double RRISample(float ms) const { return FFTUnitFactor * static_cast<double>(ms) / 100.0; }
@@ -50,10 +62,21 @@ struct FftCalibration {
     {
         return static_cast<double>(i) / Length * FrequencySpan + StartFrequency;
     }
+    // Multiplies a component's line of spectrum type 1 amplitude, 2 RMS or
+    // 3 power into the density shown.
+    double DensityScale(int spectrumType) const
+    {
+        return spectrumType == 3 ? PowerDensity : std::sqrt(2 * PowerDensity);
+    }
 };
 // The calibration of an edition (Edition 1: QZ); the line fields from the
 // spectrum when one is given.
 FftCalibration FftCalibrationOf(uint8_t edition, const TSpectrum* spectrum = nullptr);
+// The power density of lines a component gave for a block of n samples
+// lasting blockTime s: its window's gain and sum of squared coefficients
+// w[0..n-1] (n for the rectangular window), the samples in tenths of the
+// unit shown (RRISample, BPSample). n/a without a window power.
+double FftPowerDensity(int n, double blockTime, double windowGain, double windowPower);
 
 // Triangular smoothing with half-width K: s_j = sum over d = -K..K of
 // (K - |d|) x_{j+d} / K^2 for j = K..n-1-K, a weighted mean of the
@@ -75,10 +98,17 @@ struct FftParams {
 };
 
 struct FftChannel : ChannelBands {
-    // The component's value d_i of every line (its spectrum type's units).
+    // The density of every line: the component's value d_i scaled by
+    // FftCalibration::DensityScale (the spectrum type's density units).
     std::vector<double> Spectrum;
     // The smoothed values of every line, n/a where the kernel does not fit.
     std::vector<double> Smoothed;
+    // The channel has a spectrum: false for a block without a reading (its
+    // lines, bands and ratios are then n/a) or a selection too short.
+    bool Computable = false;
+    // Transformed samples bridged over missing readings (all of them: the
+    // block holds no reading).
+    int BridgedSamples = 0;
     // One hundredth of the power of the lines above NuLowLimit; n/a when
     // there is none (the limit at the top of the spectrum, a constant
     // channel).

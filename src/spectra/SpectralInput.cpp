@@ -1,6 +1,7 @@
 #include "spectra/SpectralInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/AnalysisInput.h"
@@ -52,6 +53,13 @@ double MeanOf(std::span<const float> values)
 
 } // namespace
 
+int SpectralInput::BridgedBPSamples(size_t n) const
+{
+    const size_t k = std::min(n, BPBridged.size());
+    return static_cast<int>(
+        std::count(BPBridged.begin(), BPBridged.begin() + std::ptrdiff_t(k), 1));
+}
+
 SpectralInput SpectralInputOf(const AnalysisInput& a, int bp)
 {
     const SeriesId bpSeries = BloodPressureSeries(bp >= 1 && bp <= BPSeriesCount ? bp : 1);
@@ -62,16 +70,46 @@ SpectralInput SpectralInputOf(const AnalysisInput& a, int bp)
     std::vector<float> scratch;
     in.MeanRRI = MeanOf(a.RangeReadings(SeriesId::RRI, scratch));
     in.MeanBP = MeanOf(a.RangeReadings(bpSeries, scratch)); // missing readings left out
+    in.BPBridged = BridgedSamples(a, bpSeries);
     return in;
+}
+
+std::vector<uint8_t> BridgedSamples(const AnalysisInput& a, SeriesId s)
+{
+    const std::span<const float> times = a.beats.time;
+    const size_t beats = std::min(times.size(), a.beats.values[s].size());
+    const std::span<const float> selected = a.SelectedSamples(s);
+    const double step = a.samples.step;
+    if (selected.empty() || beats < 2 || !(step > 0) || !a.HasMissingReadings(s, 0, beats))
+        return {};
+    // The grid runs on from the first knot (the beat after the first) in
+    // whole steps of the record's time; sample 0 is its first point.
+    const double first = std::ceil(double(times[1]) / step - 1e-9);
+    const int64_t selFirst =
+        a.samples.values[s].empty() ? 0 : int64_t(selected.data() - a.samples.values[s].data());
+    std::vector<uint8_t> bridged(selected.size(), 0);
+    size_t b = 1; // the beat at or before the sample: knots are the beats after the first
+    for (size_t i = 0; i < selected.size(); ++i) {
+        const double t = (first + double(selFirst) + double(i)) * step;
+        while (b + 1 < beats - 1 && !(t < double(times[b + 1])))
+            ++b;
+        bridged[i] = !a.IsReading(s, b) || !a.IsReading(s, b + 1) ? 1 : 0;
+    }
+    return bridged;
 }
 
 Array1<double, SeriesCount> RangeBeatMeans(const TBeatSeries& beats, int32_t first, int32_t last)
 {
-    Array1<double, SeriesCount> mean{};
     AnalysisInput in;
     in.beats = BeatSpansOf(beats);
     in.rangeBeats.first = std::max(first, 0);
     in.rangeBeats.last = last;
+    return RangeMeans(in);
+}
+
+Array1<double, SeriesCount> RangeMeans(const AnalysisInput& in)
+{
+    Array1<double, SeriesCount> mean{};
     std::vector<float> scratch;
     for (SeriesId s : AllSeries) {
         // Over the readings of the series: missing ones are left out.

@@ -3,6 +3,7 @@
 // gather them from the loaded recording and the published range.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "app/AnalysisInput.h"
 #include "app/Variable.h"
@@ -25,8 +26,15 @@ struct SpectralInput {
     // the chosen blood-pressure series in mmHg.
     double MeanRRI = NotComputable();
     double MeanBP = NotComputable();
+    // 1 where the blood-pressure sample of that index was bridged over
+    // missing readings (taken from the line between the readings around a
+    // gap, or from the nearest one before the first and after the last);
+    // empty when the series misses no reading. RRI misses none.
+    std::vector<uint8_t> BPBridged;
 
     size_t SampleCount() const { return RRI.size() < BP.size() ? RRI.size() : BP.size(); }
+    // How many of the first n blood-pressure samples were bridged.
+    int BridgedBPSamples(size_t n) const;
 };
 
 // Samples both spectra analyse of a selection of count samples, from its
@@ -50,5 +58,12 @@ SpectralInput SpectralInputOf(const AnalysisInput& in, int bp);
 // first..last (missing ones left out), summed in double; n/a without any. The
 // spectral windows store them in StatMean when they open.
 Array1<double, SeriesCount> RangeBeatMeans(const TBeatSeries& beats, int32_t first, int32_t last);
+// The same over the beats of an analysis input's range.
+Array1<double, SeriesCount> RangeMeans(const AnalysisInput& in);
+
+// Which of the selected samples of series s were bridged over missing
+// readings (1) as the resampling bridges them: a sample between two beats of
+// which one misses its reading. Empty when s misses no reading.
+std::vector<uint8_t> BridgedSamples(const AnalysisInput& in, SeriesId s);
 
 } // namespace qen

@@ -30,31 +30,30 @@ FftResult Compute(const SpectralInput& in, int type, int window, int smoothIndex
     return ComputeFftSpectra(p);
 }
 
-// Window list entries the reference knows, with the amplitude gains the
-// component applies.
+// Window list entries the reference knows.
 struct ReferenceWindow {
     int index;
     const char* name;
-    LD gain;
     LD (*w)(LD n, LD N);
 };
 const ReferenceWindow referenceWindows[] = {
-    {0, "Rectangular", 1.0L, [](LD, LD) { return LD{1}; }},
-    {1, "Hanning", 2.0L, [](LD n, LD N) { return 0.5L * (1 - std::cos(2 * PiL * n / N)); }},
-    {2, "Hamming", 1.85185185L,
-     [](LD n, LD N) { return 0.54L - 0.46L * std::cos(2 * PiL * n / N); }},
-    {4, "Bartlet", 2.0L, [](LD n, LD N) { return 1 - std::fabs((2 * n - N) / N); }},
-    {5, "Blackman", 2.38095238L,
+    {0, "Rectangular", [](LD, LD) { return LD{1}; }},
+    {1, "Hanning", [](LD n, LD N) { return 0.5L * (1 - std::cos(2 * PiL * n / N)); }},
+    {2, "Hamming", [](LD n, LD N) { return 0.54L - 0.46L * std::cos(2 * PiL * n / N); }},
+    {4, "Bartlet", [](LD n, LD N) { return 1 - std::fabs((2 * n - N) / N); }},
+    {5, "Blackman",
      [](LD n, LD N) {
          const LD x = 2 * PiL * n / N;
          return 0.42L - 0.5L * std::cos(x) + 0.08L * std::cos(2 * x);
      }},
 };
 
-// Periodogram by a direct DFT: the block's mean removed, windowed, each
-// line's amplitude gain x |X_k| / (N / 2), squared for the power spectrum.
+// Periodogram by a direct DFT: the block's mean removed, windowed, the
+// one-sided power density 2 |X_k|^2 step / sum w^2 (the samples in tenths of
+// the unit shown, hence / 100); the RMS density its root, the amplitude
+// density sqrt(2) times that.
 std::vector<LD> ReferenceSpectrum(const std::vector<LD>& samples, const ReferenceWindow& w,
-                                  int type)
+                                  int type, LD step)
 {
     const size_t N = samples.size();
     LD mean = 0;
@@ -62,8 +61,11 @@ std::vector<LD> ReferenceSpectrum(const std::vector<LD>& samples, const Referenc
         mean += v;
     mean /= static_cast<LD>(N);
     std::vector<LD> x(N), c(N), s(N);
+    LD power = 0;
     for (size_t i = 0; i < N; ++i) {
-        x[i] = (samples[i] - mean) * w.w(LD(i), LD(N));
+        const LD wi = w.w(LD(i), LD(N));
+        power += wi * wi;
+        x[i] = (samples[i] - mean) * wi;
         c[i] = std::cos(2 * PiL * LD(i) / LD(N));
         s[i] = std::sin(2 * PiL * LD(i) / LD(N));
     }
@@ -75,10 +77,8 @@ std::vector<LD> ReferenceSpectrum(const std::vector<LD>& samples, const Referenc
             re += x[i] * c[m];
             im -= x[i] * s[m];
         }
-        const LD amplitude = w.gain * std::sqrt(re * re + im * im) / LD(N / 2);
-        out[k] = type == 3   ? amplitude * amplitude
-                 : type == 2 ? 0.707106781L * amplitude
-                             : amplitude;
+        const LD density = 2 * (re * re + im * im) * step / power / 100;
+        out[k] = type == 3 ? density : type == 2 ? std::sqrt(density) : std::sqrt(2 * density);
     }
     return out;
 }
@@ -115,7 +115,7 @@ LD ReferenceBand(const std::vector<LD>& v, size_t first, size_t last, LD spacing
 
 } // namespace
 
-TEST(FftSpectra, SineAtALineForEveryWindowAndSpectrumType)
+TEST(FftSpectra, SineAtALineIsAPhysicalDensityForEveryWindowAndSpectrumType)
 {
     // Line N / 4 (0.5 Hz at 0.5 s): its mirror line lies half the spectrum away.
     const int N = 256, k = N / 4;
@@ -126,33 +126,50 @@ TEST(FftSpectra, SineAtALineForEveryWindowAndSpectrumType)
         rri[size_t(i)] = float(850 + 30 * x);
         bp[size_t(i)] = float(120 + 4 * x);
     }
-    // Relative accuracy of each window at a line (leakage of the mirror line).
-    const double tolerance[FftWindowCount] = {1e-6, 1e-6, 1e-6, 1e-6, 1e-6, 1e-6,
-                                              1e-2, 1e-5, 1e-5, 1e-2, 1e-4, 1e-6};
+    // Relative accuracy of each window's whole power (leakage of the mirror
+    // line past the spectrum's ends).
+    const double tolerance[FftWindowCount] = {1e-5, 1e-5, 1e-5, 1e-5, 1e-4, 1e-5,
+                                              2e-2, 1e-5, 1e-5, 2e-2, 1e-4, 1e-5};
     for (const uint8_t edition : {uint8_t(0), uint8_t(1)}) {
-        // The component's samples: RRI in ms / 100 (standard) or ms x 10 (QZ),
-        // pressure in mmHg x 10.
-        const double rriAmplitude = edition == 1 ? 300 : 0.3, bpAmplitude = 40;
+        // A sine's variance is half its squared amplitude: RRI 30 ms (in s,
+        // in ms in the QZ edition), pressure 4 mmHg.
+        const double rriVariance = edition == 1 ? 450 : 0.00045, bpVariance = 8;
         const SpectralInput in = InputOf(rri, bp, 0.5, edition);
         for (int window = 0; window < FftWindowCount; ++window) {
+            SCOPED_TRACE(testing::Message() << "edition " << int(edition) << ", window " << window);
+            FftResult byType[4];
             for (int type = 1; type <= 3; ++type) {
-                SCOPED_TRACE(testing::Message() << "edition " << int(edition) << ", window "
-                                                << window << ", type " << type);
-                const FftResult r = Compute(in, type, window);
-                ASSERT_TRUE(r.Computable);
-                EXPECT_EQ(r.FFTWindowIndex, window);
-                EXPECT_EQ(r.FFTSpectrumType, type);
-                ASSERT_EQ(r.Length, N / 2);
-                EXPECT_EQ(r.Frequency[size_t(k)], 0.5);
-                const double factor = type == 2 ? 0.707106781 : 1;
-                for (const auto& [got, amplitude] :
-                     {std::pair{&r.RRI, rriAmplitude}, std::pair{&r.BP, bpAmplitude}}) {
-                    const double expected = type == 3 ? amplitude * amplitude : factor * amplitude;
-                    // The samples are single precision: 1e-5 allows for
-                    // their rounding, which repeats with the sine's period.
-                    const double relative = std::max(tolerance[window], 1e-5);
-                    const double tol = type == 3 ? 2 * relative : relative;
-                    EXPECT_NEAR(got->Spectrum[size_t(k)], expected, tol * expected);
+                byType[type] = Compute(in, type, window);
+                ASSERT_TRUE(byType[type].Computable);
+                EXPECT_EQ(byType[type].FFTWindowIndex, window);
+                EXPECT_EQ(byType[type].FFTSpectrumType, type);
+                ASSERT_EQ(byType[type].Length, N / 2);
+            }
+            const FftResult& power = byType[3];
+            EXPECT_EQ(power.Frequency[size_t(k)], 0.5);
+            for (const auto& [channel, variance] :
+                 {std::pair{0, rriVariance}, std::pair{1, bpVariance}}) {
+                SCOPED_TRACE(channel == 0 ? "RRI" : "BP");
+                const FftChannel& p = channel == 0 ? power.RRI : power.BP;
+                // The density integrates to the variance, whatever the window.
+                double sum = 0;
+                for (const double v : p.Spectrum)
+                    sum += v * power.LineSpacing;
+                EXPECT_NEAR(sum, variance, tolerance[window] * variance);
+                // The amplitude density is sqrt(2) times the RMS density,
+                // which is the root of the power density.
+                const FftChannel& a = channel == 0 ? byType[1].RRI : byType[1].BP;
+                const FftChannel& r = channel == 0 ? byType[2].RRI : byType[2].BP;
+                for (const size_t line : {size_t(k - 1), size_t(k), size_t(k + 1), size_t(3)}) {
+                    EXPECT_NEAR(a.Spectrum[line] * a.Spectrum[line] / 2, p.Spectrum[line],
+                                1e-6 * p.Spectrum[k]);
+                    EXPECT_NEAR(r.Spectrum[line] * r.Spectrum[line], p.Spectrum[line],
+                                1e-6 * p.Spectrum[k]);
+                }
+                // Without a window the whole power stands at the sine's line.
+                if (window == 0) {
+                    EXPECT_NEAR(p.Spectrum[size_t(k)], variance / power.LineSpacing,
+                                1e-5 * variance / power.LineSpacing);
                 }
             }
         }
@@ -192,7 +209,7 @@ TEST(FftSpectra, BandPowersAgreeWithAnIndependentPeriodogram)
                             const LD v = rec.series[size_t(ch.series)][i];
                             samples[i] = ch.rri ? uf * v / 100 : v / 0.1L;
                         }
-                        const std::vector<LD> d = ReferenceSpectrum(samples, w, type);
+                        const std::vector<LD> d = ReferenceSpectrum(samples, w, type, 0.5L);
                         for (const size_t k : {size_t(1), size_t(40), size_t(200), N / 2 - 1})
                             EXPECT_NEAR(got.Spectrum[k], double(d[k]), 1e-6 * double(d[k]) + 1e-12);
                         const std::vector<LD> v = source == 1 ? ReferenceSmooth(d, K) : d;

@@ -69,22 +69,26 @@ ReportForm ARQRForm(const ARQRContent& c, ReportPaper paper)
     top += at.chartHeight;
     if (c.bpChart)
         form.Add(ReportChartCopy(QRectF(Left, top, Width, at.chartHeight), *c.bpChart));
-    top += at.chartHeight;
+    // The order line is the foot of the blood-pressure chart.
+    top += at.chartHeight + 6;
     const ReportFont small = ReportFont::Pixels(QStringLiteral("Arial"), 12);
-    ReportLabel order{Q(ArOrderLine(*c.result)), QRectF(Left, top, Width, 0), small};
-    order.align = Qt::AlignHCenter | Qt::AlignTop;
-    form.Add(order);
-    top += 20;
 
-    // The ratio lines: the channel's name and five labels.
+    // The ratio lines: the channel's name and five labels sharing the width
+    // to the right end of the rules; a text wider than its share is set
+    // smaller, never past it.
     const QString bpName = Q(c.info.bpName);
     const ReportFont bold = ReportFont::Pixels(QStringLiteral("Arial"), 12, true);
+    constexpr double RatioLeft = 70;
+    const double share = (Width - RatioLeft) / 5;
     auto ratios = [&](const QString& name, const ArChannel& ch) {
         form.Add(ReportLabel{name, QRectF(Left, top, 60, 0), bold});
         const std::array<std::string, 5> texts = ARRatioTexts(ch);
-        const double xs[5] = {150, 270, 390, 510, 630};
-        for (size_t i = 0; i < 5; ++i)
-            form.Add(ReportLabel{Q(texts[i]), QRectF(Left + xs[i] - 80, top, 120, 0), small});
+        for (size_t i = 0; i < 5; ++i) {
+            ReportLabel l{Q(texts[i]), QRectF(Left + RatioLeft + double(i) * share, top, share, 0),
+                          small};
+            l.shrinkToFit = true;
+            form.Add(l);
+        }
         top += 17;
     };
     ratios(QStringLiteral("RRI"), c.result->RRI);

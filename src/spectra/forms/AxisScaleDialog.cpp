@@ -12,6 +12,7 @@
 
 #include "platform/NumericEdit.h"
 #include "platform/Services.h"
+#include "spectra/forms/EditWidth.h"
 
 namespace qen
 {
@@ -29,6 +30,7 @@ platform::TFnpNumericEdit* LimitEdit(QWidget* parent, const char* name, int deci
     e->MaxValue = maxValue;
     e->setMaxLength(10);
     e->setAlignment(Qt::AlignRight);
+    ShowWholeEntries(e);
     return e;
 }
 
@@ -122,6 +124,10 @@ void TAxisScaleDialog::AddFrequencyRow(const char* automaticName, const char* mi
     row.Frequency = true;
     row.Minimum->MaxValue = 10000;
     row.Maximum->MaxValue = 10000;
+    row.Minimum->OnInvalidEntry =
+        platform::InvalidEntryMessage(QString::fromLatin1(InvalidFrequencyMinimumText));
+    row.Maximum->OnInvalidEntry =
+        platform::InvalidEntryMessage(QString::fromLatin1(InvalidFrequencyMaximumText));
 }
 
 void TAxisScaleDialog::AddButtons()
@@ -140,6 +146,21 @@ void TAxisScaleDialog::AddButtons()
     buttons->addStretch();
     layout_->addStretch();
     layout_->addLayout(buttons);
+    platform::CheckEditsOnConfirm(this);
+}
+
+void TAxisScaleDialog::accept()
+{
+    for (const AxisScaleRow& row : rows_) {
+        if (!row.Frequency)
+            continue;
+        for (platform::TFnpNumericEdit* e : {row.Minimum, row.Maximum})
+            if (e->isEnabled() && !e->InRange()) {
+                e->OnInvalidEntry(*e);
+                return;
+            }
+    }
+    QDialog::accept();
 }
 
 void TAxisScaleDialog::ProcessInOrder(const QStringList& automaticNames)
@@ -165,11 +186,22 @@ void TAxisScaleDialog::FormCreate()
 bool TAxisScaleDialog::Run(std::span<AxisLimits> limits, SettingsRecord& common)
 {
     // A row whose entry is rejected goes back to its state before the
-    // command (a Retry may have passed over it already).
+    // command (a Retry may have passed over it already), and Cancel puts
+    // every row back: nothing refused is ever drawn with.
     const std::vector<AxisLimits> startLimits(limits.begin(), limits.end());
-    std::vector<int64_t> startFlags;
+    struct RowSlots {
+        int64_t automatic, minimum, maximum;
+    };
+    std::vector<RowSlots> startSlots;
     for (const AxisScaleRow& row : rows_)
-        startFlags.push_back(common[row.Slots.automatic]);
+        startSlots.push_back(
+            {common[row.Slots.automatic], common[row.Slots.minimum], common[row.Slots.maximum]});
+    auto restore = [&](size_t i) {
+        limits[i] = startLimits[i];
+        common[rows_[i].Slots.automatic] = startSlots[i].automatic;
+        common[rows_[i].Slots.minimum] = startSlots[i].minimum;
+        common[rows_[i].Slots.maximum] = startSlots[i].maximum;
+    };
     for (;;) {
         for (size_t i = 0; i < rows_.size() && i < limits.size(); ++i) {
             const AxisScaleRow& row = rows_[i];
@@ -185,8 +217,11 @@ bool TAxisScaleDialog::Run(std::span<AxisLimits> limits, SettingsRecord& common)
             row.Automatic->setChecked(common[row.Slots.automatic] == 1);
         }
         FormCreate();
-        if (platform::dialogRunner().Run(*this) != QDialog::Accepted)
+        if (platform::dialogRunner().Run(*this) != QDialog::Accepted) {
+            for (size_t i = 0; i < rows_.size() && i < limits.size(); ++i)
+                restore(i);
             return false;
+        }
 
         bool again = false;
         for (size_t i = 0; i < rows_.size() && i < limits.size(); ++i) {
@@ -209,8 +244,7 @@ bool TAxisScaleDialog::Run(std::span<AxisLimits> limits, SettingsRecord& common)
                     break;
                 }
                 // Stored, these limits would give the axis no range.
-                limits[i] = startLimits[i];
-                common[row.Slots.automatic] = startFlags[i];
+                restore(i);
                 continue;
             }
             common[row.Slots.minimum] =

@@ -43,6 +43,8 @@ struct AxisScaleRow {
 };
 
 inline constexpr const char* InvalidXScaleText = "Invalid X SCALE entry!   (max<min)";
+inline constexpr const char* InvalidFrequencyMinimumText = "Invalid Frequency MINIMUM entry!";
+inline constexpr const char* InvalidFrequencyMaximumText = "Invalid Frequency MAXIMUM entry!";
 
 class TAxisScaleDialog : public QDialog
 {
@@ -62,9 +64,14 @@ class TAxisScaleDialog : public QDialog
     // flag only; a manual row its flag, `limits` and its limit slots
     // (rounded to whole numbers). A manual minimum not below its maximum is
     // reported with a Retry box: Retry shows the dialog again, filled with
-    // what was entered; closing the box keeps that row as it was. True on
-    // OK; Cancel changes nothing.
+    // what was entered; closing the box keeps that row as it was before the
+    // command. True on OK; Cancel, also after a Retry, leaves every row as it
+    // was before the command.
     bool Run(std::span<AxisLimits> limits, SettingsRecord& common);
+
+    // Accepts only frequency limits within their bounds (0..10000 Hz, the
+    // only edits that are checked).
+    void accept() override;
 
   public slots:
     // Every row's edits are enabled exactly while its Automatic box is off.

@@ -157,6 +157,33 @@ void TSpectrumWindow::ShowCursorLine(std::optional<int> x, const QColor& colour)
     }
 }
 
+void TSpectrumWindow::RedrawCharts()
+{
+    constexpr int LabelsSize = 40, TitleSize = 10;
+    int labels = LabelsSize;
+    for (Chart* c : charts_) {
+        if (!c)
+            continue;
+        c->SetAxisSizes(ChartAxisId::Left, LabelsSize, TitleSize);
+        c->FitAxes();
+        labels = std::max(labels, c->AxisLabelsWidth(ChartAxisId::Left));
+    }
+    for (Chart* c : charts_) {
+        if (!c)
+            continue;
+        c->SetAxisSizes(ChartAxisId::Left, labels, TitleSize);
+        c->Redraw();
+    }
+}
+
+QString TSpectrumWindow::FootWithBridged(const std::string& line, int bridged, int samples)
+{
+    QString foot = QString::fromStdString(line);
+    if (bridged > 0)
+        foot += QStringLiteral("   %1 of %2 samples bridged").arg(bridged).arg(samples);
+    return foot;
+}
+
 // ---- Results tables
 
 TStringAlignGrid* TSpectrumWindow::NewResultTable(Chart* chart, const char* name,
@@ -189,6 +216,34 @@ TStringAlignGrid* TSpectrumWindow::NewResultTable(Chart* chart, const char* name
     g->viewport()->installEventFilter(this);
     tables_.push_back({g, leftSlot, topSlot});
     return g;
+}
+
+void TSpectrumWindow::FitResultTable(TStringAlignGrid* g)
+{
+    const QFontMetrics fm(g->font());
+    constexpr int Padding = 10; // the cell's margins either side
+    int width = 0;
+    for (int c = 0; c < g->columnCount(); ++c) {
+        int w = c < 6 ? DesignedColumnWidths[c] : 0;
+        for (int r = 0; r < g->rowCount(); ++r)
+            w = std::max(w, fm.horizontalAdvance(g->Cell(r, c)) + Padding);
+        g->setColumnWidth(c, w);
+        width += w;
+    }
+    g->setFixedWidth(width + 2 * g->frameWidth());
+    const int rows = g->rowCount();
+    g->setFixedHeight(std::max(rows * TableRowHeight + TableRowHeight / 2, g->FittingHeight()));
+}
+
+void TSpectrumWindow::PlaceResultTable(TStringAlignGrid* g, int top)
+{
+    const auto* chart = qobject_cast<const Chart*>(g->parentWidget());
+    if (!chart)
+        return;
+    const QRect plot = chart->PlotRect();
+    const int right =
+        plot.width() > 0 && plot.right() < chart->width() ? plot.right() : chart->width() - 20;
+    g->move(std::max(0, right - g->width() - 4), top);
 }
 
 bool TSpectrumWindow::eventFilter(QObject* watched, QEvent* event)
@@ -224,10 +279,10 @@ bool TSpectrumWindow::eventFilter(QObject* watched, QEvent* event)
 // ---- Axes
 
 void TSpectrumWindow::ApplyAxisRow(Chart* chart, ChartAxisId axis, bool automatic,
-                                   const AxisLimits& limits, int steps)
+                                   const AxisLimits& limits, int steps, double automaticIncrement)
 {
     if (automatic || !(limits.Minimum < limits.Maximum))
-        chart->SetAxisAutomatic(axis, true);
+        chart->SetAxisAutomatic(axis, true, automaticIncrement);
     else
         chart->SetAxisLimits(axis, limits.Minimum, limits.Maximum,
                              (limits.Maximum - limits.Minimum) / steps);

@@ -78,6 +78,10 @@ class TSpectrumWindow : public TAnalysisWindow
     virtual void CursorMoved(platform::Chart* chart, const QPoint& pos) = 0;
     // The cursor line at x on both charts; none removes it.
     void ShowCursorLine(std::optional<int> x, const QColor& colour);
+    // Redraws both charts with their plot areas lined up: each reserves the
+    // room for tick labels that the wider of them needs, so that a frequency
+    // stands at the same x on both and the cursor line marks one frequency.
+    void RedrawCharts();
 
     // A band results table on chart: one head row and column, column widths
     // as designed or wide enough for their heads; dragging it moves it and
@@ -85,12 +89,24 @@ class TSpectrumWindow : public TAnalysisWindow
     platform::TStringAlignGrid* NewResultTable(platform::Chart* chart, const char* name,
                                                const QColor& colour, const QStringList& heads,
                                                SettingSlot leftSlot, SettingSlot topSlot);
+    // After a table was filled: every column as wide as designed or as its
+    // widest text needs, the table as wide as its columns and as high as its
+    // rows, so that no value is cut off.
+    static void FitResultTable(platform::TStringAlignGrid* grid);
+    // Puts a results table at `top` of its chart, at the right end of the plot
+    // area: over the high frequencies, where the spectra are lowest, so that
+    // it covers neither the LF nor the HF peak.
+    static void PlaceResultTable(platform::TStringAlignGrid* grid, int top);
+    // The chart foot of the blood-pressure chart: the block's line, and how
+    // many of its samples were bridged over missing readings, if any.
+    static QString FootWithBridged(const std::string& line, int bridged, int samples);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // An axis from its Axis Scale row: automatic when the row says so or
-    // its limits give no range, else the limits in `steps` ticks.
+    // An axis from its Axis Scale row: automatic (ticks every
+    // automaticIncrement when it is one) when the row says so or its limits
+    // give no range, else the limits in `steps` ticks.
     static void ApplyAxisRow(platform::Chart* chart, platform::ChartAxisId axis, bool automatic,
-                             const AxisLimits& limits, int steps);
+                             const AxisLimits& limits, int steps, double automaticIncrement = 0);
 
   private:
     struct Table {

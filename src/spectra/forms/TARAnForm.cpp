@@ -113,7 +113,6 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
     connect(setLimits, &QAction::triggered, this, &TARAnForm::AreaLimitsClick);
 
     // ---- Side panel
-    QWidget* c = client();
     NewSidePanel();
     QVBoxLayout* side = sideLayout();
     AddSideLabel("Label6", QStringLiteral("Autoregressive"), true);
@@ -182,11 +181,6 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
     ChartAR->SetTitleVisible(true);
     Chart2 = makeChart("Chart2", Series6, BPAreas, "Series6", bpAreaNames);
     Chart2->SetTitleVisible(false);
-    // Under the chart, so that it never covers the axis title.
-    Chart2Foot = new QLabel(c);
-    Chart2Foot->setObjectName(QStringLiteral("Chart2Foot"));
-    Chart2Foot->setAlignment(Qt::AlignCenter);
-    Chart2Foot->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     const QStringList heads = {QString(),
                                QStringLiteral("  Range (Hz) "),
@@ -245,6 +239,9 @@ void TARAnForm::SyncControls()
 
 void TARAnForm::Compute(const WindowInputs& in)
 {
+    // The means of the range's readings: the denominators of CCV, which
+    // other windows read as this one leaves them.
+    SeriesStatistics.StatMean = RangeMeans(in.analysis);
     ArParams p;
     p.Input = SpectralInputOf(in.analysis, SelectedBPSetting());
     p.Input.Edition = Edition;
@@ -267,19 +264,27 @@ void TARAnForm::Show()
     SyncControls();
     const ArResult& r = result_;
     const auto k = size_t(r.GridPoints);
-    const std::span<const double> freq = std::span<const double>(r.Frequency).first(k);
+    // The line runs over the computed grid; a band may reach past it (up to
+    // 5 Hz in the standard edition), so its area takes the whole grid.
+    const std::span<const double> freq(r.Frequency);
     const QString bpName = QString::fromLatin1(BPNames[size_t(SelectedBPSetting())]);
     auto fill = [&](platform::ChartSeries* line,
                     const std::array<platform::ChartSeries*, BandCount>& areas,
                     const ArChannel& ch) {
-        std::vector<double> shown(k);
-        for (size_t i = 0; i < k; ++i)
+        std::vector<double> shown(std::min(ch.Psd.size(), freq.size()));
+        for (size_t i = 0; i < shown.size(); ++i)
             shown[i] = ch.Shown(i);
-        line->SetData(freq, shown);
+        // A channel without a spectrum (no reading in its block) stays empty.
+        if (ch.Computable)
+            line->SetData(freq.first(std::min(k, shown.size())),
+                          std::span<const double>(shown).first(std::min(k, shown.size())));
+        else
+            line->Clear();
         for (int b = 0; b < BandCount; ++b) {
             platform::ChartSeries* a = areas[size_t(b)];
             const BandLines lines = ch.Lines[size_t(b)];
-            const bool has = ch.Computable && lines.Count > 0;
+            const bool has = ch.Computable && lines.Count > 0 &&
+                             size_t(lines.First) + size_t(lines.Count) <= shown.size();
             if (has) {
                 const auto first = size_t(lines.First), count = size_t(lines.Count);
                 a->SetData(freq.subspan(first, count),
@@ -303,11 +308,17 @@ void TARAnForm::Show()
     Label2->setText(bpName + QStringLiteral(" Sp. Density:"));
     const ArFileInfo info = fileInfo();
     ChartAR->SetTitle(Q(ArTitleLine(r, info)).mid(3)); // without the "RR " of the file
-    Chart2Foot->setText(Q(ArOrderLine(r)));
+    Chart2->SetFoot(FootWithBridged(ArOrderLine(r), r.BP.BridgedSamples, r.ARPoints));
+    // The spin edit shows the order fitted: a block of n samples allows n - 1.
+    if (r.ModelOrder != ModelOrder && r.OrderCapped) {
+        ModelOrder = r.ModelOrder;
+        CommonSettings[common::ARModelOrder] = ModelOrder;
+        const QSignalBlocker block(SpinEdit1);
+        SpinEdit1->setValue(ModelOrder);
+    }
 
     ApplyAxes();
-    ChartAR->Redraw();
-    Chart2->Redraw();
+    RedrawCharts();
 
     ARStringGrid->setVisible(ShowResults);
     BPStringGrid->setVisible(ShowResults);
@@ -339,15 +350,19 @@ void TARAnForm::ApplyAxes()
         for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
             chart->SetGridVisible(axis, SpectrumGrid);
     }
-    // The density axes: the row of the units shown, automatic or its limits
-    // in five steps; without a spectrum they stay 0..1.
+    // The density axes: the row of the units shown, automatic (ticks a
+    // fifth of the spectrum's span apart) or its limits in five steps;
+    // without a spectrum they stay 0..1. The QZ edition labels them in whole
+    // numbers.
     auto density = [&](Chart* chart, const ArChannel& ch, int absoluteRow, int nuRow) {
         const int row = NormalizedUnits ? nuRow : absoluteRow;
         const AxisLimits& l = limits_[size_t(row)];
+        chart->SetAxisLabelDecimals(ChartAxisId::Left, Edition == 1 ? 0 : -1);
         if (!ch.Computable)
             chart->SetAxisLimits(ChartAxisId::Left, 0, 1);
         else
-            ApplyAxisRow(chart, ChartAxisId::Left, c[ScaleRows[row].automatic] != 0, l, 5);
+            ApplyAxisRow(chart, ChartAxisId::Left, c[ScaleRows[row].automatic] != 0, l, 5,
+                         (ch.SpectrumMax - ch.SpectrumMin) / 5);
     };
     density(ChartAR, result_.RRI, TYScARForm::RRIRow, TYScARForm::RRINURow);
     density(Chart2, result_.BP, TYScARForm::BPRow, TYScARForm::BPNURow);
@@ -386,7 +401,7 @@ void TARAnForm::FillTable(TStringAlignGrid* grid, const ArChannel& ch)
     grid->SetNumber(total, 3, ch.BandPowerAbsTotal, 3);
     grid->SetNumber(total, 4, ch.BandPowerNUTotal, 3);
     grid->SetCell(total, 5, ch.Computable ? QStringLiteral("100") : QStringLiteral("n/a"));
-    grid->setFixedHeight(rows * TableRowHeight + TableRowHeight / 2);
+    FitResultTable(grid);
 }
 
 void TARAnForm::FillRatios(const ArChannel& ch, const std::array<QLabel*, 5>& labels)
@@ -413,9 +428,7 @@ void TARAnForm::ApplyProfile()
             s->SetBrushStyle(ProfilePattern(p[ar::AreaPattern[b]]));
         }
     ChartAR->SetTitleColor(ColorFromSetting(ColorSetting(p[ar::Title])));
-    QPalette pal = Chart2Foot->palette();
-    pal.setColor(QPalette::WindowText, ColorFromSetting(ColorSetting(p[ar::Foot])));
-    Chart2Foot->setPalette(pal);
+    Chart2->SetFootColor(ColorFromSetting(ColorSetting(p[ar::Foot])));
 }
 
 void TARAnForm::ProfileApplied()
@@ -429,25 +442,23 @@ void TARAnForm::ProfileApplied()
 
 void TARAnForm::LayOut()
 {
-    if (!Chart2Foot || !BPStringGrid)
+    if (!BPStringGrid)
         return; // still being made
     const int w = client()->width(), h = client()->height();
     const int panelWidth = SidePanelWidth();
     const int chartWidth = std::max(100, w - 10 - panelWidth - 10);
     const int chartHeight = std::max(60, (h - 4) / 2);
     ChartAR->setGeometry(1, 0, chartWidth, chartHeight);
-    constexpr int FootHeight = 16;
-    Chart2->setGeometry(1, chartHeight - 1, chartWidth, chartHeight + 1 - FootHeight);
+    Chart2->setGeometry(1, chartHeight - 1, chartWidth, h - chartHeight + 1);
     Panel3->setGeometry(w - panelWidth - 2, 0, panelWidth, h);
-    Chart2Foot->setGeometry(1, Chart2->geometry().bottom() + 1, chartWidth, FootHeight);
     PlaceTables();
 }
 
 void TARAnForm::PlaceTables()
 {
     const int h = height();
-    ARStringGrid->move(ChartAR->width() / 2 - ARStringGrid->width() / 2, h / 16);
-    BPStringGrid->move(Chart2->width() / 2 - BPStringGrid->width() / 2, h / 40);
+    PlaceResultTable(ARStringGrid, h / 16);
+    PlaceResultTable(BPStringGrid, h / 40);
 }
 
 void TARAnForm::ResetTablePosition1Click()
@@ -475,11 +486,14 @@ void TARAnForm::CursorAt(Chart* chart, const QPoint& pos)
     }
     const double f = chart->PixelToValue(ChartAxisId::Bottom, pos.x());
     freqlabel->setText(FixedText(f, 3));
-    // The drawn value of grid point idx (1-based); none outside the grid.
+    // The drawn value of grid point idx (1-based); none outside the grid or
+    // on a chart without a spectrum.
     const auto idx = int64_t(f * ARGridPerHz);
-    const bool onGrid = idx >= 1 && idx <= Series1->Count();
-    spectrumlabel->setText(FixedText(onGrid ? Series1->YValue(int(idx - 1)) : NotComputable(), 6));
-    Label4->setText(FixedText(onGrid ? Series6->YValue(int(idx - 1)) : NotComputable(), 6));
+    auto drawn = [idx](const platform::ChartSeries* s) {
+        return idx >= 1 && idx <= s->Count() ? s->YValue(int(idx - 1)) : NotComputable();
+    };
+    spectrumlabel->setText(FixedText(drawn(Series1), 6));
+    Label4->setText(FixedText(drawn(Series6), 6));
 }
 
 // ---- Commands
@@ -557,6 +571,7 @@ ArFileInfo TARAnForm::fileInfo() const
     info.sampleStep = inputs().analysis.samples.step;
     info.normalizedUnits = NormalizedUnits;
     info.bands = BandLimits;
+    info.edition = Edition;
     return info;
 }
 

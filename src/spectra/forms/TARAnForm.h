@@ -53,8 +53,7 @@ class TARAnForm : public TSpectrumWindow
     QLabel* freqlabel = nullptr;     // frequency under the cursor
     // The charts, their spectra and band areas (ULF .. VHF).
     platform::Chart* ChartAR = nullptr;
-    platform::Chart* Chart2 = nullptr;
-    QLabel* Chart2Foot = nullptr; // the order line under the BP chart
+    platform::Chart* Chart2 = nullptr; // its foot: the order line
     platform::ChartSeries* Series1 = nullptr;
     platform::ChartSeries* Series6 = nullptr;
     std::array<platform::ChartSeries*, BandCount> RRIAreas{};

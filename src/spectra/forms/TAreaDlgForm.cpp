@@ -13,6 +13,7 @@
 #include "app/SettingsSlots.h"
 #include "platform/NumericEdit.h"
 #include "platform/Services.h"
+#include "spectra/forms/EditWidth.h"
 
 namespace qen
 {
@@ -36,6 +37,7 @@ platform::TFnpNumericEdit* LimitEdit(QWidget* parent, const QString& name, doubl
     e->setMaxLength(10);
     e->setAlignment(Qt::AlignRight);
     e->OnInvalidEntry = platform::InvalidEntryMessage(invalidText);
+    ShowWholeEntries(e);
     return e;
 }
 
@@ -144,10 +146,23 @@ TAreaDlgForm* AreaDlgForm(QWidget* owner)
 void RunAreaLimits(QWidget* owner, TBandLimits& limits, double& nuLowLimit)
 {
     TAreaDlgForm* dlg = AreaDlgForm(owner);
+    // What was in force before the command: Cancel, also after a Retry, and
+    // a refusal that is not retried put it back, so that nothing refused is
+    // ever computed with.
+    const TBandLimits startLimits = limits;
+    const double startNu = nuLowLimit;
+    const int64_t startNuSlot = CommonSettings[common::NuLowLimit];
+    auto restore = [&] {
+        limits = startLimits;
+        nuLowLimit = startNu;
+        CommonSettings[common::NuLowLimit] = startNuSlot;
+    };
     for (;;) {
         Fill(*dlg, limits, nuLowLimit);
-        if (platform::dialogRunner().Run(*dlg) != QDialog::Accepted)
+        if (platform::dialogRunner().Run(*dlg) != QDialog::Accepted) {
+            restore();
             return;
+        }
         nuLowLimit = dlg->VLFEdit->Value();
         CommonSettings[common::NuLowLimit] = std::llround(nuLowLimit * 100000);
         bool anyEnabled = false;
@@ -155,21 +170,34 @@ void RunAreaLimits(QWidget* owner, TBandLimits& limits, double& nuLowLimit)
             limits.BandEnabled[k] = dlg->CheckInt[k]->isChecked();
             anyEnabled = anyEnabled || limits.BandEnabled[k];
         }
-        bool retry = !anyEnabled && RetryAfter(QStringLiteral("Invalid 'ENABLED' entry!"));
+        // Every check runs (a refusal closed without Retry goes on with the
+        // next one), but what was refused is not kept.
+        bool refused = !anyEnabled;
+        bool retry = refused && RetryAfter(QStringLiteral("Invalid 'ENABLED' entry!"));
+        auto check = [&](bool ok, const QString& message) {
+            if (ok || retry)
+                return;
+            refused = true;
+            retry = RetryAfter(message);
+        };
         for (int k = 0; k < BandCount && !retry; ++k) {
             if (!limits.BandEnabled[k])
                 continue;
             limits.BandMax[k] = dlg->fMaxEdit[k]->Value();
             limits.BandMin[k] = dlg->fMinEdit[k]->Value();
             const QString band = QString::fromLatin1(ShortNames[k]);
-            if (!(limits.BandMin[k] < limits.BandMax[k]))
-                retry = RetryAfter(QStringLiteral("Invalid %1 SCALE entry!   (max<min)").arg(band));
-            if (!retry && k >= 1 && limits.BandMin[k] < limits.BandMax[k - 1])
-                retry = RetryAfter(QStringLiteral("Invalid %1 SCALE entry!   (f_%1_min < f_%2_max)")
-                                       .arg(band, QString::fromLatin1(ShortNames[k - 1])));
+            check(limits.BandMin[k] < limits.BandMax[k],
+                  QStringLiteral("Invalid %1 SCALE entry!   (max<min)").arg(band));
+            if (k >= 1)
+                check(!(limits.BandMin[k] < limits.BandMax[k - 1]),
+                      QStringLiteral("Invalid %1 SCALE entry!   (f_%1_min < f_%2_max)")
+                          .arg(band, QString::fromLatin1(ShortNames[k - 1])));
         }
-        if (!retry)
-            return;
+        if (retry)
+            continue; // shown again with what was stored so far
+        if (refused)
+            restore();
+        return;
     }
 }
 

@@ -45,8 +45,9 @@ TAreaDlgForm* AreaDlgForm(QWidget* owner);
 // Runs the dialog until its entries pass the checks, the user cancels or
 // closes an error box without Retry. Each enabled band is stored as it is
 // checked, so a Retry shows what was stored so far. On OK, nuLowLimit and
-// CommonSettings' n.u. slot take the n.u. limit. The caller recomputes in
-// every case.
+// CommonSettings' n.u. slot take the n.u. limit. Cancel (also after a Retry)
+// and a refusal closed without Retry leave the bands, nuLowLimit and the
+// slot as they were before the command. The caller recomputes in every case.
 void RunAreaLimits(QWidget* owner, TBandLimits& limits, double& nuLowLimit);
 
 } // namespace qen

@@ -7,10 +7,12 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -164,6 +166,19 @@ void TFFTAnForm::BuildPanel()
     side->addWidget(ComboBox1);
     side->addSpacing(6);
     connect(ComboBox1, &QComboBox::activated, this, [this](int i) { SetWindowIndex(i); });
+    // The band source stands under the window: the toolbar leaves it 66
+    // pixels between the Area and Results buttons, too few for "Smoothed".
+    AddSideLabel("LabelCalc", QStringLiteral("Area Source:"));
+    ComboCalc = new QComboBox(p);
+    ComboCalc->setObjectName(QStringLiteral("ComboCalc"));
+    ComboCalc->setToolTip(QStringLiteral("Souce for Area Calculation"));
+    ComboCalc->addItems({QStringLiteral("Original"), QStringLiteral("Smoothed")});
+    side->addWidget(ComboCalc);
+    side->addSpacing(6);
+    connect(ComboCalc, &QComboBox::activated, this, [this](int i) {
+        choices_.AreaSource = i == 1 ? 1 : 0;
+        DrawFFT();
+    });
 
     const std::array<const char*, 5> captions = {
         "LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):", "hf/ (lf+hf):"};
@@ -266,15 +281,6 @@ void TFFTAnForm::BuildToolbar()
     sbAreaPlot = toggle("sbAreaPlot", "A", "Area", 350);
     connect(sbAreaPlot, &QToolButton::clicked, this, [this](bool on) {
         choices_.ShowAreas = on;
-        DrawFFT();
-    });
-    ComboCalc = new QComboBox(toolStrip());
-    ComboCalc->setObjectName(QStringLiteral("ComboCalc"));
-    ComboCalc->setToolTip(QStringLiteral("Souce for Area Calculation"));
-    ComboCalc->addItems({QStringLiteral("Original"), QStringLiteral("Smoothed")});
-    ComboCalc->setGeometry(376, 2, 66, 24);
-    connect(ComboCalc, &QComboBox::activated, this, [this](int i) {
-        choices_.AreaSource = i == 1 ? 1 : 0;
         DrawFFT();
     });
     sbRes = toggle("sbRes", "R", "Show Results", 444);
@@ -472,32 +478,20 @@ void TFFTAnForm::SetShow(bool bars, bool line)
 
 SpectralInput TFFTAnForm::MakeInput() const
 {
-    const AnalysisInput& a = inputs().analysis;
-    const int bp = SelectedBPSetting();
-    SpectralInput in;
-    in.RRI = a.SelectedSamples(SeriesId::RRI);
-    in.BP = a.SelectedSamples(BloodPressureSeries(bp));
-    in.SampleStep = a.samples.step;
+    // The samples, the means of the range's readings (the denominators of
+    // CCV) and the bridged samples, as the AR window takes them.
+    SpectralInput in = SpectralInputOf(inputs().analysis, SelectedBPSetting());
     in.Edition = Edition;
     in.Bands = BandLimits;
     in.NuLowLimit = double(CommonSettings[w::NuLowLimit]) / 100000.0;
     in.NormalizedUnits = choices_.NormalizedUnits;
-    in.MeanRRI = SeriesStatistics.StatMean[1];
-    in.MeanBP = SeriesStatistics.StatMean[size_t(bp) + 1];
     return in;
 }
 
 void TFFTAnForm::Compute(const WindowInputs& in)
 {
-    // The means of the range are the denominators of CCV; other windows
-    // read them as this one leaves them.
-    for (int k = 1; k <= SeriesCount; ++k) {
-        const std::span<const float> v = in.analysis.RangeValues(SeriesOfNumber(k));
-        double sum = 0;
-        for (float x : v)
-            sum += x;
-        SeriesStatistics.StatMean[size_t(k)] = v.empty() ? NotComputable() : sum / double(v.size());
-    }
+    // Other windows read the means of the range as this one leaves them.
+    SeriesStatistics.StatMean = RangeMeans(in.analysis);
     LoadChoices();
     ComputeSpectra();
 }
@@ -532,9 +526,9 @@ void TFFTAnForm::Show()
     ScaleAxes();
     ShowRatios();
     ShowResultsTables();
-    ShowCursorLine(std::nullopt, {});
-    for (Chart* c : {ChartFFT, Chart2})
-        c->Redraw();
+    // The read-out held values of the spectrum drawn before.
+    ChartFFTMouseMove(nullptr, {});
+    RedrawCharts();
 }
 
 void TFFTAnForm::FillCharts()
@@ -546,8 +540,9 @@ void TFFTAnForm::FillCharts()
     const QString kind = QString::fromLatin1(SpectrumKinds[size_t(r.FFTSpectrumType - 1)]);
     auto fill = [&](const FftChannel& c, ChartSeriesSet& set) {
         // The shown values once per channel; every series takes its part.
-        const size_t n = r.Computable ? size_t(r.Length) : 0;
-        const bool smoothedLine = h.Smoothing && r.SmoothCount > 0;
+        // A channel without a spectrum (no reading in its block) stays empty.
+        const size_t n = r.Computable && c.Computable ? size_t(r.Length) : 0;
+        const bool smoothedLine = h.Smoothing && r.SmoothCount > 0 && n > 0;
         const bool smoothedAreas = h.ShowAreas && r.AreaSource == 1;
         std::vector<double> shown(n), smoothed(smoothedLine || smoothedAreas ? n : 0);
         for (size_t i = 0; i < n; ++i)
@@ -610,9 +605,8 @@ void TFFTAnForm::FillCharts()
     const FftFileInfo info = fileInfo();
     ChartFFT->SetTitle(Q(FftTitleLine(r, info)));
     ChartFFT->SetTitleVisible(true);
-    // The BP chart shows the block's description in its title strip.
-    Chart2->SetTitle(Q(FftFootLine(r)));
-    Chart2->SetTitleVisible(true);
+    Chart2->SetTitleVisible(false);
+    Chart2->SetFoot(FootWithBridged(FftFootLine(r), r.BP.BridgedSamples, r.FFTPoints));
     Label12->setText(bpName);
     Label6->setText(bpName + QStringLiteral(" Sp. Density:"));
     Label8->setText(bpName + QStringLiteral(" Smoothed:"));
@@ -622,11 +616,17 @@ void TFFTAnForm::ScaleAxes()
 {
     const Choices& h = choices_;
     const SettingsRecord& c = CommonSettings;
-    // Frequency: automatic, or the manual range when it is one.
+    // Frequency: automatic from 0 to the Nyquist frequency with ticks a tenth
+    // of it apart, or the manual range in ten steps when it is one.
     const AxisLimits& f = limits_[TYScale3dForm::FrequencyRow];
     const bool fAuto = c[common::fftscale::Frequency.automatic] != 0 || !(f.Minimum < f.Maximum);
+    const double step = inputs().analysis.samples.step;
+    const double nyquist = step > 0 ? 0.5 / step : 1.0;
     for (Chart* chart : {ChartFFT, Chart2}) {
-        ApplyAxisRow(chart, ChartAxisId::Bottom, fAuto, f, 10);
+        if (fAuto)
+            chart->SetAxisLimits(ChartAxisId::Bottom, 0, nyquist, nyquist / 10);
+        else
+            ApplyAxisRow(chart, ChartAxisId::Bottom, false, f, 10);
         chart->SetGridVisible(ChartAxisId::Left, h.SpectrumGrid);
         chart->SetGridVisible(ChartAxisId::Bottom, h.SpectrumGrid);
     }
@@ -634,11 +634,21 @@ void TFFTAnForm::ScaleAxes()
     const AxisScaleSlots rows[TYScale3dForm::FrequencyRow] = {
         s::RRIAmplitude, s::RRIRMS, s::RRIPower, s::RRIAmplitudeNU, s::RRIRMSNU, s::RRIPowerNU,
         s::BPAmplitude,  s::BPRMS,  s::BPPower,  s::BPAmplitudeNU,  s::BPRMSNU,  s::BPPowerNU};
+    // The density axes: automatic with ticks a fifth of the spectrum's span
+    // apart, or the row's limits in five steps. The QZ edition labels the RRI
+    // axis in whole numbers.
     Chart* const charts[2] = {ChartFFT, Chart2};
+    const FftChannel* const channels[2] = {&result_.RRI, &result_.BP};
     for (int ch = 0; ch < 2; ++ch) {
         const auto row = TYScale3dForm::SpectralRow(ch, result_.FFTSpectrumType, h.NormalizedUnits);
         const AxisLimits& l = limits_[size_t(row)];
-        ApplyAxisRow(charts[ch], ChartAxisId::Left, c[rows[row].automatic] != 0, l, 5);
+        const FftChannel& spectrum = *channels[ch];
+        charts[ch]->SetAxisLabelDecimals(ChartAxisId::Left, Edition == 1 && ch == 0 ? 0 : -1);
+        if (!spectrum.Computable)
+            charts[ch]->SetAxisLimits(ChartAxisId::Left, 0, 1);
+        else
+            ApplyAxisRow(charts[ch], ChartAxisId::Left, c[rows[row].automatic] != 0, l, 5,
+                         (spectrum.SpectrumMax - spectrum.SpectrumMin) / 5);
     }
 }
 
@@ -674,8 +684,6 @@ void TFFTAnForm::FillTable(TStringAlignGrid* grid, const FftChannel& c)
     grid->setRowCount(n + 2);
     for (int col = 1; col < 6; ++col)
         grid->SetCell(0, col, head[col]);
-    const int rowHeight = grid->DefaultRowHeight();
-    grid->resize(grid->width(), (n + 2) * rowHeight + rowHeight / 2);
     // A zero total leaves no value to show: the cells are emptied.
     const bool values = c.BandPowerAbsTotal != 0;
     int row = 1;
@@ -703,7 +711,11 @@ void TFFTAnForm::FillTable(TStringAlignGrid* grid, const FftChannel& c)
     grid->SetCell(row, 2, QString());
     grid->SetCell(row, 3, values ? FixedText(c.BandPowerAbsTotal, 3) : QString());
     grid->SetCell(row, 4, values ? FixedText(c.BandPowerNUTotal, 3) : QString());
-    grid->SetCell(row, 5, values ? QStringLiteral("100") : QString());
+    grid->SetCell(row, 5,
+                  !values        ? QString()
+                  : c.Computable ? QStringLiteral("100")
+                                 : QStringLiteral("n/a"));
+    FitResultTable(grid);
 }
 
 void TFFTAnForm::ShowResultsTables()
@@ -713,6 +725,7 @@ void TFFTAnForm::ShowResultsTables()
     FillTable(BPStringAlignGrid, result_.BP);
     FFTStringGrid->setVisible(choices_.ShowResults);
     BPStringAlignGrid->setVisible(choices_.ShowResults);
+    PlaceTables();
 }
 
 void TFFTAnForm::ApplyProfile()
@@ -720,6 +733,7 @@ void TFFTAnForm::ApplyProfile()
     LoadChoices();
     const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     auto colour = [&p](const SettingSlot& s) { return ColorFromSetting(ColorSetting(p[s])); };
+    Chart2->SetFootColor(colour(fft::FootColour));
     for (ChartSeriesSet* set : {&rriSeries, &bpSeries}) {
         set->bars->SetColor(colour(fft::BarColour));
         set->line->SetColor(colour(fft::LineColour));
@@ -783,16 +797,24 @@ void TFFTAnForm::LayOut()
     ChartFFT->setGeometry(1, 0, width, height);
     Chart2->setGeometry(1, height - 1, width, height + 1);
     Panel3->setGeometry(width + 10, 0, panelWidth, std::max(size.height(), 400));
-    FFTStringGrid->move(width / 2 - FFTStringGrid->width() / 2, size.height() / 16);
-    BPStringAlignGrid->move(width / 2 - BPStringAlignGrid->width() / 2, size.height() / 40);
+    PlaceTables();
+}
+
+void TFFTAnForm::PlaceTables()
+{
+    const int h = client()->height();
+    PlaceResultTable(FFTStringGrid, h / 16);
+    PlaceResultTable(BPStringAlignGrid, h / 40);
 }
 
 void TFFTAnForm::ResetTablePosition1Click()
 {
-    const QSize size = client()->size();
-    const int width = ChartFFT->width();
-    FFTStringGrid->move(width / 2 - FFTStringGrid->width() / 2, size.height() / 40 + 20);
-    BPStringAlignGrid->move(width / 2 - BPStringAlignGrid->width() / 2, size.height() / 40);
+    // By the screen, not the window: the tables may land elsewhere than a
+    // resize puts them.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->size() : QSize(1024, 768);
+    FFTStringGrid->move(size.width() / 2 - FFTStringGrid->width() / 2, size.height() / 40 + 20);
+    BPStringAlignGrid->move(size.width() / 2 - BPStringAlignGrid->width() / 2, size.height() / 40);
     CommonSettings[w::RRITableLeft] = FFTStringGrid->x();
     CommonSettings[w::RRITableTop] = FFTStringGrid->y();
     CommonSettings[w::BPTableLeft] = BPStringAlignGrid->x();
@@ -855,6 +877,7 @@ FftFileInfo TFFTAnForm::fileInfo() const
     info.frequencyAutomatic = CommonSettings[common::fftscale::Frequency.automatic] == 1;
     info.frequencyMin = f.Minimum;
     info.frequencyMax = f.Maximum;
+    info.edition = Edition;
     return info;
 }
 

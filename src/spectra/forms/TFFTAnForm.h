@@ -127,6 +127,7 @@ class TFFTAnForm : public TSpectrumWindow
     void ShowRatios();
     void FillTable(platform::TStringAlignGrid* grid, const FftChannel& c);
     void ShowResultsTables();
+    void PlaceTables();
     SpectralInput MakeInput() const;
 
     Choices choices_;

@@ -11,6 +11,7 @@
 
 #include "platform/NumericEdit.h"
 #include "platform/Services.h"
+#include "spectra/forms/EditWidth.h"
 
 namespace qen
 {
@@ -40,6 +41,7 @@ TSmDlgForm::TSmDlgForm(QWidget* parent) : QDialog(parent)
     IndexEdit->MaxValue = 100;
     IndexEdit->setMaxLength(10);
     IndexEdit->setAlignment(Qt::AlignRight);
+    ShowWholeEntries(IndexEdit);
     IndexEdit->OnInvalidEntry =
         platform::InvalidEntryMessage(QString::fromLatin1(IndexInvalidText));
     row->addWidget(Label3);

@@ -1,5 +1,6 @@
 #include "spectra/forms/TYScARForm.h"
 
+#include <QLayout>
 #include <QPointer>
 
 namespace qen
@@ -46,7 +47,8 @@ TYScARForm::TYScARForm(QWidget* parent) : TAxisScaleDialog(parent)
     bind(RRINURow, CheckAYAutoNU, NUAminEdit, NUAmaxEdit);
     bind(BPRow, CheckAYAutoB, AminEditB, AmaxEditB);
     bind(BPNURow, CheckAYAutoNUB, NUAminEditB, NUAmaxEditB);
-    setFixedSize(388, 234);
+    // As designed, or larger where the fields need it to show their values.
+    setFixedSize(layout()->minimumSize().expandedTo(QSize(388, 234)));
 }
 
 TYScARForm* YScARForm(QWidget* owner)

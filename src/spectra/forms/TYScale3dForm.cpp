@@ -91,7 +91,6 @@ TYScale3dForm::TYScale3dForm(QWidget* parent) : TAxisScaleDialog(parent)
 
     minEdit->OnInvalidEntry = [this](platform::TFnpNumericEdit& e) { minEditInvalidEntry(e); };
     maxEdit->OnInvalidEntry = [this](platform::TFnpNumericEdit& e) { maxEditInvalidEntry(e); };
-    platform::CheckEditsOnConfirm(this);
     FormCreate();
     resize(394, 506);
 }
@@ -110,17 +109,6 @@ void TYScale3dForm::minEditInvalidEntry(platform::TFnpNumericEdit& edit)
 void TYScale3dForm::maxEditInvalidEntry(platform::TFnpNumericEdit& edit)
 {
     platform::InvalidEntryMessage(QString::fromLatin1(InvalidFrequencyMaximumText))(edit);
-}
-
-void TYScale3dForm::accept()
-{
-    for (platform::TFnpNumericEdit* e : {minEdit, maxEdit}) {
-        if (e->isEnabled() && !e->InRange()) {
-            e->OnInvalidEntry(*e);
-            return;
-        }
-    }
-    TAxisScaleDialog::accept();
 }
 
 TYScale3dForm* YScale3dForm(QWidget* owner)

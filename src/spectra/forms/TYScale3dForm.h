@@ -79,10 +79,6 @@ class TYScale3dForm : public TAxisScaleDialog
     platform::TFnpNumericEdit* minEdit = nullptr;
     platform::TFnpNumericEdit* maxEdit = nullptr;
 
-    // Accepts only frequency limits within their bounds (the only edits
-    // that are checked).
-    void accept() override;
-
   public slots:
     void minEditInvalidEntry(platform::TFnpNumericEdit& edit);
     void maxEditInvalidEntry(platform::TFnpNumericEdit& edit);
@@ -93,8 +89,6 @@ inline constexpr const char* InvalidAmplitudeScaleText =
 inline constexpr const char* InvalidRMSScaleText = "Invalid RMS Spectrum SCALE entry!   (max<min)";
 inline constexpr const char* InvalidPowerScaleText =
     "Invalid Power Spectrum SCALE entry!   (max<min)";
-inline constexpr const char* InvalidFrequencyMinimumText = "Invalid Frequency MINIMUM entry!";
-inline constexpr const char* InvalidFrequencyMaximumText = "Invalid Frequency MAXIMUM entry!";
 
 // The one dialog: made with the owner given at its first use and kept for
 // later ones.

@@ -287,7 +287,7 @@ TEST_F(ARWindow, OpensFromTheButtonAndTheMenuItem)
     EXPECT_EQ(r.ModelOrder, 16);
     EXPECT_EQ(w->Series1->Count(), 5000);
     EXPECT_EQ(w->SpinEdit1->value(), 16);
-    EXPECT_EQ(w->Chart2Foot->text(), "(256 data points,   order = 16   res.=0.0002 Hz)");
+    EXPECT_EQ(w->Chart2->Foot(), "(256 data points,   order = 16   res.=0.0002 Hz)");
     EXPECT_TRUE(w->ChartAR->Title().startsWith("Autoregressive Spectrum of stat_fixture.VOR from"));
     // Three enabled bands, the header and the total.
     EXPECT_EQ(w->ARStringGrid->rowCount(), 5);
@@ -385,7 +385,7 @@ TEST_F(ARWindow, ModelOrderFromTheSpinEditAndTheOrderDialog)
     EXPECT_EQ(w->SpinEdit1->value(), 24);
     EXPECT_EQ(CommonSettings[common::ARModelOrder], 24);
     EXPECT_EQ(w->result().ModelOrder, 24);
-    EXPECT_EQ(w->Chart2Foot->text(), "(256 data points,   order = 24   res.=0.0002 Hz)");
+    EXPECT_EQ(w->Chart2->Foot(), "(256 data points,   order = 24   res.=0.0002 Hz)");
 
     // Cancel changes nothing.
     tp.dialogs.Then([](QDialog&) { return int(QDialog::Rejected); });
@@ -496,9 +496,10 @@ TEST_F(ARWindow, BandLimitsDialogChangesTheBandsAndRefusesInvertedOnes)
     w->action("AreaLimits")->trigger();
     ASSERT_EQ(tp.prompts.shown.size(), 1u);
     EXPECT_EQ(tp.prompts.shown[0].request.text, "Invalid LF SCALE entry!   (max<min)");
-    // The stored (inverted) band integrates nothing: n/a, not an old value.
-    EXPECT_EQ(w->ARStringGrid->Cell(2, 1), "0.200-0.150");
-    EXPECT_EQ(w->ARStringGrid->Cell(2, 2).trimmed(), "n/a");
+    // Cancel after the Retry: the band in force before the command is
+    // computed with, never the refused one.
+    EXPECT_EQ(w->ARStringGrid->Cell(2, 1), "0.040-0.150");
+    EXPECT_NE(w->ARStringGrid->Cell(2, 2).trimmed(), "n/a");
 }
 
 TEST_F(ARWindow, CursorReadsOutTheDrawnValuesAndTablesCanBeDragged)

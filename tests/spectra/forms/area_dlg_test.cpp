@@ -181,21 +181,23 @@ TEST_F(AreaDialog, InvertedOrEmptyBandIsRefusedWithRetryAndTheStoredStateShown)
         EXPECT_EQ(tp.prompts.shown[0].request.buttons, platform::BtnRetry);
         EXPECT_EQ(tp.prompts.beeps, 1);
         ASSERT_EQ(shown.size(), 2u);
-        // The failing band and those before it hold the new values, the
-        // bands after it the old ones.
+        // Shown again: the failing band and those before it hold the new
+        // values, the bands after it the old ones.
         EXPECT_EQ(shown[1].min[c.band].toStdString(), FormatFixed(c.min.toDouble(), 4));
+        EXPECT_EQ(shown[1].min[1], "0.0040");
         EXPECT_EQ(shown[1].max[4], "1.0000");
-        EXPECT_DOUBLE_EQ(limits.BandMin[c.band], c.min.toDouble());
-        EXPECT_DOUBLE_EQ(limits.BandMax[c.band], c.max.toDouble());
-        EXPECT_DOUBLE_EQ(limits.BandMin[1], 0.004);
-        EXPECT_DOUBLE_EQ(limits.BandMax[4], 1.0);
         if (c.band == 2) { // HF comes after the failing LF: not yet read
-            EXPECT_DOUBLE_EQ(limits.BandMin[3], 0.15);
+            EXPECT_EQ(shown[1].min[3], "0.1500");
         }
+        // Cancel there puts back what was in force before the command.
+        EXPECT_DOUBLE_EQ(limits.BandMin[c.band], c.band == 2 ? 0.04 : 0.15);
+        EXPECT_DOUBLE_EQ(limits.BandMax[c.band], c.band == 2 ? 0.15 : 0.4);
+        EXPECT_DOUBLE_EQ(limits.BandMin[1], 0.0033);
+        EXPECT_DOUBLE_EQ(limits.BandMax[4], 1.0);
     }
 }
 
-TEST_F(AreaDialog, ClosingTheBoxWithoutRetryGoesOnWithTheNextChecks)
+TEST_F(AreaDialog, ClosingTheBoxWithoutRetryGoesOnWithTheNextChecksAndKeepsNothingRefused)
 {
     Entries e;
     e.enabled = {0, 0, 0, 0, 0};
@@ -220,10 +222,11 @@ TEST_F(AreaDialog, ClosingTheBoxWithoutRetryGoesOnWithTheNextChecks)
               (std::vector<QString>{"Invalid 'ENABLED' entry!",
                                     "Invalid VLF SCALE entry!   (f_VLF_min < f_ULF_max)",
                                     "Invalid LF SCALE entry!   (max<min)"}));
-    // Nothing is undone.
-    EXPECT_DOUBLE_EQ(limits.BandMin[1], 0.015);
-    EXPECT_DOUBLE_EQ(limits.BandMin[2], 0.2);
-    EXPECT_EQ(limits.BandEnabled, (std::array<bool, BandCount>{true, true, true, false, false}));
+    // What was refused is not kept: the bands are those before the command.
+    EXPECT_DOUBLE_EQ(limits.BandMin[1], 0.0033);
+    EXPECT_DOUBLE_EQ(limits.BandMin[2], 0.04);
+    EXPECT_DOUBLE_EQ(limits.BandMax[0], 0.0033);
+    EXPECT_EQ(limits.BandEnabled, (std::array<bool, BandCount>{false, true, true, true, false}));
 }
 
 TEST_F(AreaDialog, LaterBandIsCheckedAgainstTheStoredEndOfADisabledOne)

@@ -150,10 +150,10 @@ class FFTWindow : public ::testing::Test
     std::unique_ptr<TMainForm> form;
 };
 
-// The power spectrum of the selection's first samples by a direct DFT in
-// long double: the block's mean removed, rectangular window, amplitude
-// |X_k| / (N / 2), squared.
-std::vector<LD> ReferencePower(std::span<const float> samples, LD scale)
+// The power density of the selection's first samples by a direct DFT in
+// long double: the block's mean removed, rectangular window, the one-sided
+// periodogram 2 |X_k|^2 step / N, the samples times scale.
+std::vector<LD> ReferencePower(std::span<const float> samples, LD scale, LD step)
 {
     const size_t N = samples.size();
     LD mean = 0;
@@ -168,8 +168,7 @@ std::vector<LD> ReferencePower(std::span<const float> samples, LD scale)
             re += (scale * samples[i] - mean) * std::cos(a);
             im -= (scale * samples[i] - mean) * std::sin(a);
         }
-        const LD amplitude = std::sqrt(re * re + im * im) / LD(N / 2);
-        out[k] = amplitude * amplitude;
+        out[k] = 2 * (re * re + im * im) * step / LD(N);
     }
     return out;
 }
@@ -353,10 +352,11 @@ TEST_F(FFTWindow, ResultsFilesEqualTheGoldenFilesAndAnIndependentPeriodogram)
     for (int i = 0; i < 6; ++i)
         std::getline(lines, line);
     const auto first = size_t(TimeRange.SelFirst);
+    // RRI in s^2/Hz, SBP in mmHg^2/Hz.
     const std::vector<LD> rri =
-        ReferencePower(std::span<const float>(Resampled.ResRRI).subspan(first, 64), 0.01L);
+        ReferencePower(std::span<const float>(Resampled.ResRRI).subspan(first, 64), 0.001L, 0.5L);
     const std::vector<LD> sbp =
-        ReferencePower(std::span<const float>(Resampled.ResSBP).subspan(first, 64), 10.0L);
+        ReferencePower(std::span<const float>(Resampled.ResSBP).subspan(first, 64), 1.0L, 0.5L);
     int k = 0;
     while (std::getline(lines, line) && !line.empty()) {
         std::istringstream in(line);

@@ -1,0 +1,617 @@
+// ctest-labels: spectral-fixes
+// The AR and FFT windows as a researcher uses them: bands beyond the
+// computed grid, blood-pressure blocks with missing readings, the means of
+// CCV, the model order a short block allows, the results tables, the charts'
+// plot areas, axes, feet and bitmaps, the read-out, the table places and the
+// reports, in both editions.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "app/AnalysisInput.h"
+#include "app/ExampleRecording.h"
+#include "app/ProfileSlots.h"
+#include "app/RangeSelection.h"
+#include "app/SettingsSlots.h"
+#include "app/Variable.h"
+#include "base/DisplayColor.h"
+#include "base/NumText.h"
+#include "platform/AlignedGrid.h"
+#include "platform/Chart.h"
+#include "platform/NumericEdit.h"
+#include "platform/Registry.h"
+#include "platform/ReportForm.h"
+#include "spectra/forms/ARQR.h"
+#include "spectra/forms/FFTAnQR.h"
+#include "spectra/forms/TARAnForm.h"
+#include "spectra/forms/TAreaDlgForm.h"
+#include "spectra/forms/TFFTAnForm.h"
+#include "spectra/forms/TSmDlgForm.h"
+#include "support/Typing.h"
+#include "support/WindowTestFixture.h"
+
+namespace qen
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using platform::Chart;
+using platform::ChartAxisId;
+using platform::TStringAlignGrid;
+
+constexpr int ARButton = 6, FFTButton = 7;
+
+// Zooms to from..to s as the main window's Set Zoom does, and publishes it.
+void Zoom(double from, double to)
+{
+    ApplySetZoom(from, to);
+    PublishRange(PageInfo{});
+}
+
+// A generated recording as VOR text; its pressures missing on the beats
+// between gapFrom and gapTo s and on every `every`-th beat (0: none).
+std::string Recording(double seconds, double gapFrom = 0, double gapTo = 0, int every = 0,
+                      uint64_t seed = 4)
+{
+    ExampleRecordingParams p;
+    p.seed = seed;
+    p.durationSeconds = seconds;
+    std::vector<ExampleBeat> beats = GenerateExampleRecording(p);
+    for (size_t i = 0; i < beats.size(); ++i) {
+        const double t = beats[i].time / 1000;
+        if ((t > gapFrom && t < gapTo) || (every > 0 && i % size_t(every) == 3))
+            beats[i].sbp = beats[i].mbp = beats[i].dbp = 0;
+    }
+    return FormatVorText(beats);
+}
+
+// The means of the five series over the readings of the range's beats.
+std::array<double, 6> ReadingMeans()
+{
+    const AnalysisInput in = CurrentAnalysisInput();
+    std::array<double, 6> mean{};
+    for (int k = 1; k <= 5; ++k) {
+        double sum = 0;
+        int n = 0;
+        for (int32_t i = in.rangeBeats.first; i <= in.rangeBeats.last; ++i) {
+            const auto b = size_t(i);
+            const double sbp = in.beats.values[SeriesId::SBP][b];
+            const double dbp = in.beats.values[SeriesId::DBP][b];
+            const double v = in.beats.values[SeriesOfNumber(k)][b];
+            const bool reading = k == 1 || (k == 5 ? sbp > 0 && dbp > 0 && v > 0 : v > 0);
+            if (reading) {
+                sum += v;
+                ++n;
+            }
+        }
+        mean[size_t(k)] = sum / n;
+    }
+    return mean;
+}
+
+// Pixels of an image near a colour.
+int PixelsOf(const QImage& image, const QColor& colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - colour.red()) < 40 &&
+                 std::abs(c.green() - colour.green()) < 40 &&
+                 std::abs(c.blue() - colour.blue()) < 40;
+        }
+    return n;
+}
+
+class SpectrumWindowsFixes : public test::WindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        Configure();
+    }
+    // The main window started afresh in an edition: 'c' standard, 'h' QZ.
+    void StartEdition(char flavour, QSize size = {1100, 760})
+    {
+        form.reset();
+        platform::RegistryDeleteKey("Software");
+        ResetGlobals();
+        form = std::make_unique<TMainForm>();
+        form->FormCreate(flavour, QString::fromStdString(dir.str()));
+        form->resize(size);
+        form->show();
+        ResultsDir = dir.str();
+        Configure();
+    }
+    void Configure()
+    {
+        BandLimits.BandEnabled = {false, true, true, true, false};
+        BandLimits.BandMin = {0.0, 0.003, 0.04, 0.15, 0.4};
+        BandLimits.BandMax = {0.003, 0.04, 0.15, 0.4, 1.0};
+        CommonSettings[common::NuLowLimit] = 4000;
+        CommonSettings[common::ARModelOrder] = 16;
+        CommonSettings[common::SelectedBP] = 1;
+        CommonSettings[common::ar::ResultsShown] = 1;
+        CommonSettings[common::fftwindow::ShowResults] = 1;
+    }
+    template <class W> W* Open(int button)
+    {
+        if (QWidget* open = CurrentWindow())
+            Click(static_cast<TAnalysisWindow*>(open)->windowButton(0));
+        W* w = OpenWithButton<W>(button);
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    // Saves a chart through the File menu as a bitmap; the picture.
+    QImage SaveBitmap(TAnalysisWindow* w, const char* action, const std::string& name)
+    {
+        QAction* item = w->action(QString::fromLatin1(action));
+        EXPECT_NE(item, nullptr) << action;
+        if (!item)
+            return {};
+        tp.files.Pick(QString::fromStdString(File(name)));
+        item->trigger();
+        QImage image(QString::fromStdString(File(name)));
+        EXPECT_FALSE(image.isNull()) << name;
+        return image;
+    }
+};
+
+// ---- Bands, readings, means, order
+
+TEST_F(SpectrumWindowsFixes, ARBandReachingPastTheGridIsDrawnFromTheWholeGrid)
+{
+    LoadFixture();
+    auto* w = Open<TARAnForm>(ARButton);
+    ASSERT_NE(w, nullptr);
+    // Area Limits: VHF enabled up to 2 Hz, above the 1 Hz the grid is
+    // computed to in the standard edition.
+    tp.dialogs.Then([](QDialog& dlg) {
+        auto& d = static_cast<TAreaDlgForm&>(dlg);
+        d.show();
+        QTest::mouseClick(d.CheckInt[4], Qt::LeftButton, {},
+                          QPoint(4, d.CheckInt[4]->height() / 2));
+        test::TypeInto(d.fMaxEdit[4], QStringLiteral("2"));
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        const int result = d.isVisible() ? QDialog::Rejected : d.result();
+        d.hide();
+        return result;
+    });
+    Click(w->toolButton("SpeedButton9"));
+    EXPECT_TRUE(tp.prompts.shown.empty());
+    ASSERT_TRUE(BandLimits.BandEnabled[4]);
+    EXPECT_EQ(BandLimits.BandMax[4], 2.0);
+    const ArResult& r = w->result();
+    for (const auto& [areas, ch] :
+         {std::pair{&w->RRIAreas, &r.RRI}, std::pair{&w->BPAreas, &r.BP}}) {
+        const platform::ChartSeries* vhf = (*areas)[4];
+        const BandLines lines = ch->Lines[4];
+        ASSERT_EQ(vhf->Count(), lines.Count);
+        EXPECT_NEAR(vhf->XValue(vhf->Count() - 1), 2.0, 1e-9);
+        // Above the grid the density is 0, drawn as such.
+        for (int i = 0; i < vhf->Count(); ++i) {
+            const size_t k = size_t(lines.First + i);
+            ASSERT_EQ(vhf->YValue(i), ch->Shown(k)) << i;
+            if (vhf->XValue(i) > 1.0 + 1e-9) {
+                ASSERT_EQ(vhf->YValue(i), 0) << i;
+            }
+        }
+    }
+    EXPECT_EQ(w->ARStringGrid->Cell(4, 1), "0.400-2.000");
+}
+
+TEST_F(SpectrumWindowsFixes, BothWindowsPublishTheMeansOfTheReadingsAndTakeCCVOverThem)
+{
+    // About 8 % of the beats miss their pressures.
+    LoadText("missing.VOR", Recording(900, 0, 0, 12));
+    const std::array<double, 6> means = ReadingMeans();
+    for (const int button : {ARButton, FFTButton}) {
+        SCOPED_TRACE(button);
+        SeriesStatistics.StatMean.fill(0);
+        if (button == ARButton) {
+            auto* w = Open<TARAnForm>(button);
+            ASSERT_NE(w, nullptr);
+            const double lf = w->result().BP.BandPowerAbs[2];
+            EXPECT_EQ(w->LabelCCVLF->text().toStdString(),
+                      FormatFixed(100 * std::sqrt(lf) / means[2], 3));
+        } else {
+            auto* w = Open<TFFTAnForm>(button);
+            ASSERT_NE(w, nullptr);
+            const double lf = w->result().BP.BandPowerAbs[2];
+            EXPECT_EQ(w->LabelCCVLF->text().toStdString(),
+                      FormatFixed(100 * std::sqrt(lf) / means[2], 3));
+        }
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_NEAR(SeriesStatistics.StatMean[size_t(k)], means[size_t(k)],
+                        1e-9 * means[size_t(k)])
+                << k;
+    }
+}
+
+TEST_F(SpectrumWindowsFixes, ARModelOrderAboveWhatTheBlockAllowsShowsTheOrderFitted)
+{
+    // 64 samples allow an order of 63 at most.
+    Load(test::TestDataDir() / "spectra" / "fft_fixture.VOR");
+    auto* w = Open<TARAnForm>(ARButton);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->result().ARPoints, 64);
+    tp.dialogs.Then([](QDialog& dlg) {
+        auto& d = static_cast<TSmDlgForm&>(dlg);
+        d.IndexEdit->setText(QStringLiteral("100"));
+        d.accept();
+        return d.result();
+    });
+    w->action("FFT2")->trigger();
+    EXPECT_EQ(w->result().ModelOrder, 63);
+    EXPECT_EQ(w->SpinEdit1->value(), 63);
+    EXPECT_EQ(CommonSettings[common::ARModelOrder], 63);
+    EXPECT_TRUE(w->Chart2->Foot().contains(QStringLiteral("order = 63")));
+}
+
+TEST_F(SpectrumWindowsFixes, ABloodPressureBlockWithoutReadingsShowsNothingButNa)
+{
+    // Pressures missing from 200 to 330 s; the selection from 220 to 320 s.
+    LoadText("gap.VOR", Recording(900, 200, 330));
+    Zoom(220, 320);
+    {
+        auto* w = Open<TARAnForm>(ARButton);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->result().BP.Computable);
+        EXPECT_TRUE(w->result().RRI.Computable);
+        EXPECT_EQ(w->Series6->Count(), 0);
+        EXPECT_GT(w->Series1->Count(), 0);
+        for (int row = 1; row <= 4; ++row)
+            EXPECT_EQ(w->BPStringGrid->Cell(row, 3).trimmed(), "n/a") << row;
+        for (QLabel* l : {w->LabelLFHF1, w->LabelCCVLF, w->LabelCCVHF, w->Label15, w->Label16})
+            EXPECT_EQ(l->text(), "n/a");
+        const QRect plot = w->Chart2->PlotRect();
+        w->CursorAt(w->Chart2, plot.center());
+        EXPECT_EQ(w->Label4->text(), "n/a");
+        EXPECT_NE(w->spectrumlabel->text(), "n/a");
+        EXPECT_TRUE(w->Chart2->Foot().contains(QStringLiteral("of 128 samples bridged")));
+    }
+    {
+        auto* w = Open<TFFTAnForm>(FFTButton);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->result().BP.Computable);
+        EXPECT_EQ(w->bpSeries.bars->Count() + w->bpSeries.line->Count(), 0);
+        EXPECT_GT(w->rriSeries.bars->Count() + w->rriSeries.line->Count(), 0);
+        for (int row = 1; row <= 4; ++row)
+            EXPECT_EQ(w->BPStringAlignGrid->Cell(row, 3).trimmed(), "n/a") << row;
+        EXPECT_EQ(w->BPStringAlignGrid->Cell(4, 5).trimmed(), "n/a");
+        for (QLabel* l : {w->LabelLFHF1, w->LabelCCVLF, w->LabelCCVHF, w->Label27, w->Label26})
+            EXPECT_EQ(l->text(), "n/a");
+        w->ChartFFTMouseMove(w->Chart2, w->Chart2->PlotRect().center());
+        EXPECT_EQ(w->bSpectrumLabel->text(), "n/a");
+        EXPECT_TRUE(w->Chart2->Foot().contains(QStringLiteral("128 of 128 samples bridged")));
+    }
+    // Part of the block bridged: a spectrum, and a word on it under the chart.
+    Zoom(100, 240);
+    auto* w = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->result().BP.Computable);
+    const int bridged = w->result().BP.BridgedSamples;
+    EXPECT_GT(bridged, 0);
+    EXPECT_LT(bridged, w->result().FFTPoints);
+    EXPECT_TRUE(w->Chart2->Foot().endsWith(
+        QStringLiteral("%1 of %2 samples bridged").arg(bridged).arg(w->result().FFTPoints)));
+}
+
+// ---- Results tables
+
+TEST_F(SpectrumWindowsFixes, ResultsTablesAlignEveryRowAlikeAndShowEveryValueWhole)
+{
+    LoadFixture();
+    // All five bands, and an n.u. base of the little power above 0.9 Hz:
+    // normalised powers in the hundreds of thousands.
+    BandLimits.BandEnabled = {true, true, true, true, true};
+    CommonSettings[common::NuLowLimit] = 90000;
+    auto check = [](TStringAlignGrid* g) {
+        SCOPED_TRACE(g->objectName().toStdString());
+        ASSERT_EQ(g->rowCount(), 7);
+        const QFontMetrics fm(g->font());
+        for (int row = 1; row < g->rowCount(); ++row)
+            for (int col = 1; col <= 5; ++col) {
+                const QTableWidgetItem* item = g->item(row, col);
+                ASSERT_NE(item, nullptr);
+                EXPECT_EQ(Qt::Alignment(item->textAlignment()) & Qt::AlignHorizontal_Mask,
+                          Qt::AlignRight)
+                    << row << ", " << col;
+                EXPECT_LE(fm.horizontalAdvance(g->Cell(row, col)) + 6, g->columnWidth(col))
+                    << g->Cell(row, col).toStdString();
+            }
+        // The table shows all its columns.
+        int width = 0;
+        for (int col = 0; col < g->columnCount(); ++col)
+            width += g->columnWidth(col);
+        EXPECT_GE(g->width(), width);
+    };
+    auto* ar = Open<TARAnForm>(ARButton);
+    ASSERT_NE(ar, nullptr);
+    EXPECT_GT(ar->result().RRI.BandPowerNU[2], 10000);
+    check(ar->ARStringGrid);
+    check(ar->BPStringGrid);
+    auto* fft = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(fft, nullptr);
+    check(fft->FFTStringGrid);
+    check(fft->BPStringAlignGrid);
+}
+
+// ---- Charts
+
+TEST_F(SpectrumWindowsFixes, PlotAreasLineUpSoTheCursorMarksOneFrequency)
+{
+    for (const char edition : {'c', 'h'}) {
+        SCOPED_TRACE(edition);
+        StartEdition(edition);
+        LoadText("ten.VOR", Recording(600));
+        auto line = [](Chart* a, Chart* b) {
+            const QRect pa = a->PlotRect(), pb = b->PlotRect();
+            EXPECT_EQ(pa.left(), pb.left());
+            EXPECT_EQ(pa.right(), pb.right());
+            const int x = pa.left() + pa.width() / 3;
+            EXPECT_DOUBLE_EQ(a->PixelToValue(ChartAxisId::Bottom, x),
+                             b->PixelToValue(ChartAxisId::Bottom, x));
+        };
+        auto* fft = Open<TFFTAnForm>(FFTButton);
+        ASSERT_NE(fft, nullptr);
+        QApplication::processEvents();
+        line(fft->ChartFFT, fft->Chart2);
+        // Normalised units give the two axes labels of other widths.
+        Click(fft->sbNU);
+        QApplication::processEvents();
+        line(fft->ChartFFT, fft->Chart2);
+        auto* ar = Open<TARAnForm>(ARButton);
+        ASSERT_NE(ar, nullptr);
+        QApplication::processEvents();
+        line(ar->ChartAR, ar->Chart2);
+    }
+}
+
+TEST_F(SpectrumWindowsFixes, AutomaticAxesTickAsTheFormsSay)
+{
+    for (const char edition : {'c', 'h'}) {
+        SCOPED_TRACE(edition);
+        StartEdition(edition);
+        LoadText("ten.VOR", Recording(600));
+        const double nyquist = 0.5 / Resampled.SampleStep;
+        auto* fft = Open<TFFTAnForm>(FFTButton);
+        ASSERT_NE(fft, nullptr);
+        const FftResult& r = fft->result();
+        for (Chart* c : {fft->ChartFFT, fft->Chart2}) {
+            EXPECT_DOUBLE_EQ(c->AxisIncrement(ChartAxisId::Bottom), nyquist / 10);
+            EXPECT_DOUBLE_EQ(c->AxisMaximum(ChartAxisId::Bottom), nyquist);
+        }
+        EXPECT_DOUBLE_EQ(fft->ChartFFT->AxisIncrement(ChartAxisId::Left),
+                         (r.RRI.SpectrumMax - r.RRI.SpectrumMin) / 5);
+        EXPECT_DOUBLE_EQ(fft->Chart2->AxisIncrement(ChartAxisId::Left),
+                         (r.BP.SpectrumMax - r.BP.SpectrumMin) / 5);
+        // The QZ edition labels the RRI density in whole numbers.
+        EXPECT_EQ(fft->ChartFFT->yAxis->numberPrecision() == 0, edition == 'h');
+        auto* ar = Open<TARAnForm>(ARButton);
+        ASSERT_NE(ar, nullptr);
+        const ArResult& a = ar->result();
+        EXPECT_DOUBLE_EQ(ar->ChartAR->AxisIncrement(ChartAxisId::Left),
+                         (a.RRI.SpectrumMax - a.RRI.SpectrumMin) / 5);
+        EXPECT_DOUBLE_EQ(ar->Chart2->AxisIncrement(ChartAxisId::Left),
+                         (a.BP.SpectrumMax - a.BP.SpectrumMin) / 5);
+        EXPECT_DOUBLE_EQ(ar->ChartAR->AxisIncrement(ChartAxisId::Bottom), nyquist / 10);
+        for (Chart* c : {ar->ChartAR, ar->Chart2})
+            EXPECT_EQ(c->yAxis->numberPrecision() == 0, edition == 'h');
+    }
+}
+
+TEST_F(SpectrumWindowsFixes, EveryChartSavesAsABitmapWithItsFootInTheFootColour)
+{
+    LoadFixture();
+    const QColor magenta(255, 0, 255);
+    const int64_t slot = int64_t(RgbToColor(255, 0, 255));
+    for (int d = 1; d <= 3; ++d) {
+        DesktopSettings[d][ar::Foot] = slot;
+        DesktopSettings[d][fft::FootColour] = slot;
+    }
+    auto* ar = Open<TARAnForm>(ARButton);
+    ASSERT_NE(ar, nullptr);
+    const QImage arRRI = SaveBitmap(ar, "SaveAsBMP1", "ar-rri.bmp");
+    const QImage arBP = SaveBitmap(ar, "SaveBPasBMP1", "ar-bp.bmp");
+    ar->action("CopyBPtoClipboard1")->trigger();
+    const QImage arClip = QGuiApplication::clipboard()->image();
+    const QSize arSizes[2] = {ar->ChartAR->size(), ar->Chart2->size()};
+    auto* fft = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(fft, nullptr);
+    const QImage fftRRI = SaveBitmap(fft, "SaveAsBMP1", "fft-rri.bmp");
+    const QImage fftBP = SaveBitmap(fft, "SaveBPasBMP1", "fft-bp.bmp");
+    struct Case {
+        const char* name;
+        QImage image;
+        QSize size;
+        bool foot;
+    };
+    const Case cases[] = {
+        {"AR RRI", arRRI, arSizes[0], false},
+        {"AR BP", arBP, arSizes[1], true},
+        {"AR BP on the clipboard", arClip, arSizes[1], true},
+        {"FFT RRI", fftRRI, fft->ChartFFT->size(), false},
+        {"FFT BP", fftBP, fft->Chart2->size(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.image.isNull());
+        EXPECT_EQ(c.image.size(), c.size);
+        // A drawn chart, not a plain panel.
+        const int panel = PixelsOf(c.image, c.image.pixelColor(1, 1));
+        EXPECT_GT(c.image.width() * c.image.height() - panel, 1000);
+        // The line of the block under the blood-pressure chart, in its colour.
+        EXPECT_EQ(PixelsOf(c.image, magenta) > 20, c.foot);
+    }
+}
+
+TEST_F(SpectrumWindowsFixes, FftReadOutIsClearedWhenTheSpectrumTypeChanges)
+{
+    LoadFixture();
+    CommonSettings[common::fftwindow::ShowAreas] = 0;
+    auto* w = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(w, nullptr);
+    const QRect plot = w->ChartFFT->PlotRect();
+    QTest::mouseMove(w->ChartFFT, QPoint(plot.left() + plot.width() / 5, plot.center().y()));
+    ASSERT_NE(w->SpectrumLabel->text(), "cursor");
+    const QString power = w->SpectrumLabel->text();
+    Click(w->sbA);
+    EXPECT_EQ(w->result().FFTSpectrumType, 1);
+    for (QLabel* l : {w->freqLabel, w->SpectrumLabel, w->bSpectrumLabel})
+        EXPECT_EQ(l->text(), "cursor");
+}
+
+TEST_F(SpectrumWindowsFixes, FftBandSourceShowsItsTextsWhole)
+{
+    LoadFixture();
+    auto* w = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(w, nullptr);
+    QComboBox* combo = w->ComboCalc;
+    ASSERT_TRUE(combo->isVisibleTo(w));
+    // As wide as the box needs for its longest text ("Smoothed").
+    EXPECT_GE(combo->width(), combo->sizeHint().width());
+    for (const int item : {0, 1}) {
+        combo->setCurrentIndex(item);
+        EXPECT_GE(combo->width(), combo->sizeHint().width()) << item;
+    }
+    // Chosen as a user does: the box opened with the mouse, the next item
+    // taken with the keyboard.
+    combo->setCurrentIndex(0);
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(w->result().AreaSource, 1);
+    EXPECT_EQ(combo->currentText(), "Smoothed");
+}
+
+TEST_F(SpectrumWindowsFixes, FftResetTablePositionGoesByTheScreen)
+{
+    LoadFixture();
+    auto* w = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(w, nullptr);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    w->action("ResetTablePosition1")->trigger();
+    EXPECT_EQ(w->FFTStringGrid->pos(), QPoint(screen.width() / 2 - w->FFTStringGrid->width() / 2,
+                                              screen.height() / 40 + 20));
+    EXPECT_EQ(w->BPStringAlignGrid->pos(),
+              QPoint(screen.width() / 2 - w->BPStringAlignGrid->width() / 2, screen.height() / 40));
+    EXPECT_EQ(CommonSettings[common::fftwindow::RRITableLeft], w->FFTStringGrid->x());
+    EXPECT_EQ(CommonSettings[common::fftwindow::BPTableTop], w->BPStringAlignGrid->y());
+}
+
+TEST_F(SpectrumWindowsFixes, AtTheSmallestWindowTheTablesCoverNeitherTheLFNorTheHFPeak)
+{
+    StartEdition('c', QSize(1024, 720));
+    LoadText("ten.VOR", Recording(600));
+    auto uncovered = [](Chart* chart, TStringAlignGrid* table, const ChannelBands& ch) {
+        for (const size_t band : {size_t(2), size_t(3)}) {
+            SCOPED_TRACE(band);
+            // The line from the axis up to the peak.
+            const int x = int(chart->ValueToPixel(ChartAxisId::Bottom, ch.BandPeakFreq[band]));
+            const int top = int(chart->ValueToPixel(ChartAxisId::Left, ch.BandPeakValue[band]));
+            const QRect peak(x, top, 1, chart->PlotRect().bottom() - top);
+            EXPECT_FALSE(table->geometry().intersects(peak));
+        }
+    };
+    auto* fft = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(fft, nullptr);
+    QApplication::processEvents();
+    uncovered(fft->ChartFFT, fft->FFTStringGrid, fft->result().RRI);
+    uncovered(fft->Chart2, fft->BPStringAlignGrid, fft->result().BP);
+    auto* ar = Open<TARAnForm>(ARButton);
+    ASSERT_NE(ar, nullptr);
+    QApplication::processEvents();
+    uncovered(ar->ChartAR, ar->ARStringGrid, ar->result().RRI);
+    uncovered(ar->Chart2, ar->BPStringGrid, ar->result().BP);
+}
+
+// ---- Reports
+
+TEST_F(SpectrumWindowsFixes, ReportsKeepTheirTextsInsideTheRulesAndUnderTheirHeads)
+{
+    LoadFixture();
+    auto* fft = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(fft, nullptr);
+    FFTAnQRContent content;
+    content.result = &fft->result();
+    content.info = fft->fileInfo();
+    content.rriChart = fft->ChartFFT;
+    content.bpChart = fft->Chart2;
+    for (const auto paper : {platform::ReportPaper::A4, platform::ReportPaper::Letter}) {
+        SCOPED_TRACE(paper == platform::ReportPaper::A4 ? "A4" : "Letter");
+        const platform::ReportForm form = FFTAnQRForm(content, paper);
+        const platform::ReportRenderer renderer(form);
+        auto textRect = [&](const QString& start) {
+            for (size_t i = 0; i < form.elements.size(); ++i)
+                if (const auto* l = std::get_if<platform::ReportLabel>(&form.elements[i].item))
+                    if (l->text.startsWith(start))
+                        return renderer.ElementRect(i);
+            ADD_FAILURE() << start.toStdString();
+            return QRectF();
+        };
+        // The rules: under the heads and at the bottom.
+        std::vector<QRectF> rules;
+        for (size_t i = 0; i < form.elements.size(); ++i)
+            if (const auto* s = std::get_if<platform::ReportShape>(&form.elements[i].item))
+                if (s->kind == platform::ReportShapeKind::HorizontalLine)
+                    rules.push_back(renderer.ElementRect(i));
+        ASSERT_GE(rules.size(), 2u);
+        const QRectF headRule = rules.front();
+        const double right = headRule.right();
+        for (const char* head : {"Range (Hz)", "max. Freq. (Hz)", "Power", "%"})
+            EXPECT_LT(textRect(QString::fromLatin1(head)).bottom(), headRule.top()) << head;
+        for (const char* ratio : {"CCV HF= ", "CCV LF= ", "HF/(LF+HF)= "})
+            EXPECT_LE(textRect(QString::fromLatin1(ratio)).right(), right + 0.5) << ratio;
+        // The total line ends where the band lines do: under their columns.
+        const std::vector<std::string> lines =
+            FftReportBandLines(fft->result().RRI, content.info.bands);
+        ASSERT_GE(lines.size(), 2u);
+        const QRectF band = textRect(QString::fromStdString(lines.front()));
+        const QRectF total = textRect(QString::fromStdString(lines.back()));
+        EXPECT_NEAR(total.right(), band.right(), 1.0);
+    }
+    auto* ar = Open<TARAnForm>(ARButton);
+    ASSERT_NE(ar, nullptr);
+    ARQRContent arContent;
+    arContent.result = &ar->result();
+    arContent.info = ar->fileInfo();
+    arContent.rriChart = ar->ChartAR;
+    arContent.bpChart = ar->Chart2;
+    for (const auto paper : {platform::ReportPaper::A4, platform::ReportPaper::Letter}) {
+        const platform::ReportForm form = ARQRForm(arContent, paper);
+        const platform::ReportRenderer renderer(form);
+        double right = 0;
+        for (size_t i = 0; i < form.elements.size(); ++i)
+            if (std::holds_alternative<platform::ReportShape>(form.elements[i].item))
+                right = std::max(right, renderer.ElementRect(i).right());
+        for (size_t i = 0; i < form.elements.size(); ++i) {
+            const auto* l = std::get_if<platform::ReportLabel>(&form.elements[i].item);
+            if (l && l->text.startsWith(QStringLiteral("CCV HF= "))) {
+                EXPECT_LE(renderer.ElementRect(i).right(), right + 0.5);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace qen
