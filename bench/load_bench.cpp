@@ -131,15 +131,13 @@ void BM_Load(benchmark::State& state)
 {
     const Fixture& fx = TheFixture();
     const qen::LoadRequest req = Request(fx.Vor(int(state.range(0))));
-    qen::RecordingLoader loader;
     for (auto _ : state) {
-        qen::LoadResult r = loader.Load(req);
+        qen::LoadResult r = qen::LoadRecording(req);
         if (!r.ok) {
             state.SkipWithError(r.error.c_str());
             break;
         }
         qen::CommitRecording(r.recording);
-        loader.Recycle(std::move(r.recording));
         benchmark::DoNotOptimize(qen::Resampled.ResCount);
     }
     state.SetLabel(Recordings[state.range(0)].name);

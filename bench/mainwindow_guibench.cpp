@@ -9,7 +9,8 @@
 //
 // Goals (medians): every window open within 50 ms, the time view back
 // within 30 ms. After the benchmarks a fresh process opens the seven windows
-// in turn and reports its peak memory (goal: at most 120 MB).
+// in turn, and again in the reverse order, and reports its peak memory
+// (goal: at most 120 MB).
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <spawn.h>
 #include <string>
@@ -279,19 +281,37 @@ long StatusKb(const char* key)
     return kb;
 }
 
-// The child: the program loaded, each window opened in turn and closed;
-// prints the peak and current memory after the load and after each window.
+// Memory in use by the program's allocations, MB (the rest of the resident
+// set is the libraries' and what the allocator keeps for reuse).
+double InUseMb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The child: the program loaded, each window opened in turn and closed, in
+// the menu's order and back; prints the peak and current memory after the
+// load and after each window.
 int MemoryRun()
 {
     Program& program = *TheProgram();
-    std::printf("  %-11s peak %6.1f MB  now %6.1f MB\n", "loaded", StatusKb("VmHWM:") / 1024.0,
-                StatusKb("VmRSS:") / 1024.0);
-    for (const Window& w : Windows) {
+    std::printf("  %-11s peak %6.1f MB  now %6.1f MB  allocated %6.1f MB\n", "loaded",
+                StatusKb("VmHWM:") / 1024.0, StatusKb("VmRSS:") / 1024.0, InUseMb());
+    // In the order of the menu, then back: each window after every other.
+    std::vector<const Window*> order;
+    for (const Window& w : Windows)
+        order.push_back(&w);
+    for (auto it = std::rbegin(Windows); it != std::rend(Windows); ++it)
+        order.push_back(&*it);
+    for (const Window* pw : order) {
+        const Window& w = *pw;
         program.Open(w);
-        const double open = StatusKb("VmRSS:") / 1024.0;
+        const double open = StatusKb("VmRSS:") / 1024.0, openInUse = InUseMb();
         program.Close();
-        std::printf("  %-11s peak %6.1f MB  open %6.1f MB  closed %6.1f MB\n", w.name,
-                    StatusKb("VmHWM:") / 1024.0, open, StatusKb("VmRSS:") / 1024.0);
+        std::printf("  %-11s peak %6.1f MB  open %6.1f MB (allocated %6.1f)  closed %6.1f MB "
+                    "(allocated %6.1f)\n",
+                    w.name, StatusKb("VmHWM:") / 1024.0, open, openInUse,
+                    StatusKb("VmRSS:") / 1024.0, InUseMb());
     }
     std::fflush(stdout);
     TheProgram().reset();
@@ -305,7 +325,7 @@ void SpawnMemoryRun()
     std::vector<char*> argv = {const_cast<char*>(self.c_str()), flag.data(),
                                const_cast<char*>(recordingName.c_str()), nullptr};
     pid_t pid = 0;
-    std::printf("\nA fresh process, the seven windows in turn:\n");
+    std::printf("\nA fresh process, the seven windows in turn and back:\n");
     std::fflush(stdout);
     if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
         int status = 0;

@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static RecordingLoader loader;
     const double step = (data[0] & 1) ? 0.1 : 0.5;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
@@ -70,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadRequest req;
     req.vorFileName = fuzz::WriteScratch("load.VOR", bytes);
     req.sampleStep = step;
-    LoadResult r = loader.Load(req);
+    LoadResult r = LoadRecording(req);
     if (r.ok) {
         FUZZ_CHECK(st.ok);
         const TResampledSeries& res = *r.recording.resampled;
@@ -98,7 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(b.BeatRRI[i] > 0.0f);
         const VorTableCheck& c = r.recording.check;
         FUZZ_CHECK((c.linesSkipped > 0 || c.timeGoesBackAt > 0) <= !r.notice.empty());
-        loader.Recycle(std::move(r.recording));
     } else {
         FUZZ_CHECK(!r.error.empty());
         FUZZ_CHECK(!r.recording.beats && !r.recording.resampled);

@@ -82,32 +82,15 @@ int64_t StoreResampledValues(const ResampledSet& samples, TResampledSeries& res)
     return unreadable;
 }
 
-RecordingLoader::RecordingLoader() : samples_(std::make_unique<ResampledSet>()) {}
-RecordingLoader::~RecordingLoader() = default;
-
 LoadResult LoadRecording(const LoadRequest& request)
-{
-    RecordingLoader loader;
-    return loader.Load(request);
-}
-
-void RecordingLoader::Recycle(LoadedRecording&& rec)
-{
-    if (rec.beats)
-        spareBeats_ = std::move(rec.beats);
-    if (rec.resampled)
-        spareResampled_ = std::move(rec.resampled);
-    rec = LoadedRecording{};
-}
-
-LoadResult RecordingLoader::Load(const LoadRequest& request)
 {
     LoadResult result;
     LoadedRecording& rec = result.recording;
     auto fail = [&](const FileStatus& st) {
         result.ok = false;
         result.error = st.message;
-        Recycle(std::move(result.recording));
+        result.recording.beats.reset();
+        result.recording.resampled.reset();
         return std::move(result);
     };
     auto progress = [&](LoadStage stage, int64_t done, int64_t total) {
@@ -119,7 +102,7 @@ LoadResult RecordingLoader::Load(const LoadRequest& request)
     rec.eventMarkerFileName = request.eventMarkerFileName;
     rec.eventMarkerFileExists = request.eventMarkerFileExists;
 
-    VorTable& table = table_;
+    VorTable table;
     FileStatus st = ReadVorTable(request.vorFileName, table);
     if (st.ok)
         st = CheckVorTable(table, rec.check);
@@ -130,15 +113,14 @@ LoadResult RecordingLoader::Load(const LoadRequest& request)
     // temporary files' text would read back as (six decimals, then single
     // precision), without the files.
     progress(LoadStage::Resampling, 0, 1);
-    ResampledSet& samples = *samples_;
+    ResampledSet samples;
     st = ResampleAllSeries(table, request.sampleStep, samples, static_cast<size_t>(MaxResampled));
     if (!st.ok)
         return fail(st);
     progress(LoadStage::Resampling, 1, 1);
     rec.fileDuration = samples.duration;
     rec.resampledTruncated = samples.truncated;
-    rec.resampled =
-        spareResampled_ ? std::move(spareResampled_) : std::make_unique<TResampledSeries>();
+    rec.resampled = std::make_unique<TResampledSeries>();
     rec.resampled->SampleStep = request.sampleStep;
     progress(LoadStage::Merging, 0, 1);
     const int64_t unreadableLine = StoreResampledValues(samples, *rec.resampled);
@@ -152,7 +134,7 @@ LoadResult RecordingLoader::Load(const LoadRequest& request)
     }
 
     progress(LoadStage::ReadingBeats, 0, 1);
-    rec.beats = spareBeats_ ? std::move(spareBeats_) : std::make_unique<TBeatSeries>();
+    rec.beats = std::make_unique<TBeatSeries>();
     st = ReadVORFile(table, *rec.beats, rec.beatInfo);
     if (!st.ok)
         return fail(st);

@@ -57,26 +57,9 @@ struct LoadResult {
     LoadedRecording recording;
 };
 
-// Runs loads; keeps its work storage (parsed lines, samples, the arrays of
-// recycled recordings) from one load to the next, so that loading again does
-// not allocate afresh. Touches no global and writes no file.
-class RecordingLoader
-{
-  public:
-    RecordingLoader();
-    ~RecordingLoader();
-    LoadResult Load(const LoadRequest& request);
-    // Takes back the arrays of a recording that was committed or dropped.
-    void Recycle(LoadedRecording&& rec);
-
-  private:
-    VorTable table_;
-    std::unique_ptr<ResampledSet> samples_;
-    std::unique_ptr<TBeatSeries> spareBeats_;
-    std::unique_ptr<TResampledSeries> spareResampled_;
-};
-
-// One load with a loader of its own.
+// Loads request.vorFileName. Touches no global and writes no file; what
+// the load works with (the parsed lines, the samples) is freed when it ends,
+// so that a loaded recording costs only its arrays.
 LoadResult LoadRecording(const LoadRequest& request);
 
 // Fills res (ResCount too) with what the merged temporary file of samples
@@ -87,8 +70,7 @@ int64_t StoreResampledValues(const ResampledSet& samples, TResampledSeries& res)
 
 // Makes rec the loaded recording: beats, resampled series (entries beyond
 // the new counts read 0), DataFileName, DisplayFileName, markers, patient
-// record, the time range over the whole record and the data limits. rec
-// keeps its arrays (for RecordingLoader::Recycle).
+// record, the time range over the whole record and the data limits.
 void CommitRecording(const LoadedRecording& rec);
 
 // The file-name part of a path.

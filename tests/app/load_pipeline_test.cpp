@@ -136,18 +136,15 @@ TEST_F(LoadTest, AFailedLoadChangesNothingAndSaysWhy)
 
 TEST_F(LoadTest, AShorterRecordingAfterALongOneShowsOnlyItsOwnData)
 {
-    // One loader for both, so the second load reuses the first one's arrays.
-    RecordingLoader loader;
     LoadRequest req;
     req.vorFileName = Generated("long.VOR", data, 30000);
-    LoadResult longer = loader.Load(req);
+    LoadResult longer = LoadRecording(req);
     ASSERT_TRUE(longer.ok) << longer.error;
     CommitRecording(longer.recording);
-    loader.Recycle(std::move(longer.recording));
     ASSERT_GT(Resampled.ResCount, 50000);
 
     req.vorFileName = data.write("short.VOR", Beats(10, 700, 130, 100, 80));
-    LoadResult shorter = loader.Load(req);
+    LoadResult shorter = LoadRecording(req);
     ASSERT_TRUE(shorter.ok) << shorter.error;
     CommitRecording(shorter.recording);
     EXPECT_EQ(BeatSeries.BeatLast, 9);

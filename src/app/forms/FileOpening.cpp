@@ -385,7 +385,7 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
         request.progress = [&bar](LoadStage stage, int64_t done, int64_t total) {
             bar.SetPercent(LoadPercent(stage, done, total));
         };
-        result = loader_.Load(request);
+        result = LoadRecording(request);
     }
 
     if (!result.ok) {
@@ -398,7 +398,6 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
     }
 
     CommitRecording(result.recording);
-    loader_.Recycle(std::move(result.recording));
     GetFileInfo(DataFileName, SampleCountText, FileDateText, FileTimeText);
     PublishRange(PageInfo{});
 
