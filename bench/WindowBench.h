@@ -42,7 +42,6 @@ inline void LoadDayRecording()
     WriteFileAtomic(vor, FormatVorText(GenerateExampleRecording(p)));
     LoadRequest req;
     req.vorFileName = vor;
-    req.workDir = dir.string();
     LoadResult r = LoadRecording(req);
     if (!r.ok) {
         std::fprintf(stderr, "%s\n", r.error.c_str());

@@ -126,7 +126,6 @@ const AnalysisInput& DayRecording()
         WriteFileAtomic(vor, FormatVorText(GenerateExampleRecording(p)));
         LoadRequest req;
         req.vorFileName = vor;
-        req.workDir = dir.string();
         LoadResult r = LoadRecording(req);
         std::error_code ec;
         fs::remove_all(dir, ec);

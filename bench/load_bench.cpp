@@ -88,12 +88,11 @@ Fixture& TheFixture()
     return fx;
 }
 
-qen::LoadRequest Request(const std::string& vor, const std::string& workDir)
+qen::LoadRequest Request(const std::string& vor)
 {
     qen::LoadRequest req;
     req.vorFileName = vor;
     req.sampleStep = 0.5;
-    req.workDir = workDir;
     return req;
 }
 
@@ -131,16 +130,14 @@ void BM_Floor(benchmark::State& state)
 void BM_Load(benchmark::State& state)
 {
     const Fixture& fx = TheFixture();
-    const qen::LoadRequest req = Request(fx.Vor(int(state.range(0))), fx.dir.string());
-    qen::RecordingLoader loader;
+    const qen::LoadRequest req = Request(fx.Vor(int(state.range(0))));
     for (auto _ : state) {
-        qen::LoadResult r = loader.Load(req);
+        qen::LoadResult r = qen::LoadRecording(req);
         if (!r.ok) {
             state.SkipWithError(r.error.c_str());
             break;
         }
         qen::CommitRecording(r.recording);
-        loader.Recycle(std::move(r.recording));
         benchmark::DoNotOptimize(qen::Resampled.ResCount);
     }
     state.SetLabel(Recordings[state.range(0)].name);
@@ -195,7 +192,7 @@ double WallNow()
 }
 
 // The child: one load or one floor run, then "cpu_ms wall_ms maxrss_kb".
-int FirstRun(const std::string& what, const std::string& vor, const std::string& workDir)
+int FirstRun(const std::string& what, const std::string& vor)
 {
     const double cpu0 = CpuNow(), wall0 = WallNow();
     bool ok = false;
@@ -203,7 +200,7 @@ int FirstRun(const std::string& what, const std::string& vor, const std::string&
         Floor floor;
         ok = floor.Run(vor);
     } else {
-        qen::LoadResult r = qen::LoadRecording(Request(vor, workDir));
+        qen::LoadResult r = qen::LoadRecording(Request(vor));
         ok = r.ok;
         if (ok)
             qen::CommitRecording(r.recording);
@@ -234,7 +231,7 @@ double Median(std::vector<double> v)
 }
 
 // Medians over fresh processes.
-FirstFigure FirstRuns(const char* what, const std::string& vor, const std::string& workDir)
+FirstFigure FirstRuns(const char* what, const std::string& vor)
 {
     std::vector<double> cpu, wall, rss;
     for (int i = 0; i < Repetitions; ++i) {
@@ -247,8 +244,7 @@ FirstFigure FirstRuns(const char* what, const std::string& vor, const std::strin
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         std::string self = fs::read_symlink("/proc/self/exe").string();
         std::string a1 = std::string("--first-run=") + what;
-        std::vector<char*> argv = {self.data(), a1.data(), const_cast<char*>(vor.c_str()),
-                                   const_cast<char*>(workDir.c_str()), nullptr};
+        std::vector<char*> argv = {self.data(), a1.data(), const_cast<char*>(vor.c_str()), nullptr};
         pid_t pid = 0;
         const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -279,8 +275,8 @@ FirstFigure FirstRuns(const char* what, const std::string& vor, const std::strin
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strncmp(argv[1], "--first-run=", 12) == 0)
-        return FirstRun(argv[1] + 12, argv[2], argv[3]);
+    if (argc == 3 && std::strncmp(argv[1], "--first-run=", 12) == 0)
+        return FirstRun(argv[1] + 12, argv[2]);
 
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
@@ -302,9 +298,9 @@ int main(int argc, char** argv)
 
     std::printf("\nFirst run in a fresh process (median of %d, CPU ms / wall ms / peak MB):\n",
                 Repetitions);
-    const FirstFigure f24 = FirstRuns("floor", fx.Vor(0), fx.dir.string());
-    const FirstFigure l24 = FirstRuns("load", fx.Vor(0), fx.dir.string());
-    const FirstFigure l10 = FirstRuns("load", fx.Vor(1), fx.dir.string());
+    const FirstFigure f24 = FirstRuns("floor", fx.Vor(0));
+    const FirstFigure l24 = FirstRuns("load", fx.Vor(0));
+    const FirstFigure l10 = FirstRuns("load", fx.Vor(1));
     std::printf("  24h floor  %7.2f / %7.2f / %5.1f\n", f24.cpuMs, f24.wallMs, f24.maxrssMb);
     std::printf("  24h load   %7.2f / %7.2f / %5.1f\n", l24.cpuMs, l24.wallMs, l24.maxrssMb);
     std::printf("  10min load %7.2f / %7.2f / %5.1f\n", l10.cpuMs, l10.wallMs, l10.maxrssMb);

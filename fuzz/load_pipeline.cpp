@@ -1,11 +1,11 @@
-// The whole load of a VOR file (check, resampling through the temporary
-// files, merge, beats, resampled series) in either edition, and the
-// resampler on its own: the written times grow by one grid step from 0, no
-// grid point between the first and the last knot is lost, the five series
-// keep step, the load agrees with the resampler and leaves no file behind.
+// The whole load of a VOR file (check, resampling, beats, resampled series)
+// in either edition, and the resampler on its own: the written times grow by
+// one grid step from 0, no grid point between the first and the last knot is
+// lost, the five series keep step, and the load agrees with the resampler:
+// its series hold what the temporary files' text reads back as.
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "RecordingFuzz.h"
@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static RecordingLoader loader;
     const double step = (data[0] & 1) ? 0.1 : 0.5;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
@@ -67,14 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // The load itself.
-    const std::string work = fuzz::ScratchFolder() + "/work";
-    std::filesystem::create_directories(work);
     LoadRequest req;
     req.vorFileName = fuzz::WriteScratch("load.VOR", bytes);
     req.sampleStep = step;
-    req.workDir = work;
-    LoadResult r = loader.Load(req);
-    FUZZ_CHECK(std::filesystem::is_empty(work));
+    LoadResult r = LoadRecording(req);
     if (r.ok) {
         FUZZ_CHECK(st.ok);
         const TResampledSeries& res = *r.recording.resampled;
@@ -85,13 +80,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(size_t(res.ResCount) >= Limit);
         for (int i = 0; i < res.ResCount; ++i)
             FUZZ_CHECK(res.ResPP[i] == res.ResSBP[i] - res.ResDBP[i]);
+        // RRI to DBP as their six-decimal text reads back, bit for bit.
+        const size_t compared = std::min<size_t>({size_t(res.ResCount), set.time.size(), 2000});
+        for (int k = 0; k < 4; ++k)
+            for (size_t i = 0; i < compared; ++i) {
+                char text[FixedTextRoom];
+                const char* end = WriteFixed(text, set.value[k][i], 6);
+                double back = 0;
+                FUZZ_CHECK(ParsePlainNumber(std::string_view(text, size_t(end - text)), back));
+                FUZZ_CHECK(std::bit_cast<uint32_t>(res.Series(k + 1)[i]) ==
+                           std::bit_cast<uint32_t>(ToSingle(back)));
+            }
         const TBeatSeries& b = *r.recording.beats;
         FUZZ_CHECK(b.BeatLast >= 0 && b.BeatLast < MaxBeats);
         for (int i = 0; i <= b.BeatLast; ++i)
             FUZZ_CHECK(b.BeatRRI[i] > 0.0f);
         const VorTableCheck& c = r.recording.check;
         FUZZ_CHECK((c.linesSkipped > 0 || c.timeGoesBackAt > 0) <= !r.notice.empty());
-        loader.Recycle(std::move(r.recording));
     } else {
         FUZZ_CHECK(!r.error.empty());
         FUZZ_CHECK(!r.recording.beats && !r.recording.resampled);

@@ -1,8 +1,9 @@
 #pragma once
 // Resampling of a recording onto an even time grid: natural cubic splines
-// over overlapping windows of 60 grid steps advancing by 40, written through
-// text files ("time value" lines, six decimals, CR LF) and merged into one
-// file of "time RRI SBP MBP DBP PP" lines.
+// over overlapping windows of 60 grid steps advancing by 40. The file-to-file
+// steps write the series as text files ("time value" lines, six decimals,
+// CR LF) and merge them into one file of "time RRI SBP MBP DBP PP" lines; a
+// load keeps what that text reads back as without writing it (LoadPipeline).
 #include <cstdint>
 #include <limits>
 #include <span>

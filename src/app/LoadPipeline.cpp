@@ -1,12 +1,6 @@
 #include "app/LoadPipeline.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <cstring>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,197 +38,6 @@ int LoadPercent(LoadStage stage, int64_t done, int64_t total)
 namespace
 {
 
-// Removes the temporary files of the load on every way out.
-class TempFiles
-{
-  public:
-    explicit TempFiles(std::string dir) : dir_(std::move(dir))
-    {
-        for (int k = 0; k < 5; ++k)
-            series_[k] = JoinPath(dir_, ResampleTempFileNames[k]);
-        merged_ = JoinPath(dir_, MergedTempFileName);
-    }
-    ~TempFiles()
-    {
-        DeleteSeries();
-        DeleteTempFile(dir_, std::string("/") + MergedTempFileName);
-    }
-    void DeleteSeries()
-    {
-        for (const char* name : ResampleTempFileNames)
-            DeleteTempFile(dir_, std::string("/") + name);
-    }
-    const std::string& Series(int k) const { return series_[k]; }
-    std::span<const std::string, 5> All() const
-    {
-        return std::span<const std::string, 5>(series_, 5);
-    }
-    const std::string& Merged() const { return merged_; }
-
-  private:
-    std::string dir_;
-    std::string series_[5];
-    std::string merged_;
-};
-
-// Runs tasks on a few threads that live as long as the crew: the calling
-// thread works too, and Run returns when every task is done.
-class Crew
-{
-  public:
-    explicit Crew(int helpers)
-    {
-        for (int i = 0; i < helpers; ++i)
-            threads_.emplace_back([this] { Work(); });
-    }
-    ~Crew()
-    {
-        {
-            std::lock_guard lock(m_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_)
-            t.join();
-    }
-    Crew(const Crew&) = delete;
-    Crew& operator=(const Crew&) = delete;
-
-    void Run(int count, const std::function<void(int)>& task)
-    {
-        {
-            std::lock_guard lock(m_);
-            task_ = &task;
-            count_ = count;
-            next_ = 0;
-            busy_ = static_cast<int>(threads_.size());
-            ++round_;
-        }
-        wake_.notify_all();
-        Take();
-        std::unique_lock lock(m_);
-        done_.wait(lock, [&] { return busy_ == 0; });
-        task_ = nullptr;
-        if (failure_)
-            std::rethrow_exception(std::exchange(failure_, nullptr));
-    }
-
-  private:
-    void Take()
-    {
-        for (int i = next_++; i < count_; i = next_++) {
-            try {
-                (*task_)(i);
-            } catch (...) {
-                std::lock_guard lock(m_);
-                if (!failure_)
-                    failure_ = std::current_exception();
-            }
-        }
-    }
-    void Work()
-    {
-        uint64_t seen = 0;
-        for (;;) {
-            {
-                std::unique_lock lock(m_);
-                wake_.wait(lock, [&] { return stop_ || round_ != seen; });
-                if (stop_)
-                    return;
-                seen = round_;
-            }
-            Take();
-            std::lock_guard lock(m_);
-            if (--busy_ == 0)
-                done_.notify_one();
-        }
-    }
-
-    std::mutex m_;
-    std::condition_variable wake_, done_;
-    std::vector<std::thread> threads_;
-    const std::function<void(int)>* task_ = nullptr;
-    int count_ = 0;
-    std::atomic<int> next_{0};
-    int busy_ = 0;
-    uint64_t round_ = 0;
-    bool stop_ = false;
-    std::exception_ptr failure_;
-};
-
-// Text that grows as rows are appended and keeps its room from block to block.
-struct TextBlock {
-    std::vector<char> buf;
-    size_t used = 0;
-    char* Room(size_t n)
-    {
-        if (used + n > buf.size())
-            buf.resize(std::max(buf.size() * 2, used + n));
-        return buf.data() + used;
-    }
-    std::string_view Text() const { return {buf.data(), used}; }
-};
-
-// The six texts (five series files, then the merged file) of a slice of rows.
-struct SliceText {
-    TextBlock file[6];
-    int64_t unreadable = 0; // first row (from 1) that does not read back
-};
-
-constexpr size_t BlockRows = 8192;
-
-void FormatSlice(const ResampledSet& s, size_t from, size_t to, SliceText& out,
-                 TResampledSeries& res)
-{
-    for (TextBlock& f : out.file)
-        f.used = 0;
-    out.unreadable = 0;
-    char time[FixedTextRoom], value[5][FixedTextRoom];
-    size_t len[5];
-    float* const read[4] = {res.ResRRI.data(), res.ResSBP.data(), res.ResMBP.data(),
-                            res.ResDBP.data()};
-    for (size_t i = from; i < to; ++i) {
-        double back = 0;
-        bool readable = true;
-        const size_t tl = size_t(WriteFixed6(time, s.time[i], back, readable) - time);
-        size_t valuesLength = 0;
-        for (int k = 0; k < 5; ++k) {
-            len[k] = size_t(WriteFixed6(value[k], s.value[k][i], back, readable) - value[k]);
-            valuesLength += len[k];
-            if (k < 4) {
-                read[k][i] = readable ? ToSingle(back) : 0.0f;
-                if (!readable && out.unreadable == 0)
-                    out.unreadable = int64_t(i) + 1;
-            }
-        }
-        res.ResPP[i] = res.ResSBP[i] - res.ResDBP[i];
-        for (int k = 0; k < 5; ++k) {
-            TextBlock& f = out.file[k];
-            char* p = f.Room(tl + len[k] + 3);
-            std::memcpy(p, time, tl);
-            p += tl;
-            *p++ = ' ';
-            std::memcpy(p, value[k], len[k]);
-            p += len[k];
-            *p++ = '\r';
-            *p++ = '\n';
-            f.used = size_t(p - f.buf.data());
-        }
-        TextBlock& m = out.file[5];
-        char* p = m.Room(tl + valuesLength + 7);
-        std::memcpy(p, time, tl);
-        p += tl;
-        for (int k = 0; k < 5; ++k) {
-            *p++ = ' ';
-            std::memcpy(p, value[k], len[k]);
-            p += len[k];
-        }
-        *p++ = '\r';
-        *p++ = '\n';
-        m.used = size_t(p - m.buf.data());
-    }
-}
-
 std::string SecondsText(double s)
 {
     return FormatFixed(s, 1) + " s";
@@ -248,130 +51,46 @@ std::string FileNamePart(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-struct ResampledTextWork {
-    // Kept from one load to the next for their buffers; dropped (and their
-    // temporaries with them) when a write fails.
-    std::unique_ptr<AtomicTextWriter> out[6];
-    std::vector<SliceText> text;
-    void DropWriters()
-    {
-        for (auto& w : out)
-            w.reset();
-    }
-};
-
-FileStatus WriteResampledText(const ResampledSet& samples,
-                              std::span<const std::string, 5> seriesFiles,
-                              const std::string& mergedFile, TResampledSeries& res,
-                              int64_t& unreadableLine,
-                              const std::function<void(int64_t, int64_t)>& progress)
+int64_t StoreResampledValues(const ResampledSet& samples, TResampledSeries& res)
 {
-    ResampledTextWork work;
-    return WriteResampledText(samples, seriesFiles, mergedFile, res, unreadableLine, progress,
-                              work);
-}
-
-FileStatus
-WriteResampledText(const ResampledSet& samples, std::span<const std::string, 5> seriesFiles,
-                   const std::string& mergedFile, TResampledSeries& res, int64_t& unreadableLine,
-                   const std::function<void(int64_t, int64_t)>& progress, ResampledTextWork& work)
-{
-    unreadableLine = 0;
-    res.ResCount = 0;
     size_t rows = std::min(samples.time.size(), static_cast<size_t>(MaxResampled));
     for (const std::vector<double>& v : samples.value)
         rows = std::min(rows, v.size());
-    auto& out = work.out;
-    for (int f = 0; f < 6; ++f) {
-        if (!out[f])
-            out[f] = std::make_unique<AtomicTextWriter>();
-        FileStatus st = out[f]->Open(f < 5 ? seriesFiles[size_t(f)] : mergedFile);
-        if (!st.ok) {
-            work.DropWriters();
-            return st;
+    int64_t unreadable = 0;
+    // RRI to DBP as the merged file's text reads back; its PP column was
+    // never read.
+    for (int k = 0; k < 4; ++k) {
+        const double* from = samples.value[k].data();
+        float* to = res.Series(k + 1).data();
+        for (size_t i = 0; i < rows; ++i) {
+            double back = 0;
+            if (ReadBackFixed6(from[i], back)) {
+                to[i] = ToSingle(back);
+            } else {
+                to[i] = 0.0f;
+                if (unreadable == 0 || int64_t(i) + 1 < unreadable)
+                    unreadable = int64_t(i) + 1;
+            }
         }
     }
-
-    // Each block is formatted in slices, one per thread, while the block
-    // before it is written, one file per task.
-    const size_t blocks = (rows + BlockRows - 1) / BlockRows;
-    // Half the machine at most: the formatting gains little from more, and a
-    // short recording is written faster than threads start.
-    const int threads =
-        rows > BlockRows ? std::clamp(int(std::thread::hardware_concurrency() / 2), 1, 4) : 1;
-    Crew crew(threads - 1);
-    std::vector<SliceText>& text = work.text;
-    if (text.size() < 2 * size_t(threads))
-        text.resize(2 * size_t(threads));
-    auto slice = [&](size_t block, int k) -> SliceText& {
-        return text[(block % 2) * size_t(threads) + size_t(k)];
-    };
-    try {
-        for (size_t b = 0; b <= blocks; ++b) {
-            const int formatTasks = b < blocks ? threads : 0;
-            const int writeTasks = b > 0 ? 6 : 0;
-            const size_t first = b * BlockRows,
-                         count = b < blocks ? std::min(BlockRows, rows - first) : 0;
-            crew.Run(formatTasks + writeTasks, [&](int t) {
-                if (t < formatTasks) {
-                    const size_t from = first + count * size_t(t) / size_t(threads);
-                    const size_t to = first + count * size_t(t + 1) / size_t(threads);
-                    FormatSlice(samples, from, to, slice(b, t), res);
-                    return;
-                }
-                const int f = t - formatTasks;
-                for (int k = 0; k < threads; ++k)
-                    out[f]->Append(slice(b - 1, k).file[f].Text());
-            });
-            for (int k = 0; k < formatTasks && unreadableLine == 0; ++k)
-                unreadableLine = slice(b, k).unreadable;
-            if (progress)
-                progress(int64_t(b), int64_t(blocks));
-        }
-    } catch (...) {
-        work.DropWriters();
-        throw;
-    }
-    for (auto& w : out) {
-        FileStatus st = w->Commit();
-        if (!st.ok) {
-            work.DropWriters();
-            return st;
-        }
-    }
+    float* pp = res.ResPP.data();
+    const float* sbp = res.ResSBP.data();
+    const float* dbp = res.ResDBP.data();
+    for (size_t i = 0; i < rows; ++i)
+        pp[i] = sbp[i] - dbp[i];
     res.ResCount = static_cast<int32_t>(rows);
-    return {};
+    return unreadable;
 }
-
-RecordingLoader::RecordingLoader()
-    : samples_(std::make_unique<ResampledSet>()), textWork_(std::make_unique<ResampledTextWork>())
-{
-}
-RecordingLoader::~RecordingLoader() = default;
 
 LoadResult LoadRecording(const LoadRequest& request)
-{
-    RecordingLoader loader;
-    return loader.Load(request);
-}
-
-void RecordingLoader::Recycle(LoadedRecording&& rec)
-{
-    if (rec.beats)
-        spareBeats_ = std::move(rec.beats);
-    if (rec.resampled)
-        spareResampled_ = std::move(rec.resampled);
-    rec = LoadedRecording{};
-}
-
-LoadResult RecordingLoader::Load(const LoadRequest& request)
 {
     LoadResult result;
     LoadedRecording& rec = result.recording;
     auto fail = [&](const FileStatus& st) {
         result.ok = false;
         result.error = st.message;
-        Recycle(std::move(result.recording));
+        result.recording.beats.reset();
+        result.recording.resampled.reset();
         return std::move(result);
     };
     auto progress = [&](LoadStage stage, int64_t done, int64_t total) {
@@ -383,37 +102,28 @@ LoadResult RecordingLoader::Load(const LoadRequest& request)
     rec.eventMarkerFileName = request.eventMarkerFileName;
     rec.eventMarkerFileExists = request.eventMarkerFileExists;
 
-    if (request.workDir.empty())
-        return fail(FileStatus::Failure("There is no working folder for the temporary files."));
-    TempFiles temp(request.workDir);
-
-    VorTable& table = table_;
+    VorTable table;
     FileStatus st = ReadVorTable(request.vorFileName, table);
     if (st.ok)
         st = CheckVorTable(table, rec.check);
     if (!st.ok)
         return fail(st);
 
-    // Resampling: the five series together, written to their own files and
-    // the merged file, which the resampled series are what reading gives.
+    // Resampling: the five series together. They keep the values their
+    // temporary files' text would read back as (six decimals, then single
+    // precision), without the files.
     progress(LoadStage::Resampling, 0, 1);
-    ResampledSet& samples = *samples_;
+    ResampledSet samples;
     st = ResampleAllSeries(table, request.sampleStep, samples, static_cast<size_t>(MaxResampled));
     if (!st.ok)
         return fail(st);
+    progress(LoadStage::Resampling, 1, 1);
     rec.fileDuration = samples.duration;
     rec.resampledTruncated = samples.truncated;
-    rec.resampled =
-        spareResampled_ ? std::move(spareResampled_) : std::make_unique<TResampledSeries>();
+    rec.resampled = std::make_unique<TResampledSeries>();
     rec.resampled->SampleStep = request.sampleStep;
-    int64_t unreadableLine = 0;
-    st = WriteResampledText(
-        samples, temp.All(), temp.Merged(), *rec.resampled, unreadableLine,
-        [&](int64_t done, int64_t total) { progress(LoadStage::Resampling, done, total); });
-    if (!st.ok)
-        return fail(st);
     progress(LoadStage::Merging, 0, 1);
-    temp.DeleteSeries();
+    const int64_t unreadableLine = StoreResampledValues(samples, *rec.resampled);
     progress(LoadStage::Merging, 1, 1);
 
     if (request.eventMarkerFileExists) {
@@ -424,7 +134,7 @@ LoadResult RecordingLoader::Load(const LoadRequest& request)
     }
 
     progress(LoadStage::ReadingBeats, 0, 1);
-    rec.beats = spareBeats_ ? std::move(spareBeats_) : std::make_unique<TBeatSeries>();
+    rec.beats = std::make_unique<TBeatSeries>();
     st = ReadVORFile(table, *rec.beats, rec.beatInfo);
     if (!st.ok)
         return fail(st);

@@ -1,12 +1,12 @@
 #pragma once
-// Loading a VOR recording as one computation: resampling through the
-// temporary files, event markers, beats, the resampled series and the patient
-// record are built aside; the loaded recording is replaced only when all of it
-// succeeded (CommitRecording).
+// Loading a VOR recording as one computation: resampling, event markers,
+// beats, the resampled series and the patient record are built aside; the
+// loaded recording is replaced only when all of it succeeded
+// (CommitRecording). The resampled series hold what their temporary files'
+// text would read back as; the files themselves are not written.
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 
 #include "app/Variable.h"
@@ -16,7 +16,6 @@ namespace qen
 {
 
 struct ResampledSet;
-struct ResampledTextWork;
 
 enum class LoadStage { Resampling, Merging, ReadingBeats, ReadingResampled, Done };
 
@@ -29,7 +28,6 @@ int LoadPercent(LoadStage stage, int64_t done, int64_t total);
 struct LoadRequest {
     std::string vorFileName;
     double sampleStep = 0.5;         // 0.1 in the QZ edition
-    std::string workDir;             // where the temporary files go (ProcessWorkFolder)
     std::string eventMarkerFileName; // built when the file was chosen
     bool eventMarkerFileExists = false;
     LoadProgress progress;
@@ -59,53 +57,20 @@ struct LoadResult {
     LoadedRecording recording;
 };
 
-// Runs loads; keeps its work storage (parsed lines, samples, the arrays of
-// recycled recordings) from one load to the next, so that loading again does
-// not allocate afresh. Touches no global; the temporary files in workDir
-// are removed whatever happens.
-class RecordingLoader
-{
-  public:
-    RecordingLoader();
-    ~RecordingLoader();
-    LoadResult Load(const LoadRequest& request);
-    // Takes back the arrays of a recording that was committed or dropped.
-    void Recycle(LoadedRecording&& rec);
-
-  private:
-    VorTable table_;
-    std::unique_ptr<ResampledSet> samples_;
-    std::unique_ptr<ResampledTextWork> textWork_;
-    std::unique_ptr<TBeatSeries> spareBeats_;
-    std::unique_ptr<TResampledSeries> spareResampled_;
-};
-
-// One load with a loader of its own.
+// Loads request.vorFileName. Touches no global and writes no file; what
+// the load works with (the parsed lines, the samples) is freed when it ends,
+// so that a loaded recording costs only its arrays.
 LoadResult LoadRecording(const LoadRequest& request);
 
-// Writes the five series files (RRI, SBP, MBP, DBP, PP: "time value" lines)
-// and the merged file ("time RRI SBP MBP DBP PP" lines) of samples, every
-// number formatted once, blocks of rows formatted and written on several
-// threads. Fills res (ResCount too) with what reading the merged file gives:
-// RRI to DBP as written, PP as SBP - DBP. unreadableLine is the first line
-// of the merged file whose RRI to DBP do not read back as numbers, 0 when
-// there is none. progress(done, total) is called on the calling thread.
-FileStatus WriteResampledText(const ResampledSet& samples,
-                              std::span<const std::string, 5> seriesFiles,
-                              const std::string& mergedFile, TResampledSeries& res,
-                              int64_t& unreadableLine,
-                              const std::function<void(int64_t, int64_t)>& progress = {});
-// The same with the writers and text buffers of an earlier call, so that
-// writing again takes no fresh memory.
-FileStatus
-WriteResampledText(const ResampledSet& samples, std::span<const std::string, 5> seriesFiles,
-                   const std::string& mergedFile, TResampledSeries& res, int64_t& unreadableLine,
-                   const std::function<void(int64_t, int64_t)>& progress, ResampledTextWork& work);
+// Fills res (ResCount too) with what the merged temporary file of samples
+// reads back as: RRI to DBP written with six decimals and read into single
+// precision, PP as SBP - DBP. Returns the first row (from 1) whose RRI to DBP
+// would read back as no number, 0 when there is none.
+int64_t StoreResampledValues(const ResampledSet& samples, TResampledSeries& res);
 
 // Makes rec the loaded recording: beats, resampled series (entries beyond
 // the new counts read 0), DataFileName, DisplayFileName, markers, patient
-// record, the time range over the whole record and the data limits. rec
-// keeps its arrays (for RecordingLoader::Recycle).
+// record, the time range over the whole record and the data limits.
 void CommitRecording(const LoadedRecording& rec);
 
 // The file-name part of a path.

@@ -151,43 +151,26 @@ char* WriteFixed(char* p, double v, int decimals)
     return p;
 }
 
-char* WriteFixed6(char* p, double v, double& readBack, bool& readable)
+bool ReadBackFixed6(double v, double& readBack)
 {
-    readable = std::isfinite(v);
     readBack = 0;
-    if (!readable)
-        return WriteFixed(p, v, 6);
+    if (!std::isfinite(v))
+        return false;
     // The same rounding and the same cases as WriteFixed.
     const double scaled = v * 1e6;
     const double magic = 6755399441055744.0;
     const double rounded = (scaled + magic) - magic;
     if (std::fabs(scaled) >= 2.0e15 ||
         std::fabs(std::fabs(scaled - rounded) - 0.5) <= std::fabs(scaled) * 1e-15 + 1e-300) {
-        char* end = WriteFixed(p, v, 6);
-        readable = ParsePlainNumber(std::string_view(p, static_cast<size_t>(end - p)), readBack);
-        return end;
+        char text[FixedTextRoom];
+        char* end = WriteFixed(text, v, 6);
+        return ParsePlainNumber(std::string_view(text, static_cast<size_t>(end - text)), readBack);
     }
+    // The text is exactly r / 10^6; dividing two exact doubles rounds it
+    // once, as reading the text does (and "0.000000" reads as +0).
     const int64_t r = static_cast<int64_t>(rounded);
-    // r / 10^6 is exact in the text; dividing two exact doubles rounds it
-    // once, as reading the text does.
     readBack = static_cast<double>(r) / 1e6;
-    static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324252627282930"
-                                    "31323334353637383940414243444546474849505152535455565758596061"
-                                    "62636465666768697071727374757677787980818283848586878889909192"
-                                    "93949596979899";
-    uint64_t mag = r < 0 ? static_cast<uint64_t>(-r) : static_cast<uint64_t>(r);
-    if (r < 0)
-        *p++ = '-';
-    const uint64_t whole = mag / 1000000;
-    uint32_t frac = static_cast<uint32_t>(mag - whole * 1000000);
-    p = std::to_chars(p, p + 24, whole).ptr;
-    *p++ = '.';
-    for (int pair = 2; pair >= 0; --pair) {
-        const uint32_t d = frac % 100;
-        frac /= 100;
-        std::memcpy(p + 2 * pair, Pairs + 2 * d, 2);
-    }
-    return p + 6;
+    return true;
 }
 
 // ---- VOR lines ----------------------------------------------------------------------

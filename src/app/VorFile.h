@@ -34,10 +34,10 @@ void AppendFixed(std::string& out, double v, int decimals);
 // The same into p, which has room for FixedTextRoom characters; returns the end.
 inline constexpr size_t FixedTextRoom = 420;
 char* WriteFixed(char* p, double v, int decimals);
-// WriteFixed with six decimals that also gives the value ParsePlainNumber
-// reads back from the text written; readable is false where it reads
-// nothing ("n/a").
-char* WriteFixed6(char* p, double v, double& readBack, bool& readable);
+// The value ParsePlainNumber reads back from WriteFixed(v, 6), without the
+// text where the arithmetic gives it exactly; false where the text reads as
+// no number ("n/a").
+bool ReadBackFixed6(double v, double& readBack);
 
 // A double as the single-precision arrays hold it; out-of-range values
 // saturate instead of overflowing the conversion.

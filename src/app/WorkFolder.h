@@ -1,11 +1,12 @@
 #pragma once
-// The working folder of a running program: the temporary files of a load
-// live there, not in the program folder, so that two programs loading at the
-// same time never share them and a program folder the user cannot write
-// still loads. Each program makes its own folder, named by its process id,
-// below the user's runtime folder ($XDG_RUNTIME_DIR), else the cache folder
-// ($XDG_CACHE_HOME or ~/.cache), else the system's temporary folder; it is
-// removed at exit, and the next start removes those of runs that crashed.
+// The working folder of a running program: temporary files live there, not
+// in the program folder, so that two programs never share them and a program
+// folder the user cannot write does not matter (a load writes none: it keeps
+// the resampled values in memory). Each program makes its own folder, named
+// by its process id, below the user's runtime folder ($XDG_RUNTIME_DIR), else
+// the cache folder ($XDG_CACHE_HOME or ~/.cache), else the system's temporary
+// folder; it is removed at exit, and the next start removes those of runs
+// that crashed.
 #include <string>
 #include <vector>
 

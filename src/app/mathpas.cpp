@@ -383,15 +383,21 @@ void SegmentStatisticsOf(const AnalysisInput& in, SegmentStatisticsResult& r,
     int32_t mostBeats = 0;
     int32_t spanFirst = 0, spanLast = -1; // the beats all segments touch
     for (size_t j = 0; j < N; ++j) {
-        segs[j] = walker.Next(grid.Start(int64_t(j)), grid.End(int64_t(j)));
-        r.beatCount[j] = segs[j].count;
-        mostBeats = std::max(mostBeats, segs[j].count);
-        if (segs[j].count >= 2)
+        // Kept in registers and stored field by field: a copy of the whole
+        // record goes through the stack and stalls on reading it back.
+        const SegmentBeats seg = walker.Next(grid.Start(int64_t(j)), grid.End(int64_t(j)));
+        segs[j].first = seg.first;
+        segs[j].last = seg.last;
+        segs[j].count = seg.count;
+        segs[j].filtered = seg.filtered;
+        r.beatCount[j] = seg.count;
+        mostBeats = std::max(mostBeats, seg.count);
+        if (seg.count >= 2)
             ++r.usableSegments;
-        if (segs[j].count > 0) {
+        if (seg.count > 0) {
             if (spanLast < 0)
-                spanFirst = segs[j].first;
-            spanLast = std::max(spanLast, segs[j].last);
+                spanFirst = seg.first;
+            spanLast = std::max(spanLast, seg.last);
         }
     }
 
@@ -417,10 +423,40 @@ void SegmentStatisticsOf(const AnalysisInput& in, SegmentStatisticsResult& r,
         if (spanLast >= spanFirst &&
             in.HasMissingReadings(k, size_t(spanFirst), size_t(spanLast - spanFirst) + 1))
             readings.assign(r.beatCount.begin(), r.beatCount.end());
+        // Plain pointers: stores through them cannot move the vectors, so
+        // the loop keeps them in registers.
+        double* const meanOut = out.mean.data();
+        double* const sdOut = out.sd.data();
+        double* const seOut = out.se.data();
+        double* const ci95Out = out.ci95.data();
+        double* const ci99Out = out.ci99.data();
+        const SegmentBeats* const segments = segs.data();
+        const PerCount* const byCount = factors.data();
+        const float* const x = v.data();
+        const bool missesReadings = !readings.empty();
+        // The first pass of the indices goes along: sums of the means of the
+        // segments that have one and of the SDs of those that have one, in
+        // two lanes (even and odd segments) so that the additions overlap.
+        double meanSum[2] = {0, 0}, sdSum[2] = {0, 0};
+        int64_t withMean = 0, withSD = 0;
+        auto put = [&](size_t j, double mean, double sd, double se, const PerCount& f,
+                       int32_t values) {
+            meanOut[j] = mean;
+            sdOut[j] = sd;
+            seOut[j] = se;
+            ci95Out[j] = se * f.t.t95;
+            ci99Out[j] = se * f.t.t99;
+            // Selections rather than branches: one and two beats alternate at random.
+            const bool hasMean = values >= 1, hasSD = values >= 2;
+            meanSum[j & 1] += hasMean ? mean : 0.0;
+            sdSum[j & 1] += hasSD ? sd : 0.0;
+            withMean += hasMean;
+            withSD += hasSD;
+        };
         for (size_t j = 0; j < N; ++j) {
-            const SegmentBeats& seg = segs[j];
+            const SegmentBeats seg = segments[j];
             const std::span<const int32_t> missing =
-                readings.empty() || seg.count == 0
+                !missesReadings || seg.count == 0
                     ? std::span<const int32_t>()
                     : in.MissingBeats(k, size_t(seg.first), size_t(seg.last - seg.first) + 1);
             if (!missing.empty()) {
@@ -433,114 +469,84 @@ void SegmentStatisticsOf(const AnalysisInput& in, SegmentStatisticsResult& r,
                 double sum = 0;
                 ForEachBeat(seg, start, beats.time, [&](int32_t i) {
                     if (isReading(i)) {
-                        sum += v[size_t(i)];
+                        sum += x[size_t(i)];
                         ++m;
                     }
                 });
-                const PerCount& f = factors[size_t(m)];
+                const PerCount& f = byCount[size_t(m)];
                 const double mean = m >= 1 ? sum * f.perBeat : NotComputable();
                 double sd = NotComputable(), se = NotComputable();
                 if (m >= 2) {
                     double squares = 0;
                     ForEachBeat(seg, start, beats.time, [&](int32_t i) {
                         if (isReading(i)) {
-                            const double dev = double(v[size_t(i)]) - mean;
+                            const double dev = double(x[size_t(i)]) - mean;
                             squares += dev * dev;
                         }
                     });
                     sd = std::sqrt(squares * f.perDf);
                     se = sd * f.perRootBeats;
                 }
-                out.mean[j] = mean;
-                out.sd[j] = sd;
-                out.se[j] = se;
-                out.ci95[j] = se * f.t.t95;
-                out.ci99[j] = se * f.t.t99;
+                put(j, mean, sd, se, f, m);
                 readings[j] = m;
                 continue;
             }
-            const PerCount& f = factors[size_t(seg.count)];
-            if (!seg.filtered && (seg.count == 1 || seg.count == 2)) {
-                // Short segments (one or two beats, at random with 1-s
-                // segments) without a branch on the count: a single beat is
-                // taken twice, which leaves its mean exact and its SD unused.
-                const double x0 = v[size_t(seg.first)], x1 = v[size_t(seg.last)];
-                const double mean = (x0 + x1) * 0.5;
-                const double d0 = x0 - mean, d1 = x1 - mean;
-                const double root = std::sqrt(d0 * d0 + d1 * d1);
-                const double sd = seg.count == 2 ? root : NotComputable();
-                const double se = sd * f.perRootBeats;
-                out.mean[j] = mean;
-                out.sd[j] = sd;
-                out.se[j] = se;
-                out.ci95[j] = se * f.t.t95;
-                out.ci99[j] = se * f.t.t99;
+            const PerCount& f = byCount[size_t(seg.count)];
+            if (!seg.filtered && seg.count >= 1 && seg.count <= 3) {
+                // Short segments (one to three beats, at random with 1-s
+                // segments) without a branch on the count, with the sums of
+                // the loops below in their order: a single beat is taken
+                // twice, which leaves its mean exact and its SD unused.
+                const size_t first = size_t(seg.first);
+                const bool three = seg.count == 3;
+                const double x0 = x[first], x1 = x[first + (seg.count >= 2 ? 1 : 0)];
+                const double x2 = x[first + (three ? 2 : 0)];
+                const double two = x0 + x1;
+                const double mean = three ? (two + x2) * f.perBeat : two * 0.5;
+                const double d0 = x0 - mean, d1 = x1 - mean, d2 = x2 - mean;
+                const double squares = d0 * d0 + d1 * d1;
+                const double root = std::sqrt((three ? squares + d2 * d2 : squares) * f.perDf);
+                const double sd = seg.count >= 2 ? root : NotComputable();
+                put(j, mean, sd, sd * f.perRootBeats, f, seg.count);
                 continue;
             }
             double mean = NotComputable(), sd = NotComputable(), se = NotComputable();
             if (seg.count >= 1) {
                 double sum = 0;
                 ForEachBeat(seg, grid.Start(int64_t(j)), beats.time,
-                            [&](int32_t i) { sum += v[size_t(i)]; });
+                            [&](int32_t i) { sum += x[size_t(i)]; });
                 mean = sum * f.perBeat;
             }
             if (seg.count >= 2) {
                 double squares = 0;
                 ForEachBeat(seg, grid.Start(int64_t(j)), beats.time, [&](int32_t i) {
-                    const double dev = double(v[size_t(i)]) - mean;
+                    const double dev = double(x[size_t(i)]) - mean;
                     squares += dev * dev;
                 });
                 sd = std::sqrt(squares * f.perDf);
                 se = sd * f.perRootBeats;
             }
-            out.mean[j] = mean;
-            out.sd[j] = sd;
-            out.se[j] = se;
-            out.ci95[j] = se * f.t.t95;
-            out.ci99[j] = se * f.t.t99;
+            put(j, mean, sd, se, f, seg.count);
         }
-    }
-    r.available = r.usableSegments >= 2;
 
-    // SDANN over the segments that have a mean; SDNN index and SDASD over
-    // those with an SD (at least two beats). Two-pass sums throughout.
-    for (SeriesId k : AllSeries) {
-        const SegmentSeries& out = r.series[k];
+        // The second pass of the indices while this series' values are at
+        // hand: SDANN over the segments that have a mean; SDNN index and
+        // SDASD over those with an SD (at least two beats).
         SegmentIndices& idx = r.indices[k];
         idx = SegmentIndices{};
-        // Selections rather than branches (one and two beats alternate at
-        // random), and two lanes per sum so that the additions overlap.
-        const double* mean = out.mean.data();
-        const double* sd = out.sd.data();
-        // The readings of each segment where the series misses some.
-        const int32_t* beatCount =
-            ws.segmentReadings[k].empty() ? r.beatCount.data() : ws.segmentReadings[k].data();
-        double meanSum0 = 0, meanSum1 = 0, sdSum0 = 0, sdSum1 = 0;
-        int64_t withMean = 0, withSD = 0;
-        auto take = [&](size_t j, double& meanSum, double& sdSum) {
-            const bool hasMean = beatCount[j] >= 1, hasSD = beatCount[j] >= 2;
-            meanSum += hasMean ? mean[j] : 0.0;
-            sdSum += hasSD ? sd[j] : 0.0;
-            withMean += hasMean;
-            withSD += hasSD;
-        };
-        size_t j = 0;
-        for (; j + 1 < N; j += 2) {
-            take(j, meanSum0, sdSum0);
-            take(j + 1, meanSum1, sdSum1);
-        }
-        if (j < N)
-            take(j, meanSum0, sdSum0);
-        const double meanOfMeans = withMean > 0 ? (meanSum0 + meanSum1) / double(withMean) : 0.0;
-        const double meanOfSDs = withSD > 0 ? (sdSum0 + sdSum1) / double(withSD) : 0.0;
+        const int32_t* values = missesReadings ? readings.data() : r.beatCount.data();
+        const double meanOfMeans =
+            withMean > 0 ? (meanSum[0] + meanSum[1]) / double(withMean) : 0.0;
+        const double meanOfSDs = withSD > 0 ? (sdSum[0] + sdSum[1]) / double(withSD) : 0.0;
         double meanSquares0 = 0, meanSquares1 = 0, sdSquares0 = 0, sdSquares1 = 0;
         auto square = [&](size_t j, double& meanSquares, double& sdSquares) {
-            const double dm = beatCount[j] >= 1 ? mean[j] - meanOfMeans : 0.0;
-            const double ds = beatCount[j] >= 2 ? sd[j] - meanOfSDs : 0.0;
+            const double dm = values[j] >= 1 ? meanOut[j] - meanOfMeans : 0.0;
+            const double ds = values[j] >= 2 ? sdOut[j] - meanOfSDs : 0.0;
             meanSquares += dm * dm;
             sdSquares += ds * ds;
         };
-        for (j = 0; j + 1 < N; j += 2) {
+        size_t j = 0;
+        for (; j + 1 < N; j += 2) {
             square(j, meanSquares0, sdSquares0);
             square(j + 1, meanSquares1, sdSquares1);
         }
@@ -553,6 +559,7 @@ void SegmentStatisticsOf(const AnalysisInput& in, SegmentStatisticsResult& r,
         if (withSD >= 2)
             idx.sdasd = std::sqrt((sdSquares0 + sdSquares1) / double(withSD - 1));
     }
+    r.available = r.usableSegments >= 2;
 }
 
 SegmentStatisticsResult SegmentStatisticsOf(const AnalysisInput& in)

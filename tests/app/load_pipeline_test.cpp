@@ -27,18 +27,10 @@ class LoadTest : public test::GlobalsTest
         LoadRequest req;
         req.vorFileName = vor;
         req.sampleStep = step;
-        req.workDir = workDir.str();
         req.eventMarkerFileName = ema;
         req.eventMarkerFileExists = !ema.empty() && FileReadable(ema);
         return LoadRecording(req);
     }
-    void ExpectNoTempFiles()
-    {
-        for (const auto& entry : fs::directory_iterator(workDir.path()))
-            ADD_FAILURE() << "left behind: " << entry.path().filename();
-    }
-
-    test::TempDir workDir;
     test::TempDir data;
 };
 
@@ -69,7 +61,6 @@ TEST_F(LoadTest, TenBeatsBecomeTheLoadedRecording)
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.notice,
               "Line 1 of ten.VOR holds no positive RR interval: it is no beat and was skipped.");
-    ExpectNoTempFiles();
     EXPECT_TRUE(DataFileName.empty()) << "nothing is committed before CommitRecording";
 
     CommitRecording(r.recording);
@@ -114,30 +105,26 @@ TEST_F(LoadTest, AFailedLoadChangesNothingAndSaysWhy)
     struct Case {
         const char* name;
         std::string file;
-        std::string workDir;
         const char* mentions;
     };
     const Case cases[] = {
-        {"no positive RR interval", data.write("zero.VOR", "0 0 120 90 75\n0 0 120 90 75\n"), "",
+        {"no positive RR interval", data.write("zero.VOR", "0 0 120 90 75\n0 0 120 90 75\n"),
          "zero.VOR"},
         {"comma in the RR column",
-         data.write("comma.VOR", Beats(5, 900) + "5400 900,5 120 90 75\n"), "", "Line 6"},
-        {"missing file", (data.path() / "missing.VOR").string(), "", "missing.VOR"},
-        {"working folder not writable", good, (data.path() / "no" / "such").string(), "temp0.$$$"},
-        {"too short to resample", data.write("one.VOR", Beats(1, 900)), "", "one.VOR"},
+         data.write("comma.VOR", Beats(5, 900) + "5400 900,5 120 90 75\n"), "Line 6"},
+        {"missing file", (data.path() / "missing.VOR").string(), "missing.VOR"},
+        {"too short to resample", data.write("one.VOR", Beats(1, 900)), "one.VOR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadRequest req;
         req.vorFileName = c.file;
-        req.workDir = c.workDir.empty() ? workDir.str() : c.workDir;
         req.eventMarkerFileName = data.write("other.ema", "1000\tother\n");
         req.eventMarkerFileExists = true;
         LoadResult r = LoadRecording(req);
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
         EXPECT_FALSE(r.recording.beats);
-        ExpectNoTempFiles();
         EXPECT_EQ(DataFileName, good);
         EXPECT_EQ(BeatSeries.BeatLast, beats);
         EXPECT_EQ(Resampled.ResCount, samples);
@@ -149,19 +136,15 @@ TEST_F(LoadTest, AFailedLoadChangesNothingAndSaysWhy)
 
 TEST_F(LoadTest, AShorterRecordingAfterALongOneShowsOnlyItsOwnData)
 {
-    // One loader for both, so the second load reuses the first one's arrays.
-    RecordingLoader loader;
     LoadRequest req;
-    req.workDir = workDir.str();
     req.vorFileName = Generated("long.VOR", data, 30000);
-    LoadResult longer = loader.Load(req);
+    LoadResult longer = LoadRecording(req);
     ASSERT_TRUE(longer.ok) << longer.error;
     CommitRecording(longer.recording);
-    loader.Recycle(std::move(longer.recording));
     ASSERT_GT(Resampled.ResCount, 50000);
 
     req.vorFileName = data.write("short.VOR", Beats(10, 700, 130, 100, 80));
-    LoadResult shorter = loader.Load(req);
+    LoadResult shorter = LoadRecording(req);
     ASSERT_TRUE(shorter.ok) << shorter.error;
     CommitRecording(shorter.recording);
     EXPECT_EQ(BeatSeries.BeatLast, 9);
@@ -179,7 +162,6 @@ TEST_F(LoadTest, A200000BeatFileLoadsUpToTheLimitAndSaysSo)
 {
     LoadResult r = Load(Generated("huge.VOR", data, 200000));
     ASSERT_TRUE(r.ok) << r.error;
-    ExpectNoTempFiles();
     // The beats stop where the resampled series do.
     const TBeatSeries& b = *r.recording.beats;
     EXPECT_LT(b.BeatLast, MaxBeats - 1);
@@ -274,7 +256,6 @@ TEST_F(LoadTest, ProgressRunsThroughTheStages)
 {
     LoadRequest req;
     req.vorFileName = Generated("p.VOR", data, 20000);
-    req.workDir = workDir.str();
     std::vector<LoadStage> stages;
     int64_t lastDone = -1;
     LoadStage lastStage = LoadStage::Resampling;
@@ -379,7 +360,6 @@ TEST_F(LoadTest, DamagedFilesLoadOrFailCleanly)
         } else {
             EXPECT_FALSE(r.error.empty());
         }
-        ExpectNoTempFiles();
     }
 }
 

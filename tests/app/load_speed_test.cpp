@@ -1,10 +1,12 @@
-// ctest-labels: load-speed vor resample
+// ctest-labels: load-speed vor resample speed
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "app/LoadPipeline.h"
 #include "app/VorFile.h"
 #include "app/load_speed_cases.h"
+#include "app/load_text_roundtrip.h"
 #include "base/FileIO.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
@@ -90,22 +93,16 @@ std::map<std::string, Golden> ReadGolden()
     return all;
 }
 
-// The file the golden table names key.
-std::string GoldenFileName(const std::string& key)
-{
-    if (key == "merged")
-        return MergedTempFileName;
-    return ResampleTempFileNames[key.back() - '0'];
-}
-
 class LoadSpeed : public test::GlobalsTest,
                   public ::testing::WithParamInterface<test::LoadSpeedCase>
 {
 };
 
-// The load writes the five series files and the merged file as the earlier
-// load did, byte for byte, and holds what reading the merged file gave.
-TEST_P(LoadSpeed, FilesAndSeriesAreThoseOfTheEarlierLoad)
+// The temporary files are no longer written: the load keeps what their text
+// read back as. The file-to-file steps still write the text the earlier load
+// wrote, byte for byte, and the loaded series are what reading it gives, bit
+// for bit, as the earlier load's were.
+TEST_P(LoadSpeed, SeriesAreWhatTheEarlierLoadsTextReadBackAs)
 {
     static const std::map<std::string, Golden> golden = ReadGolden();
     const test::LoadSpeedCase c = GetParam();
@@ -113,44 +110,35 @@ TEST_P(LoadSpeed, FilesAndSeriesAreThoseOfTheEarlierLoad)
     const Golden& want = golden.at(c.name);
     ASSERT_EQ(want.files.size(), 6u);
 
-    test::TempDir dir, work, copies;
+    test::TempDir dir, steps;
     const std::string vor = (dir.path() / (std::string(c.name) + ".VOR")).string();
     ASSERT_TRUE(WriteFileAtomic(vor, test::LoadSpeedCaseText(c.name)).ok);
+
+    const test::TextRoundTrip text = test::ResampleThroughText(vor, c.sampleStep, steps.path());
+    ASSERT_TRUE(text.status.ok) << text.status.message;
+    for (const auto& [key, file] : want.files) {
+        SCOPED_TRACE(key);
+        const std::string& bytes = key == "merged" ? text.merged : text.files[key.back() - '0'];
+        EXPECT_EQ(bytes.size(), file.first);
+        EXPECT_EQ(Hex(test::LoadSpeedHash(bytes)), file.second);
+    }
 
     LoadRequest req;
     req.vorFileName = vor;
     req.sampleStep = c.sampleStep;
-    req.workDir = work.str();
-    // The temporary files are copied while they exist.
-    req.progress = [&](LoadStage stage, int64_t, int64_t) {
-        if (stage != LoadStage::Merging)
-            return;
-        std::error_code ec;
-        for (const auto& [key, file] : want.files) {
-            const fs::path from = work.path() / GoldenFileName(key);
-            if (fs::exists(from) && !fs::exists(copies.path() / GoldenFileName(key)))
-                fs::copy_file(from, copies.path() / GoldenFileName(key), ec);
-        }
-    };
     const LoadResult r = LoadRecording(req);
-
-    for (const auto& [key, file] : want.files) {
-        SCOPED_TRACE(key);
-        const fs::path copy = copies.path() / GoldenFileName(key);
-        ASSERT_TRUE(fs::exists(copy));
-        const std::string text = test::ReadWholeFile(copy.string());
-        EXPECT_EQ(text.size(), file.first);
-        EXPECT_EQ(Hex(test::LoadSpeedHash(text)), file.second);
-    }
-    for (const auto& entry : fs::directory_iterator(work.path()))
-        ADD_FAILURE() << "left behind: " << entry.path().filename();
-
     EXPECT_EQ(r.ok, want.ok);
     EXPECT_EQ(r.error, want.error);
     EXPECT_EQ(Hex(test::LoadSpeedHash(r.notice)), want.noticeHash) << r.notice;
+    if (text.unreadableLine > 0) {
+        EXPECT_NE(r.error.find("Line " + std::to_string(text.unreadableLine) + " "),
+                  std::string::npos)
+            << r.error;
+    }
     if (!r.ok || !want.ok)
         return;
     const TResampledSeries& res = *r.recording.resampled;
+    test::ExpectSameBits(res, text);
     ASSERT_EQ(res.ResCount, want.samples);
     uint64_t h = test::LoadSpeedHash({});
     for (int k = 1; k <= 5; ++k)
@@ -181,11 +169,11 @@ INSTANTIATE_TEST_SUITE_P(Recordings, LoadSpeed, ::testing::ValuesIn(test::LoadSp
                              return name;
                          });
 
-// Values the earlier writer formatted along several paths (rounding ties,
-// signs that vanish, numbers too long for the fast path, no number at all):
-// the files match the one-file-at-a-time writer and the merge byte for
-// byte, and the series what parsing the merged file gives.
-TEST(LoadSpeedText, MatchesTheFileByFileWriterAndTheMergedFileRead)
+// Values whose six-decimal text takes every path of the formatter
+// (rounding ties, signs that vanish, numbers too long for the fast path, no
+// number at all): the series hold what the merged file's text reads back
+// as, up to the first line that reads as no number, which is the one named.
+TEST(LoadSpeedText, SeriesHoldWhatTheMergedFileReadsBackAs)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -216,75 +204,61 @@ TEST(LoadSpeedText, MatchesTheFileByFileWriterAndTheMergedFileRead)
         s.value[4][badPP] = nan;
         s.value[3][badDBP] = inf;
 
-        test::TempDir mine, theirs;
-        std::string myFiles[5], theirFiles[5];
+        test::TempDir folder;
+        std::string files[5];
         for (int k = 0; k < 5; ++k) {
-            myFiles[k] = (mine.path() / ResampleTempFileNames[k]).string();
-            theirFiles[k] = (theirs.path() / ResampleTempFileNames[k]).string();
-            ASSERT_TRUE(WriteResampledFile(theirFiles[k], s.time, s.value[k]).ok);
+            files[k] = (folder.path() / ResampleTempFileNames[k]).string();
+            ASSERT_TRUE(WriteResampledFile(files[k], s.time, s.value[k]).ok);
         }
-        const std::string theirMerged = (theirs.path() / MergedTempFileName).string();
-        ASSERT_TRUE(
-            MergeResampledFiles(theirMerged, std::span<const std::string, 5>(theirFiles, 5)).ok);
+        const std::string merged = (folder.path() / MergedTempFileName).string();
+        ASSERT_TRUE(MergeResampledFiles(merged, std::span<const std::string, 5>(files, 5)).ok);
+        test::TextRoundTrip text;
+        test::ReadMergedText(test::ReadWholeFile(merged), text);
+        ASSERT_EQ(text.unreadableLine, int64_t(badDBP) + 1);
 
         auto res = std::make_unique<TResampledSeries>();
-        int64_t unreadable = -1;
-        std::vector<int64_t> progress;
-        ASSERT_TRUE(WriteResampledText(s, std::span<const std::string, 5>(myFiles, 5),
-                                       (mine.path() / MergedTempFileName).string(), *res,
-                                       unreadable,
-                                       [&](int64_t done, int64_t) { progress.push_back(done); })
-                        .ok);
-        for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(test::ReadWholeFile(myFiles[k]), test::ReadWholeFile(theirFiles[k])) << k;
-        const std::string merged = test::ReadWholeFile(theirMerged);
-        EXPECT_EQ(test::ReadWholeFile((mine.path() / MergedTempFileName).string()), merged);
-        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-
-        // The merged file read as the earlier load read it.
+        EXPECT_EQ(StoreResampledValues(s, *res), text.unreadableLine);
         ASSERT_EQ(res->ResCount, int32_t(rows));
-        int64_t firstBad = 0, lineNo = 0;
-        std::istringstream lines(merged);
-        std::string line;
-        while (std::getline(lines, line)) {
-            std::istringstream words(line);
-            std::string time, field[4];
-            words >> time >> field[0] >> field[1] >> field[2] >> field[3];
-            const size_t i = size_t(lineNo++);
-            float f[4] = {0, 0, 0, 0};
-            for (int k = 0; k < 4; ++k) {
-                double v = 0;
-                if (ParsePlainNumber(field[k], v))
-                    f[k] = ToSingle(v);
-                else if (firstBad == 0)
-                    firstBad = lineNo;
-            }
-            if (firstBad != 0)
-                continue; // the earlier load stopped here
-            for (int k = 0; k < 4; ++k)
-                EXPECT_EQ(res->Series(k + 1)[i], f[k]) << "line " << lineNo << " field " << k;
-            EXPECT_EQ(res->ResPP[i], f[1] - f[3]) << "line " << lineNo;
-        }
-        EXPECT_EQ(lineNo, int64_t(rows));
-        EXPECT_EQ(firstBad, int64_t(badDBP) + 1);
-        EXPECT_EQ(unreadable, firstBad);
+        // The earlier load stopped at the unreadable line.
+        for (auto& v : text.series)
+            v.resize(badDBP);
+        res->ResCount = int32_t(badDBP);
+        test::ExpectSameBits(*res, text);
     }
 }
 
-// A working folder that takes no file: the load fails with the writer's
-// message and leaves nothing behind.
-TEST(LoadSpeedText, AFolderThatTakesNoFileFailsTheLoad)
+// Recordings of the test data and the shipped examples, in both editions'
+// steps: the load holds what the temporary files' text reads back as.
+TEST(LoadSpeedText, RealRecordingsHoldWhatTheirTextReadsBack)
 {
-    test::TempDir dir;
-    const std::string vor = (dir.path() / "r.VOR").string();
-    ASSERT_TRUE(WriteFileAtomic(vor, test::LoadSpeedCaseText("10min")).ok);
-    LoadRequest req;
-    req.vorFileName = vor;
-    req.workDir = (dir.path() / "missing").string();
-    const LoadResult r = LoadRecording(req);
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("Cannot create the file"), std::string::npos) << r.error;
-    EXPECT_NE(r.error.find(ResampleTempFileNames[0]), std::string::npos) << r.error;
+    std::vector<fs::path> recordings;
+    for (const fs::path& root :
+         {fs::path(test::TestDataDir()), test::SourceProgramDir() / "QENsamples"})
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            if (e.is_regular_file() && e.path().extension() == ".VOR")
+                recordings.push_back(e.path());
+    std::sort(recordings.begin(), recordings.end());
+    ASSERT_GE(recordings.size(), 15u);
+    int compared = 0;
+    for (const fs::path& vor : recordings) {
+        for (const double step : {0.5, 0.1}) {
+            SCOPED_TRACE(vor.filename().string() + " step " + std::to_string(step));
+            LoadRequest req;
+            req.vorFileName = vor.string();
+            req.sampleStep = step;
+            const LoadResult r = LoadRecording(req);
+            if (!r.ok)
+                continue; // refused by the check, as the earlier load refused it
+            test::TempDir steps;
+            const test::TextRoundTrip text =
+                test::ResampleThroughText(vor.string(), step, steps.path());
+            ASSERT_TRUE(text.status.ok) << text.status.message;
+            ASSERT_EQ(text.unreadableLine, 0);
+            test::ExpectSameBits(*r.recording.resampled, text);
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 24);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// ctest-labels: stats-engine
+// ctest-labels: stats-engine speed
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -674,6 +675,57 @@ TEST_F(Engine, SegmentsHoldTheBeatsOfTheScanRule)
             EXPECT_TRUE(ref.beats.back().empty());
         }
     }
+}
+
+// Segments of one to a few beats (1-s and 2-s segments of quarter-second
+// intervals): every segment's values are the very bits of the plain
+// formula, sums in beat order, whichever way the engine takes through it.
+TEST_F(Engine, ShortSegmentsGiveTheBitsOfThePlainFormula)
+{
+    Load(QuarterSecondBeats(2000, 8));
+    SelectAll();
+    auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    int counts[6] = {};
+    for (int length : {1, 2}) {
+        SCOPED_TRACE(length);
+        SegmentLength = length;
+        const StatisticsResult r = RangeStatistics(CurrentAnalysisInput());
+        const SegmentReference ref =
+            ScanAllSegments(TimeRange.RangeStart, TimeRange.RangeEnd, length);
+        ASSERT_EQ(r.segments.grid.count, ref.grid.count);
+        for (SeriesId id : AllSeries) {
+            const SegmentSeries& out = r.segments.series[id];
+            const auto& x = BeatSeries.Series(SeriesNumber(id));
+            for (size_t j = 0; j < ref.beats.size(); ++j) {
+                const std::vector<int>& beats = ref.beats[j];
+                const size_t m = beats.size();
+                ++counts[std::min<size_t>(m, 5)];
+                if (m == 0)
+                    continue;
+                double sum = 0;
+                for (int i : beats)
+                    sum += x[size_t(i)];
+                const double mean = sum * (1.0 / double(m));
+                ASSERT_EQ(bits(out.mean[j]), bits(mean)) << "segment " << j;
+                if (m < 2)
+                    continue;
+                double squares = 0;
+                for (int i : beats) {
+                    const double dev = double(x[size_t(i)]) - mean;
+                    squares += dev * dev;
+                }
+                const double sd = std::sqrt(squares * (1.0 / double(m - 1)));
+                const double se = sd * (1.0 / std::sqrt(double(m)));
+                const StudentTValues t = StudentT(int64_t(m));
+                ASSERT_EQ(bits(out.sd[j]), bits(sd)) << "segment " << j;
+                ASSERT_EQ(bits(out.se[j]), bits(se)) << "segment " << j;
+                ASSERT_EQ(bits(out.ci95[j]), bits(se * t.t95)) << "segment " << j;
+                ASSERT_EQ(bits(out.ci99[j]), bits(se * t.t99)) << "segment " << j;
+            }
+        }
+    }
+    for (int m = 1; m <= 5; ++m)
+        EXPECT_GT(counts[m], 0) << "no segment of " << m << " beats";
 }
 
 TEST_F(Engine, SegmentsWithTooFewBeats)

@@ -214,11 +214,10 @@ TEST_F(MissingReadingsTest, ResamplingBridgesEveryGapFromItsNeighbours)
 
 TEST_F(MissingReadingsTest, LoadedPressuresNeverReachZero)
 {
-    test::TempDir dir, work;
+    test::TempDir dir;
     LoadRequest req;
     req.vorFileName = dir.write("gaps.VOR", GappedText());
     req.sampleStep = 0.5;
-    req.workDir = work.str();
     LoadResult r = LoadRecording(req);
     ASSERT_TRUE(r.ok) << r.error;
     const TResampledSeries& res = *r.recording.resampled;
@@ -644,10 +643,9 @@ TEST_F(MissingReadingsTest, ARecordingWithoutPressuresOpensAndShowsNA)
     std::string text;
     for (int i = 1; i <= 200; ++i)
         text += std::to_string(i * 850) + " 850 0 0 0\r\n";
-    test::TempDir dir, work;
+    test::TempDir dir;
     LoadRequest req;
     req.vorFileName = dir.write("nobp.VOR", text);
-    req.workDir = work.str();
     LoadResult r = LoadRecording(req);
     ASSERT_TRUE(r.ok) << r.error;
     CommitRecording(r.recording);
@@ -682,13 +680,12 @@ TEST_F(MissingReadingsTest, ARecordingWithoutPressuresOpensAndShowsNA)
 
 TEST_F(MissingReadingsTest, ACutRecordingIsCutInItsBeatsToo)
 {
-    test::TempDir dir, work;
+    test::TempDir dir;
     ExampleRecordingParams gen;
     gen.seed = 5;
     gen.beatCount = 120000; // about 100,000 s, beyond the 87,500 s loaded
     LoadRequest req;
     req.vorFileName = dir.write("long.VOR", FormatVorText(GenerateExampleRecording(gen)));
-    req.workDir = work.str();
     LoadResult r = LoadRecording(req);
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_TRUE(r.recording.resampledTruncated);

@@ -15,6 +15,7 @@
 #include "app/IHRdelf.h"
 #include "app/LoadPipeline.h"
 #include "app/VorFile.h"
+#include "app/load_text_roundtrip.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
 #include "support/TestEnv.h"
@@ -294,7 +295,6 @@ TEST(ResamplePauses, TheLoadShowsTheWholeRecording)
         LoadRequest req;
         req.vorFileName = dir.write("pause.VOR", Recording(rr).text);
         req.sampleStep = step;
-        req.workDir = dir.str();
         LoadResult res = LoadRecording(req);
         ASSERT_TRUE(res.ok) << res.error;
         EXPECT_TRUE(res.notice.empty()) << res.notice;
@@ -314,7 +314,8 @@ TEST(ResamplePauses, TheLoadShowsTheWholeRecording)
 TEST(ResamplePauses, WithoutLongPausesTheFilesAreThoseOfBefore)
 {
     // Recordings generated once, and the size and FNV-1a hash of each file
-    // the resampler wrote of them before pauses were handled.
+    // the resampler wrote of them before pauses were handled; the load holds
+    // what that text reads back as.
     const fs::path data = test::TestDataDir() / "resample";
     std::ifstream list(data / "digests.txt");
     ASSERT_TRUE(list.good());
@@ -365,36 +366,18 @@ TEST(ResamplePauses, WithoutLongPausesTheFilesAreThoseOfBefore)
 
         // The file-to-file steps.
         test::TempDir steps;
-        std::string series[5];
-        for (int k = 0; k < 5; ++k) {
-            series[k] = (steps.path() / ResampleTempFileNames[k]).string();
-            ASSERT_TRUE(k == 0 ? ResampleRRIFile(vor, series[k], step).ok
-                               : ResampleChannelFile(vor, series[k], k, step).ok);
-        }
-        ASSERT_TRUE(MergeResampledFiles((steps.path() / MergedTempFileName).string(),
-                                        std::span<const std::string, 5>(series, 5))
-                        .ok);
+        const test::TextRoundTrip text = test::ResampleThroughText(vor, step, steps.path());
+        ASSERT_TRUE(text.status.ok) << text.status.message;
         expectSame(files, steps.path(), "file steps");
 
-        // The load's own files, copied while they exist.
-        test::TempDir work, copies;
+        // The load keeps what that text reads back as.
         LoadRequest req;
         req.vorFileName = vor;
         req.sampleStep = step;
-        req.workDir = work.str();
-        req.progress = [&](LoadStage stage, int64_t done, int64_t) {
-            std::error_code ec;
-            for (const char* name : ResampleTempFileNames)
-                if (fs::exists(work.path() / name) && !fs::exists(copies.path() / name))
-                    fs::copy_file(work.path() / name, copies.path() / name, ec);
-            if (stage == LoadStage::Merging && done == 1)
-                fs::copy_file(work.path() / MergedTempFileName, copies.path() / MergedTempFileName,
-                              ec);
-        };
         LoadResult r = LoadRecording(req);
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_TRUE(r.notice.empty()) << r.notice;
-        expectSame(files, copies.path(), "load");
+        test::ExpectSameBits(*r.recording.resampled, text);
     }
 }
 

@@ -535,7 +535,6 @@ TEST_F(TimedReport, ExampleRecordingReport)
     const fs::path samples = test::SourceProgramDir() / "QENsamples";
     LoadRequest request;
     request.vorFileName = (samples / "QEN-Quilmeria_example.VOR").string();
-    request.workDir = dir.str();
     request.eventMarkerFileName = (samples / "QEN-Quilmeria_example.ema").string();
     request.eventMarkerFileExists = fs::exists(request.eventMarkerFileName);
     LoadResult loaded = LoadRecording(request);

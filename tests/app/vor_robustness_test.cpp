@@ -60,7 +60,6 @@ class VorRobustness : public ::testing::Test
         LoadRequest req;
         req.vorFileName = data.write(name, bytes);
         req.sampleStep = step;
-        req.workDir = work.str();
         return LoadRecording(req);
     }
     // Both recordings hold the same beats and resampled series.
@@ -81,7 +80,7 @@ class VorRobustness : public ::testing::Test
             ASSERT_EQ(a.resampled->ResMBP[i], b.resampled->ResMBP[i]) << "sample " << i;
         }
     }
-    test::TempDir data, work;
+    test::TempDir data;
 };
 
 } // namespace

@@ -170,7 +170,10 @@ TEST_F(WindowFixes, SegmentedModesDrawNothingForNotAvailableAndStartEmpty)
                 EXPECT_TRUE(v->text().isEmpty()) << v->objectName().toStdString();
         }
         // The mouse over segment 2 of the RRI chart: the values arrive.
+        // Qt drops a move to where the mouse already is, so it comes from
+        // the chart's corner.
         const QPoint at = w->ChartEBars->PointPixels(*w->rriSeries.points).at(2).toPoint();
+        QTest::mouseMove(w->ChartEBars, QPoint(1, 1));
         QTest::mouseMove(w->ChartEBars, at);
         QApplication::processEvents();
         EXPECT_EQ(w->LabelNearest->text(), "3");

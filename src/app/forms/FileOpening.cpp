@@ -25,7 +25,6 @@
 #include "app/Startup.h"
 #include "app/SystemSettings.h"
 #include "app/Variable.h"
-#include "app/WorkFolder.h"
 #include "app/forms/ExForm.h"
 #include "app/forms/ProgramRegistry.h"
 #include "app/forms/TimeDomainView.h"
@@ -382,29 +381,24 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
         LoadRequest request;
         request.vorFileName = vorFileName;
         request.sampleStep = Resampled.SampleStep;
-        request.workDir = ProcessWorkFolder();
         request.eventMarkerFileName = eventMarkerFileName;
         request.eventMarkerFileExists = eventMarkerFileExists;
         request.progress = [&bar](LoadStage stage, int64_t done, int64_t total) {
             bar.SetPercent(LoadPercent(stage, done, total));
         };
-        result = loader_.Load(request);
+        result = LoadRecording(request);
     }
 
     if (!result.ok) {
         for (const Shown& s : before)
             if (s.w)
                 s.w->setVisible(s.visible);
-        std::string why = result.error;
-        if (!WorkFolderProblem().empty())
-            why += "\r\n" + WorkFolderProblem();
         Refuse("The recording " + FileNamePart(vorFileName) + " could not be loaded.\r\n\r\n" +
-               why);
+               result.error);
         return false;
     }
 
     CommitRecording(result.recording);
-    loader_.Recycle(std::move(result.recording));
     GetFileInfo(DataFileName, SampleCountText, FileDateText, FileTimeText);
     PublishRange(PageInfo{});
 

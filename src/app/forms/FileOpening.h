@@ -110,7 +110,6 @@ class FileOpening : public QObject
     QAction* w_[6] = {};
     QMenu* recentMenu_ = nullptr;
     std::vector<std::string> recent_;
-    RecordingLoader loader_;
 };
 
 } // namespace qen

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -457,25 +458,36 @@ const platform::Chart* TMainForm::LogoChart() const
 
 void TMainForm::OpenAnalysis(AnalysisKind kind, QAction* item)
 {
-    if (AnalyseCheck(kind)) {
+    if (AnalyseCheck(kind) || !HasAnalysisWindow(kind)) {
         OpenAnalysisWindow(mdiArea_, kind); // beeps and says why
         return;
     }
-    timeView_->SpeedBarMar->hide();
-    timeView_->Chart1->show();
-    timeView_->Chart4->show();
-    if (!OpenAnalysisWindow(mdiArea_, kind))
-        return;
+    // The time-domain controls go first: the window is laid out once, at
+    // the size it keeps, and the view behind it draws nothing.
     timeView_->SpeedBarMar->hide();
     timeView_->SpeedBar->hide();
     timeView_->SpeedBar->setEnabled(false);
     timeView_->Panel5->hide();
-    timeView_->Chart1->hide();
-    timeView_->Chart4->hide();
+    timeView_->HideCharts();
     // The analysis window's menus stand in for the view's.
     menuBar()->hide();
+    LayOutNow();
+    if (!OpenAnalysisWindow(mdiArea_, kind)) {
+        Timedomainplot1Click();
+        return;
+    }
     if (item)
         item->setChecked(true);
+}
+
+void TMainForm::LayOutNow()
+{
+    // The MDI area takes its new size now rather than at the next turn of
+    // the event loop, when the windows in it would be laid out again.
+    if (QLayout* l = layout()) {
+        l->invalidate();
+        l->activate();
+    }
 }
 
 void TMainForm::Statistics1Click()
@@ -510,16 +522,20 @@ void TMainForm::FFT1Click()
 void TMainForm::Timedomainplot1Click()
 {
     platform::BusyCursor busy;
+    // The window in front goes after this command: it is neither laid out
+    // nor painted again for the menu bar coming back.
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
+        sub->hide();
+    menuBar()->show();
+    LayOutNow();
     timeView_->SpeedBarMar->setVisible(EventMarkers.EventMarkersShown &&
                                        EventMarkers.EventMarkerFileExists);
     timeView_->ApplyProfile();
-    timeView_->Chart1->show();
-    timeView_->Chart4->show();
     setWindowTitle(QString::fromStdString(ProgramTitle + " - " + DisplayFileName));
     timeView_->SpeedBar->setEnabled(true);
     timeView_->SpeedBar->show();
     timeView_->Panel5->show();
-    menuBar()->show();
+    timeView_->ShowCharts();
     for (auto& [kind, item] : analyseItems_)
         item->setChecked(false);
     UpdateAnalyseAvailability();

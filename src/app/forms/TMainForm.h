@@ -111,6 +111,7 @@ class TMainForm : public QMainWindow, public MainWindowCommands, public ProfileP
     void BuildMenus();
     void BuildToolbar();
     void OpenAnalysis(AnalysisKind kind, QAction* item);
+    void LayOutNow();
     void UpdateAnalyseAvailability();
     QAction* AddAction(QMenu* menu, const QString& name, const QString& caption,
                        void (TMainForm::*handler)(), const QString& shortcut = {});

@@ -193,8 +193,12 @@ TimeDomainView::TimeDomainView(QWidget* parent) : QWidget(parent)
     // markers, and the time axis must show the published selection.
     Chart4->SetMouseZoomPan(false);
 
-    for (Chart* c : {Chart1, Chart4})
+    for (Chart* c : {Chart1, Chart4}) {
         connect(c, &Chart::RedrawRequested, this, [this] { Redraw(); });
+        // Hidden (before a recording, behind an analysis window) a chart
+        // draws nothing; shown, it draws once.
+        c->SetDrawWhenShown(true);
+    }
 
     Chart3 = new Chart(Chart1);
     Chart3->setObjectName(QStringLiteral("Chart3"));
@@ -377,13 +381,18 @@ void TimeDomainView::SetSwatchColour(const QString& name, uint32_t colour)
 
 void TimeDomainView::LayOut()
 {
+    LayOutFor(!Chart1->isHidden());
+}
+
+void TimeDomainView::LayOutFor(bool chartsShown)
+{
     const QWidget* win = window();
     TimeViewLayoutInput in;
     in.windowWidth = win->width();
     in.windowHeight = win->height();
     in.speedBarHeight = SpeedBarHeight;
     in.panel5Width = Panel5Width;
-    in.chart1Visible = !Chart1->isHidden();
+    in.chart1Visible = chartsShown;
     in.eventMarkersShown = EventMarkers.EventMarkersShown;
     in.eventMarkerFileExists = EventMarkers.EventMarkerFileExists;
     if (intro_) {
@@ -571,14 +580,31 @@ void TimeDomainView::LoadResampledSeries()
 
 void TimeDomainView::SetRecordingShown(bool shown)
 {
-    Chart1->setVisible(shown);
-    Chart4->setVisible(shown);
     Panel5->setVisible(shown);
     if (intro_)
         intro_->setVisible(!shown);
     if (introHint_)
         introHint_->setVisible(!shown);
+    if (shown)
+        ShowCharts();
+    else
+        HideCharts();
+}
+
+void TimeDomainView::HideCharts()
+{
+    Chart1->hide();
+    Chart4->hide();
     LayOut();
+}
+
+void TimeDomainView::ShowCharts()
+{
+    // The marker bar and the charts take their places before the charts
+    // are shown, so that no chart is resized (and drawn) after it.
+    LayOutFor(true);
+    Chart1->show();
+    Chart4->show();
 }
 
 // ---- Redraw

@@ -82,6 +82,11 @@ class TimeDomainView : public QWidget
     void SetStartupPanels(QWidget* intro, QWidget* introHint);
 
     void LayOut();
+    // Puts the charts away while an analysis window stands in front of the
+    // view; ShowCharts lays the view out for them and shows them, and each
+    // draws once, at its shown size, whatever happened while they were away.
+    void HideCharts();
+    void ShowCharts();
     // The layout of the last LayOut: the main window's size and the
     // toolbar height the analysis windows lay themselves out from.
     const TimeViewLayout& Layout() const { return layout_; }
@@ -135,6 +140,7 @@ class TimeDomainView : public QWidget
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void LayOutFor(bool chartsShown);
     void BuildReadoutPanel();
     void BuildMarkerBar();
     void ApplyGrid();

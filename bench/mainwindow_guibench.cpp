@@ -1,0 +1,393 @@
+// The analysis windows as the user meets them: the real main window with the
+// generated 24-h recording loaded (102,548 beats, 172,800 resampled samples,
+// 900-s time segments so that the Segmented window takes the whole record),
+// its time view behind every window. Each window is opened through its
+// Analyse menu item from the time view, and its File menu's Close (Ctrl+Q)
+// goes back. Times run inside the event loop, from the command to the end
+// of the last paint (deferred deletes, layouts and posted repaints
+// included), offscreen.
+//
+// Goals (medians): every window open within 50 ms, the time view back
+// within 30 ms. After the benchmarks a fresh process opens the seven windows
+// in turn, and again in the reverse order, and reports its peak memory
+// (goal: at most 120 MB).
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <malloc.h>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include "app/ExampleRecording.h"
+#include "app/SettingsSlots.h"
+#include "app/Variable.h"
+#include "app/forms/AnalysisWindow.h"
+#include "app/forms/TMainForm.h"
+#include "app/forms/TimeDomainView.h"
+#include "base/FileIO.h"
+#include "platform/System.h"
+
+extern char** environ;
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+double NowMs()
+{
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Notes when the last paint ended and whether anything but the idle check
+// was delivered.
+class TimedApplication : public QApplication
+{
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        const bool idleTick = type == QEvent::Timer && receiver == idleTimer;
+        const bool done = QApplication::notify(receiver, event);
+        if (!idleTick)
+            ++delivered;
+        if (type == QEvent::UpdateRequest || type == QEvent::Paint)
+            lastPaintEnd = NowMs();
+        return done;
+    }
+    QObject* idleTimer = nullptr;
+    long delivered = 0;
+    double lastPaintEnd = 0;
+};
+
+TimedApplication* App()
+{
+    return static_cast<TimedApplication*>(QCoreApplication::instance());
+}
+
+// Runs command inside the event loop and returns the ms from its start to the
+// end of the last paint it caused: the loop ends once two idle checks in a
+// row found nothing else delivered.
+double TimeUntilPainted(const std::function<void()>& command)
+{
+    TimedApplication* app = App();
+    QEventLoop loop;
+    QTimer idle;
+    idle.setInterval(0);
+    app->idleTimer = &idle;
+    double start = 0, commandEnd = 0;
+    long seen = -1;
+    int quiet = 0;
+    QObject::connect(&idle, &QTimer::timeout, &loop, [&] {
+        if (app->delivered == seen) {
+            if (++quiet == 2)
+                loop.quit();
+            return;
+        }
+        quiet = 0;
+        seen = app->delivered;
+    });
+    QTimer::singleShot(0, &loop, [&] {
+        app->lastPaintEnd = 0;
+        start = NowMs();
+        command();
+        commandEnd = NowMs();
+        idle.start();
+    });
+    loop.exec();
+    app->idleTimer = nullptr;
+    return std::max(app->lastPaintEnd, commandEnd) - start;
+}
+
+struct Window {
+    qen::AnalysisKind kind;
+    const char* item; // the main window's Analyse menu item
+    const char* name;
+};
+constexpr Window Windows[] = {
+    {qen::AnalysisKind::Statistics, "Statistics1", "Statistics"},
+    {qen::AnalysisKind::Segmented, "StatGraph1", "Segmented"},
+    {qen::AnalysisKind::Trend, "Trend1", "Trend"},
+    {qen::AnalysisKind::Histogram, "Histogram1", "Histogram"},
+    {qen::AnalysisKind::Poincare, "Scatterogram1", "Poincare"},
+    {qen::AnalysisKind::AR, "AR1", "AR"},
+    {qen::AnalysisKind::FFT, "FFT1", "FFT"},
+};
+
+// A program folder, a home and the recording in a temporary folder; the main
+// window started there and the recording loaded as the command line loads it.
+class Program
+{
+  public:
+    explicit Program(const std::string& vor)
+    {
+        root_ = fs::temp_directory_path() / ("qen-mainwindow-bench-" + std::to_string(::getpid()));
+        fs::create_directories(root_ / "program");
+        for (const auto& e : fs::directory_iterator(QEN_SOURCE_PROGRAMDIR))
+            if (e.is_regular_file())
+                fs::copy_file(e.path(), root_ / "program" / e.path().filename(),
+                              fs::copy_options::overwrite_existing);
+
+        form_ = std::make_unique<qen::TMainForm>();
+        form_->FormCreate('c', QString::fromStdString((root_ / "program").string()));
+        form_->setWindowState(Qt::WindowNoState);
+        form_->resize(1280, 1000);
+        form_->show();
+        qen::CommonSettings[qen::common::SegmentLength] = 900;
+        qen::SegmentLength = 900;
+        form_->LoadCommandLine({QString::fromStdString(vor)});
+        if (qen::Resampled.ResCount <= 0) {
+            std::fprintf(stderr, "the recording did not load\n");
+            std::exit(1);
+        }
+        TimeUntilPainted([] {});
+    }
+    ~Program()
+    {
+        form_.reset();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    qen::TMainForm& Form() { return *form_; }
+
+    // The one analysis window in the MDI area, else null.
+    QWidget* Current() const
+    {
+        const auto subs = form_->mdiArea()->subWindowList();
+        return subs.size() == 1 ? subs[0]->widget() : nullptr;
+    }
+    double Open(const Window& w)
+    {
+        QAction* item = form_->action(QString::fromLatin1(w.item));
+        return TimeUntilPainted([item] { item->trigger(); });
+    }
+    double Close()
+    {
+        auto* win = qobject_cast<qen::TAnalysisWindow*>(Current());
+        QAction* close = win ? win->action(QStringLiteral("Close1")) : nullptr;
+        if (!close)
+            return -1;
+        return TimeUntilPainted([close] { close->trigger(); });
+    }
+
+  private:
+    fs::path root_;
+    std::unique_ptr<qen::TMainForm> form_;
+};
+
+// The 24-h recording, written once per run.
+const std::string& DayRecording()
+{
+    static const std::string vor = [] {
+        const fs::path dir =
+            fs::temp_directory_path() / ("qen-mainwindow-recording-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        qen::ExampleRecordingParams p;
+        p.seed = 42;
+        p.meanRRI = 842;
+        p.durationSeconds = 86400;
+        const std::string name = (dir / "day.VOR").string();
+        qen::WriteFileAtomic(name, qen::FormatVorText(qen::GenerateExampleRecording(p)));
+        return name;
+    }();
+    return vor;
+}
+
+std::string recordingName; // set by main: given, or DayRecording()
+
+std::unique_ptr<Program>& TheProgram()
+{
+    static std::unique_ptr<Program> program;
+    if (!program)
+        program = std::make_unique<Program>(recordingName);
+    return program;
+}
+
+// Opening (the measured time) and closing (the "back_ms" counter) of one
+// window, with the time view's chart drawings counted.
+void BM_OpenFromTimeView(benchmark::State& state)
+{
+    Program& program = *TheProgram();
+    const Window& w = Windows[state.range(0)];
+    qen::TimeDomainView& view = *program.Form().timeView();
+    double back = 0;
+    int64_t viewDrawsOpen = 0, viewDrawsBack = 0;
+    auto draws = [&] { return view.Chart1->FullRedrawCount() + view.Chart4->FullRedrawCount(); };
+    for (auto _ : state) {
+        const int before = draws();
+        const double open = program.Open(w);
+        const int opened = draws();
+        if (!program.Current()) {
+            state.SkipWithError("the window did not open");
+            break;
+        }
+        const double closed = program.Close();
+        if (closed < 0 || program.Current()) {
+            state.SkipWithError("the window did not close");
+            break;
+        }
+        state.SetIterationTime(open / 1000);
+        back += closed;
+        viewDrawsOpen += opened - before;
+        viewDrawsBack += draws() - opened;
+    }
+    state.SetLabel(w.name);
+    const double n = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["back_ms"] = back / n;
+    state.counters["view_draws_open"] = double(viewDrawsOpen) / n;
+    state.counters["view_draws_back"] = double(viewDrawsBack) / n;
+}
+BENCHMARK(BM_OpenFromTimeView)
+    ->DenseRange(0, 6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+long StatusKb(const char* key)
+{
+    long kb = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t n = std::strlen(key);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, key, n) == 0) {
+                kb = std::strtol(line + n, nullptr, 10);
+                break;
+            }
+        std::fclose(f);
+    }
+    return kb;
+}
+
+// Memory in use by the program's allocations, MB (the rest of the resident
+// set is the libraries' and what the allocator keeps for reuse).
+double InUseMb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The child: the program loaded, each window opened in turn and closed, in
+// the menu's order and back; prints the peak and current memory after the
+// load and after each window.
+int MemoryRun()
+{
+    Program& program = *TheProgram();
+    std::printf("  %-11s peak %6.1f MB  now %6.1f MB  allocated %6.1f MB\n", "loaded",
+                StatusKb("VmHWM:") / 1024.0, StatusKb("VmRSS:") / 1024.0, InUseMb());
+    // In the order of the menu, then back: each window after every other.
+    std::vector<const Window*> order;
+    for (const Window& w : Windows)
+        order.push_back(&w);
+    for (auto it = std::rbegin(Windows); it != std::rend(Windows); ++it)
+        order.push_back(&*it);
+    for (const Window* pw : order) {
+        const Window& w = *pw;
+        program.Open(w);
+        const double open = StatusKb("VmRSS:") / 1024.0, openInUse = InUseMb();
+        program.Close();
+        std::printf("  %-11s peak %6.1f MB  open %6.1f MB (allocated %6.1f)  closed %6.1f MB "
+                    "(allocated %6.1f)\n",
+                    w.name, StatusKb("VmHWM:") / 1024.0, open, openInUse,
+                    StatusKb("VmRSS:") / 1024.0, InUseMb());
+    }
+    std::fflush(stdout);
+    TheProgram().reset();
+    return 0;
+}
+
+void SpawnMemoryRun()
+{
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string flag = "--memory-run";
+    std::vector<char*> argv = {const_cast<char*>(self.c_str()), flag.data(),
+                               const_cast<char*>(recordingName.c_str()), nullptr};
+    pid_t pid = 0;
+    std::printf("\nA fresh process, the seven windows in turn and back:\n");
+    std::fflush(stdout);
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+}
+
+// Settings and the registry go to a folder of the run, never the user's home.
+fs::path PrivateHome()
+{
+    const fs::path home =
+        fs::temp_directory_path() / ("qen-mainwindow-home-" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        setenv(var, (home / var).c_str(), 1);
+    fs::create_directories(home / "runtime");
+    fs::permissions(home / "runtime", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+    return home;
+}
+
+QtMessageHandler defaultHandler = nullptr;
+
+// The offscreen platform says so for every window; nothing to learn from it.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!text.contains(QLatin1String("propagateSizeHints")) && defaultHandler)
+        defaultHandler(type, context, text);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const bool memoryRun = argc == 3 && std::strcmp(argv[1], "--memory-run") == 0;
+    const fs::path home = PrivateHome();
+    defaultHandler = qInstallMessageHandler(QuietHandler);
+    qen::platform::KeepFreedMemoryForReuse(); // as the program does at start
+    int rc = 0;
+    {
+        TimedApplication app(argc, argv);
+        QApplication::setOrganizationName(QStringLiteral("Quilmeria"));
+        QApplication::setApplicationName(QStringLiteral("QEN Analysis"));
+        if (memoryRun) {
+            recordingName = argv[2];
+            rc = MemoryRun();
+        } else {
+            recordingName = DayRecording();
+            benchmark::Initialize(&argc, argv);
+            if (benchmark::ReportUnrecognizedArguments(argc, argv))
+                return 1;
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+            TheProgram().reset(); // before the application goes
+            SpawnMemoryRun();
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    if (!memoryRun)
+        fs::remove_all(fs::path(recordingName).parent_path(), ec);
+    return rc;
+}
