@@ -25,6 +25,9 @@ constexpr int DesignedPanelWidth = 97;
 constexpr int CursorLine = 1; // overlay line id
 constexpr int TableRowHeight = 18;
 constexpr int DesignedColumnWidths[6] = {40, 80, 80, 80, 80, 80};
+// The room kept for a ratio: three decimals, two whole digits (a wider
+// one widens the panel).
+constexpr char RatioRoom[] = "99.999";
 } // namespace
 
 AnalysisWindowSpec SpectrumWindowSpec(AnalysisKind kind, const QString& caption,
@@ -97,22 +100,27 @@ TSpectrumWindow::RatioPanel TSpectrumWindow::AddRatioPanel(
     r.panel->setPalette(pal);
     auto* g = new QGridLayout(r.panel);
     g->setContentsMargins(3, 2, 3, 2);
-    g->setSpacing(0);
+    g->setHorizontalSpacing(4);
+    g->setVerticalSpacing(0);
     int row = 0;
     if (headName) {
         r.head = new QLabel(headText, r.panel);
         r.head->setObjectName(QString::fromLatin1(headName));
         r.head->setAlignment(Qt::AlignCenter);
-        g->addWidget(r.head, row++, 0);
+        g->addWidget(r.head, row++, 0, 1, 2);
     }
+    // A caption and its value on one row: the FFT column holds more than
+    // the smallest window's height allows with each value under its caption.
+    const int valueWidth = r.panel->fontMetrics().horizontalAdvance(QString::fromLatin1(RatioRoom));
     for (size_t i = 0; i < 5; ++i) {
         r.captions[i] = new QLabel(QString::fromLatin1(captions[i]), r.panel);
         r.captions[i]->setObjectName(QString::fromLatin1(captionNames[i]));
-        g->addWidget(r.captions[i], row++, 0);
+        g->addWidget(r.captions[i], row, 0);
         r.values[i] = new QLabel(QStringLiteral("0"), r.panel);
         r.values[i]->setObjectName(QString::fromLatin1(valueNames[i]));
         r.values[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        g->addWidget(r.values[i], row++, 0);
+        r.values[i]->setMinimumWidth(valueWidth);
+        g->addWidget(r.values[i], row++, 1);
     }
     side_->addWidget(r.panel);
     return r;
@@ -121,6 +129,12 @@ TSpectrumWindow::RatioPanel TSpectrumWindow::AddRatioPanel(
 int TSpectrumWindow::SidePanelWidth() const
 {
     return Panel3 ? std::max(DesignedPanelWidth, Panel3->sizeHint().width()) : DesignedPanelWidth;
+}
+
+void TSpectrumWindow::KeepSidePanelWide()
+{
+    if (Panel3 && Panel3->width() < SidePanelWidth())
+        LayOut();
 }
 
 // ---- Charts and cursor

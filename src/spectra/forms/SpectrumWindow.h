@@ -50,7 +50,7 @@ class TSpectrumWindow : public TAnalysisWindow
 
   protected:
     // A ratio panel: a head inside (when headName is given), then the five
-    // captions each above its value, so that neither is cut off.
+    // captions, each with its value at the right of its row.
     struct RatioPanel {
         QFrame* panel = nullptr;
         QLabel* head = nullptr;
@@ -70,6 +70,9 @@ class TSpectrumWindow : public TAnalysisWindow
                              const char* headName = nullptr, const QString& headText = {});
     // Panel3's width: as designed, or what its widest caption needs.
     int SidePanelWidth() const;
+    // After the values were written: the window laid out again when one of
+    // them needs a wider Panel3 than it has.
+    void KeepSidePanelWide();
 
     // A spectrum chart on client(): no legend, "Frequency (Hz)" below, drawn
     // when the window is shown; mouse moves go to CursorMoved. The first two

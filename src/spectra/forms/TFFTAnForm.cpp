@@ -46,6 +46,7 @@ const QColor TableColour(255, 255, 225);
 
 AnalysisWindowSpec FFTSpec()
 {
+    // The SP..PP buttons follow the window's own controls (BuildToolbar).
     return SpectrumWindowSpec(AnalysisKind::FFT, QStringLiteral("FFT"), 6, &fft::Look,
                               QStringLiteral("FFT"), 470);
 }
@@ -219,8 +220,7 @@ void TFFTAnForm::BuildPanel()
         side->addWidget(value);
         side->addSpacing(3);
     };
-    QLabel* frequencyCaption = nullptr;
-    readout(frequencyCaption, "Label17", QStringLiteral("Frequency"), freqLabel, "freqLabel");
+    readout(Label17, "Label17", QStringLiteral("Frequency"), freqLabel, "freqLabel");
     readout(Label7, "Label7", QStringLiteral("RRI Sp. Density"), SpectrumLabel, "SpectrumLabel");
     readout(Label9, "Label9", QStringLiteral("RRI Smoothed"), SmoothLabel, "SmoothLabel");
     readout(Label6, "Label6", QStringLiteral("SBP Sp. Density:"), bSpectrumLabel, "bSpectrumLabel");
@@ -230,32 +230,39 @@ void TFFTAnForm::BuildPanel()
 
 void TFFTAnForm::BuildToolbar()
 {
-    auto toggle = [this](const char* name, const char* text, const char* hint, int left,
-                         int width = 25) {
+    // The window's own controls side by side from the file commands on, in
+    // the order of the form, the SP..PP buttons right after them.
+    int left = 145;
+    auto place = [&left](QWidget* control, int width) {
+        control->setGeometry(left, 2, width, control->height());
+        left += width;
+    };
+    auto button = [this, &place](const char* name, const char* text, const char* hint,
+                                 bool checkable) {
         QToolButton* b = AddToolButton(QString::fromLatin1(name), QString::fromLatin1(text),
-                                       QString::fromLatin1(hint), left, width);
-        b->setCheckable(true);
+                                       QString::fromLatin1(hint), 0, 25);
+        b->setCheckable(checkable);
+        place(b, 25);
         return b;
     };
-    sbYscale = AddToolButton(QStringLiteral("sbYscale"), QStringLiteral("Y"),
-                             QStringLiteral("Axis Scale"), 145);
+    sbYscale = button("sbYscale", "Y", "Axis Scale", false);
     connect(sbYscale, &QToolButton::clicked, this, &TFFTAnForm::YAxisScaleClick);
-    sbNU = toggle("sbNU", "NU", "Units - Absolute/Normalized", 170);
+    sbNU = button("sbNU", "NU", "Units - Absolute/Normalized", true);
     connect(sbNU, &QToolButton::clicked, this, [this](bool on) {
         choices_.NormalizedUnits = on;
         DrawFFT();
     });
-    sbBarPlot = toggle("sbBarPlot", "B", "Bar Plot", 195);
+    sbBarPlot = button("sbBarPlot", "B", "Bar Plot", true);
     connect(sbBarPlot, &QToolButton::clicked, this, [this](bool on) {
         choices_.ShowBars = on;
         DrawFFT();
     });
-    sbLinePlot = toggle("sbLinePlot", "L", "Line Plot", 220);
+    sbLinePlot = button("sbLinePlot", "L", "Line Plot", true);
     connect(sbLinePlot, &QToolButton::clicked, this, [this](bool on) {
         choices_.ShowLine = on;
         DrawFFT();
     });
-    sbSmootPlot = toggle("sbSmootPlot", "S", "Smooth", 245);
+    sbSmootPlot = button("sbSmootPlot", "S", "Smooth", true);
     connect(sbSmootPlot, &QToolButton::clicked, this, [this](bool on) {
         choices_.Smoothing = on;
         DrawFFT();
@@ -267,7 +274,11 @@ void TFFTAnForm::BuildToolbar()
     SpinEdit1->setValue(10);
     if (auto* text = SpinEdit1->findChild<QLineEdit*>())
         text->setReadOnly(true); // arrows only
-    SpinEdit1->setGeometry(270, 2, 52, 24);
+    // As wide as its largest index needs, with its arrows.
+    SpinEdit1->resize(SpinEdit1->width(), 24);
+    left += 2;
+    place(SpinEdit1, SpinEdit1->sizeHint().width());
+    left += 2;
     connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int v) {
         if (syncing_)
             return;
@@ -275,19 +286,21 @@ void TFFTAnForm::BuildToolbar()
         CommonSettings[common::FFTSmoothingIndex] = v;
         DrawFFT();
     });
-    QToolButton* limits = AddToolButton(QStringLiteral("SpeedButton9"), QStringLiteral("F"),
-                                        QStringLiteral("Area Limits"), 325);
+    QToolButton* limits = button("SpeedButton9", "F", "Area Limits", false);
     connect(limits, &QToolButton::clicked, this, &TFFTAnForm::AreaLimitsClick);
-    sbAreaPlot = toggle("sbAreaPlot", "A", "Area", 350);
+    sbAreaPlot = button("sbAreaPlot", "A", "Area", true);
     connect(sbAreaPlot, &QToolButton::clicked, this, [this](bool on) {
         choices_.ShowAreas = on;
         DrawFFT();
     });
-    sbRes = toggle("sbRes", "R", "Show Results", 444);
+    sbRes = button("sbRes", "R", "Show Results", true);
     connect(sbRes, &QToolButton::clicked, this, [this](bool on) {
         choices_.ShowResults = on;
         DrawFFT();
     });
+    left += 6;
+    for (int bp = 1; bp <= BPSeriesCount; ++bp)
+        bpButton(bp)->move(left + (bp - 1) * ToolSize, bpButton(bp)->y());
 }
 
 void TFFTAnForm::BuildMenus()
@@ -412,7 +425,9 @@ void TFFTAnForm::BringControlsInLine()
     bSpectrumLabel->setVisible(!h.ShowAreas);
     SmoothLabel->setVisible(!h.ShowAreas && h.Smoothing);
     bSmoothLabel->setVisible(!h.ShowAreas && h.Smoothing);
-    for (QLabel* l : {Label3, Label7, Label6})
+    // The captions of the hidden values go grey with them; the ratio
+    // captions stay, their values are shown in every mode.
+    for (QLabel* l : {Label17, Label7, Label6})
         l->setEnabled(!h.ShowAreas);
     Label9->setEnabled(!h.ShowAreas && h.Smoothing);
     Label8->setEnabled(!h.ShowAreas && h.Smoothing);
@@ -525,6 +540,7 @@ void TFFTAnForm::Show()
     FillCharts();
     ScaleAxes();
     ShowRatios();
+    KeepSidePanelWide();
     ShowResultsTables();
     // The read-out held values of the spectrum drawn before.
     ChartFFTMouseMove(nullptr, {});

@@ -70,7 +70,8 @@ class TFFTAnForm : public TSpectrumWindow
     // Cursor read-out values and their captions.
     QLabel *freqLabel = nullptr, *SpectrumLabel = nullptr, *SmoothLabel = nullptr,
            *bSpectrumLabel = nullptr, *bSmoothLabel = nullptr;
-    QLabel *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr;
+    QLabel *Label17 = nullptr, *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr,
+           *Label9 = nullptr;
     platform::Chart* ChartFFT = nullptr;
     platform::Chart* Chart2 = nullptr;
     // Per chart: bars, line, the five band areas (ULF..VHF), smoothed line.
