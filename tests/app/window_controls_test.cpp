@@ -1,15 +1,17 @@
 // ctest-labels: window-fixes
-// What a user sees of the analysis windows' controls at 1024 x 720: every
-// visible control of every window and of their dialogs reachable and its
-// text in full (a walk over all of them), the toolbars as icons from the
-// bundled set with their hints as tooltips, a command looking the same in
-// every window, and the clicks of the tests landing where the user clicks.
+// What a user sees of the analysis windows' controls at the smallest, the
+// usual and a large screen: every visible control of every window, also in
+// their modes, and of their dialogs reachable and its text in full (a walk
+// over all of them), the toolbars as icons from the bundled set with their
+// hints as tooltips, a command looking the same in every window, and the
+// clicks of the tests landing where the user clicks.
 #include <cmath>
 #include <map>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -31,6 +33,7 @@
 #include "plots/forms/TBarDlgForm.h"
 #include "statistics/forms/TSegStatForm.h"
 #include "statistics/forms/TStatDlgForm.h"
+#include "statistics/forms/TTrendForm.h"
 #include "support/ControlWalker.h"
 #include "support/WindowTestFixture.h"
 
@@ -53,34 +56,68 @@ class WindowControls : public test::WindowTest
 // window button.
 constexpr int FiveWindows[] = {1, 2, 3, 4, 5};
 
+struct Size {
+    const char* name;
+    QSize size;
+};
+// The smallest and the largest size the windows were tried at, and the
+// usual. The five windows lay out alike in both editions.
+const Size Sizes[] = {
+    {"900x650", {900, 650}}, {"1024x720", {1024, 720}}, {"1600x975", {1600, 975}}};
+
+void ExpectNoFaults(QWidget* w)
+{
+    const auto faults = test::FindControlFaults(w);
+    EXPECT_TRUE(faults.empty()) << test::Describe(faults);
+}
+
 TEST_F(WindowControls, EveryControlOfTheFiveWindowsIsReachableAndReadable)
 {
     LoadFixture();
-    for (int k : FiveWindows) {
-        QWidget* w = ClickWindowButton(k);
-        ASSERT_NE(w, nullptr) << k;
-        SCOPED_TRACE(w->windowTitle().toStdString());
-        const auto faults = test::FindControlFaults(w);
-        EXPECT_TRUE(faults.empty()) << test::Describe(faults);
-        static_cast<TAnalysisWindow*>(w)->sbTDClick();
-        ASSERT_EQ(OpenWindows(), 0);
+    for (const Size& s : Sizes) {
+        SCOPED_TRACE(s.name);
+        form->resize(s.size);
+        for (int k : FiveWindows) {
+            QWidget* w = ClickWindowButton(k);
+            ASSERT_NE(w, nullptr) << k;
+            SCOPED_TRACE(w->windowTitle().toStdString());
+            // No wider than the main window shows it.
+            EXPECT_LE(w->width(), form->mdiArea()->viewport()->width());
+            ExpectNoFaults(w);
+            static_cast<TAnalysisWindow*>(w)->sbTDClick();
+            ASSERT_EQ(OpenWindows(), 0);
+        }
     }
 }
 
-TEST_F(WindowControls, TheModesOfTheSegmentedWindowKeepTheirControlsReadable)
+// The t-test and measurement modes of Segmented and the measurement mode of
+// Trend show read-outs the window hides otherwise.
+TEST_F(WindowControls, TheModesOfSegmentedAndTrendKeepTheirControlsReadable)
 {
     LoadFixture();
-    auto* w = OpenWithButton<TSegStatForm>(2);
-    ASSERT_NE(w, nullptr);
-    // The t-test panel with its instruction, and the measurement read-outs.
-    Click(w->sbtTest);
-    auto faults = test::FindControlFaults(w);
-    EXPECT_TRUE(faults.empty()) << test::Describe(faults);
-    EXPECT_TRUE(w->Memo1->isVisible());
-    Click(w->sbtTest);
-    Click(w->measurementButton());
-    faults = test::FindControlFaults(w);
-    EXPECT_TRUE(faults.empty()) << test::Describe(faults);
+    for (const Size& s : Sizes) {
+        SCOPED_TRACE(s.name);
+        form->resize(s.size);
+        auto* seg = OpenWithButton<TSegStatForm>(2);
+        ASSERT_NE(seg, nullptr);
+        // The t-test panel with its instruction, and the measurement read-outs.
+        Click(seg->sbtTest);
+        ExpectNoFaults(seg);
+        EXPECT_TRUE(seg->Memo1->isVisible());
+        Click(seg->sbtTest);
+        Click(seg->measurementButton());
+        ExpectNoFaults(seg);
+        Click(seg->measurementButton());
+
+        auto* trend = OpenWithButton<TTrendForm>(3);
+        ASSERT_NE(trend, nullptr);
+        Click(trend->measurementButton());
+        ASSERT_TRUE(trend->labels[1][TTrendForm::MeasuredGroup].value[3]->isVisible());
+        ExpectNoFaults(trend);
+        Click(trend->measurementButton());
+        trend->sbTDClick();
+        ASSERT_EQ(OpenWindows(), 0);
+    }
 }
 
 TEST_F(WindowControls, TheDialogsOfTheWindowsShowTheirFieldsWhole)

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include <QFileInfo>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -429,6 +430,10 @@ void TAnalysisWindow::BuildToolBar()
     toolBar_->setFloatable(false);
     toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(toolBar_);
+    // No margins around the strip (the tool bar lays out with one margin on
+    // every side): the window is only as wide as its window buttons reach
+    // and fits a 900-pixel main window without cutting off its right edge.
+    toolBar_->layout()->setContentsMargins(0, 0, 0, 0);
 
     strip_ = new QWidget(toolBar_);
     strip_->setObjectName(QStringLiteral("Strip"));

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "base/NumText.h"
@@ -21,6 +22,8 @@ using platform::TStringAlignGrid;
 
 namespace
 {
+// The window's own toolbar controls start a little after the file commands.
+constexpr int OwnToolsLeft = 145, ToolTop = 2, OwnToolWidth = 25;
 constexpr int DesignedPanelWidth = 97;
 constexpr int CursorLine = 1; // overlay line id
 constexpr int TableRowHeight = 18;
@@ -32,7 +35,7 @@ constexpr char RatioRoom[] = "99.999";
 
 AnalysisWindowSpec SpectrumWindowSpec(AnalysisKind kind, const QString& caption,
                                       int preferencesPage, const ChartLookSlots* look,
-                                      const QString& shortName, int bpLeft)
+                                      const QString& shortName)
 {
     AnalysisWindowSpec s;
     s.kind = kind;
@@ -48,13 +51,37 @@ AnalysisWindowSpec SpectrumWindowSpec(AnalysisKind kind, const QString& caption,
     s.copyRRICaption = QStringLiteral("Copy RRI %1 to Clipboard").arg(shortName);
     s.copyBPCaption = QStringLiteral("Copy BP %1 to Clipboard").arg(shortName);
     s.bpButtons = true;
-    s.bpButtonsLeft = bpLeft;
     return s;
 }
 
 QString FixedText(double v, int decimals)
 {
     return QString::fromStdString(FormatFixed(v, decimals));
+}
+
+// ---- Toolbar
+
+QToolButton* TSpectrumWindow::AddOwnToolButton(const char* name, const char* text, const char* hint,
+                                               bool checkable)
+{
+    QToolButton* b = AddToolButton(QString::fromLatin1(name), QString::fromLatin1(text),
+                                   QString::fromLatin1(hint), 0, OwnToolWidth);
+    b->setCheckable(checkable);
+    return b;
+}
+
+void TSpectrumWindow::LineUpToolbar(const std::vector<QWidget*>& controls)
+{
+    int left = OwnToolsLeft;
+    for (QWidget* c : controls) {
+        const int room = qobject_cast<QToolButton*>(c) ? 0 : 2;
+        c->move(left + room, ToolTop);
+        left += c->width() + 2 * room;
+    }
+    // A few pixels set the SP..PP group apart.
+    left += 6;
+    for (int bp = 1; bp <= BPSeriesCount; ++bp)
+        bpButton(bp)->move(left + (bp - 1) * ToolSize, bpButton(bp)->y());
 }
 
 // ---- Side panel

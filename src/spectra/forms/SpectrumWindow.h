@@ -30,10 +30,11 @@ class TStringAlignGrid;
 
 // What both spectrum windows declare alike: the three results-file types,
 // the chart commands (named after `shortName`, "AR" or "FFT"), the chart
-// look of their profile page and the SP..PP buttons from `bpLeft` on.
+// look of their profile page and the SP..PP buttons (which LineUpToolbar
+// puts after the window's own controls).
 AnalysisWindowSpec SpectrumWindowSpec(AnalysisKind kind, const QString& caption,
                                       int preferencesPage, const ChartLookSlots* look,
-                                      const QString& shortName, int bpLeft);
+                                      const QString& shortName);
 
 // Number text of the spectrum windows: fixed decimals, n/a where a value
 // cannot be computed.
@@ -49,6 +50,15 @@ class TSpectrumWindow : public TAnalysisWindow
     QFrame* Panel3 = nullptr;
 
   protected:
+    // A button of the window's own toolbar controls, placed by LineUpToolbar.
+    QToolButton* AddOwnToolButton(const char* name, const char* text, const char* hint,
+                                  bool checkable);
+    // The window's own toolbar controls side by side from the file commands
+    // on, in the order given (one that is no button with two pixels of room
+    // on either side), and the SP..PP buttons right after them: no hole
+    // between the file commands and the window buttons.
+    void LineUpToolbar(const std::vector<QWidget*>& controls);
+
     // A ratio panel: a head inside (when headName is given), then the five
     // captions, each with its value at the right of its row.
     struct RatioPanel {

@@ -49,7 +49,7 @@ constexpr AxisScaleSlots ScaleRows[TYScARForm::RowCount] = {
 AnalysisWindowSpec ARSpec()
 {
     return SpectrumWindowSpec(AnalysisKind::AR, QStringLiteral("Autoregressive Spectrum"), 8,
-                              &ar::Look, QStringLiteral("AR"), 440);
+                              &ar::Look, QStringLiteral("AR"));
 }
 
 } // namespace
@@ -59,24 +59,17 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
     setObjectName(QStringLiteral("ARAnForm"));
 
     // ---- Toolbar
-    QToolButton* scale = AddToolButton(QStringLiteral("sbYscale"), QStringLiteral("Y"),
-                                       QStringLiteral("Axis Scale"), 150);
+    QToolButton* scale = AddOwnToolButton("sbYscale", "Y", "Axis Scale", false);
     connect(scale, &QToolButton::clicked, this, &TARAnForm::YAxisScaleClick);
-    QToolButton* nu = AddToolButton(QStringLiteral("sbNU"), QStringLiteral("NU"),
-                                    QStringLiteral("Units - Absolute/Normalized"), 180);
-    nu->setCheckable(true);
+    QToolButton* nu = AddOwnToolButton("sbNU", "NU", "Units - Absolute/Normalized", true);
     connect(nu, &QToolButton::clicked, this, &TARAnForm::SetNormalizedUnits);
-    QToolButton* limits = AddToolButton(QStringLiteral("SpeedButton9"), QStringLiteral("Lim"),
-                                        QStringLiteral("Area Limits"), 215);
+    QToolButton* limits = AddOwnToolButton("SpeedButton9", "Lim", "Area Limits", false);
     connect(limits, &QToolButton::clicked, this, &TARAnForm::AreaLimitsClick);
-    QToolButton* area = AddToolButton(QStringLiteral("sbAreaPlot"), QStringLiteral("Area"),
-                                      QStringLiteral("Area"), 240, 32);
-    area->setCheckable(true);
+    QToolButton* area = AddOwnToolButton("sbAreaPlot", "Area", "Area", true);
     connect(area, &QToolButton::clicked, this, &TARAnForm::SetShowAreas);
-    QToolButton* results = AddToolButton(QStringLiteral("sbResults"), QStringLiteral("Res"),
-                                         QStringLiteral("Show Results"), 272, 32);
-    results->setCheckable(true);
+    QToolButton* results = AddOwnToolButton("sbResults", "Res", "Show Results", true);
     connect(results, &QToolButton::clicked, this, &TARAnForm::SetShowResults);
+    LineUpToolbar({scale, nu, limits, area, results});
 
     // ---- Menus: Graph, Order, Area
     QMenu* graph = AddOwnMenu(QStringLiteral("&Graph"), QStringLiteral("Graph1"));

@@ -46,9 +46,8 @@ const QColor TableColour(255, 255, 225);
 
 AnalysisWindowSpec FFTSpec()
 {
-    // The SP..PP buttons follow the window's own controls (BuildToolbar).
     return SpectrumWindowSpec(AnalysisKind::FFT, QStringLiteral("FFT"), 6, &fft::Look,
-                              QStringLiteral("FFT"), 470);
+                              QStringLiteral("FFT"));
 }
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text)
@@ -230,39 +229,24 @@ void TFFTAnForm::BuildPanel()
 
 void TFFTAnForm::BuildToolbar()
 {
-    // The window's own controls side by side from the file commands on, in
-    // the order of the form, the SP..PP buttons right after them.
-    int left = 145;
-    auto place = [&left](QWidget* control, int width) {
-        control->setGeometry(left, 2, width, control->height());
-        left += width;
-    };
-    auto button = [this, &place](const char* name, const char* text, const char* hint,
-                                 bool checkable) {
-        QToolButton* b = AddToolButton(QString::fromLatin1(name), QString::fromLatin1(text),
-                                       QString::fromLatin1(hint), 0, 25);
-        b->setCheckable(checkable);
-        place(b, 25);
-        return b;
-    };
-    sbYscale = button("sbYscale", "Y", "Axis Scale", false);
+    sbYscale = AddOwnToolButton("sbYscale", "Y", "Axis Scale", false);
     connect(sbYscale, &QToolButton::clicked, this, &TFFTAnForm::YAxisScaleClick);
-    sbNU = button("sbNU", "NU", "Units - Absolute/Normalized", true);
+    sbNU = AddOwnToolButton("sbNU", "NU", "Units - Absolute/Normalized", true);
     connect(sbNU, &QToolButton::clicked, this, [this](bool on) {
         choices_.NormalizedUnits = on;
         DrawFFT();
     });
-    sbBarPlot = button("sbBarPlot", "B", "Bar Plot", true);
+    sbBarPlot = AddOwnToolButton("sbBarPlot", "B", "Bar Plot", true);
     connect(sbBarPlot, &QToolButton::clicked, this, [this](bool on) {
         choices_.ShowBars = on;
         DrawFFT();
     });
-    sbLinePlot = button("sbLinePlot", "L", "Line Plot", true);
+    sbLinePlot = AddOwnToolButton("sbLinePlot", "L", "Line Plot", true);
     connect(sbLinePlot, &QToolButton::clicked, this, [this](bool on) {
         choices_.ShowLine = on;
         DrawFFT();
     });
-    sbSmootPlot = button("sbSmootPlot", "S", "Smooth", true);
+    sbSmootPlot = AddOwnToolButton("sbSmootPlot", "S", "Smooth", true);
     connect(sbSmootPlot, &QToolButton::clicked, this, [this](bool on) {
         choices_.Smoothing = on;
         DrawFFT();
@@ -275,10 +259,7 @@ void TFFTAnForm::BuildToolbar()
     if (auto* text = SpinEdit1->findChild<QLineEdit*>())
         text->setReadOnly(true); // arrows only
     // As wide as its largest index needs, with its arrows.
-    SpinEdit1->resize(SpinEdit1->width(), 24);
-    left += 2;
-    place(SpinEdit1, SpinEdit1->sizeHint().width());
-    left += 2;
+    SpinEdit1->resize(SpinEdit1->sizeHint().width(), 24);
     connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int v) {
         if (syncing_)
             return;
@@ -286,21 +267,21 @@ void TFFTAnForm::BuildToolbar()
         CommonSettings[common::FFTSmoothingIndex] = v;
         DrawFFT();
     });
-    QToolButton* limits = button("SpeedButton9", "F", "Area Limits", false);
+    QToolButton* limits = AddOwnToolButton("SpeedButton9", "F", "Area Limits", false);
     connect(limits, &QToolButton::clicked, this, &TFFTAnForm::AreaLimitsClick);
-    sbAreaPlot = button("sbAreaPlot", "A", "Area", true);
+    sbAreaPlot = AddOwnToolButton("sbAreaPlot", "A", "Area", true);
     connect(sbAreaPlot, &QToolButton::clicked, this, [this](bool on) {
         choices_.ShowAreas = on;
         DrawFFT();
     });
-    sbRes = button("sbRes", "R", "Show Results", true);
+    sbRes = AddOwnToolButton("sbRes", "R", "Show Results", true);
     connect(sbRes, &QToolButton::clicked, this, [this](bool on) {
         choices_.ShowResults = on;
         DrawFFT();
     });
-    left += 6;
-    for (int bp = 1; bp <= BPSeriesCount; ++bp)
-        bpButton(bp)->move(left + (bp - 1) * ToolSize, bpButton(bp)->y());
+    // In the order of the form.
+    LineUpToolbar(
+        {sbYscale, sbNU, sbBarPlot, sbLinePlot, sbSmootPlot, SpinEdit1, limits, sbAreaPlot, sbRes});
 }
 
 void TFFTAnForm::BuildMenus()

@@ -2,14 +2,16 @@
 // What a user sees of the AR and FFT windows' controls, in both editions and
 // at the smallest, the usual and a large screen: every visible control, also
 // with the read-out of a spectral peak, and every control of their dialogs
-// reachable and its text whole (a walk over all of them); the FFT toolbar's
-// own controls side by side between the file commands and the window
-// buttons; the FFT area mode greying the captions of what it hides only.
+// reachable and its text whole (a walk over all of them); the toolbars' own
+// controls side by side between the file commands and the window buttons;
+// the FFT area mode greying the captions of what it hides only.
 #include <cmath>
+#include <vector>
 
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QMdiArea>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -90,6 +92,8 @@ TEST_F(SpectrumWindowControls, EveryControlOfBothWindowsIsReachableAndReadable)
                 auto* w = qobject_cast<TAnalysisWindow*>(ClickWindowButton(k));
                 ASSERT_NE(w, nullptr) << k;
                 SCOPED_TRACE(w->windowTitle().toStdString());
+                // No wider than the main window shows it.
+                EXPECT_LE(w->width(), form->mdiArea()->viewport()->width());
                 ExpectNoFaults(w);
                 // The read-out of the LF and HF peaks: the largest values
                 // the densities show.
@@ -149,32 +153,46 @@ TEST_F(SpectrumWindowControls, TheDialogsOfBothWindowsShowTheirFieldsWhole)
 
 // The window's own controls stand side by side, none on another and no hole
 // between them, from the file commands (which end at 139) to the window
-// buttons (from 576 on), and are reached where they are drawn.
-TEST_F(SpectrumWindowControls, TheFFTToolbarControlsSitTogetherBetweenTheFileAndWindowButtons)
+// buttons (from 576 on), the SP..PP buttons right after them, and are
+// reached where they are drawn.
+TEST_F(SpectrumWindowControls, TheToolbarControlsSitTogetherBetweenTheFileAndWindowButtons)
 {
+    struct Toolbar {
+        int window;
+        std::vector<const char*> own; // in the order of the form
+    };
+    const Toolbar toolbars[] = {
+        {ARButton, {"sbYscale", "sbNU", "SpeedButton9", "sbAreaPlot", "sbResults"}},
+        {FFTButton,
+         {"sbYscale", "sbNU", "sbBarPlot", "sbLinePlot", "sbSmootPlot", "SpinEdit1", "SpeedButton9",
+          "sbAreaPlot", "sbRes"}},
+    };
     Start('c', {1024, 720});
-    auto* w = qobject_cast<TFFTAnForm*>(ClickWindowButton(FFTButton));
-    ASSERT_NE(w, nullptr);
-    std::vector<QWidget*> own = {w->sbYscale,   w->sbNU,        w->sbBarPlot,
-                                 w->sbLinePlot, w->sbSmootPlot, w->SpinEdit1};
-    for (const char* name : {"SpeedButton9", "sbAreaPlot", "sbRes"})
-        own.push_back(w->toolButton(QString::fromLatin1(name)));
-    for (int bp = 1; bp <= 4; ++bp)
-        own.push_back(w->bpButton(bp));
-    EXPECT_GE(own.front()->x(), 140);
-    EXPECT_LE(own.back()->geometry().right(), 575);
-    for (size_t i = 0; i < own.size(); ++i) {
-        ASSERT_NE(own[i], nullptr) << i;
-        SCOPED_TRACE(own[i]->objectName().toStdString());
-        EXPECT_TRUE(own[i]->isVisible());
-        const QWidget* hit = test::WidgetAtCentre(own[i]);
-        EXPECT_TRUE(hit == own[i] || own[i]->isAncestorOf(hit));
-        if (i == 0)
-            continue;
-        // A few pixels set the spin box and the SP..PP group apart; no more.
-        const int gap = own[i]->x() - (own[i - 1]->geometry().right() + 1);
-        EXPECT_GE(gap, 0);
-        EXPECT_LE(gap, 6);
+    for (const Toolbar& t : toolbars) {
+        auto* w = qobject_cast<TAnalysisWindow*>(ClickWindowButton(t.window));
+        ASSERT_NE(w, nullptr);
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        std::vector<QWidget*> own;
+        for (const char* name : t.own)
+            own.push_back(w->toolStrip()->findChild<QWidget*>(QString::fromLatin1(name)));
+        for (int bp = 1; bp <= 4; ++bp)
+            own.push_back(w->bpButton(bp));
+        ASSERT_NE(own.front(), nullptr);
+        EXPECT_GE(own.front()->x(), 140);
+        EXPECT_LE(own.back()->geometry().right(), 575);
+        for (size_t i = 0; i < own.size(); ++i) {
+            ASSERT_NE(own[i], nullptr) << i;
+            SCOPED_TRACE(own[i]->objectName().toStdString());
+            EXPECT_TRUE(own[i]->isVisible());
+            const QWidget* hit = test::WidgetAtCentre(own[i]);
+            EXPECT_TRUE(hit == own[i] || own[i]->isAncestorOf(hit));
+            if (i == 0)
+                continue;
+            // A few pixels set the spin box and the SP..PP group apart; no more.
+            const int gap = own[i]->x() - (own[i - 1]->geometry().right() + 1);
+            EXPECT_GE(gap, 0);
+            EXPECT_LE(gap, 6);
+        }
     }
 }
 
