@@ -1481,6 +1481,10 @@ void Chart::RequestRedraw()
 
 void Chart::RepaintLayer(QCPLayer* layer)
 {
+    // A layer of a chart not drawn yet replots the whole chart: a hidden one
+    // leaves that to its drawing when shown.
+    if (DrawLater())
+        return;
     if (width() > 0 && height() > 0)
         layer->replot();
 }
