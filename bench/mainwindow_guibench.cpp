@@ -281,6 +281,11 @@ BENCHMARK(BM_OpenFromTimeView)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Repetitions(5)
+    // The quickest repetition too: on a shared machine it varies least.
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) {
+                            return *std::min_element(v.begin(), v.end());
+                        })
     ->ReportAggregatesOnly(true);
 
 long StatusKb(const char* key)
