@@ -1770,7 +1770,7 @@ void Chart::Render(QPainter& painter, const QRectF& target)
             const int length = QFontMetrics(font).horizontalAdvance(a->label());
             if (!a->visible() || a->label().isEmpty() || room <= 0 || length <= room)
                 continue;
-            titleFonts.push_back({a, font});
+            titleFonts.emplace_back(a, font);
             QFont smaller = font;
             smaller.setPointSizeF(std::max(5.0, font.pointSizeF() * room / length));
             a->setLabelFont(smaller);
