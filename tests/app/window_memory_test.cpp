@@ -19,7 +19,9 @@
 #endif
 
 #if defined(QEN_OWN_MALLOC)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's runtime counts its own allocations (its header is not
+// installed with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
