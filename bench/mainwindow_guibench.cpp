@@ -7,10 +7,11 @@
 // of the last paint (deferred deletes, layouts and posted repaints
 // included), offscreen.
 //
-// Goals (medians): every window open within 50 ms, the time view back
-// within 30 ms. After the benchmarks a fresh process opens the seven windows
-// in turn, and again in the reverse order, and reports its peak memory
-// (goal: at most 120 MB).
+// Goals (medians): every window open within 50 ms, each of its charts drawn
+// once (chart_draws), the time view back within 30 ms. After the benchmarks
+// fresh processes open the seven windows in turn, in the menu's order, in
+// the reverse order and in the menu's order and back, and report their peak
+// memory (goal: at most 120 MB in any order).
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -42,6 +43,7 @@
 #include "app/forms/TMainForm.h"
 #include "app/forms/TimeDomainView.h"
 #include "base/FileIO.h"
+#include "platform/Chart.h"
 #include "platform/System.h"
 
 extern char** environ;
@@ -223,14 +225,28 @@ std::unique_ptr<Program>& TheProgram()
     return program;
 }
 
+// The drawings of a window's charts on show, per chart; 0 without one.
+double DrawsPerChart(const QWidget* window)
+{
+    int charts = 0, draws = 0;
+    if (window)
+        for (const auto* c : window->findChildren<qen::platform::Chart*>())
+            if (c->isVisible()) {
+                ++charts;
+                draws += c->FullRedrawCount();
+            }
+    return charts > 0 ? double(draws) / charts : 0;
+}
+
 // Opening (the measured time) and closing (the "back_ms" counter) of one
-// window, with the time view's chart drawings counted.
+// window, with the drawings of the time view's charts and of the window's
+// own charts (per chart) counted.
 void BM_OpenFromTimeView(benchmark::State& state)
 {
     Program& program = *TheProgram();
     const Window& w = Windows[state.range(0)];
     qen::TimeDomainView& view = *program.Form().timeView();
-    double back = 0;
+    double back = 0, chartDraws = 0;
     int64_t viewDrawsOpen = 0, viewDrawsBack = 0;
     auto draws = [&] { return view.Chart1->FullRedrawCount() + view.Chart4->FullRedrawCount(); };
     for (auto _ : state) {
@@ -241,6 +257,7 @@ void BM_OpenFromTimeView(benchmark::State& state)
             state.SkipWithError("the window did not open");
             break;
         }
+        chartDraws += DrawsPerChart(program.Current());
         const double closed = program.Close();
         if (closed < 0 || program.Current()) {
             state.SkipWithError("the window did not close");
@@ -256,6 +273,7 @@ void BM_OpenFromTimeView(benchmark::State& state)
     state.counters["back_ms"] = back / n;
     state.counters["view_draws_open"] = double(viewDrawsOpen) / n;
     state.counters["view_draws_back"] = double(viewDrawsBack) / n;
+    state.counters["chart_draws"] = chartDraws / n;
 }
 BENCHMARK(BM_OpenFromTimeView)
     ->DenseRange(0, 6)
@@ -263,6 +281,11 @@ BENCHMARK(BM_OpenFromTimeView)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Repetitions(5)
+    // The quickest repetition too: on a shared machine it varies least.
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) {
+                            return *std::min_element(v.begin(), v.end());
+                        })
     ->ReportAggregatesOnly(true);
 
 long StatusKb(const char* key)
@@ -289,20 +312,35 @@ double InUseMb()
     return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
+// The orders of the memory runs, each in a fresh process.
+enum class Order { Menu, Reverse, MenuAndBack };
+struct OrderInfo {
+    Order order;
+    const char* flag;
+    const char* caption;
+};
+constexpr OrderInfo Orders[] = {
+    {Order::Menu, "menu", "in the menu's order"},
+    {Order::Reverse, "reverse", "in the reverse order"},
+    {Order::MenuAndBack, "menu-and-back", "in the menu's order and back"},
+};
+
 // The child: the program loaded, each window opened in turn and closed, in
-// the menu's order and back; prints the peak and current memory after the
-// load and after each window.
-int MemoryRun()
+// the order given; prints the peak and current memory after the load and
+// after each window.
+int MemoryRun(Order how)
 {
     Program& program = *TheProgram();
     std::printf("  %-11s peak %6.1f MB  now %6.1f MB  allocated %6.1f MB\n", "loaded",
                 StatusKb("VmHWM:") / 1024.0, StatusKb("VmRSS:") / 1024.0, InUseMb());
-    // In the order of the menu, then back: each window after every other.
+    // Menu and back: each window after every other.
     std::vector<const Window*> order;
-    for (const Window& w : Windows)
-        order.push_back(&w);
-    for (auto it = std::rbegin(Windows); it != std::rend(Windows); ++it)
-        order.push_back(&*it);
+    if (how != Order::Reverse)
+        for (const Window& w : Windows)
+            order.push_back(&w);
+    if (how != Order::Menu)
+        for (auto it = std::rbegin(Windows); it != std::rend(Windows); ++it)
+            order.push_back(&*it);
     for (const Window* pw : order) {
         const Window& w = *pw;
         program.Open(w);
@@ -313,19 +351,20 @@ int MemoryRun()
                     w.name, StatusKb("VmHWM:") / 1024.0, open, openInUse,
                     StatusKb("VmRSS:") / 1024.0, InUseMb());
     }
+    std::printf("  %-11s peak %6.1f MB\n", "largest", StatusKb("VmHWM:") / 1024.0);
     std::fflush(stdout);
     TheProgram().reset();
     return 0;
 }
 
-void SpawnMemoryRun()
+void SpawnMemoryRun(const OrderInfo& order)
 {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string flag = "--memory-run";
+    std::string flag = std::string("--memory-run=") + order.flag;
     std::vector<char*> argv = {const_cast<char*>(self.c_str()), flag.data(),
                                const_cast<char*>(recordingName.c_str()), nullptr};
     pid_t pid = 0;
-    std::printf("\nA fresh process, the seven windows in turn and back:\n");
+    std::printf("\nA fresh process, the seven windows in turn %s:\n", order.caption);
     std::fflush(stdout);
     if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
         int status = 0;
@@ -362,7 +401,11 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const bool memoryRun = argc == 3 && std::strcmp(argv[1], "--memory-run") == 0;
+    const OrderInfo* memoryRun = nullptr;
+    if (argc == 3)
+        for (const OrderInfo& o : Orders)
+            if (std::string(argv[1]) == std::string("--memory-run=") + o.flag)
+                memoryRun = &o;
     const fs::path home = PrivateHome();
     defaultHandler = qInstallMessageHandler(QuietHandler);
     qen::platform::KeepFreedMemoryForReuse(); // as the program does at start
@@ -373,7 +416,7 @@ int main(int argc, char** argv)
         QApplication::setApplicationName(QStringLiteral("QEN Analysis"));
         if (memoryRun) {
             recordingName = argv[2];
-            rc = MemoryRun();
+            rc = MemoryRun(memoryRun->order);
         } else {
             recordingName = DayRecording();
             benchmark::Initialize(&argc, argv);
@@ -382,7 +425,8 @@ int main(int argc, char** argv)
             benchmark::RunSpecifiedBenchmarks();
             benchmark::Shutdown();
             TheProgram().reset(); // before the application goes
-            SpawnMemoryRun();
+            for (const OrderInfo& o : Orders)
+                SpawnMemoryRun(o);
         }
     }
     std::error_code ec;

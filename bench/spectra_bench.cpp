@@ -11,6 +11,7 @@
 #include "app/ExampleRecording.h"
 #include "app/IHRdelf.h"
 #include "app/VorFile.h"
+#include "signal/WindowFunction.h"
 #include "spectra/ArSpectrum.h"
 #include "spectra/FftSpectra.h"
 
@@ -115,21 +116,44 @@ BENCHMARK(BM_FftSpectra)
     ->Args({1, 10, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
-// The first computation with a window and length: the components compute
-// the window function's coefficients too. Arg 0 is the combo index of every
-// window (0 Rectangular, 1 Hanning, 2 Hamming, 3 Flat top, 4 Bartlett,
-// 5 Blackman, 6 Exponent, 7 Blackman exact, 8 Blackman-Harris,
+// The first computation with a window and length: new components, and the
+// window function's coefficients computed too (another window computed in
+// between, untimed, so that none is kept). Arg 0 is the combo index of
+// every window (0 Rectangular, 1 Hanning, 2 Hamming, 3 Flat top,
+// 4 Bartlett, 5 Blackman, 6 Exponent, 7 Blackman exact, 8 Blackman-Harris,
 // 9 Chebyshev, 10 cosine tapered, 11 Kaiser).
 void BM_FftSpectraFirst(benchmark::State& state)
 {
     const FftParams p = FftParamsFor(state);
     for (auto _ : state) {
+        state.PauseTiming();
+        TWindowFunction other;
+        other.Compute(TTimeWindow::wtBartlet, 8, "other");
+        state.ResumeTiming();
         FftResult r = ComputeFftSpectra(p);
         benchmark::DoNotOptimize(r.RRI.BandPowerAbsTotal);
     }
 }
 BENCHMARK(BM_FftSpectraFirst)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 11, 1), {10}, {0}, {0}})
+    ->Unit(benchmark::kMillisecond);
+
+// The FFT window opened again: new components (their buffers allocated and
+// cleared), the window function's coefficients those kept from the last
+// computation. Args as BM_FftSpectra.
+void BM_FftSpectraReopened(benchmark::State& state)
+{
+    const FftParams p = FftParamsFor(state);
+    ComputeFftSpectra(p);
+    for (auto _ : state) {
+        FftResult r = ComputeFftSpectra(p);
+        benchmark::DoNotOptimize(r.RRI.BandPowerAbsTotal);
+    }
+}
+BENCHMARK(BM_FftSpectraReopened)
+    ->Args({1, 10, 0, 0})  // Hanning
+    ->Args({9, 10, 0, 0})  // Chebyshev
+    ->Args({11, 10, 0, 0}) // Kaiser
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

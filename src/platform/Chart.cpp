@@ -1481,6 +1481,10 @@ void Chart::RequestRedraw()
 
 void Chart::RepaintLayer(QCPLayer* layer)
 {
+    // A layer of a chart not drawn yet replots the whole chart: a hidden one
+    // leaves that to its drawing when shown.
+    if (DrawLater())
+        return;
     if (width() > 0 && height() > 0)
         layer->replot();
 }
@@ -1766,7 +1770,7 @@ void Chart::Render(QPainter& painter, const QRectF& target)
             const int length = QFontMetrics(font).horizontalAdvance(a->label());
             if (!a->visible() || a->label().isEmpty() || room <= 0 || length <= room)
                 continue;
-            titleFonts.push_back({a, font});
+            titleFonts.emplace_back(a, font);
             QFont smaller = font;
             smaller.setPointSizeF(std::max(5.0, font.pointSizeF() * room / length));
             a->setLabelFont(smaller);

@@ -152,11 +152,11 @@ struct FftResult {
 };
 
 // The two spectrum points and FFT analysis components of the FFT window,
-// kept from one computation to the next as the window keeps them: a window
-// function's coefficients are computed once per window and length (for the
-// long selections of a day's recording that is most of the work), every
-// result afresh. Keep one for as long as selections of one length are
-// analysed, e.g. one per program run.
+// kept from one computation to the next as the window keeps them, every
+// result computed afresh. Their buffers (some 16 MB for a day's selection)
+// live as long as the object; the window function's coefficients, the
+// costly part of a first computation, outlive it (the last window computed
+// is kept for the process), so a new one per window opening is cheap.
 class FftSpectra
 {
   public:
@@ -173,8 +173,7 @@ class FftSpectra
     TFFTAnalysis rriFft_, bpFft_;
 };
 
-// The same with components of its own (the window's coefficients computed
-// on every call).
+// The same with components of its own for the one call.
 FftResult ComputeFftSpectra(const FftParams& params);
 
 } // namespace qen

@@ -588,6 +588,9 @@ QToolButton* TAnalysisWindow::bpButton(int bp) const
 
 void TAnalysisWindow::Start()
 {
+    // Filled before the window is first shown: each chart draws once, when it is.
+    for (platform::Chart* c : client_->findChildren<platform::Chart*>())
+        c->SetDrawWhenShown(true);
     Recompute();
 }
 

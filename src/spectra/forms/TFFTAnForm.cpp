@@ -67,14 +67,6 @@ QLabel* ValueLabel(QWidget* parent, const char* name, const QString& hint = {})
     return l;
 }
 
-// The spectrum components for the run: a window's coefficients for a long
-// selection are computed once, not at every opening of the window.
-FftSpectra& Spectra()
-{
-    static FftSpectra spectra;
-    return spectra;
-}
-
 const char* const WindowCaptions[FftWindowCount] = {
     "Rectangular", "Hanning",   "Hamming",    "FlatTop",   "Bartlet",   "Blackman",
     "Exponent",    "Bl. Exact", "Bl. Harris", "Chebyshev", "Cosine T.", "Kaiser"};
@@ -502,7 +494,7 @@ void TFFTAnForm::ComputeSpectra()
     p.AreaSource = choices_.AreaSource;
     p.LogType = choices_.LogType;
     p.LogSpan = choices_.LogSpan;
-    result_ = Spectra().Compute(p);
+    result_ = spectra_.Compute(p);
 }
 
 void TFFTAnForm::DrawFFT()

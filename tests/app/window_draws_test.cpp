@@ -1,0 +1,82 @@
+// ctest-labels: speed windows
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "app/forms/AnalysisWindow.h"
+#include "platform/Chart.h"
+#include "support/ControlWalker.h"
+#include "support/WindowTestFixture.h"
+
+namespace qen
+{
+namespace
+{
+
+// What the event loop does after a command: posted layouts, resizes,
+// repaints and deferred deletes.
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// What a window opened from its button shows at once: each chart on show
+// drawn once, at its final size; a chart that is never shown (the
+// Statistics window's report diagram) not at all.
+void ExpectDrawnOnce(QWidget* window)
+{
+    ASSERT_NE(window, nullptr);
+    const auto charts = window->findChildren<platform::Chart*>();
+    ASSERT_FALSE(charts.empty());
+    for (const platform::Chart* c : charts) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        EXPECT_EQ(c->FullRedrawCount(), c->isVisible() ? 1 : 0);
+    }
+}
+
+class WindowDraws : public test::WindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        test::WindowTest::SetUp();
+        LoadFixture();
+        Settle();
+    }
+};
+
+// The seven windows by their button on the toolbars.
+const int Buttons[] = {1, 2, 3, 4, 5, 6, 7};
+
+TEST_F(WindowDraws, EachChartOnceWhenOpenedFromTheTimeView)
+{
+    for (int k : Buttons) {
+        SCOPED_TRACE(k);
+        QWidget* w = ClickWindowButton(k);
+        Settle();
+        ExpectDrawnOnce(w);
+    }
+}
+
+// Handing over from one window to the next: the new one draws as often as
+// when it opens from the time view, whatever the old one left behind.
+TEST_F(WindowDraws, EachChartOnceWhenOpenedFromAnotherWindow)
+{
+    ClickWindowButton(7);
+    Settle();
+    for (int k : Buttons) {
+        SCOPED_TRACE(k);
+        auto* open = qobject_cast<TAnalysisWindow*>(CurrentWindow());
+        ASSERT_NE(open, nullptr);
+        test::ClickOnScreen(open->windowButton(k));
+        Settle();
+        ASSERT_EQ(OpenWindows(), 1);
+        ExpectDrawnOnce(CurrentWindow());
+    }
+}
+
+} // namespace
+} // namespace qen

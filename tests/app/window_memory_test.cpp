@@ -1,0 +1,110 @@
+// ctest-labels: speed windows
+#include <cstddef>
+
+#include <QAction>
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "app/ExampleRecording.h"
+#include "app/forms/AnalysisWindow.h"
+#include "support/WindowTestFixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QEN_OWN_MALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEN_OWN_MALLOC 1
+#endif
+#endif
+
+#if defined(QEN_OWN_MALLOC)
+// The sanitizer's runtime counts its own allocations (its header is not
+// installed with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace qen
+{
+namespace
+{
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Bytes the process has allocated and not freed.
+size_t AllocatedBytes()
+{
+#if defined(QEN_OWN_MALLOC)
+    return __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#else
+    return 0;
+#endif
+}
+
+constexpr double MB = 1024.0 * 1024.0;
+
+class WindowMemory : public test::WindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        test::WindowTest::SetUp();
+        // A day: the spectra take 131,072 samples, and the FFT window's
+        // components some 16 MB of buffers.
+        ExampleRecordingParams p;
+        p.seed = 42;
+        p.meanRRI = 842;
+        p.durationSeconds = 86400;
+        LoadText("day.VOR", FormatVorText(GenerateExampleRecording(p)), 900);
+        Settle();
+    }
+
+    void Close()
+    {
+        auto* w = qobject_cast<TAnalysisWindow*>(CurrentWindow());
+        ASSERT_NE(w, nullptr);
+        w->action(QStringLiteral("Close1"))->trigger();
+        Settle();
+        ASSERT_EQ(OpenWindows(), 0);
+    }
+};
+
+// What the FFT window computes with goes when it closes (before, its
+// components kept some 17 MB for the rest of the run); what stays for the
+// next opening is the window function's coefficients and the transform's
+// plan, about 2.4 MB for a day.
+TEST_F(WindowMemory, TheFFTWindowLeavesItsBuffersWhenItCloses)
+{
+#if !defined(QEN_OWN_MALLOC) && !defined(__GLIBC__)
+    GTEST_SKIP() << "no count of allocated bytes";
+#endif
+    // The AR window first: what a spectrum window's first opening keeps for
+    // good (fonts, icons, the table's styles) is kept before counting.
+    ASSERT_NE(ClickWindowButton(6), nullptr);
+    Settle();
+    Close();
+
+    const size_t before = AllocatedBytes();
+    ASSERT_NE(ClickWindowButton(7), nullptr);
+    Settle();
+    const size_t open = AllocatedBytes();
+    Close();
+    const size_t after = AllocatedBytes();
+    EXPECT_GT(double(open) - double(before), 16 * MB) << "the spectra took less than thought";
+    EXPECT_LT(double(after) - double(before), 6 * MB)
+        << "kept after closing: " << (double(after) - double(before)) / MB << " MB";
+}
+
+} // namespace
+} // namespace qen
