@@ -3,10 +3,17 @@
 // resampler on its own: the written times grow by one grid step from 0, no
 // grid point between the first and the last knot is lost, the five series
 // keep step, the load agrees with the resampler and leaves no file behind.
+//
+// The first byte chooses the edition (bit 0) and the input (bit 1): the
+// bytes as VOR text, or a recording generated from them (RecordingFuzz.h),
+// whose sizes reach the block and capacity boundaries of the load that raw
+// text of a few kilobytes never reaches.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include "RecordingFuzz.h"
 #include "app/IHRdelf.h"
@@ -16,20 +23,18 @@
 
 using namespace qen;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace
 {
-    if (size < 1)
-        return 0;
-    static RecordingLoader loader;
-    const double step = (data[0] & 1) ? 0.1 : 0.5;
-    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
+void CheckLoad(std::string_view text, double step, RecordingLoader& loader,
+               const fuzz::GeneratedRecording* generated)
+{
     // The resampler alone, on the table the load reads. A grid of at most
     // this many samples keeps a run short; the count is checked below it.
     constexpr size_t Limit = 20000;
     VorTable table;
     table.fileName = "fuzz.VOR";
-    ParseVorText(DecodeText(bytes, false), table);
+    ParseVorText(DecodeText(text, false), table);
     ResampledSet set;
     const FileStatus st = ResampleAllSeries(table, step, set, Limit);
     double first = NAN, last = NAN, x = 0;
@@ -70,11 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string work = fuzz::ScratchFolder() + "/work";
     std::filesystem::create_directories(work);
     LoadRequest req;
-    req.vorFileName = fuzz::WriteScratch("load.VOR", bytes);
+    req.vorFileName = fuzz::WriteScratch("load.VOR", text);
     req.sampleStep = step;
     req.workDir = work;
     LoadResult r = loader.Load(req);
     FUZZ_CHECK(std::filesystem::is_empty(work));
+    if (generated && generated->loads)
+        FUZZ_CHECK(r.ok);
     if (r.ok) {
         FUZZ_CHECK(st.ok);
         const TResampledSeries& res = *r.recording.resampled;
@@ -89,12 +96,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(b.BeatLast >= 0 && b.BeatLast < MaxBeats);
         for (int i = 0; i <= b.BeatLast; ++i)
             FUZZ_CHECK(b.BeatRRI[i] > 0.0f);
+        if (generated && generated->loads && !r.recording.resampledTruncated)
+            FUZZ_CHECK(int64_t(b.BeatLast) + 1 == std::min<int64_t>(generated->beats, MaxBeats));
         const VorTableCheck& c = r.recording.check;
         FUZZ_CHECK((c.linesSkipped > 0 || c.timeGoesBackAt > 0) <= !r.notice.empty());
         loader.Recycle(std::move(r.recording));
     } else {
         FUZZ_CHECK(!r.error.empty());
         FUZZ_CHECK(!r.recording.beats && !r.recording.resampled);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static RecordingLoader loader;
+    const double step = (data[0] & 1) ? 0.1 : 0.5;
+    if ((data[0] & 2) == 0) {
+        CheckLoad(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), step, loader,
+                  nullptr);
+        return 0;
+    }
+    FuzzedDataProvider p(data + 1, size - 1);
+    // A loader of its own now and then: its buffers are new, as in a fresh
+    // process, where a block's empty slices have no text at all.
+    const bool fresh = p.ConsumeBool();
+    const fuzz::GeneratedRecording rec = fuzz::GenerateRecording(p, step);
+    if (fresh) {
+        RecordingLoader own;
+        CheckLoad(rec.text, step, own, &rec);
+    } else {
+        CheckLoad(rec.text, step, loader, &rec);
     }
     return 0;
 }
