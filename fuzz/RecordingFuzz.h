@@ -87,25 +87,24 @@ inline GeneratedRecording GenerateRecording(FuzzedDataProvider& p, double step)
     constexpr int64_t Block = 8192;
     constexpr int64_t MaxLines = int64_t(MaxBeats) + 2;
     int64_t beatTarget = 0, rowTarget = 0;
-    switch (p.ConsumeIntegralInRange<int>(0, 3)) {
-    case 0: {
-        static const int64_t counts[] = {
-            2,    3,   4,   10,   4095, 4096, 4097, 4098,         4099,     4100,        8193,
-            8194, 821, 822, 1640, 1641, 3280, 3281, MaxBeats - 1, MaxBeats, MaxBeats + 1};
+    // Mostly the sizes around the blocks; the capacities, whose loads take
+    // seconds under the sanitizers, one time in sixteen.
+    const int length = p.ConsumeIntegralInRange<int>(0, 15);
+    if (length <= 4) {
+        static const int64_t counts[] = {2,    3,    4,    10,   821,  822,  1640, 1641, 3280,
+                                         3281, 4095, 4096, 4097, 4098, 4099, 4100, 8193, 8194};
         beatTarget = counts[p.ConsumeIntegralInRange<size_t>(0, std::size(counts) - 1)];
-        break;
-    }
-    case 1:
-        beatTarget = p.ConsumeIntegralInRange<int64_t>(1, 20000);
-        break;
-    case 2:
+    } else if (length <= 7) {
+        beatTarget = p.ConsumeIntegralInRange<int64_t>(1, 5000);
+    } else if (length <= 13) {
         rowTarget = p.ConsumeIntegralInRange<int64_t>(1, 3) * Block +
                     p.ConsumeIntegralInRange<int64_t>(-3, 3);
-        break;
-    default:
-        rowTarget = p.ConsumeBool() ? MaxResampled + p.ConsumeIntegralInRange<int64_t>(-2, 2)
-                                    : p.ConsumeIntegralInRange<int64_t>(1, 40000);
-        break;
+    } else if (length == 14) {
+        rowTarget = p.ConsumeIntegralInRange<int64_t>(1, 12000);
+    } else if (p.ConsumeBool()) {
+        beatTarget = MaxBeats + p.ConsumeIntegralInRange<int64_t>(-1, 1);
+    } else {
+        rowTarget = MaxResampled + p.ConsumeIntegralInRange<int64_t>(-2, 2);
     }
 
     enum { Constant, Waves, Walk };
