@@ -28,7 +28,7 @@ namespace
 constexpr int64_t BlockRows = 8192;
 
 // n beats of a constant RR interval with constant pressures, as the lines
-// "t 1000.00 120.0000 93.0000 75.0000" of the recording that found the fault.
+// "t 1000.00 120.0000 93.0000 75.0000" of the recording that showed the fault.
 std::string ConstantVor(int64_t n, double rr)
 {
     std::string s;
