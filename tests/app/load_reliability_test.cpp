@@ -162,5 +162,27 @@ TEST_F(LoadAtBlockBoundaries, EveryRowIsLoadedOnceAndInOrder)
     }
 }
 
+TEST_F(LoadAtBlockBoundaries, AnIntervalTooSmallForTheArraysIsNoBeat)
+{
+    // 1e-60 ms is positive as a double and 0 as a single.
+    std::string text = ConstantVor(20, 800);
+    const size_t third = text.find("2400.00 800.00");
+    ASSERT_NE(third, std::string::npos);
+    text.replace(third, 14, "2400.00 0." + std::string(59, '0') + "1");
+    const std::string vor = dir.write("tiny.VOR", text);
+    const std::string work = (dir.path() / "work").string();
+    std::filesystem::create_directories(work);
+    LoadRequest req;
+    req.vorFileName = vor;
+    req.workDir = work;
+    const LoadResult r = LoadRecording(req);
+    ASSERT_TRUE(r.ok) << r.error;
+    const TBeatSeries& b = *r.recording.beats;
+    EXPECT_EQ(b.BeatLast, 18);
+    for (int i = 0; i <= b.BeatLast; ++i)
+        EXPECT_GT(b.BeatRRI[size_t(i)], 0.0f) << "beat " << i;
+    EXPECT_NE(r.notice.find("Line 3 of tiny.VOR"), std::string::npos) << r.notice;
+}
+
 } // namespace
 } // namespace qen
