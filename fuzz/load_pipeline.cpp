@@ -3,10 +3,17 @@
 // one grid step from 0, no grid point between the first and the last knot is
 // lost, the five series keep step, and the load agrees with the resampler:
 // its series hold what the temporary files' text reads back as.
+//
+// The first byte chooses the edition (bit 0) and the input (bit 1): the
+// bytes as VOR text, or a recording generated from them (RecordingFuzz.h),
+// whose sizes reach the block and capacity boundaries of the load that raw
+// text of a few kilobytes never reaches.
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include "RecordingFuzz.h"
 #include "app/IHRdelf.h"
@@ -16,19 +23,17 @@
 
 using namespace qen;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace
 {
-    if (size < 1)
-        return 0;
-    const double step = (data[0] & 1) ? 0.1 : 0.5;
-    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
+void CheckLoad(std::string_view text, double step, const fuzz::GeneratedRecording* generated)
+{
     // The resampler alone, on the table the load reads. A grid of at most
     // this many samples keeps a run short; the count is checked below it.
     constexpr size_t Limit = 20000;
     VorTable table;
     table.fileName = "fuzz.VOR";
-    ParseVorText(DecodeText(bytes, false), table);
+    ParseVorText(DecodeText(text, false), table);
     ResampledSet set;
     const FileStatus st = ResampleAllSeries(table, step, set, Limit);
     double first = NAN, last = NAN, x = 0;
@@ -67,9 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The load itself.
     LoadRequest req;
-    req.vorFileName = fuzz::WriteScratch("load.VOR", bytes);
+    req.vorFileName = fuzz::WriteScratch("load.VOR", text);
     req.sampleStep = step;
     LoadResult r = LoadRecording(req);
+    if (generated && generated->loads)
+        FUZZ_CHECK(r.ok);
     if (r.ok) {
         FUZZ_CHECK(st.ok);
         const TResampledSeries& res = *r.recording.resampled;
@@ -95,11 +102,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(b.BeatLast >= 0 && b.BeatLast < MaxBeats);
         for (int i = 0; i <= b.BeatLast; ++i)
             FUZZ_CHECK(b.BeatRRI[i] > 0.0f);
+        if (generated && generated->loads && !r.recording.resampledTruncated)
+            FUZZ_CHECK(int64_t(b.BeatLast) + 1 == std::min<int64_t>(generated->beats, MaxBeats));
         const VorTableCheck& c = r.recording.check;
         FUZZ_CHECK((c.linesSkipped > 0 || c.timeGoesBackAt > 0) <= !r.notice.empty());
     } else {
         FUZZ_CHECK(!r.error.empty());
         FUZZ_CHECK(!r.recording.beats && !r.recording.resampled);
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const double step = (data[0] & 1) ? 0.1 : 0.5;
+    if ((data[0] & 2) == 0) {
+        CheckLoad(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), step,
+                  nullptr);
+        return 0;
+    }
+    FuzzedDataProvider p(data + 1, size - 1);
+    const fuzz::GeneratedRecording rec = fuzz::GenerateRecording(p, step);
+    CheckLoad(rec.text, step, &rec);
     return 0;
 }

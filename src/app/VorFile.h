@@ -59,8 +59,9 @@ struct VorLine {
     bool rrIsNumber = false;  // field 2 is a number
     bool plainTimeRR = false; // fields 1 and 2 are numbers with "." (the resampler's demand)
     // Only a line with a positive RR interval is a beat, for the beat
-    // series and the resampler alike.
-    bool IsBeat() const { return rrIsNumber && field[1] > 0; }
+    // series and the resampler alike; positive as the single-precision
+    // arrays hold it, so that no loaded beat has an RR interval of 0.
+    bool IsBeat() const { return rrIsNumber && ToSingle(field[1]) > 0.0f; }
 };
 
 // True when the line holds nothing but blanks.

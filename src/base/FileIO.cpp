@@ -167,6 +167,9 @@ void AtomicTextWriter::Flush(size_t need)
 
 void AtomicTextWriter::Append(std::string_view text)
 {
+    // An empty view may carry no pointer at all, which memcpy must not get.
+    if (text.empty())
+        return;
     if (text.size() > buf_.size()) {
         Flush(0);
         if (file_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
