@@ -17,13 +17,13 @@
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
-#include "app/ExampleRecording.h"
-#include "app/LoadPipeline.h"
-#include "app/RangeSelection.h"
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/AnalysisWindow.h"
 #include "platform/System.h"
+#include "recording/ExampleRecording.h"
+#include "recording/LoadPipeline.h"
+#include "state/RangeSelection.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
+#include "window/AnalysisWindow.h"
 
 namespace qen::bench
 {

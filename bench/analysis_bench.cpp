@@ -11,11 +11,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/ExampleRecording.h"
-#include "app/LoadPipeline.h"
-#include "app/RangeSelection.h"
-#include "app/mathpas.h"
 #include "base/FileIO.h"
+#include "recording/ExampleRecording.h"
+#include "recording/LoadPipeline.h"
+#include "state/RangeSelection.h"
+#include "statistics/mathpas.h"
 
 #include "plots/HistCompute.h"
 #include "plots/ScatCompute.h"

@@ -25,10 +25,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/ExampleRecording.h"
-#include "app/IHRdelf.h"
-#include "app/LoadPipeline.h"
-#include "app/VorFile.h"
+#include "recording/ExampleRecording.h"
+#include "recording/IHRdelf.h"
+#include "recording/LoadPipeline.h"
+#include "recording/VorFile.h"
 
 extern char** environ;
 

@@ -36,15 +36,15 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include "app/ExampleRecording.h"
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/AnalysisWindow.h"
-#include "app/forms/TMainForm.h"
-#include "app/forms/TimeDomainView.h"
 #include "base/FileIO.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
 #include "platform/System.h"
+#include "recording/ExampleRecording.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
+#include "window/AnalysisWindow.h"
 
 extern char** environ;
 

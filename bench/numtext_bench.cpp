@@ -1,8 +1,8 @@
 // Number text is on the hot path of loading and writing recordings.
 #include <benchmark/benchmark.h>
 
-#include "app/Variable.h"
 #include "base/NumText.h"
+#include "state/Variable.h"
 
 static void BM_ParseFloat(benchmark::State& state)
 {

@@ -20,12 +20,12 @@
 #include <QFileDialog>
 #include <QTimer>
 
-#include "app/ExampleRecording.h"
-#include "app/Variable.h"
-#include "app/forms/TMainForm.h"
 #include "base/FileIO.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/System.h"
 #include "platform/TestDoubles.h"
+#include "recording/ExampleRecording.h"
+#include "state/Variable.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include <array>
 #include <vector>
 
-#include "app/ExampleRecording.h"
-#include "app/IHRdelf.h"
-#include "app/VorFile.h"
+#include "recording/ExampleRecording.h"
+#include "recording/IHRdelf.h"
+#include "recording/VorFile.h"
 #include "signal/WindowFunction.h"
 #include "spectra/ArSpectrum.h"
 #include "spectra/FftSpectra.h"

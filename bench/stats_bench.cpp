@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "app/Variable.h"
-#include "app/mathpas.h"
+#include "state/Variable.h"
+#include "statistics/mathpas.h"
 
 namespace
 {

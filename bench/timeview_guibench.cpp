@@ -9,10 +9,10 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/TimeDomainView.h"
+#include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 
 namespace
 {

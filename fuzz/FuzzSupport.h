@@ -16,9 +16,9 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "app/VorFile.h"
 #include "base/FileIO.h"
 #include "import/ConvertCommon.h"
+#include "recording/VorFile.h"
 
 #define FUZZ_CHECK(cond)                                                                           \
     do {                                                                                           \

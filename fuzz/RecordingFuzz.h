@@ -16,8 +16,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
-#include "app/Variable.h"
-#include "app/VorFile.h"
+#include "recording/VorFile.h"
+#include "state/Variable.h"
 
 #ifndef FUZZ_CHECK
 #define FUZZ_CHECK(cond)                                                                           \

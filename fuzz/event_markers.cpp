@@ -5,9 +5,9 @@
 #include <string>
 
 #include "RecordingFuzz.h"
-#include "app/RecordingText.h"
-#include "app/VorFile.h"
 #include "base/NumText.h"
+#include "recording/RecordingText.h"
+#include "recording/VorFile.h"
 
 using namespace qen;
 

@@ -16,10 +16,10 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "RecordingFuzz.h"
-#include "app/IHRdelf.h"
-#include "app/LoadPipeline.h"
-#include "app/RecordingText.h"
-#include "app/VorFile.h"
+#include "recording/IHRdelf.h"
+#include "recording/LoadPipeline.h"
+#include "recording/RecordingText.h"
+#include "recording/VorFile.h"
 
 using namespace qen;
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "app/Variable.h"
 #include "base/NumText.h"
 #include "import/ConvertCommon.h"
+#include "state/Variable.h"
 
 using namespace qen;
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "RecordingFuzz.h"
-#include "app/MainCommands.h"
-#include "app/RecordingText.h"
-#include "app/VorFile.h"
+#include "recording/RecordingText.h"
+#include "recording/VorFile.h"
+#include "state/MainCommands.h"
 
 using namespace qen;
 

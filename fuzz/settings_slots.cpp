@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "FuzzSupport.h"
-#include "app/SettingsFiles.h"
+#include "settings/SettingsFiles.h"
 
 using namespace qen;
 

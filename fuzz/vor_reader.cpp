@@ -8,9 +8,9 @@
 #include <string>
 
 #include "RecordingFuzz.h"
-#include "app/OpenCheck.h"
-#include "app/RecordingText.h"
-#include "app/VorFile.h"
+#include "recording/OpenCheck.h"
+#include "recording/RecordingText.h"
+#include "recording/VorFile.h"
 
 using namespace qen;
 

@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "app/ProgramFolder.h"
-#include "app/Variable.h"
-#include "app/forms/TMainForm.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/System.h"
+#include "settings/ProgramFolder.h"
+#include "state/Variable.h"
 
 namespace
 {

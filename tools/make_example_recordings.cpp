@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ExampleRecording.h"
-#include "app/VorFile.h"
+#include "recording/ExampleRecording.h"
+#include "recording/VorFile.h"
 
 int main(int argc, char** argv)
 {

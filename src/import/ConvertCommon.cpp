@@ -11,10 +11,10 @@
 
 #include <unistd.h>
 
-#include "app/VorFile.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
 #include "base/StrCon.h"
+#include "recording/VorFile.h"
 
 namespace qen::convert
 {

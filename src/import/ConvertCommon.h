@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/OpenCheck.h"
-#include "app/Variable.h"
+#include "recording/OpenCheck.h"
+#include "state/Variable.h"
 
 namespace qen::convert
 {

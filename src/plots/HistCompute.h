@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AnalysisInput.h"
-#include "app/Variable.h"
+#include "model/AnalysisInput.h"
 #include "plots/PlotPoint.h"
+#include "state/Variable.h"
 
 namespace qen
 {

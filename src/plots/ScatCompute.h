@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/AnalysisInput.h"
-#include "app/Variable.h"
+#include "model/AnalysisInput.h"
 #include "plots/PlotPoint.h"
+#include "state/Variable.h"
 #include "statistics/LineFit.h"
 
 namespace qen
 {
 
 // The pairs start at the beats of the input's range, first..last - 1; a
-// pair with a missing reading (app/Readings.h) is left out.
+// pair with a missing reading (model/Readings.h) is left out.
 struct ScatParams {
     bool autoScale = true; // axis limits from the data, else the manual limits below
     double rriScaleMin = 0, rriScaleMax = 0;

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "app/AnalysisInput.h"
+#include "model/AnalysisInput.h"
 
 namespace qen
 {

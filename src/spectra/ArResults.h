@@ -5,8 +5,8 @@
 // written "n/a".
 #include <string>
 
-#include "app/Variable.h"
 #include "spectra/ArSpectrum.h"
+#include "state/Variable.h"
 
 namespace qen
 {

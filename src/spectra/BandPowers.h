@@ -9,7 +9,7 @@
 #include <array>
 #include <span>
 
-#include "app/Variable.h"
+#include "state/Variable.h"
 
 namespace qen
 {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/AnalysisInput.h"
+#include "model/AnalysisInput.h"
 
 namespace qen
 {

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "app/AnalysisInput.h"
-#include "app/Variable.h"
+#include "model/AnalysisInput.h"
+#include "state/Variable.h"
 
 namespace qen
 {

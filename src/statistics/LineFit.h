@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "app/Variable.h"
+#include "state/Variable.h"
 
 namespace qen
 {

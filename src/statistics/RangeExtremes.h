@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/AnalysisInput.h"
+#include "model/AnalysisInput.h"
 
 namespace qen
 {

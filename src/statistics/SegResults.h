@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Segments.h"
-#include "app/mathpas.h"
+#include "model/Segments.h"
+#include "statistics/mathpas.h"
 
 namespace qen
 {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/mathpas.h"
 #include "base/FileIO.h"
+#include "statistics/mathpas.h"
 
 namespace qen
 {

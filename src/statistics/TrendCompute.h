@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/AnalysisInput.h"
-#include "app/Segments.h"
-#include "app/Variable.h"
+#include "model/AnalysisInput.h"
+#include "model/Segments.h"
+#include "state/Variable.h"
 #include "statistics/LineFit.h"
 
 namespace qen
@@ -42,7 +42,7 @@ BeatSpan SegmentBeats(std::span<const float> beatTime, double lo, double hi, int
 
 // Trends of the whole recording, of the input's range beats and of the whole
 // segments of its range (segments of the input's segment length). Each series
-// is fitted over its readings: missing ones (app/Readings.h) are left out.
+// is fitted over its readings: missing ones (model/Readings.h) are left out.
 TrendResult ComputeTrend(const AnalysisInput& in);
 // The same into r, reusing the storage it holds (a redraw with 1-s segments
 // of a long recording fills over a hundred thousand segments).

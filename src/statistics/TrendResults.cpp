@@ -1,7 +1,7 @@
 #include "statistics/TrendResults.h"
 
-#include "app/Variable.h"
 #include "base/NumText.h"
+#include "state/Variable.h"
 
 namespace qen
 {

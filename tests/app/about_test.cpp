@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Variable.h"
-#include "app/forms/About.h"
 #include "platform/TestDoubles.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
+#include "window/About.h"
 
 using namespace qen;
 

@@ -3,10 +3,10 @@
 // computations' input: what it hands over, and that it changes nothing.
 #include <gtest/gtest.h>
 
-#include "app/AnalysisInput.h"
-#include "app/RangeSelection.h"
-#include "app/Variable.h"
-#include "app/mathpas.h"
+#include "model/AnalysisInput.h"
+#include "state/RangeSelection.h"
+#include "state/Variable.h"
+#include "statistics/mathpas.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

@@ -14,17 +14,17 @@
 
 #include <gtest/gtest.h>
 
-#include "app/RangeSelection.h"
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/AnalysisWindow.h"
-#include "app/forms/ReportFrame.h"
 #include "platform/Chart.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
+#include "state/RangeSelection.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
+#include "window/AnalysisWindow.h"
+#include "window/ReportFrame.h"
 
 using namespace qen;
 using platform::MsgKind;

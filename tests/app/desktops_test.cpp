@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsSlots.h"
-#include "app/SystemSettings.h"
-#include "app/Variable.h"
-#include "app/forms/Desktops.h"
 #include "base/DisplayColor.h"
 #include "platform/TestDoubles.h"
+#include "settings/SystemSettings.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
+#include "window/Desktops.h"
 
 using namespace qen;
 using platform::TestPlatform;

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/IHRdelf.h"
-#include "app/SettingsSlots.h"
-#include "app/SystemSettings.h"
-#include "app/Variable.h"
-#include "app/WorkFolder.h"
-#include "app/forms/Lifecycle.h"
-#include "app/forms/ProgramRegistry.h"
+#include "mainwindow/Lifecycle.h"
+#include "mainwindow/ProgramRegistry.h"
 #include "platform/Registry.h"
 #include "platform/TestDoubles.h"
+#include "recording/IHRdelf.h"
+#include "recording/WorkFolder.h"
+#include "settings/SystemSettings.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

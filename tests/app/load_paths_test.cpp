@@ -10,17 +10,17 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
-#include "app/IHRdelf.h"
-#include "app/OpenCheck.h"
-#include "app/Variable.h"
-#include "app/WorkFolder.h"
-#include "app/forms/ExForm.h"
-#include "app/forms/FileOpening.h"
-#include "app/forms/ProgramRegistry.h"
-#include "app/forms/TMainForm.h"
 #include "base/NumText.h"
+#include "mainwindow/ExForm.h"
+#include "mainwindow/FileOpening.h"
+#include "mainwindow/ProgramRegistry.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/Registry.h"
 #include "platform/TestDoubles.h"
+#include "recording/IHRdelf.h"
+#include "recording/OpenCheck.h"
+#include "recording/WorkFolder.h"
+#include "state/Variable.h"
 #include "support/TestEnv.h"
 
 namespace qen

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ExampleRecording.h"
-#include "app/IHRdelf.h"
-#include "app/LoadPipeline.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
+#include "recording/ExampleRecording.h"
+#include "recording/IHRdelf.h"
+#include "recording/LoadPipeline.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

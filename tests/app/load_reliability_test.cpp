@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ExampleRecording.h"
-#include "app/IHRdelf.h"
-#include "app/LoadPipeline.h"
-#include "app/VorFile.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
+#include "recording/ExampleRecording.h"
+#include "recording/IHRdelf.h"
+#include "recording/LoadPipeline.h"
+#include "recording/VorFile.h"
 #include "support/Fixtures.h"
 
 namespace qen

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ExampleRecording.h"
+#include "recording/ExampleRecording.h"
 
 namespace qen::test
 {

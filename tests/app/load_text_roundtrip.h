@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/IHRdelf.h"
-#include "app/Variable.h"
-#include "app/VorFile.h"
+#include "recording/IHRdelf.h"
+#include "recording/VorFile.h"
+#include "state/Variable.h"
 #include "support/TestEnv.h"
 
 namespace qen::test

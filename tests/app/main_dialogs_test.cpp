@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/MainCommands.h"
-#include "app/RangeSelection.h"
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/MainDialogs.h"
+#include "mainwindow/MainDialogs.h"
 #include "platform/TestDoubles.h"
+#include "state/MainCommands.h"
+#include "state/RangeSelection.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

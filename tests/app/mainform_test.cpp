@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Variable.h"
-#include "app/forms/StartupPanels.h"
-#include "app/forms/TMainForm.h"
-#include "app/forms/TimeDomainView.h"
+#include "mainwindow/StartupPanels.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/TimeDomainView.h"
 #include "platform/Registry.h"
 #include "platform/TestDoubles.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

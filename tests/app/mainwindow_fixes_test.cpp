@@ -22,25 +22,25 @@
 
 #include <gtest/gtest.h>
 
-#include "app/MainCommands.h"
-#include "app/RangeSelection.h"
-#include "app/SettingsFiles.h"
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/Desktops.h"
-#include "app/forms/FileOpening.h"
-#include "app/forms/MainDialogs.h"
-#include "app/forms/ProgramRegistry.h"
-#include "app/forms/RangeCommands.h"
-#include "app/forms/StartupPanels.h"
-#include "app/forms/TMainForm.h"
-#include "app/forms/TimeDomainView.h"
 #include "app/timeview_recording.h"
 #include "base/NumText.h"
+#include "mainwindow/FileOpening.h"
+#include "mainwindow/MainDialogs.h"
+#include "mainwindow/ProgramRegistry.h"
+#include "mainwindow/RangeCommands.h"
+#include "mainwindow/StartupPanels.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
 #include "platform/Registry.h"
 #include "platform/TestDoubles.h"
+#include "settings/SettingsFiles.h"
+#include "state/MainCommands.h"
+#include "state/RangeSelection.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
+#include "window/Desktops.h"
 
 using namespace qen;
 namespace fs = std::filesystem;

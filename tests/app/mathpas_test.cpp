@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Variable.h"
-#include "app/mathpas.h"
 #include "base/NumText.h"
+#include "state/Variable.h"
+#include "statistics/mathpas.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

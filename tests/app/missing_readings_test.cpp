@@ -13,17 +13,17 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ExampleRecording.h"
-#include "app/IHRdelf.h"
-#include "app/LoadPipeline.h"
-#include "app/VorFile.h"
-#include "app/mathpas.h"
 #include "base/NumText.h"
 #include "plots/HistCompute.h"
 #include "plots/ScatCompute.h"
 #include "plots/ScatPoints.h"
+#include "recording/ExampleRecording.h"
+#include "recording/IHRdelf.h"
+#include "recording/LoadPipeline.h"
+#include "recording/VorFile.h"
 #include "spectra/SpectralInput.h"
 #include "statistics/TrendCompute.h"
+#include "statistics/mathpas.h"
 #include "support/AnalysisInputs.h"
 #include "support/Fixtures.h"
 

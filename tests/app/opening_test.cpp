@@ -15,19 +15,19 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/OpenCheck.h"
-#include "app/RangeSelection.h"
-#include "app/SettingsSlots.h"
-#include "app/SystemSettings.h"
-#include "app/Variable.h"
-#include "app/forms/ExForm.h"
-#include "app/forms/FileOpening.h"
-#include "app/forms/ProgramRegistry.h"
-#include "app/forms/TMainForm.h"
-#include "app/forms/TimeDomainView.h"
 #include "base/NumText.h"
+#include "mainwindow/ExForm.h"
+#include "mainwindow/FileOpening.h"
+#include "mainwindow/ProgramRegistry.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
 #include "platform/TestDoubles.h"
+#include "recording/OpenCheck.h"
+#include "settings/SystemSettings.h"
+#include "state/RangeSelection.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 namespace qen

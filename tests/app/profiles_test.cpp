@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ProfileSlots.h"
 #include "base/DisplayColor.h"
+#include "settings/ProfileSlots.h"
 
 using namespace qen;
 

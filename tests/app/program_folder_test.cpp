@@ -14,16 +14,16 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ProgramFolder.h"
-#include "app/SettingsFiles.h"
-#include "app/SystemSettings.h"
-#include "app/Variable.h"
-#include "app/forms/Lifecycle.h"
-#include "app/forms/StartupPanels.h"
-#include "app/forms/TMainForm.h"
+#include "mainwindow/Lifecycle.h"
+#include "mainwindow/StartupPanels.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/TestDoubles.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFiles.h"
+#include "settings/SystemSettings.h"
+#include "state/Variable.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

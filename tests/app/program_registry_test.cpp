@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsFiles.h"
-#include "app/Variable.h"
-#include "app/forms/ProgramRegistry.h"
 #include "base/IniDocument.h"
+#include "mainwindow/ProgramRegistry.h"
 #include "platform/Registry.h"
+#include "settings/SettingsFiles.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

@@ -1,8 +1,8 @@
 // ctest-labels: range
 #include <gtest/gtest.h>
 
-#include "app/RangeSelection.h"
-#include "app/Variable.h"
+#include "state/RangeSelection.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

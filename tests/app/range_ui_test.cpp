@@ -13,15 +13,15 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "app/RangeSelection.h"
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/MainDialogs.h"
-#include "app/forms/RangeCommands.h"
-#include "app/forms/TimeDomainView.h"
 #include "app/timeview_recording.h"
+#include "mainwindow/MainDialogs.h"
+#include "mainwindow/RangeCommands.h"
+#include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
 #include "platform/TestDoubles.h"
+#include "state/RangeSelection.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 namespace qen

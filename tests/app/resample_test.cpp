@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ExampleRecording.h"
-#include "app/IHRdelf.h"
-#include "app/WorkFolder.h"
-#include "app/curvefit.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
+#include "recording/ExampleRecording.h"
+#include "recording/IHRdelf.h"
+#include "recording/WorkFolder.h"
+#include "recording/curvefit.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

@@ -1,7 +1,7 @@
 // ctest-labels: foundation stats-engine
 #include <gtest/gtest.h>
 
-#include "app/Segments.h"
+#include "model/Segments.h"
 
 using namespace qen;
 

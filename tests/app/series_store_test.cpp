@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Variable.h"
+#include "state/Variable.h"
 
 using namespace qen;
 

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsFiles.h"
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
 #include "base/IniDocument.h"
+#include "settings/SettingsFiles.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

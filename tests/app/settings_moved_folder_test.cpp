@@ -14,16 +14,16 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsFiles.h"
-#include "app/SystemSettings.h"
-#include "app/Variable.h"
-#include "app/forms/AnalysisWindow.h"
-#include "app/forms/TMainForm.h"
 #include "base/IniDocument.h"
 #include "import/UserInput.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/Services.h"
 #include "platform/TestDoubles.h"
+#include "settings/SettingsFiles.h"
+#include "settings/SystemSettings.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
+#include "window/AnalysisWindow.h"
 
 using namespace qen;
 namespace fs = std::filesystem;

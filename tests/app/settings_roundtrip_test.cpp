@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsFiles.h"
-#include "app/SystemSettings.h"
-#include "app/Variable.h"
 #include "base/NumText.h"
 #include "import/ChartConvert.h"
 #include "import/ConvertDoubles.h"
@@ -19,6 +16,9 @@
 #include "import/FinometerConvert.h"
 #include "import/SystemIniSections.h"
 #include "import/TextConvert.h"
+#include "settings/SettingsFiles.h"
+#include "settings/SystemSettings.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

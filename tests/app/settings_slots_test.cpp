@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ProfileSlots.h"
-#include "app/SettingsSlots.h"
 #include "base/DisplayColor.h"
+#include "settings/ProfileSlots.h"
+#include "state/SettingsSlots.h"
 
 using namespace qen;
 

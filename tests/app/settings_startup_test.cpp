@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsFiles.h"
-#include "app/SettingsSlots.h"
-#include "app/SystemSettings.h"
-#include "app/Variable.h"
-#include "app/forms/Lifecycle.h"
+#include "mainwindow/Lifecycle.h"
 #include "platform/TestDoubles.h"
+#include "settings/SettingsFiles.h"
+#include "settings/SystemSettings.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

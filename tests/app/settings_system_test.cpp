@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SystemSettings.h"
-#include "app/Variable.h"
 #include "base/IniDocument.h"
 #include "base/NumText.h"
+#include "settings/SystemSettings.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

@@ -1,7 +1,7 @@
 // ctest-labels: startup
 #include <gtest/gtest.h>
 
-#include "app/Startup.h"
+#include "settings/Startup.h"
 
 using namespace qen;
 

@@ -18,18 +18,18 @@
 
 #include <gtest/gtest.h>
 
-#include "app/LoadPipeline.h"
-#include "app/RangeSelection.h"
-#include "app/SettingsFiles.h"
-#include "app/Variable.h"
-#include "app/forms/TMainForm.h"
-#include "app/forms/TimeDomainView.h"
-#include "app/forms/TimedQR.h"
 #include "app/timeview_recording.h"
 #include "base/NumText.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/TimeDomainView.h"
+#include "mainwindow/TimedQR.h"
 #include "platform/Chart.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
+#include "recording/LoadPipeline.h"
+#include "settings/SettingsFiles.h"
+#include "state/RangeSelection.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 #include "support/PdfTools.h"
 

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Variable.h"
-#include "app/forms/AnalysisWindow.h"
-#include "app/forms/TMainForm.h"
-#include "app/forms/TimeDomainView.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/TimeDomainView.h"
+#include "state/Variable.h"
 #include "support/WindowTestFixture.h"
+#include "window/AnalysisWindow.h"
 
 namespace qen
 {

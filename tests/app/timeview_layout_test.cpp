@@ -1,9 +1,9 @@
 // ctest-labels: timeview
 #include <gtest/gtest.h>
 
-#include "app/TimeDomainLayout.h"
-#include "app/Variable.h"
 #include "base/DisplayColor.h"
+#include "settings/TimeDomainLayout.h"
+#include "state/Variable.h"
 
 namespace qen
 {

@@ -4,7 +4,7 @@
 // show and tests know every value.
 #include <cmath>
 
-#include "app/Variable.h"
+#include "state/Variable.h"
 
 namespace qen::test
 {

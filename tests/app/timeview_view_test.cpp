@@ -8,14 +8,14 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-#include "app/SettingsSlots.h"
-#include "app/TimeDomainLayout.h"
-#include "app/Variable.h"
-#include "app/forms/TMainForm.h"
-#include "app/forms/TimeDomainView.h"
 #include "app/timeview_recording.h"
 #include "base/DisplayColor.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
+#include "settings/TimeDomainLayout.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 namespace qen

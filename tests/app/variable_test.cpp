@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/RangeSelection.h"
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
 #include "base/FileIO.h"
+#include "state/RangeSelection.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

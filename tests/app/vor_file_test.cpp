@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ExampleRecording.h"
-#include "app/VorFile.h"
 #include "base/NumText.h"
+#include "recording/ExampleRecording.h"
+#include "recording/VorFile.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ExampleRecording.h"
-#include "app/LoadPipeline.h"
-#include "app/RecordingText.h"
-#include "app/VorFile.h"
 #include "base/NumText.h"
+#include "recording/ExampleRecording.h"
+#include "recording/LoadPipeline.h"
+#include "recording/RecordingText.h"
+#include "recording/VorFile.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

@@ -25,8 +25,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/forms/AnalysisWindow.h"
-#include "app/forms/TMainForm.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/Chart.h"
 #include "platform/NumericEdit.h"
 #include "platform/TestDoubles.h"
@@ -36,6 +35,7 @@
 #include "statistics/forms/TTrendForm.h"
 #include "support/ControlWalker.h"
 #include "support/WindowTestFixture.h"
+#include "window/AnalysisWindow.h"
 
 namespace qen
 {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/forms/AnalysisWindow.h"
 #include "platform/Chart.h"
 #include "support/ControlWalker.h"
 #include "support/WindowTestFixture.h"
+#include "window/AnalysisWindow.h"
 
 namespace qen
 {

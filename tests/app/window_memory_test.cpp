@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ExampleRecording.h"
-#include "app/forms/AnalysisWindow.h"
+#include "recording/ExampleRecording.h"
 #include "support/WindowTestFixture.h"
+#include "window/AnalysisWindow.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QEN_OWN_MALLOC 1

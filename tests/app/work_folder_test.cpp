@@ -20,8 +20,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-#include "app/ExampleRecording.h"
-#include "app/WorkFolder.h"
+#include "recording/ExampleRecording.h"
+#include "recording/WorkFolder.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Variable.h"
 #include "base/NumText.h"
+#include "state/Variable.h"
 
 using namespace qen;
 

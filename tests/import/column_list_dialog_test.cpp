@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Variable.h"
 #include "import/ChartConvert.h"
 #include "import/TextConvert.h"
 #include "import/forms/TCHTFileDlgForm.h"
@@ -20,6 +19,7 @@
 #include "import/forms/TTXTFileDlgForm.h"
 #include "platform/NumericEdit.h"
 #include "platform/TestDoubles.h"
+#include "state/Variable.h"
 
 using namespace qen;
 using namespace qen::convert;

@@ -15,15 +15,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Variable.h"
-#include "app/forms/FileOpening.h"
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
 #include "import/forms/QtConvertServices.h"
 #include "import/forms/SpinButton.h"
 #include "import/forms/TCSVFileDlgForm.h"
+#include "mainwindow/FileOpening.h"
 #include "platform/NumericEdit.h"
 #include "platform/TestDoubles.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

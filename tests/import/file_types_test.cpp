@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Variable.h"
-#include "app/forms/TMainForm.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/FileDialogs.h"
 #include "platform/Services.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

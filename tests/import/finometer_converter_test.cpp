@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/VorFile.h"
 #include "base/NumText.h"
 #include "import/ConvertDoubles.h"
 #include "import/FinometerConvert.h"
+#include "recording/VorFile.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

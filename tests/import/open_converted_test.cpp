@@ -11,17 +11,17 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Variable.h"
-#include "app/forms/TMainForm.h"
-#include "app/forms/TimeDomainView.h"
 #include "base/NumText.h"
 #include "import/forms/SpinButton.h"
 #include "import/forms/TCHTFileDlgForm.h"
 #include "import/forms/TCSVFileDlgForm.h"
 #include "import/forms/TTXTFileDlgForm.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/TimeDomainView.h"
 #include "platform/NumericEdit.h"
 #include "platform/Registry.h"
 #include "platform/TestDoubles.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

@@ -18,15 +18,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Variable.h"
-#include "app/forms/RangeCommands.h"
-#include "app/forms/TMainForm.h"
-#include "app/forms/TimeDomainView.h"
 #include "import/TextConvert.h"
 #include "import/UserInput.h"
 #include "import/forms/TTXTFileDlgForm.h"
+#include "mainwindow/RangeCommands.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
 #include "platform/NumericEdit.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 #include "support/Typing.h"
 

@@ -24,11 +24,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/RangeSelection.h"
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/TMainForm.h"
 #include "base/NumText.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/NumericEdit.h"
@@ -38,6 +35,9 @@
 #include "plots/HistResults.h"
 #include "plots/forms/TBarDlgForm.h"
 #include "plots/forms/THistForm.h"
+#include "state/RangeSelection.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"

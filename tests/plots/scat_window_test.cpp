@@ -26,12 +26,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/RangeSelection.h"
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/TMainForm.h"
-#include "app/forms/TimeDomainView.h"
 #include "base/NumText.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
 #include "platform/Registry.h"
 #include "platform/ReportOutput.h"
@@ -39,6 +36,9 @@
 #include "plots/ScatPoints.h"
 #include "plots/ScatResults.h"
 #include "plots/forms/TScatForm.h"
+#include "state/RangeSelection.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestFixture.h"

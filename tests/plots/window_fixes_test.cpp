@@ -17,18 +17,18 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/ReportFrame.h"
 #include "platform/Chart.h"
 #include "platform/NumericEdit.h"
 #include "plots/forms/TBarDlgForm.h"
 #include "plots/forms/THistForm.h"
 #include "plots/forms/TScatForm.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/ControlWalker.h"
 #include "support/Recordings.h"
 #include "support/Typing.h"
 #include "support/WindowTestFixture.h"
+#include "window/ReportFrame.h"
 
 namespace qen
 {

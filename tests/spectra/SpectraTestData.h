@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/ExampleRecording.h"
-#include "app/IHRdelf.h"
-#include "app/VorFile.h"
+#include "recording/ExampleRecording.h"
+#include "recording/IHRdelf.h"
+#include "recording/VorFile.h"
 #include "spectra/SpectralInput.h"
 
 namespace qen::test

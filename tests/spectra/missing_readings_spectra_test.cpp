@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "SpectraTestData.h"
-#include "app/ExampleRecording.h"
-#include "app/IHRdelf.h"
-#include "app/VorFile.h"
+#include "recording/ExampleRecording.h"
+#include "recording/IHRdelf.h"
+#include "recording/VorFile.h"
 #include "spectra/ArSpectrum.h"
 #include "spectra/FftSpectra.h"
 

@@ -23,17 +23,17 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ExampleRecording.h"
-#include "app/RangeSelection.h"
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/TMainForm.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/Chart.h"
 #include "platform/Registry.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
+#include "recording/ExampleRecording.h"
+#include "state/RangeSelection.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "statistics/SegResults.h"
 #include "statistics/forms/TSegStatForm.h"
 #include "support/PdfTools.h"

@@ -22,16 +22,16 @@
 
 #include <gtest/gtest.h>
 
-#include "app/RangeSelection.h"
-#include "app/Variable.h"
-#include "app/forms/TMainForm.h"
-#include "app/forms/TimeDomainView.h"
 #include "base/NumText.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/TimeDomainView.h"
 #include "platform/AlignedGrid.h"
 #include "platform/NumericEdit.h"
 #include "platform/Registry.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
+#include "state/RangeSelection.h"
+#include "state/Variable.h"
 #include "statistics/StatResults.h"
 #include "statistics/forms/TStatDlgForm.h"
 #include "statistics/forms/TStatForm.h"

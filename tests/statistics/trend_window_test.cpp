@@ -23,15 +23,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/RangeSelection.h"
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/TMainForm.h"
 #include "base/NumText.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/Chart.h"
 #include "platform/Registry.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
+#include "state/RangeSelection.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "statistics/TrendResults.h"
 #include "statistics/forms/TTrendForm.h"
 #include "support/PdfTools.h"

@@ -20,18 +20,18 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/ReportFrame.h"
 #include "base/DisplayColor.h"
 #include "platform/Chart.h"
 #include "platform/ChartEditor.h"
 #include "platform/ReportForm.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "statistics/forms/TSegStatForm.h"
 #include "statistics/forms/TTrendForm.h"
 #include "support/ControlWalker.h"
 #include "support/Recordings.h"
 #include "support/WindowTestFixture.h"
+#include "window/ReportFrame.h"
 
 namespace qen
 {

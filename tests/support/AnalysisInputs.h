@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/AnalysisInput.h"
+#include "model/AnalysisInput.h"
 
 namespace qen::test
 {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/Variable.h"
 #include "platform/Registry.h"
+#include "state/Variable.h"
 
 namespace qen::test
 {

@@ -8,12 +8,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/AnalysisWindow.h"
 #include "platform/Registry.h"
 #include "platform/ReportOutput.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/ControlWalker.h"
+#include "window/AnalysisWindow.h"
 
 namespace qen::test
 {

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/forms/TMainForm.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/TestDoubles.h"
 #include "support/TestEnv.h"
 

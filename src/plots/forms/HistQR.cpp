@@ -1,9 +1,9 @@
 #include "plots/forms/HistQR.h"
 
-#include "app/forms/ReportFrame.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
+#include "window/ReportFrame.h"
 
 namespace qen
 {

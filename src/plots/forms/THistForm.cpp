@@ -12,9 +12,6 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "app/ProfileSlots.h"
-#include "app/SettingsSlots.h"
-#include "app/mathpas.h"
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
 #include "platform/AlignedGrid.h"
@@ -24,6 +21,9 @@
 #include "platform/Services.h"
 #include "plots/forms/HistQR.h"
 #include "plots/forms/TBarDlgForm.h"
+#include "settings/ProfileSlots.h"
+#include "state/SettingsSlots.h"
+#include "statistics/mathpas.h"
 
 namespace qen
 {

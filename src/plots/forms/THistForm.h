@@ -9,9 +9,9 @@
 #include <array>
 #include <vector>
 
-#include "app/forms/AnalysisWindow.h"
 #include "plots/HistCompute.h"
 #include "plots/HistResults.h"
+#include "window/AnalysisWindow.h"
 
 class QAction;
 class QCPAbstractItem;

@@ -12,14 +12,14 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "app/ProfileSlots.h"
-#include "app/SettingsSlots.h"
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
 #include "plots/ScatPoints.h"
 #include "plots/forms/ScatQR.h"
+#include "settings/ProfileSlots.h"
+#include "state/SettingsSlots.h"
 
 namespace qen
 {

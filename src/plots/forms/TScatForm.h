@@ -9,9 +9,9 @@
 // switch stores itself and recomputes the window.
 #include <array>
 
-#include "app/forms/AnalysisWindow.h"
 #include "plots/ScatCompute.h"
 #include "plots/ScatResults.h"
+#include "window/AnalysisWindow.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,9 +1,9 @@
 #include "spectra/forms/ARQR.h"
 
-#include "app/forms/ReportFrame.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
+#include "window/ReportFrame.h"
 
 namespace qen
 {

@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/SettingsSlots.h"
+#include "state/SettingsSlots.h"
 
 class QCheckBox;
 class QPushButton;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/forms/ReportFrame.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
+#include "window/ReportFrame.h"
 
 namespace qen
 {

@@ -11,8 +11,8 @@
 #include <QColor>
 #include <QStringList>
 
-#include "app/forms/AnalysisWindow.h"
 #include "spectra/forms/AxisScaleDialog.h"
+#include "window/AnalysisWindow.h"
 
 class QFrame;
 class QLabel;

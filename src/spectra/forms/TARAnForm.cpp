@@ -16,16 +16,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ProfileSlots.h"
-#include "app/SettingsSlots.h"
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
+#include "settings/ProfileSlots.h"
 #include "spectra/forms/ARQR.h"
 #include "spectra/forms/TAreaDlgForm.h"
 #include "spectra/forms/TSmDlgForm.h"
+#include "state/SettingsSlots.h"
 
 namespace qen
 {

@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/SettingsSlots.h"
 #include "platform/NumericEdit.h"
 #include "platform/Services.h"
 #include "spectra/forms/EditWidth.h"
+#include "state/SettingsSlots.h"
 
 namespace qen
 {

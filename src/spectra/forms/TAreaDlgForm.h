@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "app/Variable.h"
+#include "state/Variable.h"
 
 class QCheckBox;
 class QPushButton;

@@ -1,10 +1,10 @@
 #include "statistics/forms/StatQR.h"
 
-#include "app/Variable.h"
-#include "app/forms/ReportFrame.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
+#include "state/Variable.h"
+#include "window/ReportFrame.h"
 
 namespace qen
 {

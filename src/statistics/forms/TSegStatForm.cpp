@@ -15,14 +15,14 @@
 #include <QTextDocument>
 #include <QToolButton>
 
-#include "app/ProfileSlots.h"
-#include "app/SettingsSlots.h"
-#include "app/forms/ReportFrame.h"
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
+#include "settings/ProfileSlots.h"
+#include "state/SettingsSlots.h"
 #include "statistics/RangeExtremes.h"
+#include "window/ReportFrame.h"
 
 namespace qen
 {

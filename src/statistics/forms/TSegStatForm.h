@@ -8,8 +8,8 @@
 // every segment). A member of the analysis-window family.
 #include <array>
 
-#include "app/forms/AnalysisWindow.h"
 #include "statistics/SegResults.h"
+#include "window/AnalysisWindow.h"
 
 class QCheckBox;
 class QCPItemText;

@@ -6,17 +6,17 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "app/ProfileSlots.h"
-#include "app/Segments.h"
-#include "app/SettingsSlots.h"
-#include "app/TimeDomainLayout.h"
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
+#include "model/Segments.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/NumericEdit.h"
 #include "platform/QtText.h"
 #include "platform/Services.h"
+#include "settings/ProfileSlots.h"
+#include "settings/TimeDomainLayout.h"
+#include "state/SettingsSlots.h"
 #include "statistics/forms/StatQR.h"
 #include "statistics/forms/TStatDlgForm.h"
 

@@ -5,8 +5,8 @@
 // with a small RR-interval time diagram. A member of the analysis-window
 // family: it declares its computation (the statistics engine over the range)
 // and its presentation; the family runs the rest.
-#include "app/forms/AnalysisWindow.h"
 #include "statistics/StatResults.h"
+#include "window/AnalysisWindow.h"
 
 class QLabel;
 

@@ -9,14 +9,14 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include "app/ProfileSlots.h"
-#include "app/Segments.h"
-#include "app/SettingsSlots.h"
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
+#include "model/Segments.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
 #include "platform/Services.h"
+#include "settings/ProfileSlots.h"
+#include "state/SettingsSlots.h"
 #include "statistics/forms/TrendQR.h"
 
 namespace qen

@@ -9,9 +9,9 @@
 // panels, its Show toggles and the measurement read-out.
 #include <array>
 
-#include "app/forms/AnalysisWindow.h"
 #include "statistics/TrendCompute.h"
 #include "statistics/TrendResults.h"
+#include "window/AnalysisWindow.h"
 
 class QLabel;
 

@@ -24,10 +24,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/TMainForm.h"
 #include "base/NumText.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/NumericEdit.h"
@@ -38,6 +36,8 @@
 #include "spectra/forms/TAreaDlgForm.h"
 #include "spectra/forms/TSmDlgForm.h"
 #include "spectra/forms/TYScARForm.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
 

@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
 #include "base/NumText.h"
 #include "platform/NumericEdit.h"
 #include "platform/TestDoubles.h"
 #include "spectra/forms/TAreaDlgForm.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 #include "support/Typing.h"
 

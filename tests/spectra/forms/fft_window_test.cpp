@@ -23,10 +23,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/TMainForm.h"
 #include "base/NumText.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/NumericEdit.h"
@@ -35,6 +33,8 @@
 #include "platform/TestDoubles.h"
 #include "spectra/forms/FFTAnQR.h"
 #include "spectra/forms/TFFTAnForm.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
 

@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/NumericEdit.h"
@@ -27,6 +25,8 @@
 #include "spectra/forms/TSmDlgForm.h"
 #include "spectra/forms/TYScARForm.h"
 #include "spectra/forms/TYScale3dForm.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/Typing.h"
 #include "support/WindowTestFixture.h"
 

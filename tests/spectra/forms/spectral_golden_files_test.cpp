@@ -15,13 +15,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/TMainForm.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/Registry.h"
 #include "spectra/FftResults.h"
 #include "spectra/forms/TARAnForm.h"
 #include "spectra/forms/TFFTAnForm.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/WindowTestFixture.h"
 
 namespace qen

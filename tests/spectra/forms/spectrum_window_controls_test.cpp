@@ -18,15 +18,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
-#include "app/forms/AnalysisWindow.h"
 #include "platform/Chart.h"
 #include "platform/Registry.h"
 #include "spectra/forms/TARAnForm.h"
 #include "spectra/forms/TFFTAnForm.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/ControlWalker.h"
 #include "support/WindowTestFixture.h"
+#include "window/AnalysisWindow.h"
 
 namespace qen
 {

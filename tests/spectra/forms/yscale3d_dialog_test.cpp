@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SettingsSlots.h"
-#include "app/Variable.h"
 #include "platform/NumericEdit.h"
 #include "platform/TestDoubles.h"
 #include "spectra/forms/TYScale3dForm.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 #include "support/Typing.h"
 

@@ -1,0 +1,84 @@
+#pragma once
+// Resampling of a recording onto an even time grid: natural cubic splines
+// over overlapping windows of 60 grid steps advancing by 40. The file-to-file
+// steps write the series as text files ("time value" lines, six decimals,
+// CR LF) and merge them into one file of "time RRI SBP MBP DBP PP" lines; a
+// load keeps what that text reads back as without writing it (LoadPipeline).
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "recording/VorFile.h"
+
+namespace qen
+{
+
+// Names of the temporary files in the working folder of the running program.
+inline constexpr const char* ResampleTempFileNames[5] = {"temp0.$$$", "temp1.$$$", "temp2.$$$",
+                                                         "temp3.$$$", "temp4.$$$"};
+inline constexpr const char* MergedTempFileName = "TEMP.$$$";
+
+// Series of a VOR file the resampler can produce: 0 RRI, channels 1..4 SBP,
+// MBP, DBP, PP.
+enum class ResampleChannel : uint8_t { RRI = 0, SBP = 1, MBP = 2, DBP = 3, PP = 4 };
+
+struct ResampledSamples {
+    std::vector<double> time; // written time, s (0 for the first sample)
+    std::vector<double> value;
+    double duration = 0;    // sum of all RR intervals, s
+    bool truncated = false; // more samples than maxSamples would have followed
+};
+
+// Resamples one series of table every step seconds. Every line of the table
+// must hold plain numbers in fields 1 and 2; lines without a positive RR
+// interval are no beats and are passed over. The written times start at 0
+// and grow by step to the last beat, however long the pauses between beats.
+// At most maxSamples samples are produced (a recording's worth by default).
+FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double step,
+                          ResampledSamples& out, size_t maxSamples = MaxResampled);
+
+// All five series at once, in the order RRI, SBP, MBP, DBP, PP; they share
+// their sample times.
+struct ResampledSet {
+    std::vector<double> time;
+    std::vector<double> value[5];
+    double duration = 0;
+    bool truncated = false;
+};
+FileStatus ResampleAllSeries(const VorTable& table, double step, ResampledSet& out,
+                             size_t maxSamples = MaxResampled);
+
+// Writes samples as "time value" lines.
+FileStatus WriteResampledFile(const std::string& target, const ResampledSamples& samples);
+FileStatus WriteResampledFile(const std::string& target, std::span<const double> time,
+                              std::span<const double> value);
+
+// A column of numbers formatted once and written into several files.
+struct FormattedColumn {
+    std::string text;         // the numbers one after another
+    std::vector<size_t> ends; // end of number i in text
+    void Format(std::span<const double> values, int decimals);
+    std::string_view operator[](size_t i) const
+    {
+        const size_t from = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(text).substr(from, ends[i] - from);
+    }
+};
+FileStatus WriteResampledFile(const std::string& target, const FormattedColumn& time,
+                              std::span<const double> value);
+
+// The file-to-file steps of the load, in this order: RRI, channels 1..4, merge.
+FileStatus ResampleRRIFile(const std::string& source, const std::string& target, double step);
+FileStatus ResampleChannelFile(const std::string& source, const std::string& target,
+                               uint8_t channel, double step);
+// Joins the five files (RRI, SBP, MBP, DBP, PP) line by line.
+FileStatus MergeResampledFiles(const std::string& merged, std::span<const std::string, 5> files);
+
+// Deletes dir + name (name begins with a path separator) when the file exists.
+void DeleteTempFile(const std::string& dir, const std::string& name);
+// The same in the working folder of the running program.
+void DeleteTempFile(const std::string& name);
+
+} // namespace qen

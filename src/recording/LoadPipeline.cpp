@@ -1,0 +1,270 @@
+#include "recording/LoadPipeline.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "base/FileIO.h"
+#include "base/NumText.h"
+#include "recording/IHRdelf.h"
+
+namespace qen
+{
+
+int LoadPercent(LoadStage stage, int64_t done, int64_t total)
+{
+    const double part = total > 0 ? double(done) / double(total) : 1.0;
+    double v = 0;
+    switch (stage) {
+    case LoadStage::Resampling:
+        v = 60 * part;
+        break;
+    case LoadStage::Merging:
+        v = 60 + 5 * part;
+        break;
+    case LoadStage::ReadingBeats:
+        v = 65 + 5 * part;
+        break;
+    case LoadStage::ReadingResampled:
+        v = 70 + 30 * part;
+        break;
+    case LoadStage::Done:
+        v = 100;
+        break;
+    }
+    return std::clamp(int(v), 0, 100);
+}
+
+namespace
+{
+
+std::string SecondsText(double s)
+{
+    return FormatFixed(s, 1) + " s";
+}
+
+} // namespace
+
+std::string FileNamePart(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int64_t StoreResampledValues(const ResampledSet& samples, TResampledSeries& res)
+{
+    size_t rows = std::min(samples.time.size(), static_cast<size_t>(MaxResampled));
+    for (const std::vector<double>& v : samples.value)
+        rows = std::min(rows, v.size());
+    int64_t unreadable = 0;
+    // RRI to DBP as the merged file's text reads back; its PP column was
+    // never read.
+    for (int k = 0; k < 4; ++k) {
+        const double* from = samples.value[k].data();
+        float* to = res.Series(k + 1).data();
+        for (size_t i = 0; i < rows; ++i) {
+            double back = 0;
+            if (ReadBackFixed6(from[i], back)) {
+                to[i] = ToSingle(back);
+            } else {
+                to[i] = 0.0f;
+                if (unreadable == 0 || int64_t(i) + 1 < unreadable)
+                    unreadable = int64_t(i) + 1;
+            }
+        }
+    }
+    float* pp = res.ResPP.data();
+    const float* sbp = res.ResSBP.data();
+    const float* dbp = res.ResDBP.data();
+    for (size_t i = 0; i < rows; ++i)
+        pp[i] = sbp[i] - dbp[i];
+    res.ResCount = static_cast<int32_t>(rows);
+    return unreadable;
+}
+
+LoadResult LoadRecording(const LoadRequest& request)
+{
+    LoadResult result;
+    LoadedRecording& rec = result.recording;
+    auto fail = [&](const FileStatus& st) {
+        result.ok = false;
+        result.error = st.message;
+        result.recording.beats.reset();
+        result.recording.resampled.reset();
+        return std::move(result);
+    };
+    auto progress = [&](LoadStage stage, int64_t done, int64_t total) {
+        if (request.progress)
+            request.progress(stage, done, total);
+    };
+
+    rec.dataFileName = request.vorFileName;
+    rec.eventMarkerFileName = request.eventMarkerFileName;
+    rec.eventMarkerFileExists = request.eventMarkerFileExists;
+
+    VorTable table;
+    FileStatus st = ReadVorTable(request.vorFileName, table);
+    if (st.ok)
+        st = CheckVorTable(table, rec.check);
+    if (!st.ok)
+        return fail(st);
+
+    // Resampling: the five series together. They keep the values their
+    // temporary files' text would read back as (six decimals, then single
+    // precision), without the files.
+    progress(LoadStage::Resampling, 0, 1);
+    ResampledSet samples;
+    st = ResampleAllSeries(table, request.sampleStep, samples, static_cast<size_t>(MaxResampled));
+    if (!st.ok)
+        return fail(st);
+    progress(LoadStage::Resampling, 1, 1);
+    rec.fileDuration = samples.duration;
+    rec.resampledTruncated = samples.truncated;
+    rec.resampled = std::make_unique<TResampledSeries>();
+    rec.resampled->SampleStep = request.sampleStep;
+    progress(LoadStage::Merging, 0, 1);
+    const int64_t unreadableLine = StoreResampledValues(samples, *rec.resampled);
+    progress(LoadStage::Merging, 1, 1);
+
+    if (request.eventMarkerFileExists) {
+        st = ReadEventMarkerFile(request.eventMarkerFileName, rec.markers);
+        if (!st.ok)
+            return fail(st);
+        rec.markersRead = true;
+    }
+
+    progress(LoadStage::ReadingBeats, 0, 1);
+    rec.beats = std::make_unique<TBeatSeries>();
+    st = ReadVORFile(table, *rec.beats, rec.beatInfo);
+    if (!st.ok)
+        return fail(st);
+    progress(LoadStage::ReadingBeats, 1, 1);
+
+    if (unreadableLine > 0)
+        return fail(FileStatus::Failure("Line " + std::to_string(unreadableLine) +
+                                        " of the resampled series is not readable."));
+    if (rec.resampled->ResCount == 0)
+        return fail(FileStatus::Failure("The recording " + FileNamePart(request.vorFileName) +
+                                        " is too short to be resampled."));
+    // A recording cut at the capacity of the resampled series loses its
+    // beats beyond the loaded span too, so that every analysis covers the
+    // same span.
+    const int64_t beatsRead = rec.beatInfo.beatsLoaded;
+    if (rec.resampledTruncated) {
+        TBeatSeries& b = *rec.beats;
+        const double span = double(rec.resampled->ResCount) * request.sampleStep;
+        int32_t last = b.BeatLast;
+        while (last > 0 && !(double(b.BeatTime[size_t(last)]) <= span))
+            --last;
+        b.BeatLast = last;
+        rec.beatInfo.beatsLoaded = int64_t(last) + 1;
+    }
+    progress(LoadStage::ReadingResampled, rec.resampled->ResCount, rec.resampled->ResCount);
+
+    rec.patientFileName = FileBeside(request.vorFileName, "rec");
+    if (FileReadable(rec.patientFileName)) {
+        st = ReadPatientFile(rec.patientFileName, rec.patientRecord);
+        if (!st.ok)
+            return fail(st);
+    }
+
+    const std::string name = FileNamePart(request.vorFileName);
+    auto addNotice = [&](const std::string& text) {
+        if (!result.notice.empty())
+            result.notice += "\n";
+        result.notice += text;
+    };
+    if (rec.check.linesSkipped == 1)
+        addNotice("Line " + std::to_string(rec.check.firstSkippedLine) + " of " + name +
+                  " holds no positive RR interval: it is no beat and was skipped.");
+    else if (rec.check.linesSkipped > 1)
+        addNotice(std::to_string(rec.check.linesSkipped) + " lines of " + name +
+                  " hold no positive RR interval: they are no beats and were skipped (the "
+                  "first is line " +
+                  std::to_string(rec.check.firstSkippedLine) + ").");
+    if (rec.check.timeGoesBackAt > 0)
+        addNotice("The time column of " + name + " goes back at line " +
+                  std::to_string(rec.check.timeGoesBackAt) +
+                  " and disagrees with the RR intervals: the beat times were taken from the "
+                  "RR intervals.");
+    if (rec.beatInfo.beatsInFile > beatsRead && !rec.resampledTruncated)
+        addNotice("The file holds " + std::to_string(rec.beatInfo.beatsInFile) +
+                  " beats; only the first " + std::to_string(rec.beatInfo.beatsLoaded) +
+                  " beats were loaded.");
+    if (rec.resampledTruncated)
+        addNotice("The recording lasts " + SecondsText(rec.fileDuration) + "; only its first " +
+                  SecondsText(rec.resampled->ResCount * request.sampleStep) + " (" +
+                  std::to_string(rec.resampled->ResCount) + " resampled samples, " +
+                  std::to_string(rec.beatInfo.beatsLoaded) + " of the " +
+                  std::to_string(rec.beatInfo.beatsInFile) +
+                  " beats in the file) were loaded for the charts and analyses.");
+    if (rec.markers.linesIgnored > 0)
+        addNotice("Only the first " + std::to_string(MaxEventMarkers) + " event markers of " +
+                  FileNamePart(request.eventMarkerFileName) + " were read.");
+    progress(LoadStage::Done, 1, 1);
+    result.ok = true;
+    return result;
+}
+
+void CommitRecording(const LoadedRecording& rec)
+{
+    // Copy the new data and clear what is left of the old; beyond both the
+    // arrays are 0 already.
+    if (rec.beats) {
+        const TBeatSeries& b = *rec.beats;
+        const size_t n = static_cast<size_t>(b.BeatLast) + 1;
+        const size_t old =
+            std::max<size_t>(static_cast<size_t>(BeatSeries.BeatLast) + 1, ClearedOnLoad);
+        for (int k = 0; k < 6; ++k) {
+            const auto& from = k == 0 ? b.BeatTime : b.Series(k);
+            auto& to = k == 0 ? BeatSeries.BeatTime : BeatSeries.Series(k);
+            std::copy(from.begin(), from.begin() + n, to.begin());
+            if (old > n)
+                std::fill(to.begin() + n, to.begin() + std::min<size_t>(old, MaxBeats), 0.0f);
+        }
+        BeatSeries.BeatLast = b.BeatLast;
+    }
+    if (rec.resampled) {
+        const TResampledSeries& r = *rec.resampled;
+        const size_t n = static_cast<size_t>(r.ResCount);
+        const size_t old = std::max<size_t>(static_cast<size_t>(Resampled.ResCount), ClearedOnLoad);
+        for (int k = 1; k <= 5; ++k) {
+            std::copy(r.Series(k).begin(), r.Series(k).begin() + n, Resampled.Series(k).begin());
+            if (old > n)
+                std::fill(Resampled.Series(k).begin() + n,
+                          Resampled.Series(k).begin() + std::min<size_t>(old, MaxResampled), 0.0f);
+        }
+        Resampled.ResCount = r.ResCount;
+        Resampled.SampleStep = r.SampleStep;
+    }
+    DataFileName = rec.dataFileName;
+    DisplayFileName = FileNamePart(rec.dataFileName);
+    EventMarkers.EventMarkerFileName = rec.eventMarkerFileName;
+    EventMarkers.EventMarkerFileExists = rec.eventMarkerFileExists;
+    if (rec.markersRead)
+        StoreEventMarkers(rec.markers, EventMarkers);
+    PatientRecord = rec.patientRecord;
+    PatientFileName = rec.patientFileName;
+
+    Zoomed = false;
+    PagingOn = false;
+    const int32_t n = Resampled.ResCount;
+    TimeRange.SelStart = 0;
+    TimeRange.SelFirst = 0;
+    TimeRange.RecordDuration = n * Resampled.SampleStep;
+    TimeRange.SelLast = n - 1;
+    TimeRange.SelEnd = TimeRange.RecordDuration;
+    TimeRange.RangeStart = TimeRange.SelStart;
+    TimeRange.RangeEnd = TimeRange.SelEnd;
+
+    if (n > 0) {
+        const auto rri =
+            std::minmax_element(Resampled.ResRRI.begin(), Resampled.ResRRI.begin() + n);
+        RRIDataMin = *rri.first;
+        RRIDataMax = *rri.second;
+        BPDataMin = *std::min_element(Resampled.ResPP.begin(), Resampled.ResPP.begin() + n);
+        BPDataMax = *std::max_element(Resampled.ResSBP.begin(), Resampled.ResSBP.begin() + n);
+    }
+}
+
+} // namespace qen

@@ -1,0 +1,491 @@
+#include "settings/SystemSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+#include "base/FileIO.h"
+#include "base/NumText.h"
+
+namespace qen
+{
+
+namespace
+{
+
+// Line ends of SystemCfgLines, one per line ("" for a last line without one).
+std::vector<std::string> systemCfgLineEnds;
+
+constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
+constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
+
+struct ImportDefaults {
+    uint8_t rri, sbp, mbp, dbp, markers;
+    int32_t offset;
+    bool mbpRecorded, showMarkers;
+};
+
+// The values of the shipped template, used where the file has none that fits.
+constexpr ImportDefaults CsvDefaults{2, 3, 4, 5, 0, 1, true, false};
+constexpr ImportDefaults FinometerDefaults{5, 2, 4, 3, 10, 1, true, true};
+constexpr ImportDefaults ChartDefaults{2, 3, 0, 4, 0, 1, false, false};
+constexpr ImportDefaults TextDefaults{1, 2, 3, 4, 0, 0, false, false};
+constexpr ImportDefaults NexfinDefaults{2, 3, 5, 4, 0, 1, true, false};
+// The column lists of the Chart dialog ("Column 1" .. "Column 16") and of the
+// text dialog ("Column 1" .. "Column 32", the MBP list also "CALCULATED").
+constexpr int ChartListItems = 16;
+constexpr int TextListItems = 32;
+constexpr int TextMbpListItems = 33;
+constexpr double BandMinDefaults[BandCount] = {0.0, 0.003, 0.04, 0.15, 0.4};
+constexpr double BandMaxDefaults[BandCount] = {0.003, 0.04, 0.15, 0.4, 1.0};
+
+class KeyReader
+{
+  public:
+    explicit KeyReader(const IniDocument& ini) : ini_(ini) {}
+    int Bad() const { return bad_; }
+
+    template <typename T>
+    void Integer(const char* section, const char* key, T& var, int64_t lo, int64_t hi, T fallback)
+    {
+        if (auto text = ini_.Value(section, key)) {
+            auto n = TryParseInteger(*text);
+            if (n && *n >= lo && *n <= hi) {
+                var = static_cast<T>(*n);
+                return;
+            }
+            ++bad_;
+            var = fallback;
+            return;
+        }
+        const auto current = static_cast<int64_t>(var);
+        if (current < lo || current > hi)
+            var = fallback;
+    }
+
+    void Column(const char* section, const char* key, uint8_t& var, uint8_t fallback)
+    {
+        Integer<uint8_t>(section, key, var, 1, 255, fallback);
+    }
+
+    // A column chosen from a list, stored as its item: "Column 1" is 0.
+    void ListItem(const char* section, const char* key, uint8_t& var, int items, uint8_t fallback)
+    {
+        Integer<uint8_t>(section, key, var, 0, items - 1, fallback);
+    }
+
+    void Boolean(const char* section, const char* key, bool& var)
+    {
+        auto text = ini_.Value(section, key);
+        if (!text)
+            return;
+        if (auto n = TryParseInteger(*text)) {
+            var = *n != 0;
+        } else if (SameName(*text, "true") || SameName(*text, "false")) {
+            var = SameName(*text, "true");
+        } else {
+            ++bad_;
+        }
+    }
+
+    void Text(const char* section, const char* key, std::string& var)
+    {
+        if (auto text = ini_.Value(section, key))
+            var = *text;
+    }
+
+    void Extension(const char* section, const char* key, std::string& var, const char* fallback)
+    {
+        if (auto text = ini_.Value(section, key)) {
+            const std::string clean = CleanExtension(*text, "");
+            if (clean.empty())
+                ++bad_;
+            var = clean.empty() ? fallback : clean;
+            return;
+        }
+        var = CleanExtension(var, fallback);
+    }
+
+    // A missing, unreadable or non-positive gain reads as 1.
+    void Gain(const char* section, double& var)
+    {
+        var = 1.0;
+        auto text = ini_.Value(section, syskey::Gain);
+        if (!text)
+            return;
+        double v = 0;
+        if (TryParseDecimal(*text, v) && std::isfinite(v) && v > 0)
+            var = v;
+        else
+            ++bad_;
+    }
+
+    // A band limit in Hz; nothing when missing or unusable.
+    std::optional<double> Limit(const char* key)
+    {
+        auto text = ini_.Value(syskey::FreqLimitsSection, key);
+        if (!text)
+            return std::nullopt;
+        double v = 0;
+        if (TryParseDecimal(*text, v) && std::isfinite(v) && v >= 0)
+            return v;
+        ++bad_;
+        return std::nullopt;
+    }
+
+    void CountBad() { ++bad_; }
+
+  private:
+    const IniDocument& ini_;
+    int bad_ = 0;
+};
+
+void ReadImport(KeyReader& r, const char* section, TImportSettings& s, const ImportDefaults& d,
+                bool hasMbp, bool hasMbpFlag)
+{
+    r.Column(section, syskey::RRIColumn, s.ColRRI, d.rri);
+    r.Column(section, syskey::SBPColumn, s.ColSBP, d.sbp);
+    if (hasMbp)
+        r.Column(section, syskey::MBPColumn, s.ColMBP, d.mbp);
+    r.Column(section, syskey::DBPColumn, s.ColDBP, d.dbp);
+    r.Integer<int32_t>(section, syskey::Offset, s.Offset, 0, Int32Max, d.offset);
+    if (hasMbpFlag)
+        r.Boolean(section, syskey::MBP, s.MBPRecorded);
+    r.Gain(section, s.Gain);
+    r.Integer<int16_t>(section, syskey::EcgFormat, s.EcgFormat, 0, 2, 0);
+}
+
+// Index of the "savesett." line of section "settings", or -1; header gets
+// the index of that section's header line (-1 when there is none).
+int FindSaveSettingsLine(const std::vector<std::string>& lines, int& header)
+{
+    header = -1;
+    bool inSettings = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view t = lines[i];
+        if (i == 0 && t.substr(0, 3) == "\xEF\xBB\xBF")
+            t.remove_prefix(3);
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+            t.remove_prefix(1);
+        if (!t.empty() && t.front() == '[') {
+            const size_t close = t.find(']');
+            std::string_view name =
+                close == std::string_view::npos ? t.substr(1) : t.substr(1, close - 1);
+            while (!name.empty() && (name.front() == ' ' || name.front() == '\t'))
+                name.remove_prefix(1);
+            while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+                name.remove_suffix(1);
+            inSettings = SameName(name, syskey::SettingsSection);
+            if (inSettings && header < 0)
+                header = static_cast<int>(i);
+            continue;
+        }
+        if (!inSettings || t.empty() || t.front() == ';' || t.front() == '#')
+            continue;
+        const size_t eq = t.find('=');
+        if (eq == std::string_view::npos)
+            continue;
+        std::string_view key = t.substr(0, eq);
+        while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
+            key.remove_suffix(1);
+        if (SameName(key, syskey::SaveSettings))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::filesystem::path NormalFolder(const std::string& folder)
+{
+    std::filesystem::path p = std::filesystem::path(folder).lexically_normal();
+    if (p.has_relative_path() && p.filename().empty())
+        p = p.parent_path(); // "/a/b/" -> "/a/b"
+    return p;
+}
+
+} // namespace
+
+std::string StoredFolder(const std::string& folder)
+{
+    if (folder.empty() || ProgramDir.empty())
+        return folder;
+    const std::filesystem::path p = NormalFolder(folder);
+    const std::filesystem::path base = NormalFolder(ProgramDir);
+    if (!p.is_absolute() || !base.is_absolute())
+        return folder;
+    const std::filesystem::path relative = p.lexically_relative(base);
+    if (relative.empty() || *relative.begin() == "..")
+        return folder;
+    return relative.string();
+}
+
+std::string FolderFromSetting(const std::string& text)
+{
+    if (text.empty() || ProgramDir.empty() || std::filesystem::path(text).is_absolute())
+        return text;
+    return NormalFolder((std::filesystem::path(ProgramDir) / text).string()).string();
+}
+
+bool TryParseDecimal(std::string_view text, double& value)
+{
+    const auto v = TryParseFloat(std::string(text));
+    if (v)
+        value = *v;
+    return v.has_value();
+}
+
+std::string CleanExtension(std::string_view text, std::string_view fallback)
+{
+    // Only what would break a file filter, a path or the settings line goes,
+    // then leading dots (".asc" means "asc"); the first four characters (not
+    // bytes) of the rest stay.
+    constexpr std::string_view unsafe = "*?|()/\\[] \t";
+    std::string out;
+    int kept = 0;
+    for (size_t i = 0; i < text.size() && kept < 4;) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t len = 1;
+        if (c >= 0xF0)
+            len = 4;
+        else if (c >= 0xE0)
+            len = 3;
+        else if (c >= 0xC0)
+            len = 2;
+        len = std::min(len, text.size() - i);
+        const bool safe =
+            len > 1 || (c >= 0x20 && c != 0x7F && unsafe.find(char(c)) == std::string_view::npos);
+        if (safe && !(c == '.' && out.empty())) {
+            out.append(text.substr(i, len));
+            ++kept;
+        }
+        i += len;
+    }
+    return out.empty() ? std::string(fallback) : out;
+}
+
+int ReadSystemKeys(const IniDocument& ini)
+{
+    using namespace syskey;
+    KeyReader r(ini);
+
+    r.Integer<int32_t>(SettingsSection, SaveSettings, SaveSettingsMode, 0, 2, 0);
+    r.Text(SystemSection, DataDirectory, DataDir);
+    r.Text(SystemSection, ResultsDirectory, ResultsDir);
+    DataDir = FolderFromSetting(DataDir);
+    ResultsDir = FolderFromSetting(ResultsDir);
+    r.Integer<uint8_t>(SystemSection, syskey::DefaultFormat, qen::DefaultFormat, 1, 6, 1);
+    r.Integer<uint8_t>(SystemSection, Screen, CurrentDesktop, 1, ProfileCount, 1);
+    r.Integer<int32_t>(SystemSection, syskey::ReportFormat, qen::ReportFormat, Int32Min, Int32Max,
+                       0);
+
+    ReadImport(r, CsvSection, CsvSettings, CsvDefaults, true, true);
+
+    r.Boolean(MarkersSection, Show, EventMarkers.EventMarkersShown);
+
+    {
+        TImportSettings& s = FinometerSettings;
+        const ImportDefaults& d = FinometerDefaults;
+        const char* sec = FinometerSection;
+        r.Column(sec, RRIColumn, s.ColRRI, d.rri);
+        r.Column(sec, SBPColumn, s.ColSBP, d.sbp);
+        r.Column(sec, MBPColumn, s.ColMBP, d.mbp);
+        r.Column(sec, DBPColumn, s.ColDBP, d.dbp);
+        r.Column(sec, MarkersColumn, s.ColMarkers, d.markers);
+        r.Integer<int32_t>(sec, Offset, s.Offset, 0, Int32Max, d.offset);
+        r.Gain(sec, s.Gain);
+        r.Integer<int16_t>(sec, EcgFormat, s.EcgFormat, 0, 2, 0);
+        r.Extension(sec, FinometerExtension, FinometerExt, "OUT");
+        r.Boolean(sec, ShowMarkers, s.ShowMarkers);
+        r.Boolean(sec, MBP, s.MBPRecorded);
+    }
+    {
+        TImportSettings& s = ChartSettings;
+        const ImportDefaults& d = ChartDefaults;
+        const char* sec = ChartSection;
+        r.Integer<int32_t>(sec, Offset, s.Offset, 0, Int32Max, d.offset);
+        r.ListItem(sec, RRIColumn, s.ColRRI, ChartListItems, d.rri);
+        r.ListItem(sec, SBPColumn, s.ColSBP, ChartListItems, d.sbp);
+        r.ListItem(sec, DBPColumn, s.ColDBP, ChartListItems, d.dbp);
+        r.Gain(sec, s.Gain);
+        r.Integer<int16_t>(sec, EcgFormat, s.EcgFormat, 0, 2, 0);
+    }
+    {
+        TImportSettings& s = TextSettings;
+        const ImportDefaults& d = TextDefaults;
+        const char* sec = TextSection;
+        r.Extension(sec, TextExtension, TextFormatExt, "TXT");
+        r.ListItem(sec, RRIColumn, s.ColRRI, TextListItems, d.rri);
+        r.ListItem(sec, SBPColumn, s.ColSBP, TextListItems, d.sbp);
+        r.ListItem(sec, MBPColumn, s.ColMBP, TextMbpListItems, d.mbp);
+        r.ListItem(sec, DBPColumn, s.ColDBP, TextListItems, d.dbp);
+        r.Integer<int32_t>(sec, Offset, s.Offset, 0, Int32Max, d.offset);
+        r.Gain(sec, s.Gain);
+        r.Integer<int16_t>(sec, EcgFormat, s.EcgFormat, 0, 2, 0);
+    }
+    {
+        // "ECG format" is read here too: the Nexfin converter writes it like
+        // the other converters do theirs.
+        TImportSettings& s = NexfinSettings;
+        const ImportDefaults& d = NexfinDefaults;
+        const char* sec = NexfinSection;
+        r.Column(sec, RRIColumn, s.ColRRI, d.rri);
+        r.Column(sec, SBPColumn, s.ColSBP, d.sbp);
+        r.Column(sec, MBPColumn, s.ColMBP, d.mbp);
+        r.Column(sec, DBPColumn, s.ColDBP, d.dbp);
+        r.Integer<int32_t>(sec, Offset, s.Offset, 0, Int32Max, d.offset);
+        r.Boolean(sec, MBP, s.MBPRecorded);
+        r.Gain(sec, s.Gain);
+        r.Integer<int16_t>(sec, EcgFormat, s.EcgFormat, 0, 2, 0);
+    }
+
+    for (int k = 0; k < BandCount; ++k) {
+        const auto lo = r.Limit(BandMinKeys[k]);
+        const auto hi = r.Limit(BandMaxKeys[k]);
+        double mn = lo.value_or(BandMinDefaults[k]);
+        double mx = hi.value_or(BandMaxDefaults[k]);
+        if (!(mn < mx)) {
+            // A band must have a width; an inverted pair is not used.
+            if (lo && hi)
+                r.CountBad();
+            mn = BandMinDefaults[k];
+            mx = BandMaxDefaults[k];
+        }
+        BandLimits.BandMin[static_cast<size_t>(k)] = mn;
+        BandLimits.BandMax[static_cast<size_t>(k)] = mx;
+    }
+    for (int k = 0; k < BandCount; ++k) {
+        bool enabled = BandLimits.BandEnabled[static_cast<size_t>(k)];
+        r.Boolean(FreqLimitsSection, BandEnableKeys[k], enabled);
+        BandLimits.BandEnabled[static_cast<size_t>(k)] = enabled;
+    }
+    return r.Bad();
+}
+
+void SetSystemCfgText(std::string_view text)
+{
+    SplitLines(text, SystemCfgLines, &systemCfgLineEnds);
+    SystemCfgLineCount = static_cast<int32_t>(SystemCfgLines.size());
+}
+
+std::string SystemCfgText(int saveSettingsMode)
+{
+    std::vector<std::string> lines = SystemCfgLines;
+    std::vector<std::string> ends = systemCfgLineEnds;
+    std::string lineEnd = "\r\n";
+    for (const std::string& e : ends)
+        if (!e.empty()) {
+            lineEnd = e;
+            break;
+        }
+    if (ends.size() != lines.size())
+        ends.assign(lines.size(), lineEnd);
+    if (SystemCfgLineCount >= 0 && static_cast<size_t>(SystemCfgLineCount) < lines.size()) {
+        lines.resize(static_cast<size_t>(SystemCfgLineCount));
+        ends.resize(lines.size());
+    }
+
+    const std::string modeText = std::to_string(saveSettingsMode);
+    int header = -1;
+    const int at = FindSaveSettingsLine(lines, header);
+    if (at >= 0) {
+        std::string& line = lines[static_cast<size_t>(at)];
+        line = line.substr(0, line.find('=') + 1) + modeText;
+    } else {
+        const std::string keyLine = std::string(syskey::SaveSettings) + "=" + modeText;
+        size_t pos = 0;
+        if (header < 0) {
+            lines.insert(lines.begin(), "[" + std::string(syskey::SettingsSection) + "]");
+            ends.insert(ends.begin(), lineEnd);
+            pos = 1;
+        } else {
+            pos = static_cast<size_t>(header) + 1;
+        }
+        if (ends[pos - 1].empty())
+            ends[pos - 1] = lineEnd;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), keyLine);
+        ends.insert(ends.begin() + static_cast<std::ptrdiff_t>(pos), lineEnd);
+    }
+
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        out += lines[i];
+        out += ends[i];
+    }
+    return out;
+}
+
+bool WriteSystemCfg(std::string* error)
+{
+    return ReplaceFileContents(ProgramFile(SystemFileNames[Edition]),
+                               SystemCfgText(SaveSettingsMode), error);
+}
+
+void StoreShutdownSettings()
+{
+    IniDocument& ini = SystemIni();
+    ini.WriteString(syskey::SystemSection, syskey::ResultsDirectory, StoredFolder(ResultsDir));
+    for (int k = 0; k < BandCount; ++k) {
+        const auto i = static_cast<size_t>(k);
+        ini.WriteBool(syskey::FreqLimitsSection, syskey::BandEnableKeys[k],
+                      BandLimits.BandEnabled[i]);
+        ini.WriteString(syskey::FreqLimitsSection, syskey::BandMinKeys[k],
+                        FormatGeneral(BandLimits.BandMin[i]));
+        ini.WriteString(syskey::FreqLimitsSection, syskey::BandMaxKeys[k],
+                        FormatGeneral(BandLimits.BandMax[i]));
+    }
+}
+
+bool SaveSystemIni(std::string* error)
+{
+    IniDocument& ini = SystemIni();
+    if (ini.Path().empty())
+        ini.SetPath(SystemIniName.empty() ? ProgramFile(SystemFileNames[Edition]) : SystemIniName);
+    return ini.Save(error);
+}
+
+bool ReadSystemSettings(SettingsProblems* problems)
+{
+    namespace fs = std::filesystem;
+    const std::string fileName = SystemFileNames[Edition];
+    const std::string name = ProgramFile(fileName);
+    SystemIniName = name;
+
+    if (!FileReadable(name)) {
+        std::error_code ec;
+        const bool exists = fs::exists(name, ec);
+        const bool haveTemplate = FileReadable(ProgramFile(TemplateName(fileName)));
+        if (!exists && haveTemplate && InstallDefaultFile(fileName)) {
+            if (problems)
+                problems->Add(SettingsProblem::Kind::Installed, name);
+        } else if (problems) {
+            problems->Add(haveTemplate ? SettingsProblem::Kind::Unreadable
+                                       : SettingsProblem::Kind::Missing,
+                          name);
+        }
+    }
+
+    std::string text;
+    bool read = false;
+    if (FileReadable(name)) {
+        std::ifstream in(name, std::ios::binary);
+        if (in) {
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            text = ss.str();
+            read = true;
+        }
+    }
+    SetSystemCfgText(text);
+    SystemIni().Parse(text);
+    SystemIni().SetPath(name);
+
+    const int bad = ReadSystemKeys(SystemIni());
+    if (bad > 0 && problems)
+        problems->Add(SettingsProblem::Kind::BadValues, name, bad);
+    return read;
+}
+
+} // namespace qen

@@ -1,0 +1,103 @@
+#pragma once
+// The system settings file (QENsystem.cfg / qzQENsys.cfg): read at start-up
+// both as text (SystemCfgLines) and as an INI document (SystemIni), whose
+// keys fill the globals. At exit the file is either saved from SystemIni or
+// rewritten from the text copy with only its "savesett." line changed.
+#include <string>
+#include <string_view>
+
+#include "base/IniDocument.h"
+#include "settings/SettingsFiles.h"
+
+namespace qen
+{
+
+// Section and key names exactly as the file spells them.
+namespace syskey
+{
+inline constexpr const char* SettingsSection = "settings";
+inline constexpr const char* SaveSettings = "savesett.";
+inline constexpr const char* SystemSection = "System";
+inline constexpr const char* DataDirectory = "Data directory";
+inline constexpr const char* ResultsDirectory = "Results directory";
+inline constexpr const char* DefaultFormat = "default format";
+inline constexpr const char* Screen = "screen";
+inline constexpr const char* ReportFormat = "Report format";
+inline constexpr const char* CsvSection = "CSV Format";
+inline constexpr const char* MarkersSection = "Markers";
+inline constexpr const char* Show = "show";
+inline constexpr const char* FinometerSection = "Finometer Format";
+inline constexpr const char* ChartSection = "Chart Format";
+inline constexpr const char* TextSection = "Text Format";
+inline constexpr const char* NexfinSection = "Nexfin Format";
+inline constexpr const char* RRIColumn = "RRI column";
+inline constexpr const char* SBPColumn = "SBP column";
+inline constexpr const char* MBPColumn = "MBP column";
+inline constexpr const char* DBPColumn = "DBP column";
+inline constexpr const char* MarkersColumn = "Markers column";
+inline constexpr const char* Offset = "offset";
+inline constexpr const char* MBP = "MBP";
+inline constexpr const char* Gain = "gain";
+inline constexpr const char* EcgFormat = "ECG format";
+inline constexpr const char* FinometerExtension = "file extension"; // "Finometer Format"
+inline constexpr const char* TextExtension = "file exstension";     // "Text Format"
+inline constexpr const char* ShowMarkers = "show markers";
+inline constexpr const char* FreqLimitsSection = "Freq. Limits";
+// Per band ULF, VLF, LF, HF, VHF.
+inline constexpr const char* BandEnableKeys[5] = {"ulf-enable", "vlf-enable", "lf-enable",
+                                                  "hf-enable", "vhf-enable"};
+inline constexpr const char* BandMinKeys[5] = {"f-ulf-min", "f-vlf-min", "f-lf-min", "f-hf-min",
+                                               "f-vhf-min"};
+inline constexpr const char* BandMaxKeys[5] = {"f-ulf-max", "f-vlf-max", "f-lf-max", "f-hf-max",
+                                               "f-vhf-max"};
+} // namespace syskey
+
+// SystemIni() (Variable.h) is the INI document of the system settings file;
+// commands write single keys into it while the program runs.
+
+// Start-up: ProgramDir joined with SystemFileNames[Edition] is read into
+// SystemCfgLines and SystemIni (a missing file is installed from its
+// template first), then every key is read into the globals. False when no
+// file could be read; the globals then hold their defaults.
+bool ReadSystemSettings(SettingsProblems* problems = nullptr);
+
+// Reads every key in the file's table order into the globals. A value out of
+// its range falls back to the default; a missing key keeps the variable's
+// value (or the default when that is out of range); a missing "gain" or band
+// limit reads as its default. Returns the number of values that could not be
+// used.
+int ReadSystemKeys(const IniDocument& ini);
+
+// Fills SystemCfgLines/SystemCfgLineCount from the file's text, keeping each
+// line's end for WriteSystemCfg.
+void SetSystemCfgText(std::string_view text);
+// The text WriteSystemCfg writes: the lines as read, the "savesett." line of
+// section "settings" replaced (added when missing), every line end as read.
+std::string SystemCfgText(int saveSettingsMode);
+// Rewrites the system settings file from SystemCfgLines (exit without saving).
+bool WriteSystemCfg(std::string* error = nullptr);
+
+// The writes of the main window's close: "Results directory" and every key
+// of "Freq. Limits", band by band (enable, lower, upper). They reach the
+// file only through SaveSystemIni.
+void StoreShutdownSettings();
+// Writes SystemIni to the system settings file (exit with saving).
+bool SaveSystemIni(std::string* error = nullptr);
+
+// The first 4 characters of text without those that would break a file
+// filter or a path (* ? | ( ) / \ [ ] blanks, control characters) and
+// without leading dots; fallback when none is left.
+std::string CleanExtension(std::string_view text, std::string_view fallback);
+
+// The data and results folders as the system settings file holds them: one
+// inside the program folder relative to it, so that a program folder copied
+// or moved elsewhere takes it along ("." for the program folder itself); any
+// other stays absolute. FolderFromSetting turns such a text back into the
+// folder below the current ProgramDir.
+std::string StoredFolder(const std::string& folder);
+std::string FolderFromSetting(const std::string& text);
+
+// A real number written with "." or "," as the decimal separator.
+bool TryParseDecimal(std::string_view text, double& value);
+
+} // namespace qen

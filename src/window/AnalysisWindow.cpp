@@ -1,0 +1,1012 @@
+#include "window/AnalysisWindow.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include <QFileInfo>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "base/FileIO.h"
+#include "platform/Chart.h"
+#include "platform/ChartEditor.h"
+#include "platform/QtText.h"
+#include "platform/ReportOutput.h"
+#include "platform/Services.h"
+#include "settings/ProfileSlots.h"
+#include "state/RangeSelection.h"
+#include "state/SettingsSlots.h"
+#include "statistics/mathpas.h"
+#include "window/About.h"
+#include "window/Desktops.h"
+#include "window/ReportFrame.h"
+
+namespace qen
+{
+
+MainWindowCommands* MainCommands = nullptr;
+
+namespace
+{
+
+std::map<AnalysisKind, AnalysisWindowFactory>& Factories()
+{
+    static std::map<AnalysisKind, AnalysisWindowFactory> factories;
+    return factories;
+}
+
+int64_t SegmentCount()
+{
+    return CountSegments(SegmentLength);
+}
+
+void Refuse(platform::MsgKind kind, const std::string& text)
+{
+    platform::prompts().Beep();
+    platform::prompts().Show({kind, {}, QString::fromStdString(text), platform::BtnOk});
+}
+
+constexpr int StripHeight = 30;
+constexpr int ToolIconSize = 18, WindowIconSize = 22;
+
+// The bundled icon of each toolbar command, by its hint: a command looks
+// the same in every window that has it.
+const char* ToolIcon(const QString& hint)
+{
+    static const std::map<QString, const char*> icons = {
+        {QStringLiteral("Exit"), "exit"},
+        {QStringLiteral("Open"), "open"},
+        {QStringLiteral("Save As"), "saveas"},
+        {QStringLiteral("Print"), "print"},
+        {QStringLiteral("Print Preview"), "preview"},
+        {QStringLiteral("Print Segm. Statistics"), "printtable"},
+        {QStringLiteral("Print Preview Segm. Statistics"), "previewtable"},
+        {QStringLiteral("Print Trend Statistics"), "printtable"},
+        {QStringLiteral("Print Preview Trend Statistics"), "previewtable"},
+        {QStringLiteral("Measurement"), "measure"},
+        {QStringLiteral("t-test"), "ttest"},
+        {QStringLiteral("mean +/- std"), "meansd"},
+        {QStringLiteral("mean + std"), "meanbar"},
+        {QStringLiteral("mean"), "mean"},
+        {QStringLiteral("std"), "std"},
+        {QStringLiteral("Time Diagram"), "timediagram"},
+        {QStringLiteral("Show Time Segments"), "segments"},
+        {QStringLiteral("Trend of Whole File"), "trendwhole"},
+        {QStringLiteral("Trend of Zoomed File"), "trendzoomed"},
+        {QStringLiteral("Trend of Segments"), "trendsegments"},
+        {QStringLiteral("Bar Plot"), "bars"},
+        {QStringLiteral("Gauss Fit"), "gauss"},
+        {QStringLiteral("Show Statistics"), "statmarks"},
+        {QStringLiteral("Show Table"), "table"},
+        {QStringLiteral("Show Results"), "results"},
+        {QStringLiteral("Set Class Interval"), "classinterval"},
+        {QStringLiteral("Show Points"), "points"},
+        {QStringLiteral("Show Slope"), "slope"},
+        {QStringLiteral("Show SD"), "sd"},
+        {QStringLiteral("Show Ellipse"), "ellipse"},
+        {QStringLiteral("Axis Scale"), "yscale"},
+        {QStringLiteral("Units - Absolute/Normalized"), "units"},
+        {QStringLiteral("Area Limits"), "arealimits"},
+        {QStringLiteral("Area"), "area"},
+        {QStringLiteral("Line Plot"), "lineplot"},
+        {QStringLiteral("Smooth"), "smooth"},
+    };
+    auto it = icons.find(hint);
+    return it == icons.end() ? nullptr : it->second;
+}
+
+// The eight window buttons' icons, in their order.
+constexpr const char* WindowIcons[WindowButtonCount] = {"timedomain", "statistics", "segmented",
+                                                        "trend",      "histogram",  "poincare",
+                                                        "arspectrum", "fftspectrum"};
+
+void SetIcon(QToolButton* b, const char* icon, int size)
+{
+    b->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+    b->setIconSize(QSize(size, size));
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+} // namespace
+
+const std::array<WindowButton, WindowButtonCount>& WindowButtons()
+{
+    static constexpr std::array<WindowButton, WindowButtonCount> buttons = {{
+        {"sbTD", std::nullopt, "RIZE Screen", "TD", "Time Domain"},
+        {"sbStatistics", AnalysisKind::Statistics, "Statistics", "Stat", "Statistics"},
+        {"sbEBars", AnalysisKind::Segmented, "Segmented\nStatistics", "Seg",
+         "Segmented Statistics"},
+        {"SbTrend", AnalysisKind::Trend, "Trend", "Trend", "Trend"},
+        {"sbhistogram", AnalysisKind::Histogram, "Histogram", "Hist", "Histogram"},
+        {"sbScat", AnalysisKind::Poincare, "Poincare\nPlot", "Poinc", "Poincare Plot"},
+        {"SbAR", AnalysisKind::AR, "Autoregressive\nSpectrum", "AR", "Autoregressive Spectrum"},
+        {"sbFFT", AnalysisKind::FFT, "FFT\nSpectrum", "FFT", "FFT Spectrum"},
+    }};
+    return buttons;
+}
+
+std::array<QToolButton*, WindowButtonCount> CreateWindowButtons(QWidget* parent, int top,
+                                                                int height, WindowButtonStyle style)
+{
+    std::array<QToolButton*, WindowButtonCount> created{};
+    for (int k = 0; k < WindowButtonCount; ++k) {
+        const WindowButton& b = WindowButtons()[size_t(k)];
+        auto* button = new QToolButton(parent);
+        button->setObjectName(QString::fromLatin1(b.name));
+        if (style == WindowButtonStyle::MainWindow) {
+            button->setText(QString::fromLatin1(b.mainText));
+            button->setToolTip(QString::fromLatin1(b.mainHint));
+        } else {
+            button->setText(QString::fromLatin1(b.hint).section('\n', 0, 0));
+            button->setToolTip(QString::fromLatin1(b.hint));
+        }
+        button->setGeometry(WindowButtonLeft(k), top, WindowButtonWidth, height);
+        SetIcon(button, WindowIcons[k], WindowIconSize);
+        created[size_t(k)] = button;
+    }
+    return created;
+}
+
+std::optional<Refusal> AnalyseCheck(AnalysisKind kind)
+{
+    using platform::MsgKind;
+    switch (kind) {
+    case AnalysisKind::Segmented: {
+        const auto c = CheckSegmentCount(SegmentCount());
+        if (c == SegmentCountCheck::TooFew)
+            return Refusal{MsgKind::Information, SegmentCountMessage(c)};
+        if (c == SegmentCountCheck::TooMany)
+            return Refusal{MsgKind::Warning, SegmentCountMessage(c)};
+        return std::nullopt;
+    }
+    case AnalysisKind::AR:
+        if (!SpectralSelectionOk())
+            return Refusal{MsgKind::Warning,
+                           "Selected file is too short for Spectrum Analysis!\r\n\r\n"
+                           "Record Duration must be more than 32 seconds!"};
+        return std::nullopt;
+    case AnalysisKind::FFT:
+        if (!SpectralSelectionOk())
+            return Refusal{MsgKind::Warning, "Selected file is too short for FFT Analysis!\r\n\r\n"
+                                             "Record Duration must be more than 32 seconds!"};
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+void RegisterAnalysisWindow(AnalysisKind kind, AnalysisWindowFactory factory)
+{
+    if (factory)
+        Factories()[kind] = std::move(factory);
+    else
+        Factories().erase(kind);
+}
+
+bool HasAnalysisWindow(AnalysisKind kind)
+{
+    return Factories().count(kind) > 0;
+}
+
+QWidget* OpenAnalysisWindow(QMdiArea* area, AnalysisKind kind)
+{
+    if (auto refusal = AnalyseCheck(kind)) {
+        Refuse(refusal->kind, refusal->text);
+        return nullptr;
+    }
+    auto it = Factories().find(kind);
+    if (it == Factories().end() || !area)
+        return nullptr;
+    QWidget* window = it->second();
+    if (!window)
+        return nullptr;
+    // The window computes and fills itself before it is first shown.
+    if (auto* analysis = qobject_cast<TAnalysisWindow*>(window))
+        analysis->Start();
+    // The window fills the main window's client area like the view it
+    // stands in for: no frame of its own.
+    QMdiSubWindow* sub = area->addSubWindow(window, Qt::FramelessWindowHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Laid out at the size it will have: shown once, not at a passing size.
+    sub->resize(area->viewport()->size());
+    sub->showMaximized();
+    return window;
+}
+
+void RunHelpProgram()
+{
+    const std::string path = ProgramFile(HelpProgramNames[Edition]);
+    const QFileInfo info(QString::fromStdString(path));
+    if (FileReadable(path) && info.isExecutable()) {
+        if (!platform::launcher().Start(info.absoluteFilePath(), {}, {}))
+            platform::prompts().Error(QStringLiteral("The help program could not be started:\r\n") +
+                                      info.absoluteFilePath());
+        return;
+    }
+    platform::sound().Play(QStringLiteral("help"));
+    platform::prompts().Information(
+        QStringLiteral("\nQuilmeria ") + QString::fromLatin1(EditionNames[Edition]) +
+        QStringLiteral("- Help file is NOT installed on this computer!"));
+}
+
+bool SaveChartBitmap(platform::Chart& chart)
+{
+    // The dialog keeps the last name, as one dialog of the program would.
+    static QString lastName;
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Save to Bitmap");
+    request.initialDir = Q(ResultsDir);
+    request.fileName = lastName;
+    request.filters = {QStringLiteral("Bitmap Files (*.bmp)")};
+    request.defaultSuffix = QStringLiteral("BMP");
+    const platform::FileDialogResult picked = platform::fileDialogs().Save(request);
+    if (!picked.accepted || picked.fileName.isEmpty())
+        return false;
+    lastName = QFileInfo(picked.fileName).fileName();
+    QString why;
+    if (!chart.SaveImage(picked.fileName, "BMP", &why))
+        platform::prompts().Error(
+            QStringLiteral("The file %1 cannot be written:\r\n%2").arg(picked.fileName, why));
+    return true;
+}
+
+// ---- Inputs -----------------------------------------------------------------------
+
+WindowInputs CurrentWindowInputs()
+{
+    WindowInputs in;
+    in.analysis = CurrentAnalysisInput();
+    in.recording = {DisplayFileName, SampleCountText, FileDateText, FileTimeText};
+    ValueAxes& a = in.axes;
+    a.rriDataMin = RRIDataMin;
+    a.rriDataMax = RRIDataMax;
+    a.bpDataMin = BPDataMin;
+    a.bpDataMax = BPDataMax;
+    a.rriScaleMin = RRIScaleMin;
+    a.rriScaleMax = RRIScaleMax;
+    a.bpScaleMin = BPScaleMin;
+    a.bpScaleMax = BPScaleMax;
+    a.rriAutomatic = CommonSettings[common::RRIAxisAutomatic] == 1;
+    a.bpAutomatic = CommonSettings[common::BPAxisAutomatic] == 1;
+    a.rriRange = RangeReadingSpan(in.analysis, SeriesId::RRI);
+    a.bpRange = RangePressureSpan(in.analysis);
+    return in;
+}
+
+ValueSpan ValueAxes::RRIAxis(bool automatic) const
+{
+    if (!automatic)
+        return {rriScaleMin, rriScaleMax};
+    return rriRange.Empty() ? ValueSpan{rriDataMin, rriDataMax} : rriRange;
+}
+
+ValueSpan ValueAxes::BPAxis(bool automatic) const
+{
+    if (!automatic)
+        return {bpScaleMin, bpScaleMax};
+    return bpRange.Empty() ? ValueSpan{bpDataMin, bpDataMax} : bpRange;
+}
+
+int SelectedBPSetting()
+{
+    const int64_t v = CheckedSlotValue(CommonSettings, common::SelectedBP);
+    return v >= 1 && v <= BPSeriesCount ? int(v) : 1;
+}
+
+Qt::BrushStyle ProfilePattern(int64_t index)
+{
+    static constexpr Qt::BrushStyle styles[8] = {
+        Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
+        Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    return index >= 0 && index < 8 ? styles[index] : Qt::SolidPattern;
+}
+
+int ClampDecimals(int64_t value)
+{
+    return int(std::clamp<int64_t>(value, 0, 10));
+}
+
+// ---- Reports ------------------------------------------------------------------------
+
+platform::ReportForm WindowReport::Form() const
+{
+    return fill_(platform::PaperForReportFormat(ReportFormat));
+}
+
+bool WindowReport::Print()
+{
+    return platform::PrintReportCommand([this] { return Form(); });
+}
+
+bool WindowReport::Preview(QWidget* parent)
+{
+    return platform::PreviewReportCommand(
+        busy_, [this] { return Form(); }, parent);
+}
+
+// ---- The family -----------------------------------------------------------------------
+
+TAnalysisWindow::TAnalysisWindow(AnalysisWindowSpec spec, QWidget* parent)
+    : QMainWindow(parent), spec_(std::move(spec)),
+      report_([this](platform::ReportPaper paper) { return FillReport(paper); })
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(spec_.caption);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("Client"));
+    client_->installEventFilter(this);
+    setCentralWidget(client_);
+    BuildToolBar();
+    BuildMenus();
+}
+
+TAnalysisWindow::~TAnalysisWindow() = default;
+
+bool TAnalysisWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == client_ && event->type() == QEvent::Resize)
+        LayOut();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+WindowReport& TAnalysisWindow::AddReport(WindowReport::Fill fill, const ReportCommandNames& names)
+{
+    moreReports_.push_back(std::make_unique<WindowReport>(std::move(fill)));
+    WindowReport* report = moreReports_.back().get();
+    // After Print Preview, in print-preview order.
+    QAction* after = action(QStringLiteral("FilePrintItem"));
+    const QList<QAction*> items = fileMenu_->actions();
+    const int at = int(items.indexOf(after)) + 1;
+    QAction* before = at < items.size() ? items[at] : nullptr;
+    auto* print = new QAction(names.printCaption, fileMenu_);
+    print->setObjectName(names.printItem);
+    auto* preview = new QAction(names.previewCaption, fileMenu_);
+    preview->setObjectName(names.previewItem);
+    fileMenu_->insertAction(before, print);
+    fileMenu_->insertAction(before, preview);
+    connect(print, &QAction::triggered, this, [report] { report->Print(); });
+    connect(preview, &QAction::triggered, this, [this, report] { report->Preview(this); });
+    if (names.printLeft > 0) {
+        QToolButton* b = AddToolButton(names.printButton, QStringLiteral("Prn"), names.printHint,
+                                       names.printLeft);
+        connect(b, &QToolButton::clicked, this, [report] { report->Print(); });
+        LockWhileMeasuring(b);
+    }
+    if (names.previewLeft > 0) {
+        QToolButton* b = AddToolButton(names.previewButton, QStringLiteral("Prv"),
+                                       names.previewHint, names.previewLeft);
+        connect(b, &QToolButton::clicked, this, [this, report] { report->Preview(this); });
+        LockWhileMeasuring(b);
+    }
+    return *report;
+}
+
+QAction* TAnalysisWindow::AddAction(QMenu* menu, const QString& name, const QString& caption,
+                                    void (TAnalysisWindow::*handler)(), const QString& shortcut)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty())
+        a->setShortcut(QKeySequence(shortcut));
+    if (handler)
+        connect(a, &QAction::triggered, this, handler);
+    return a;
+}
+
+QAction* TAnalysisWindow::action(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+QToolButton* TAnalysisWindow::toolButton(const QString& name) const
+{
+    return strip_->findChild<QToolButton*>(name);
+}
+
+QToolButton* TAnalysisWindow::AddToolButton(const QString& name, const QString& text,
+                                            const QString& hint, int left, int width)
+{
+    auto* b = new QToolButton(strip_);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setGeometry(left, 2, width, 25);
+    if (const char* icon = ToolIcon(hint))
+        SetIcon(b, icon, ToolIconSize);
+    b->show();
+    return b;
+}
+
+void TAnalysisWindow::BuildToolBar()
+{
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("SpeedBar"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(toolBar_);
+    // No margins around the strip (the tool bar lays out with one margin on
+    // every side): the window is only as wide as its window buttons reach
+    // and fits a 900-pixel main window without cutting off its right edge.
+    toolBar_->layout()->setContentsMargins(0, 0, 0, 0);
+
+    strip_ = new QWidget(toolBar_);
+    strip_->setObjectName(QStringLiteral("Strip"));
+    strip_->setFixedSize(WindowButtonsRight(), StripHeight);
+    toolBar_->addWidget(strip_);
+
+    // File commands at their places of the form.
+    struct File {
+        const char* name;
+        const char* text;
+        const char* hint;
+        int left;
+        void (TAnalysisWindow::*handler)();
+    };
+    const File files[] = {
+        {"SbExit", "Exit", "Exit", 8, &TAnalysisWindow::FileExitItemClick},
+        {"SbOpen", "Opn", "Open", 40, &TAnalysisWindow::SbOpenClick},
+        {"sbSaveAs", "Sav", "Save As", 64, &TAnalysisWindow::FileSaveAsItemClick},
+        {"sbprint", "Prn", "Print", 89, &TAnalysisWindow::SbPrintClick},
+        {"sbPreview", "Prv", "Print Preview", 114, &TAnalysisWindow::sbPreviewClick},
+    };
+    for (const File& f : files) {
+        QToolButton* b = AddToolButton(QString::fromLatin1(f.name), QString::fromLatin1(f.text),
+                                       QString::fromLatin1(f.hint), f.left, 25);
+        connect(b, &QToolButton::clicked, this, f.handler);
+    }
+    if (QToolButton* save = toolButton(QStringLiteral("sbSaveAs")))
+        save->setVisible(!spec_.resultsFilters.isEmpty());
+
+    windowButtons_ =
+        CreateWindowButtons(strip_, 1, StripHeight - 3, WindowButtonStyle::AnalysisWindow);
+    for (size_t k = 0; k < windowButtons_.size(); ++k) {
+        const WindowButton& b = WindowButtons()[k];
+        QToolButton* button = windowButtons_[k];
+        // The window's own button stays down and runs no command; a window
+        // that is not part of this build cannot be opened.
+        if (b.kind == spec_.kind) {
+            button->setCheckable(true);
+            button->setChecked(true);
+            button->setAttribute(Qt::WA_TransparentForMouseEvents);
+        } else {
+            connect(button, &QToolButton::clicked, this, [this, &b] { WindowButtonClick(b); });
+            button->setEnabled(!b.kind || HasAnalysisWindow(*b.kind));
+        }
+    }
+
+    if (spec_.bpButtons) {
+        static const char* const names[4] = {"sbS", "sbM", "sbD", "sbPP"};
+        static const char* const texts[4] = {"SP", "MP", "DP", "PP"};
+        static const char* const hints[4] = {"Systolic Blood Pressure", "Mean Blood Pressure",
+                                             "Diastolic Blood Pressure", "Pulse Pressure"};
+        for (int bp = 1; bp <= BPSeriesCount; ++bp) {
+            QToolButton* b = AddToolButton(
+                QString::fromLatin1(names[bp - 1]), QString::fromLatin1(texts[bp - 1]),
+                QString::fromLatin1(hints[bp - 1]), spec_.bpButtonsLeft + (bp - 1) * ToolSize);
+            b->setCheckable(true);
+            connect(b, &QToolButton::clicked, this, [this, bp] { SelectBP(bp); });
+            bpButtons_[size_t(bp)] = b;
+        }
+    }
+    if (spec_.measurement) {
+        measureButton_ = AddToolButton(QStringLiteral("sbValues"), QStringLiteral("M"),
+                                       QStringLiteral("Measurement"), spec_.measurementLeft);
+        measureButton_->setCheckable(true);
+        connect(measureButton_, &QToolButton::toggled, this, [this](bool on) { SetMeasuring(on); });
+    }
+}
+
+void TAnalysisWindow::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    fileMenu_ = bar->addMenu(QStringLiteral("&File"));
+    fileMenu_->setObjectName(QStringLiteral("File1"));
+    AddAction(fileMenu_, QStringLiteral("Open1"), QStringLiteral("&Open"),
+              &TAnalysisWindow::SbOpenClick, QStringLiteral("Ctrl+O"));
+    if (!spec_.resultsFilters.isEmpty()) {
+        QAction* save =
+            AddAction(fileMenu_, QStringLiteral("FileSaveAsItem"), QStringLiteral("&Save As..."),
+                      &TAnalysisWindow::FileSaveAsItemClick, QStringLiteral("Ctrl+S"));
+        save->setStatusTip(QStringLiteral("Save current file under a new name"));
+    }
+    fileMenu_->addSeparator();
+    if (spec_.chartCommands) {
+        AddAction(fileMenu_, QStringLiteral("SaveAsBMP1"), spec_.saveRRICaption,
+                  &TAnalysisWindow::SaveAsBMP1Click);
+        AddAction(fileMenu_, QStringLiteral("SaveBPasBMP1"), spec_.saveBPCaption,
+                  &TAnalysisWindow::SaveAsBMP2Click);
+        AddAction(fileMenu_, QStringLiteral("CopytoClipboard1"), spec_.copyRRICaption,
+                  &TAnalysisWindow::CopytoClipboard1Click);
+        AddAction(fileMenu_, QStringLiteral("CopyBPtoClipboard1"), spec_.copyBPCaption,
+                  &TAnalysisWindow::CopytoClipboard2Click);
+        fileMenu_->addSeparator();
+    }
+    AddAction(fileMenu_, QStringLiteral("PrintForm1"), QStringLiteral("&Print"),
+              &TAnalysisWindow::SbPrintClick, QStringLiteral("Ctrl+P"));
+    AddAction(fileMenu_, QStringLiteral("FilePrintItem"), QStringLiteral("Print Pre&view"),
+              &TAnalysisWindow::sbPreviewClick);
+    AddAction(fileMenu_, QStringLiteral("FilePrintSetupItem"), QStringLiteral("P&rinter Setup"),
+              &TAnalysisWindow::FilePrintSetupItemClick)
+        ->setStatusTip(QStringLiteral("Change printer setup"));
+    fileMenu_->addSeparator();
+    AddAction(fileMenu_, QStringLiteral("Close1"), QStringLiteral("Clo&se"),
+              &TAnalysisWindow::sbTDClick, QStringLiteral("Ctrl+Q"));
+    fileMenu_->addSeparator();
+    AddAction(fileMenu_, QStringLiteral("Exit1"), QStringLiteral("Exit"),
+              &TAnalysisWindow::FileExitItemClick, QStringLiteral("Ctrl+X"));
+
+    optionsMenu_ = bar->addMenu(QStringLiteral("&Options"));
+    optionsMenu_->setObjectName(QStringLiteral("Options1"));
+    for (auto [name, caption, handler] :
+         {std::tuple{"Standard1", "&Standard", &TAnalysisWindow::Standard1Click},
+          std::tuple{"Presentation2", "&Presentation", &TAnalysisWindow::Presentation2Click},
+          std::tuple{"Custom2", "&Custom", &TAnalysisWindow::Custom2Click}}) {
+        if (handler == &TAnalysisWindow::Custom2Click)
+            optionsMenu_->addSeparator();
+        AddAction(optionsMenu_, QString::fromLatin1(name), QString::fromLatin1(caption), handler)
+            ->setCheckable(true);
+    }
+    if (spec_.preferencesPage > 0)
+        AddAction(optionsMenu_, QStringLiteral("Preferences1"), QStringLiteral("Preferences"),
+                  &TAnalysisWindow::Preferences1Click, QStringLiteral("F9"));
+    if (spec_.chartCommands) {
+        optionsMenu_->addSeparator();
+        AddAction(optionsMenu_, QStringLiteral("RRIChartEditor1"),
+                  QStringLiteral("RRI Chart Editor"), &TAnalysisWindow::RRIChartEditor1Click);
+        AddAction(optionsMenu_, QStringLiteral("BPChartEditor1"), QStringLiteral("BP Chart Editor"),
+                  &TAnalysisWindow::BPChartEditor1Click);
+    }
+
+    helpMenu_ = bar->addMenu(QStringLiteral("&Help"));
+    helpMenu_->setObjectName(QStringLiteral("About1"));
+    AddAction(helpMenu_, QStringLiteral("HelpContents1"), QStringLiteral("Help Contents"),
+              &TAnalysisWindow::HelpContents1Click, QStringLiteral("F1"));
+    AddAction(helpMenu_, QStringLiteral("About2"), QStringLiteral("About"),
+              &TAnalysisWindow::About1Click);
+}
+
+QMenu* TAnalysisWindow::AddOwnMenu(const QString& title, const QString& name)
+{
+    auto* menu = new QMenu(title, menuBar());
+    menu->setObjectName(name);
+    menuBar()->insertMenu(optionsMenu_->menuAction(), menu);
+    return menu;
+}
+
+QToolButton* TAnalysisWindow::bpButton(int bp) const
+{
+    return bp >= 1 && bp <= BPSeriesCount ? bpButtons_[size_t(bp)] : nullptr;
+}
+
+// ---- Pipeline
+
+void TAnalysisWindow::Start()
+{
+    // Filled before the window is first shown: each chart draws once, when it is.
+    for (platform::Chart* c : client_->findChildren<platform::Chart*>())
+        c->SetDrawWhenShown(true);
+    Recompute();
+}
+
+void TAnalysisWindow::Recompute()
+{
+    platform::BusyCursor busy;
+    inputs_ = CurrentWindowInputs();
+    Compute(inputs_);
+    ApplyDisplayProfile();
+    Show();
+}
+
+void TAnalysisWindow::ApplyDisplayProfile()
+{
+    const uint8_t desktop = ValidDesktop(CurrentDesktop);
+    const char* const ticks[3] = {"Standard1", "Presentation2", "Custom2"};
+    for (int p = 1; p <= ProfileCount; ++p)
+        if (QAction* a = action(QString::fromLatin1(ticks[p - 1])))
+            a->setChecked(p == desktop);
+    if (QAction* prefs = action(QStringLiteral("Preferences1")))
+        prefs->setEnabled(desktop == 3 && !measuring_);
+    if (spec_.chartLook) {
+        const ChartLook look = ReadChartLook(DesktopSettings[desktop], *spec_.chartLook);
+        for (platform::Chart* c : {RRIChart(), BPChart()})
+            if (c) {
+                c->ApplyLook(look);
+                c->SetLegendColor(platform::ColorFromSetting(look.plotBack));
+            }
+        circleColour_ = platform::ColorFromSetting(look.cursor);
+    }
+    if (spec_.bpButtons) {
+        SelectedBP = uint8_t(SelectedBPSetting());
+        for (int bp = 1; bp <= BPSeriesCount; ++bp)
+            bpButtons_[size_t(bp)]->setChecked(bp == SelectedBP);
+    }
+    ApplyProfile();
+}
+
+platform::ReportForm TAnalysisWindow::FillReport(platform::ReportPaper paper)
+{
+    platform::ReportForm form = NewReportForm(spec_.caption, paper, {20.0, 15.0, 21.5, 18.0});
+    AddReportHead(form, MainCommands ? MainCommands->LogoChart() : nullptr);
+    return form;
+}
+
+// ---- Navigation
+
+void TAnalysisWindow::WindowButtonClick(const WindowButton& button)
+{
+    if (!button.kind) {
+        sbTDClick();
+        return;
+    }
+    switch (*button.kind) {
+    case AnalysisKind::Statistics:
+        sbStatisticsClick();
+        break;
+    case AnalysisKind::Segmented:
+        sbEBarsClick();
+        break;
+    case AnalysisKind::Trend:
+        SbTrendClick();
+        break;
+    case AnalysisKind::Histogram:
+        sbhistogramClick();
+        break;
+    case AnalysisKind::Poincare:
+        sbScatClick();
+        break;
+    case AnalysisKind::AR:
+        SbARClick();
+        break;
+    case AnalysisKind::FFT:
+        sbFFTClick();
+        break;
+    }
+}
+
+void TAnalysisWindow::Release()
+{
+    // The MDI frame of the window goes with it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->deleteLater();
+    else
+        deleteLater();
+}
+
+void TAnalysisWindow::OpenOther(AnalysisKind kind)
+{
+    if (!MainCommands)
+        return;
+    HandingOver();
+    switch (kind) {
+    case AnalysisKind::Statistics:
+        MainCommands->Statistics1Click();
+        break;
+    case AnalysisKind::Segmented:
+        MainCommands->EBars1Click();
+        break;
+    case AnalysisKind::Trend:
+        MainCommands->Trend1Click();
+        break;
+    case AnalysisKind::Histogram:
+        MainCommands->Histogram1Click();
+        break;
+    case AnalysisKind::Poincare:
+        MainCommands->sbScatClick();
+        break;
+    case AnalysisKind::AR:
+        MainCommands->ARClick();
+        break;
+    case AnalysisKind::FFT:
+        MainCommands->FFT1Click();
+        break;
+    }
+    Release();
+}
+
+void TAnalysisWindow::sbTDClick()
+{
+    HandingOver();
+    if (MainCommands)
+        MainCommands->Timedomainplot1Click();
+    Release();
+}
+
+void TAnalysisWindow::sbStatisticsClick()
+{
+    OpenOther(AnalysisKind::Statistics);
+}
+void TAnalysisWindow::SbTrendClick()
+{
+    OpenOther(AnalysisKind::Trend);
+}
+void TAnalysisWindow::sbhistogramClick()
+{
+    OpenOther(AnalysisKind::Histogram);
+}
+void TAnalysisWindow::sbScatClick()
+{
+    OpenOther(AnalysisKind::Poincare);
+}
+
+void TAnalysisWindow::sbEBarsClick()
+{
+    const auto check = CheckSegmentCount(SegmentCount());
+    if (check != SegmentCountCheck::Ok) {
+        std::string text = SegmentCountMessage(check);
+        if (!LongSegmentMessages())
+            text = text.substr(0, text.find("\r\n"));
+        Refuse(check == SegmentCountCheck::TooFew ? platform::MsgKind::Information
+                                                  : platform::MsgKind::Warning,
+               text);
+        return;
+    }
+    OpenOther(AnalysisKind::Segmented);
+}
+
+void TAnalysisWindow::SbARClick()
+{
+    if (!SpectralSelectionOk()) {
+        Refuse(platform::MsgKind::Warning, "Selected file is too short for AR Analysis!");
+        return;
+    }
+    OpenOther(AnalysisKind::AR);
+}
+
+void TAnalysisWindow::sbFFTClick()
+{
+    if (!SpectralSelectionOk()) {
+        Refuse(platform::MsgKind::Warning, "Selected file is too short for FFT Analysis!");
+        return;
+    }
+    OpenOther(AnalysisKind::FFT);
+}
+
+void TAnalysisWindow::SbOpenClick()
+{
+    HandingOver();
+    if (MainCommands) {
+        MainCommands->FileOpen();
+        MainCommands->Timedomainplot1Click();
+    }
+    Release();
+}
+
+void TAnalysisWindow::FileExitItemClick()
+{
+    if (MainCommands) {
+        MainCommands->Timedomainplot1Click();
+        MainCommands->FileExit();
+        MainCommands->RepaintMainChart();
+    }
+    Release();
+    if (MainCommands)
+        MainCommands->Timedomainplot1Click();
+}
+
+void TAnalysisWindow::HelpContents1Click()
+{
+    RunHelpProgram();
+}
+void TAnalysisWindow::About1Click()
+{
+    ShowAboutBox();
+}
+
+// ---- Profiles
+
+void TAnalysisWindow::SetDesktop(uint8_t desktop)
+{
+    CurrentDesktop = desktop;
+    ApplyDisplayProfile();
+    ProfileApplied();
+}
+
+void TAnalysisWindow::Standard1Click()
+{
+    SetDesktop(1);
+}
+void TAnalysisWindow::Presentation2Click()
+{
+    SetDesktop(2);
+}
+void TAnalysisWindow::Custom2Click()
+{
+    SetDesktop(3);
+}
+
+void TAnalysisWindow::Preferences1Click()
+{
+    if (spec_.preferencesPage <= 0 || ValidDesktop(CurrentDesktop) != 3)
+        return;
+    RunPreferences(
+        spec_.preferencesPage,
+        [this] {
+            ApplyDisplayProfile();
+            ProfileApplied();
+        },
+        nullptr);
+}
+
+// ---- Results file and reports
+
+void TAnalysisWindow::FileSaveAsItemClick()
+{
+    if (spec_.resultsFilters.isEmpty())
+        return;
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Save As");
+    request.initialDir = Q(ResultsDir);
+    request.filters = spec_.resultsFilters;
+    request.filterIndex = std::clamp(ResultsFilterIndex(), 1, int(spec_.resultsFilters.size()));
+    request.defaultSuffix = QStringLiteral("txt");
+    const platform::FileDialogResult picked = platform::fileDialogs().Save(request);
+    if (!picked.accepted || picked.fileName.isEmpty())
+        return;
+    const int kind = std::clamp(picked.filterIndex, 1, int(spec_.resultsFilters.size()));
+    ResultsFilterChosen(kind);
+    FileStatus status;
+    {
+        platform::BusyCursor busy;
+        status = WriteFileAtomic(picked.fileName.toStdString(), ResultsText(kind));
+    }
+    if (!status.ok)
+        platform::prompts().Error(QStringLiteral("The results file %1 cannot be written:\r\n%2")
+                                      .arg(picked.fileName, Q(status.message)));
+}
+
+void TAnalysisWindow::SbPrintClick()
+{
+    report_.Print();
+}
+
+void TAnalysisWindow::sbPreviewClick()
+{
+    report_.Preview(this);
+}
+
+void TAnalysisWindow::FilePrintSetupItemClick()
+{
+    platform::PrinterSetup(this);
+    for (platform::Chart* c : {RRIChart(), BPChart()})
+        if (c)
+            c->Redraw();
+}
+
+// ---- Charts
+
+void TAnalysisWindow::SaveChartAsBitmap(platform::Chart* chart)
+{
+    if (!chart || !SaveChartBitmap(*chart))
+        return;
+    for (platform::Chart* c : {RRIChart(), BPChart()})
+        if (c)
+            c->Redraw();
+}
+
+void TAnalysisWindow::SaveAsBMP1Click()
+{
+    SaveChartAsBitmap(RRIChart());
+}
+void TAnalysisWindow::SaveAsBMP2Click()
+{
+    SaveChartAsBitmap(BPChart());
+}
+void TAnalysisWindow::CopytoClipboard1Click()
+{
+    if (platform::Chart* c = RRIChart())
+        c->CopyToClipboard();
+}
+void TAnalysisWindow::CopytoClipboard2Click()
+{
+    if (platform::Chart* c = BPChart())
+        c->CopyToClipboard();
+}
+void TAnalysisWindow::RRIChartEditor1Click()
+{
+    if (platform::Chart* c = RRIChart())
+        platform::EditChart(*c, {true, false, false});
+}
+void TAnalysisWindow::BPChartEditor1Click()
+{
+    if (platform::Chart* c = BPChart())
+        platform::EditChart(*c, {true, false, false});
+}
+
+// ---- Blood-pressure series
+
+void TAnalysisWindow::SelectBP(int bp)
+{
+    if (bp < 1 || bp > BPSeriesCount)
+        return;
+    SelectedBP = uint8_t(bp);
+    CommonSettings[common::SelectedBP] = bp;
+    for (int k = 1; k <= BPSeriesCount; ++k)
+        if (bpButtons_[size_t(k)])
+            bpButtons_[size_t(k)]->setChecked(k == bp);
+    SelectedBPChanged();
+}
+
+// ---- Measurement mode
+
+void TAnalysisWindow::SetMeasurementSeries(platform::ChartSeries* rriPoints,
+                                           platform::ChartSeries* bpPoints, const QColor& circle)
+{
+    measureRRI_ = rriPoints;
+    measureBP_ = bpPoints;
+    if (!spec_.chartLook)
+        circleColour_ = circle;
+    for (platform::Chart* c : {RRIChart(), BPChart()}) {
+        if (!c || c->property("qenMeasuring").toBool())
+            continue;
+        c->setProperty("qenMeasuring", true);
+        c->setMouseTracking(true);
+        connect(c, &QCustomPlot::mouseMove, this,
+                [this, c](QMouseEvent* e) { ChartMouseMove(c, e->pos()); });
+    }
+}
+
+void TAnalysisWindow::SetMeasuring(bool on)
+{
+    if (measureButton_ && measureButton_->isChecked() != on) {
+        measureButton_->setChecked(on); // comes back here through toggled
+        return;
+    }
+    measuring_ = on;
+    LockCommands(on);
+    if (!on) {
+        nearest_ = -1;
+        for (platform::Chart* c : {RRIChart(), BPChart()})
+            if (c)
+                c->SetPointCircle(0, nullptr, -1, 0, {});
+    }
+    MeasuringChanged(on);
+}
+
+void TAnalysisWindow::LockCommands(bool on)
+{
+    // Every command that would change the data or leave the window waits;
+    // Open stays.
+    for (const char* name : {"SbExit", "sbSaveAs", "sbprint", "sbPreview"})
+        if (QToolButton* b = toolButton(QString::fromLatin1(name)))
+            b->setEnabled(!on);
+    for (size_t k = 0; k < windowButtons_.size(); ++k) {
+        const auto& opens = WindowButtons()[k].kind;
+        windowButtons_[k]->setEnabled(!on && (!opens || HasAnalysisWindow(*opens)));
+    }
+    for (QToolButton* b : bpButtons_)
+        if (b)
+            b->setEnabled(!on);
+    for (QAction* menu : menuBar()->actions())
+        menu->setEnabled(!on);
+    for (const QPointer<QWidget>& w : measureLocked_)
+        if (w)
+            w->setEnabled(!on);
+    for (const QPointer<QAction>& a : measureLockedActions_)
+        if (a)
+            a->setEnabled(!on);
+}
+
+void TAnalysisWindow::ChartMouseMove(platform::Chart* chart, const QPoint& pos)
+{
+    platform::Chart* rri = RRIChart();
+    if (!measureRRI_ || !rri)
+        return;
+    // The nearest point is always searched among the RRI chart's points,
+    // with the position the chart under the mouse reports.
+    nearest_ = platform::FindNearestPoint(rri->PointPixels(*measureRRI_), pos);
+    if (chart && measureRRI_->Count() > 0) {
+        rri->SetPointCircle(0, measureRRI_, nearest_, 20, circleColour_);
+        if (platform::Chart* bp = BPChart(); bp && measureBP_)
+            bp->SetPointCircle(0, measureBP_, nearest_, 20, circleColour_);
+    }
+    if (nearest_ >= 0)
+        NearestPointChanged(nearest_);
+}
+
+} // namespace qen
