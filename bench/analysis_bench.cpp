@@ -19,6 +19,7 @@
 
 #include "plots/HistCompute.h"
 #include "plots/ScatCompute.h"
+#include "state/CurrentInput.h"
 #include "statistics/TrendCompute.h"
 
 using namespace qen;

@@ -167,12 +167,4 @@ AnalysisInput MakeAnalysisInput(const TBeatSeries& beats, const TResampledSeries
     return in;
 }
 
-AnalysisInput CurrentAnalysisInput()
-{
-    RangeInput range = RangeInputOf(TimeRange, Resampled.SampleStep);
-    range.zoomed = Zoomed;
-    range.paging = PagingOn;
-    return MakeAnalysisInput(BeatSeries, Resampled, range, SegmentLength);
-}
-
 } // namespace qen

@@ -2,8 +2,8 @@
 // What every analysis computation reads of a recording, in one shape: the
 // beat series and the resampled series of the whole recording, the analysed
 // range with the beats it holds, and the segment length. The adapter
-// CurrentAnalysisInput() makes it from the loaded recording and the range
-// the main window published; the computations (statistics engine,
+// CurrentAnalysisInput() (state/CurrentInput.h) makes it from the loaded
+// recording and the range the main window published; the computations (statistics engine,
 // histogram, Poincare, trend, spectra) take it and nothing of the globals.
 //
 // The spans look into the arrays they were made from: an input made from
@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "state/Variable.h"
+#include "model/DataTypes.h"
 
 namespace qen
 {
@@ -185,9 +185,5 @@ RangeInput RangeInputOf(const TTimeRange& range, double sampleStep);
 // found as FindRangeBeats finds them.
 AnalysisInput MakeAnalysisInput(const TBeatSeries& beats, const TResampledSeries& samples,
                                 const RangeInput& range, int32_t segmentLength);
-
-// The adapter: the loaded recording, the published range (TimeRange,
-// Zoomed, PagingOn) and SegmentLength. Changes no global.
-AnalysisInput CurrentAnalysisInput();
 
 } // namespace qen

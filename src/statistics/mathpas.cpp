@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/NumText.h"
+#include "state/CurrentInput.h"
 
 namespace qen
 {

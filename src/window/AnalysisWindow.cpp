@@ -19,6 +19,7 @@
 #include "platform/ReportOutput.h"
 #include "platform/Services.h"
 #include "settings/ProfileSlots.h"
+#include "state/CurrentInput.h"
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "statistics/mathpas.h"

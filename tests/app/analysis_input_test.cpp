@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/AnalysisInput.h"
+#include "state/CurrentInput.h"
 #include "state/RangeSelection.h"
 #include "state/Variable.h"
 #include "statistics/mathpas.h"

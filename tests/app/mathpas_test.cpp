@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/NumText.h"
+#include "state/CurrentInput.h"
 #include "state/Variable.h"
 #include "statistics/mathpas.h"
 #include "support/Fixtures.h"

@@ -22,6 +22,7 @@
 #include "recording/LoadPipeline.h"
 #include "recording/VorFile.h"
 #include "spectra/SpectralInput.h"
+#include "state/CurrentInput.h"
 #include "statistics/TrendCompute.h"
 #include "statistics/mathpas.h"
 #include "support/AnalysisInputs.h"

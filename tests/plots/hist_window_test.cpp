@@ -35,6 +35,7 @@
 #include "plots/HistResults.h"
 #include "plots/forms/TBarDlgForm.h"
 #include "plots/forms/THistForm.h"
+#include "state/CurrentInput.h"
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"

@@ -36,6 +36,7 @@
 #include "plots/ScatPoints.h"
 #include "plots/ScatResults.h"
 #include "plots/forms/TScatForm.h"
+#include "state/CurrentInput.h"
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"

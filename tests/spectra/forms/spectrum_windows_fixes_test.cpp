@@ -39,6 +39,7 @@
 #include "spectra/forms/TAreaDlgForm.h"
 #include "spectra/forms/TFFTAnForm.h"
 #include "spectra/forms/TSmDlgForm.h"
+#include "state/CurrentInput.h"
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
