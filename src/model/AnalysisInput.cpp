@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "model/Readings.h"
-#include "statistics/mathpas.h"
 
 namespace qen
 {
@@ -111,6 +110,38 @@ std::span<const float> AnalysisInput::RangeReadings(SeriesId s, std::vector<floa
     scratch.clear();
     r.ForEach([&](float v) { scratch.push_back(v); });
     return scratch;
+}
+
+RangeBeats BeatsInRange(std::span<const float> beatTime, const RangeInput& range)
+{
+    RangeBeats r;
+    const int32_t lastBeat = int32_t(beatTime.size()) - 1;
+    int32_t first = -1;
+    for (int32_t i = 0; i <= lastBeat; ++i)
+        if (double(beatTime[size_t(i)]) >= range.rangeStart) {
+            first = i;
+            break;
+        }
+    if (first < 0)
+        return r;
+
+    int32_t last = lastBeat;
+    if (range.rangeEnd < range.recordDuration) {
+        // The end limit is the time of the last selected resampled sample; a
+        // beat lying exactly on it is not summed.
+        const double endLimit = (double(range.selLastClipped) + 1.0) * range.sampleStep;
+        for (int32_t i = 0; i <= lastBeat; ++i)
+            if (double(beatTime[size_t(i)]) >= endLimit) {
+                last = i - 1;
+                break;
+            }
+    }
+    if (last < first)
+        return r;
+    r.first = first;
+    r.last = last;
+    r.count = last - first + 1;
+    return r;
 }
 
 BeatSpans BeatSpansOf(const TBeatSeries& beats)

@@ -143,6 +143,11 @@ struct RangeBeats {
     int32_t count = 0;
 };
 
+// Beats from the first one at or after the range start up to the last one
+// before the end limit: the last resampled sample of the selection, or the
+// record's last beat (included) when the range reaches the record end.
+RangeBeats BeatsInRange(std::span<const float> beatTime, const RangeInput& range);
+
 struct AnalysisInput {
     BeatSpans beats;           // the whole recording
     SampleSpans samples;       // the whole record

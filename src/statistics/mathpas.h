@@ -43,13 +43,6 @@ const std::array<StudentTRow, 68>& StudentTTable();
 // the largest tabulated df not above it; not computable for n < 2.
 StudentTValues StudentT(int64_t n);
 
-// ---- Beats of the range ----------------------------------------------------
-
-// Beats from the first one at or after the range start up to the last one
-// before the end limit: the last resampled sample of the selection, or the
-// record's last beat (included) when the range reaches the record end.
-RangeBeats BeatsInRange(std::span<const float> beatTime, const RangeInput& range);
-
 // ---- Summary statistics ----------------------------------------------------
 
 struct SeriesSummary {
