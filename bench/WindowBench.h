@@ -21,6 +21,7 @@
 #include "recording/ExampleRecording.h"
 #include "recording/LoadPipeline.h"
 #include "state/RangeSelection.h"
+#include "state/RecordingState.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "window/AnalysisWindow.h"

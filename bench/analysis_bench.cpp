@@ -20,6 +20,7 @@
 #include "plots/HistCompute.h"
 #include "plots/ScatCompute.h"
 #include "state/CurrentInput.h"
+#include "state/RecordingState.h"
 #include "statistics/TrendCompute.h"
 
 using namespace qen;

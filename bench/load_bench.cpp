@@ -29,6 +29,8 @@
 #include "recording/IHRdelf.h"
 #include "recording/LoadPipeline.h"
 #include "recording/VorFile.h"
+#include "state/RecordingState.h"
+#include "state/Variable.h"
 
 extern char** environ;
 

@@ -32,6 +32,7 @@
 #include "settings/Startup.h"
 #include "settings/SystemSettings.h"
 #include "state/RangeSelection.h"
+#include "state/RecordingState.h"
 #include "state/Variable.h"
 
 namespace qen
@@ -155,7 +156,8 @@ FileOpening::FileOpening(QMainWindow* mainWindow, TimeDomainView* view)
     formatGroup_ = new QActionGroup(formatMenu_);
     formatGroup_->setExclusive(true);
     for (int i = 0; i < InputFormatCount; ++i) {
-        QAction* a = formatMenu_->addAction(Q(InputFormatCaption(i + 1)));
+        QAction* a =
+            formatMenu_->addAction(Q(InputFormatCaption(i + 1, {FinometerExt, TextFormatExt})));
         a->setObjectName(QStringLiteral("w%1").arg(i));
         a->setCheckable(true);
         formatGroup_->addAction(a);
@@ -176,7 +178,7 @@ FileOpening::~FileOpening() = default;
 void FileOpening::ShowInputFormats()
 {
     for (int i = 0; i < InputFormatCount; ++i) {
-        w_[i]->setText(Q(InputFormatCaption(i + 1)));
+        w_[i]->setText(Q(InputFormatCaption(i + 1, {FinometerExt, TextFormatExt})));
         w_[i]->setChecked(false);
     }
     if (DefaultFormat >= 1 && DefaultFormat <= InputFormatCount)
@@ -201,7 +203,7 @@ bool FileOpening::FileOpen()
         platform::FileDialogRequest request;
         request.title = QStringLiteral("Open");
         request.initialDir = Q(DataDir);
-        for (const OpenFilter& f : OpenDialogFilters())
+        for (const OpenFilter& f : OpenDialogFilters({FinometerExt, TextFormatExt}))
             request.filters << Q(f.description + " (" + f.patterns + ")");
         request.filterIndex = std::clamp<int>(DefaultFormat, 1, InputFormatCount);
         const platform::FileDialogResult picked = platform::fileDialogs().Open(request);

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "model/DataTypes.h"
 #include "recording/VorFile.h"
-#include "state/Variable.h"
 
 namespace qen
 {
@@ -67,11 +67,6 @@ LoadResult LoadRecording(const LoadRequest& request);
 // precision, PP as SBP - DBP. Returns the first row (from 1) whose RRI to DBP
 // would read back as no number, 0 when there is none.
 int64_t StoreResampledValues(const ResampledSet& samples, TResampledSeries& res);
-
-// Makes rec the loaded recording: beats, resampled series (entries beyond
-// the new counts read 0), DataFileName, DisplayFileName, markers, patient
-// record, the time range over the whole record and the data limits.
-void CommitRecording(const LoadedRecording& rec);
 
 // The file-name part of a path.
 std::string FileNamePart(const std::string& path);

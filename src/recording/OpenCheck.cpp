@@ -8,17 +8,16 @@
 #include "base/StrCon.h"
 #include "recording/RecordingText.h"
 #include "recording/VorFile.h"
-#include "state/Variable.h"
 
 namespace qen
 {
 
 namespace fs = std::filesystem;
 
-std::vector<OpenFilter> OpenDialogFilters()
+std::vector<OpenFilter> OpenDialogFilters(const FormatExtensions& ext)
 {
-    const std::string fin = FinometerExt;
-    const std::string txt = TextFormatExt;
+    const std::string& fin = ext.finometer;
+    const std::string& txt = ext.text;
     return {
         {"Quilmeria™  VOR Format (*.BR*)", "*.BR* *.VOR *.br* *.vor"},
         {"BMEYE™ Nexfin™ files (*.CSV)", "*.CSV"},
@@ -29,10 +28,10 @@ std::vector<OpenFilter> OpenDialogFilters()
     };
 }
 
-std::string OpenDialogFilterText()
+std::string OpenDialogFilterText(const FormatExtensions& ext)
 {
-    const std::string fin = FinometerExt;
-    const std::string txt = TextFormatExt;
+    const std::string& fin = ext.finometer;
+    const std::string& txt = ext.text;
     return "Quilmeria™  VOR Format (*.BR*)|*.BR*|BMEYE™ Nexfin™ files (*.CSV)|*.CSV|"
            "Finometer™ Format - Beatscope™ files (*." +
            fin + ")|*." + fin +
@@ -41,7 +40,7 @@ std::string OpenDialogFilterText()
            txt + ")|*." + txt;
 }
 
-std::string InputFormatCaption(int format)
+std::string InputFormatCaption(int format, const FormatExtensions& ext)
 {
     switch (format) {
     case 1:
@@ -49,13 +48,13 @@ std::string InputFormatCaption(int format)
     case 2:
         return "BMEYE™ Nexfin™ files (*.CSV)";
     case 3:
-        return "Finometer™ Format - Beatscope™ files (*." + FinometerExt + ")";
+        return "Finometer™ Format - Beatscope™ files (*." + ext.finometer + ")";
     case 4:
         return "MS-Excel™ files (*.CSV)";
     case 5:
         return "PowerLab™ Chart text files (*.TXT)";
     case 6:
-        return "Text Format (*." + TextFormatExt + ")";
+        return "Text Format (*." + ext.text + ")";
     default:
         return {};
     }

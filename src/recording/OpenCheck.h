@@ -12,9 +12,14 @@ namespace qen
 
 inline constexpr int InputFormatCount = 6; // 1 VOR .. 6 text
 
-// The open dialog's filter as one text ("description|pattern|..."), with the
-// current Finometer and text extensions.
-std::string OpenDialogFilterText();
+// The extensions of the Finometer and text formats (settings; at most four
+// characters, no dot).
+struct FormatExtensions {
+    std::string finometer, text;
+};
+
+// The open dialog's filter as one text ("description|pattern|...").
+std::string OpenDialogFilterText(const FormatExtensions& ext);
 
 // The six filters, one per input format, "description (patterns)"; the VOR
 // filter also lists *.VOR and the lower-case forms.
@@ -22,10 +27,10 @@ struct OpenFilter {
     std::string description; // as the one-text filter shows it
     std::string patterns;    // blank-separated
 };
-std::vector<OpenFilter> OpenDialogFilters();
+std::vector<OpenFilter> OpenDialogFilters(const FormatExtensions& ext);
 
 // Captions of the Default Input Format menu items w0..w5 (format 1..6).
-std::string InputFormatCaption(int format);
+std::string InputFormatCaption(int format, const FormatExtensions& ext);
 // Short name of a format for messages ("BMEYE Nexfin CSV").
 std::string InputFormatName(int format);
 

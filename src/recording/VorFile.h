@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/FileIO.h"
+#include "model/DataTypes.h"
 #include "recording/RecordingText.h"
-#include "state/Variable.h"
 
 namespace qen
 {

@@ -11,6 +11,7 @@
 #include "recording/ExampleRecording.h"
 #include "recording/IHRdelf.h"
 #include "recording/LoadPipeline.h"
+#include "state/RecordingState.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

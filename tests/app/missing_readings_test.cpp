@@ -23,6 +23,7 @@
 #include "recording/VorFile.h"
 #include "spectra/SpectralInput.h"
 #include "state/CurrentInput.h"
+#include "state/RecordingState.h"
 #include "statistics/TrendCompute.h"
 #include "statistics/mathpas.h"
 #include "support/AnalysisInputs.h"

@@ -137,13 +137,15 @@ TEST_F(Opening, FiltersFollowTheFormatsAndTheExtensionSettings)
 {
     FinometerExt = "BSO";
     TextFormatExt = "TX2";
-    EXPECT_EQ(OpenDialogFilterText(),
+    EXPECT_EQ(OpenDialogFilterText({FinometerExt, TextFormatExt}),
               "Quilmeria™  VOR Format (*.BR*)|*.BR*|BMEYE™ Nexfin™ files (*.CSV)|*.CSV|"
               "Finometer™ Format - Beatscope™ files (*.BSO)|*.BSO|MS-Excel™ files(*.CSV)|*.CSV|"
               "PowerLab™ Chart text files (*.TXT)|*.TXT|Text Format - (*.TX2)|*.TX2");
-    EXPECT_EQ(InputFormatCaption(3), "Finometer™ Format - Beatscope™ files (*.BSO)");
-    EXPECT_EQ(InputFormatCaption(6), "Text Format (*.TX2)");
-    EXPECT_EQ(InputFormatCaption(1), "Quilmeria™  VOR Format (*.VOR)");
+    EXPECT_EQ(InputFormatCaption(3, {FinometerExt, TextFormatExt}),
+              "Finometer™ Format - Beatscope™ files (*.BSO)");
+    EXPECT_EQ(InputFormatCaption(6, {FinometerExt, TextFormatExt}), "Text Format (*.TX2)");
+    EXPECT_EQ(InputFormatCaption(1, {FinometerExt, TextFormatExt}),
+              "Quilmeria™  VOR Format (*.VOR)");
 
     // Each filter index opens the dialog on its own filter; the pick's index
     // becomes the default format, stored and ticked.

@@ -29,6 +29,7 @@
 #include "recording/LoadPipeline.h"
 #include "settings/SettingsFiles.h"
 #include "state/RangeSelection.h"
+#include "state/RecordingState.h"
 #include "state/Variable.h"
 #include "support/Fixtures.h"
 #include "support/PdfTools.h"

@@ -1,0 +1,13 @@
+#pragma once
+// Installing a loaded recording as the program's recording.
+#include "recording/LoadPipeline.h"
+
+namespace qen
+{
+
+// Makes rec the loaded recording: beats, resampled series (entries beyond
+// the new counts read 0), DataFileName, DisplayFileName, markers, patient
+// record, the time range over the whole record and the data limits.
+void CommitRecording(const LoadedRecording& rec);
+
+} // namespace qen
