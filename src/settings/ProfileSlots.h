@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "state/SettingsSlots.h"
 #include "state/Variable.h"
 
 namespace qen
@@ -17,7 +18,7 @@ enum class SlotKind { Colour, Flag, Index };
 enum class ChoiceList { None, Direction, Pattern };
 
 struct SlotBinding {
-    int slot;
+    int slot; // the index of a slot named in state/SettingsSlots.h
     SlotKind kind;
     const char* control; // colour edit, check box or combo box
     const char* button;  // the colour button (colour rows only)

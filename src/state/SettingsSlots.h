@@ -228,9 +228,12 @@ inline constexpr ChartLookSlots Look{{148, "panel"},      {147, "plot back"},
                                      {155, "grid"},       {156, "axis"},
                                      {157, "title"},      {154, "cursor"}};
 inline constexpr SettingSlot BarColour{150, "bar plot"};
+inline constexpr SettingSlot LineColour{151, "line plot"};
 inline constexpr SettingSlot GaussColour{152, "gauss"};
 inline constexpr SettingSlot StatColour{153, "statistics marks"};
+inline constexpr SettingSlot WiderPlotLine{161, "wider plot line"};
 inline constexpr SettingSlot RectGradient{162, "rectangle gradient bars"};
+inline constexpr SettingSlot Stairs{163, "stairs"};
 inline constexpr SettingSlot WiderGauss{164, "wider gauss line"};
 inline constexpr SettingSlot Pattern{165, "bar pattern", 0, true, 0, 7};
 inline constexpr SettingSlot ShowBars{170, "histogram bars shown"}; // no control writes it

@@ -134,14 +134,14 @@ void TDesktopForm::BuildProfilePage(int page, QWidget* sheet)
             auto* box = new QCheckBox(caption, group);
             box->setObjectName(QString::fromLatin1(b.control));
             controls_[b.control] = box;
-            if (b.slot == 162)
+            if (b.slot == histogram::RectGradient.index)
                 connect(box, &QCheckBox::clicked, this, [this] { CheckRGClick(); });
-            if (b.slot == 11)
+            if (b.slot == timeview::GradientVisible.index)
                 connect(box, &QCheckBox::clicked, this, [this](bool on) {
                     if (LivePreview && preview_)
                         preview_->PreviewGradientVisible(on);
                 });
-            if (b.slot == 47)
+            if (b.slot == timeview::WiderPen.index)
                 connect(box, &QCheckBox::clicked, this, [this](bool on) {
                     if (LivePreview && preview_)
                         preview_->PreviewRRIPenWidth(on ? 2 : 1);
@@ -155,11 +155,11 @@ void TDesktopForm::BuildProfilePage(int page, QWidget* sheet)
             combo->setObjectName(QString::fromLatin1(b.control));
             for (const char* item : ListItems(b.list))
                 combo->addItem(QString::fromUtf8(item));
-            if (b.slot == 165)
+            if (b.slot == histogram::Pattern.index)
                 label->setObjectName(QStringLiteral("Label8"));
             label->setBuddy(combo);
             controls_[b.control] = combo;
-            if (b.slot == 46)
+            if (b.slot == timeview::GradientDirection.index)
                 connect(combo, &QComboBox::activated, this, [this](int index) {
                     if (LivePreview && preview_)
                         preview_->PreviewGradientDirection(index);
@@ -363,43 +363,43 @@ void TDesktopForm::ColourButtonClick(const SlotBinding& binding)
 void TDesktopForm::ApplyPreview(const SlotBinding& binding, int64_t colour)
 {
     switch (binding.slot) {
-    case 1:
+    case timeview::RRIColour.index:
         preview_->PreviewSeriesColour(1, colour);
         break;
-    case 12:
+    case timeview::SBPColour.index:
         preview_->PreviewSeriesColour(2, colour);
         break;
-    case 13:
+    case timeview::MBPColour.index:
         preview_->PreviewSeriesColour(3, colour);
         break;
-    case 14:
+    case timeview::DBPColour.index:
         preview_->PreviewSeriesColour(4, colour);
         break;
-    case 49:
+    case timeview::PPColour.index:
         preview_->PreviewSeriesColour(5, colour);
         break;
-    case 2:
+    case timeview::Panel.index:
         preview_->PreviewPanelColour(colour);
         break;
-    case 48:
+    case timeview::EndColour.index:
         preview_->PreviewGradientStart(colour);
         break;
-    case 4:
+    case timeview::Grid.index:
         preview_->PreviewGridColour(colour);
         break;
-    case 5:
+    case timeview::Axis.index:
         preview_->PreviewAxisColour(colour);
         break;
-    case 7:
+    case timeview::Marker1Colour.index:
         preview_->PreviewMarkerColour(1, colour);
         break;
-    case 8:
+    case timeview::Marker2Colour.index:
         preview_->PreviewMarkerColour(2, colour);
         break;
-    case 9:
+    case timeview::Cursor.index:
         preview_->PreviewCursorColour(colour);
         break;
-    case 18:
+    case timeview::SegmentColour.index:
         preview_->PreviewSegmentColour(colour);
         break;
     default:

@@ -12,6 +12,7 @@
 #include "recording/IHRdelf.h"
 #include "recording/LoadPipeline.h"
 #include "state/RecordingState.h"
+#include "state/Variable.h"
 #include "support/Fixtures.h"
 
 using namespace qen;
