@@ -17,9 +17,6 @@ namespace qen
 namespace
 {
 
-// Line ends of SystemCfgLines, one per line ("" for a last line without one).
-std::vector<std::string> systemCfgLineEnds;
-
 constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
 
@@ -366,14 +363,14 @@ int ReadSystemKeys(const IniDocument& ini)
 
 void SetSystemCfgText(std::string_view text)
 {
-    SplitLines(text, SystemCfgLines, &systemCfgLineEnds);
+    SplitLines(text, SystemCfgLines, &SystemCfgLineEnds);
     SystemCfgLineCount = static_cast<int32_t>(SystemCfgLines.size());
 }
 
 std::string SystemCfgText(int saveSettingsMode)
 {
     std::vector<std::string> lines = SystemCfgLines;
-    std::vector<std::string> ends = systemCfgLineEnds;
+    std::vector<std::string> ends = SystemCfgLineEnds;
     std::string lineEnd = "\r\n";
     for (const std::string& e : ends)
         if (!e.empty()) {

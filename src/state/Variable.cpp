@@ -42,6 +42,7 @@ int32_t SaveSettingsMode = 0;
 int32_t ReportFormat = 0;
 uint8_t DefaultFormat = 0;
 std::vector<std::string> SystemCfgLines;
+std::vector<std::string> SystemCfgLineEnds;
 int32_t SystemCfgLineCount = 0;
 std::string SystemIniName;
 
@@ -90,6 +91,7 @@ void ResetGlobals()
     ReportFormat = 0;
     DefaultFormat = 0;
     SystemCfgLines.clear();
+    SystemCfgLineEnds.clear();
     SystemCfgLineCount = 0;
     SystemIni() = IniDocument{};
     SystemIniName.clear();

@@ -56,6 +56,8 @@ extern int32_t SaveSettingsMode;                // 0 save, 1 keep, 2 ask
 extern int32_t ReportFormat;                    // 0 A4, else Letter
 extern uint8_t DefaultFormat;                   // 1..6, the open dialog's filter index
 extern std::vector<std::string> SystemCfgLines; // every line of the system settings file as read
+// Their line ends, one per line ("" for a last line without one).
+extern std::vector<std::string> SystemCfgLineEnds;
 extern int32_t SystemCfgLineCount;
 // The INI document of the system settings file (SystemSettings.h) and the
 // full name it was opened under at start-up.
