@@ -563,3 +563,63 @@ TEST_F(FinometerConverter, TheProgressBarReachesItsEnd)
     EXPECT_EQ(rig.progress.positions.back(), 100);
     EXPECT_TRUE(std::is_sorted(rig.progress.positions.begin(), rig.progress.positions.end()));
 }
+
+TEST_F(FinometerConverter, TheRequestAndTheResultAreTheOnlyWayInAndOut)
+{
+    // What the program holds stays as it was, whatever the conversion does.
+    DataFileName = "/elsewhere/other.VOR";
+    FinometerExt = "BSOU";
+    FinometerSettings.ColRRI = 7;
+    EventMarkers.EventMarkerCount = 3;
+    const auto markersIn5 = [](TImportSettings& c) { Columns(c, 2, 3, 4, 0, 5); };
+    struct Case {
+        const char* name;
+        std::string file;
+        bool back;
+        bool again;
+        int markers; // -1: the result leaves the recording's markers alone
+        bool markersShownAfter;
+    } cases[] = {
+        {"converted with markers", BlankFile(40, 10), false, false, 4, true},
+        {"back from the dialog", BlankFile(40, 10), true, true, -1, false},
+        {"too many markers", BlankFile(300, 2), false, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConvertRig r;
+        const std::string source = dir.write("rec.OUT", c.file);
+        fs::remove(dir.path() / "rec.VOR");
+        fs::remove(dir.path() / "rec.ema");
+        if (c.back)
+            r.dialog.Back();
+        else
+            r.dialog.Continue(markersIn5);
+        TImportSettings asked;
+        asked.ColRRI = 9; // beyond the file: lowered for the dialog
+        const ConvertResult result = ConvertFinometer({source, asked}, "OUT", r.sv);
+
+        EXPECT_EQ(result.again, c.again);
+        ASSERT_EQ(r.dialog.shown.size(), 1u);
+        EXPECT_EQ(r.dialog.shown[0].caption, "Finometer\u2122 OUT file - rec.OUT");
+        EXPECT_EQ(r.dialog.shown[0].columns.ColRRI, 5);
+        EXPECT_EQ(result.settings.Offset, 1); // as the file proposed it
+        EXPECT_EQ(result.settings.ColRRI, c.back ? 5 : 2);
+        EXPECT_EQ(result.settings.ShowMarkers, c.markersShownAfter);
+        EXPECT_EQ(result.facts.outputName,
+                  c.again ? std::string() : (dir.path() / "rec.VOR").string());
+        if (c.markers < 0) {
+            EXPECT_FALSE(result.eventMarkers.has_value());
+        } else {
+            ASSERT_TRUE(result.eventMarkers.has_value());
+            ASSERT_EQ(int(result.eventMarkers->size()), c.markers);
+            if (c.markers > 0) {
+                EXPECT_EQ(result.eventMarkers->front().text, "M1");
+                EXPECT_DOUBLE_EQ(result.eventMarkers->front().timeMs, 1600);
+            }
+        }
+
+        EXPECT_EQ(DataFileName, "/elsewhere/other.VOR");
+        EXPECT_EQ(FinometerSettings.ColRRI, 7);
+        EXPECT_EQ(EventMarkers.EventMarkerCount, 3);
+    }
+}
