@@ -17,7 +17,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "base/FileIO.h"
-#include "import/ConvertCommon.h"
+#include "import/ConvertFrame.h"
 #include "recording/VorFile.h"
 
 #define FUZZ_CHECK(cond)                                                                           \
@@ -61,10 +61,11 @@ class MemoryFiles final : public convert::ConvertFileSystem
     {
         if (!readOnly)
             return name;
-        return JoinPath(ResultsDir, name.substr(name.find_last_of('/') + 1));
+        return JoinPath(resultsDir, name.substr(name.find_last_of('/') + 1));
     }
 
     std::map<std::string, std::string> files;
+    std::string resultsDir = "/results";
     bool readOnly = false;
     bool failWrites = false;
 };

@@ -29,15 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s.EcgFormat = pick.EcgFormat;
         s.Gain = pick.Gain;
     };
-    ChartSettings = {};
-    ChartSettings.Gain = 1;
-    ResultsDir = "/results";
-    const std::string source = "/data/run.txt";
-    DataFileName = source;
+    ConvertRequest request{"/data/run.txt", {}};
+    request.settings.Gain = 1;
+    const std::string& source = request.source;
     w.files.files[source] = p.ConsumeRemainingBytesAsString();
 
-    ConvertFacts facts;
-    const bool again = ConvertChart(w.sv, &facts);
+    const ConvertResult result = ConvertChart(request, w.sv);
+    const bool again = result.again;
+    const ConvertFacts& facts = result.facts;
 
     FUZZ_CHECK(w.progress.started == w.progress.ended);
     for (const ColumnDialogSetup& st : w.dialog.shown) {
@@ -46,16 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(st.gainDecimals >= 0 && st.gainDecimals <= 6);
     }
     if (again) {
-        FUZZ_CHECK(DataFileName == source);
         FUZZ_CHECK(w.files.files.size() == 1);
         return 0;
     }
-    FUZZ_CHECK(DataFileName != source && w.files.files.count(DataFileName));
+    const std::string& output = facts.outputName;
+    FUZZ_CHECK(output != source && w.files.files.count(output));
     FUZZ_CHECK(w.progress.started == 1 && w.progress.last == 100);
     fuzz::VorRules rules;
     rules.minInterval = 0;
-    const auto times = fuzz::CheckVor(w.files.files[DataFileName], rules);
+    const auto times = fuzz::CheckVor(w.files.files[output], rules);
     FUZZ_CHECK(int64_t(times.size()) == facts.linesWritten);
-    FUZZ_CHECK(ChartSettings.ColRRI < ChartColumnItems);
+    FUZZ_CHECK(result.settings.ColRRI < ChartColumnItems);
     return 0;
 }

@@ -33,15 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s.EcgFormat = pick.EcgFormat;
         s.Gain = pick.Gain;
     };
-    CsvSettingsOf(kind) = {};
-    CsvSettingsOf(kind).ColRRI = p.ConsumeIntegral<uint8_t>();
-    ResultsDir = "/results";
-    const std::string source = "/data/rec.csv";
-    DataFileName = source;
+    ConvertRequest request{"/data/rec.csv", {}};
+    request.settings.ColRRI = p.ConsumeIntegral<uint8_t>();
+    const std::string& source = request.source;
     w.files.files[source] = p.ConsumeRemainingBytesAsString();
 
-    ConvertFacts facts;
-    const bool again = RunCsvConverter(kind, w.sv, &facts);
+    const ConvertResult result = RunCsvConverter(kind, request, w.sv);
+    const bool again = result.again;
+    const ConvertFacts& facts = result.facts;
 
     FUZZ_CHECK(w.progress.started == w.progress.ended);
     FUZZ_CHECK(w.dialog.shown.size() <= 2);
@@ -53,13 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(row.size() == size_t(st.columnCount));
     }
     if (again) {
-        FUZZ_CHECK(DataFileName == source);
         FUZZ_CHECK(w.files.files.size() == 1);
         return 0;
     }
-    FUZZ_CHECK(DataFileName != source && w.files.files.count(DataFileName));
+    const std::string& output = facts.outputName;
+    FUZZ_CHECK(output != source && w.files.files.count(output));
     FUZZ_CHECK(w.progress.started == 1 && w.progress.last == 100);
-    const TImportSettings& s = CsvSettingsOf(kind);
+    const TImportSettings& s = result.settings;
     fuzz::VorRules rules;
     if (s.EcgFormat == 0)
         rules.minInterval = 0, rules.maxInterval = 3000;
@@ -67,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rules.minInterval = 20;
     else
         rules.maxInterval = 3000;
-    const auto times = fuzz::CheckVor(w.files.files[DataFileName], rules);
+    const auto times = fuzz::CheckVor(w.files.files[output], rules);
     FUZZ_CHECK(int64_t(times.size()) == facts.linesWritten);
     FUZZ_CHECK(facts.linesWritten <= facts.linesRead);
     return 0;

@@ -39,20 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s.EcgFormat = pick.EcgFormat;
         s.Gain = pick.Gain;
     };
-    FinometerSettings = {};
-    FinometerSettings.ColRRI = p.ConsumeIntegral<uint8_t>();
-    FinometerExt = "OUT";
-    EventMarkers.EventMarkerCount = 0;
-    ResultsDir = "/results";
-    const std::string source = "/data/rec.OUT";
-    DataFileName = source;
+    ConvertRequest request{"/data/rec.OUT", {}};
+    request.settings.ColRRI = p.ConsumeIntegral<uint8_t>();
+    const std::string& source = request.source;
     w.files.files[source] = p.ConsumeRemainingBytesAsString();
     const std::string markerFile = w.files.readOnly ? "/results/rec.ema" : "/data/rec.ema";
     if (markerFileThere)
         w.files.files[markerFile] = "0\tthe user's own\r\n";
 
-    ConvertFacts facts;
-    const bool again = ConvertFinometer(w.sv, &facts);
+    const ConvertResult result = ConvertFinometer(request, "OUT", w.sv);
+    const bool again = result.again;
+    const ConvertFacts& facts = result.facts;
 
     FUZZ_CHECK(w.progress.started == w.progress.ended);
     for (const ColumnDialogSetup& st : w.dialog.shown) {
@@ -65,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const size_t before = 1 + (markerFileThere ? 1 : 0);
     if (again) {
-        FUZZ_CHECK(DataFileName == source);
         FUZZ_CHECK(w.files.files.size() == before);
         return 0;
     }
-    FUZZ_CHECK(DataFileName != source && w.files.files.count(DataFileName));
+    const std::string& output = facts.outputName;
+    FUZZ_CHECK(output != source && w.files.files.count(output));
     FUZZ_CHECK(w.progress.started == 1 && w.progress.last == 100);
-    const TImportSettings& s = FinometerSettings;
+    const TImportSettings& s = result.settings;
     fuzz::VorRules rules;
     if (s.EcgFormat == 0)
         rules.minInterval = 0, rules.maxInterval = 3000;
@@ -79,21 +76,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rules.minInterval = 20;
     else
         rules.maxInterval = 3000;
-    const auto times = fuzz::CheckVor(w.files.files[DataFileName], rules);
+    const auto times = fuzz::CheckVor(w.files.files[output], rules);
     FUZZ_CHECK(int64_t(times.size()) == facts.linesWritten);
 
     // Markers: at most 100, each at the time of a written beat, and the file
     // (when one was written) reads back as the list.
-    const int n = EventMarkers.EventMarkerCount;
+    static const std::vector<ConvertedMarker> none;
+    const std::vector<ConvertedMarker>& markers = result.eventMarkers ? *result.eventMarkers : none;
+    const int n = int(markers.size());
     FUZZ_CHECK(n <= FinometerMaxMarkers);
     FUZZ_CHECK(n == 0 || s.ShowMarkers);
     size_t beat = 0;
     for (int i = 1; i <= n; ++i) {
-        const std::string& text = EventMarkers.EventMarkerText[size_t(i)];
+        const std::string& text = markers[size_t(i - 1)].text;
         FUZZ_CHECK(!text.empty());
         FUZZ_CHECK(text.find_first_of("\r\n") == std::string::npos);
         // In file order: the beat of each marker comes after the last one's.
-        const double t = EventMarkers.EventMarkerTime[size_t(i)];
+        const double t = markers[size_t(i - 1)].timeMs;
         while (beat < times.size() && std::fabs(times[beat] - t) > 0.005 + 1e-12 * std::fabs(t))
             ++beat;
         FUZZ_CHECK(beat < times.size());
@@ -104,10 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const EventMarkerData back = ParseEventMarkers(w.files.files[facts.markerFileName]);
         FUZZ_CHECK(int(back.time.size()) == n);
         for (int i = 1; i <= n; ++i) {
-            FUZZ_CHECK(back.text[size_t(i - 1)] == EventMarkers.EventMarkerText[size_t(i)]);
-            FUZZ_CHECK(std::fabs(back.time[size_t(i - 1)] * 1000 -
-                                 EventMarkers.EventMarkerTime[size_t(i)]) <=
-                       0.5 + 1e-12 * std::fabs(EventMarkers.EventMarkerTime[size_t(i)]));
+            const ConvertedMarker& m = markers[size_t(i - 1)];
+            FUZZ_CHECK(back.text[size_t(i - 1)] == m.text);
+            FUZZ_CHECK(std::fabs(back.time[size_t(i - 1)] * 1000 - m.timeMs) <=
+                       0.5 + 1e-12 * std::fabs(m.timeMs));
         }
     } else if (markerFileThere) {
         FUZZ_CHECK(w.files.files[markerFile] == "0\tthe user's own\r\n");

@@ -31,26 +31,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s.EcgFormat = pick.EcgFormat;
         s.Gain = pick.Gain;
     };
-    TextSettings = {};
-    ResultsDir = "/results";
-    const std::string source = "/data/beats.dat";
-    DataFileName = source;
+    const ConvertRequest request{"/data/beats.dat", {}};
+    const std::string& source = request.source;
     w.files.files[source] = p.ConsumeRemainingBytesAsString();
 
-    ConvertFacts facts;
-    const bool again = ConvertText(w.sv, &facts);
+    const ConvertResult result = ConvertText(request, w.sv);
+    const bool again = result.again;
+    const ConvertFacts& facts = result.facts;
 
     FUZZ_CHECK(w.progress.started == w.progress.ended);
     for (const ColumnDialogSetup& st : w.dialog.shown)
         FUZZ_CHECK(st.previewLines.size() <= size_t(TextPreviewLines));
     if (again) {
-        FUZZ_CHECK(DataFileName == source);
         FUZZ_CHECK(w.files.files.size() == 1);
         return 0;
     }
-    FUZZ_CHECK(DataFileName != source && w.files.files.count(DataFileName));
+    const std::string& output = facts.outputName;
+    FUZZ_CHECK(output != source && w.files.files.count(output));
     FUZZ_CHECK(w.progress.started == 1 && w.progress.last == 100);
-    const TImportSettings& s = TextSettings;
+    const TImportSettings& s = result.settings;
     fuzz::VorRules rules;
     rules.timeDecimals = 0;
     if (s.EcgFormat == 0)
@@ -59,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rules.minInterval = 20, rules.maxInterval = 2147483647.0;
     else
         rules.maxInterval = 3000;
-    const auto times = fuzz::CheckVor(w.files.files[DataFileName], rules);
+    const auto times = fuzz::CheckVor(w.files.files[output], rules);
     FUZZ_CHECK(int64_t(times.size()) == facts.linesWritten);
     return 0;
 }

@@ -10,7 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "base/NumText.h"
-#include "import/ConvertCommon.h"
+#include "import/NumberFields.h"
 #include "state/Variable.h"
 
 using namespace qen;

@@ -1,14 +1,29 @@
 #include "base/FileIO.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <random>
+
+#include <unistd.h>
 
 namespace qen
 {
 
 namespace fs = std::filesystem;
+
+namespace
+{
+
+// The system's reason after a failed call, as the end of a message.
+std::string Reason(int err)
+{
+    return err != 0 ? std::string(": ") + std::strerror(err) + "." : std::string(".");
+}
+
+} // namespace
 
 // ---- Plain file services ------------------------------------------------------
 
@@ -145,21 +160,26 @@ FileStatus AtomicTextWriter::Open(const std::string& target)
     failed_ = false;
     used_ = 0;
     buf_.resize(Chunk);
+    error_ = 0;
     for (int attempt = 0; attempt < 20 && !file_; ++attempt) {
         char suffix[24];
         auto [end, ec] = std::to_chars(suffix, suffix + sizeof suffix, rng() & 0xFFFFFFFFFFull, 36);
         temp_ = target + ".~" + std::string(suffix, end);
+        // "x": never open a file that is already there.
         file_ = std::fopen(temp_.c_str(), "wbx");
+        if (!file_)
+            error_ = errno;
     }
     if (!file_)
-        return FileStatus::Failure("Cannot create the file " + target + ".");
+        return FileStatus::Failure("Cannot create the file " + target + Reason(error_));
+    error_ = 0;
     return {};
 }
 
 void AtomicTextWriter::Flush(size_t need)
 {
     if (file_ && used_ > 0 && std::fwrite(buf_.data(), 1, used_, file_) != used_)
-        failed_ = true;
+        Failed();
     used_ = 0;
     if (need > buf_.size())
         buf_.resize(need);
@@ -173,7 +193,7 @@ void AtomicTextWriter::Append(std::string_view text)
     if (text.size() > buf_.size()) {
         Flush(0);
         if (file_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-            failed_ = true;
+            Failed();
         return;
     }
     char* p = Room(text.size());
@@ -181,21 +201,36 @@ void AtomicTextWriter::Append(std::string_view text)
     Used(p + text.size());
 }
 
+void AtomicTextWriter::Failed()
+{
+    if (!failed_)
+        error_ = errno;
+    failed_ = true;
+}
+
 FileStatus AtomicTextWriter::Commit()
 {
     if (!file_)
-        return FileStatus::Failure("Cannot create the file " + target_ + ".");
+        return FileStatus::Failure("Cannot create the file " + target_ + Reason(error_));
     Flush(0);
-    const bool closed = std::fclose(file_) == 0;
+    // On the disk before the rename, so that a crash leaves the old file or
+    // the whole new one, never an empty one under the target's name.
+    if (!failed_ && std::fflush(file_) != 0)
+        Failed();
+    if (!failed_ && fsync(fileno(file_)) != 0)
+        Failed();
+    if (std::fclose(file_) != 0)
+        Failed();
     file_ = nullptr;
     std::error_code ec;
-    if (!failed_ && closed) {
+    if (!failed_) {
         fs::rename(temp_, target_, ec);
         if (!ec)
             return {};
+        error_ = ec.value();
     }
     fs::remove(temp_, ec);
-    return FileStatus::Failure("Cannot write the file " + target_ + ".");
+    return FileStatus::Failure("Cannot write the file " + target_ + Reason(error_));
 }
 
 bool FileReadable(const std::string& name)

@@ -24,8 +24,9 @@ struct FileStatus {
 
 // Reads a whole file into text (a leading UTF-8 byte-order mark is dropped).
 FileStatus ReadTextFile(const std::string& name, std::string& text);
-// Writes text to a temporary file beside name and renames it over name, so
-// that name is either untouched or complete.
+// Writes text to a temporary file beside name, puts it on the disk and
+// renames it over name, so that name is either untouched or complete. Every
+// results, settings and converted file is written so.
 FileStatus WriteFileAtomic(const std::string& name, std::string_view text);
 
 // A growable character buffer that is not cleared when it grows.
@@ -81,8 +82,9 @@ class LineReader
     FileStatus status_;
 };
 
-// Writes a file through a temporary beside it that is renamed over the
-// target by Commit; without Commit the target stays as it was.
+// Writes a file through a temporary beside it that Commit puts on the disk
+// (fsync) and renames over the target; without Commit, or when a write
+// fails, the target stays as it was.
 class AtomicTextWriter
 {
   public:
@@ -106,11 +108,13 @@ class AtomicTextWriter
   private:
     static constexpr size_t Chunk = size_t{1} << 18;
     void Flush(size_t need);
+    void Failed(); // keeps the first error's reason
     std::FILE* file_ = nullptr;
     std::string target_, temp_;
     CharBuffer buf_;
     size_t used_ = 0;
     bool failed_ = false;
+    int error_ = 0; // errno of the first failure
 };
 
 // True when name is not empty and the file can be opened for reading.

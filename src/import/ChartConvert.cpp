@@ -5,7 +5,10 @@
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
+#include "import/NumberFields.h"
 #include "import/RowFields.h"
+#include "import/TextLines.h"
+#include "import/VorOutput.h"
 
 namespace qen::convert
 {
@@ -70,7 +73,7 @@ int GainDecimals(double gain)
 std::vector<std::string> ChartHead(std::string_view text)
 {
     std::vector<std::string> head;
-    LineReader reader(text);
+    TextLines reader(text);
     for (int k = 1; k <= ChartHeadLines; ++k) {
         const std::string_view line = reader.AtEnd() ? std::string_view() : reader.Next();
         if (k == 1)
@@ -129,7 +132,7 @@ const std::string& ChartField(const std::vector<std::string>& fields, int k)
 
 int ChartColumnCount(std::string_view text, int offset)
 {
-    LineReader reader(text);
+    TextLines reader(text);
     reader.Skip(offset);
     return FieldCount(StrCollapse(reader.Next(), ' '), '\t');
 }
@@ -154,10 +157,10 @@ bool ChartFirstRowRefused(const ChartFirstRow& row)
     return !IsNumberField(DecimalPoints(row.line.substr(tab + 1)));
 }
 
-ChartConversion ConvertChartText(std::string_view text, int columnCount, const TImportSettings& s,
-                                 int64_t lineEstimate, const std::function<void(int)>& progress)
+ConversionPass ConvertChartText(std::string_view text, int columnCount, const TImportSettings& s,
+                                int64_t lineEstimate, const std::function<void(int)>& progress)
 {
-    ChartConversion out;
+    ConversionPass out;
     double runningTime = 0;
     std::string prevRRIText;
     const auto row = [&](const RowFields& fields, int64_t lineNo) {
@@ -198,112 +201,90 @@ ChartConversion ConvertChartText(std::string_view text, int columnCount, const T
     return out;
 }
 
-bool ConvertChart(ConvertServices& sv, ConvertFacts* facts)
+namespace
 {
-    TImportSettings& s = ChartSettings;
-    ConvertFacts local;
-    ConvertFacts& f = facts ? *facts : local;
-    f = {};
 
-    const std::string source = DataFileName;
-    if (HasVorExtension(source)) {
-        sv.messages.Error(MsgSourceIsVor);
-        return true;
-    }
-    const std::string plannedOutput = sv.redirectFromCdRom(VorOutputName(source), false);
-    if (plannedOutput == source || sv.files.SameFile(plannedOutput, source)) {
-        sv.messages.Error(MsgSourceIsVor);
-        return true;
-    }
-    const std::string caption = ChartCaption(source);
+class ChartSteps final : public ConvertFormat
+{
+  public:
+    bool TellsRedirectFirst() const override { return false; }
+    int OffsetLimit() const override { return ChartOffsetMax; }
+    int EcgFormatLimit() const override { return 1; }
 
-    std::string text;
-    int columnCount = 1;
-    ChartFirstRow firstRow;
-    for (;;) {
-        ++f.dialogCycles;
-        auto bytes = sv.files.ReadAll(source);
-        if (!bytes) {
-            sv.messages.Error(CannotReadText(source));
-            return true;
-        }
-        text = std::move(*bytes);
+    bool Recognise(const std::string& source, std::string_view text, bool /*firstReading*/,
+                   ConvertMessages& messages) override
+    {
         const int64_t lines = CountLines(text, ChartHeadLines);
         if (lines < ChartHeadLines && !IsNoteFile(source)) {
-            sv.messages.Error(TooShortText(lines, ChartHeadLines));
-            return true;
+            messages.Error(TooShortText(lines, ChartHeadLines));
+            return false;
         }
-        const std::vector<std::string> head = ChartHead(text);
-        const ChartRecognition rec = RecogniseChart(head);
+        head_ = ChartHead(text);
+        const ChartRecognition rec = RecogniseChart(head_);
         if (!rec.ok) {
-            sv.messages.NotOfFormat(IsNoteFile(source), ChartFormatName, "", ChartExamples());
-            return true;
+            messages.NotOfFormat(IsNoteFile(source), ChartFormatName, "", ChartExamples());
+            return false;
         }
-        // The head-line count is proposed anew from the file every time.
-        s.Offset = rec.firstDataLine - 1;
+        firstDataLine_ = rec.firstDataLine;
+        return true;
+    }
 
-        ColumnDialogSetup setup;
-        setup.caption = caption;
-        setup.columns = s;
+    void Prepare(const std::string& source, std::string_view, TImportSettings& s,
+                 ColumnDialogSetup& setup) override
+    {
+        // The head-line count is proposed anew from the file every time.
+        s.Offset = firstDataLine_ - 1;
+        setup.caption = ChartCaption(source);
         setup.gainMin = ChartGainMin;
         setup.gainMax = ChartGainMax;
         setup.gainDecimals = GainDecimals(s.Gain);
         setup.offsetMax = ChartOffsetMax;
-        setup.previewLines = head;
-
-        const auto choice = sv.dialog.Run(setup);
-        if (!choice)
-            return true;
-        s = *choice;
-        s.Offset = std::clamp(s.Offset, 0, ChartOffsetMax);
-        s.EcgFormat = static_cast<int16_t>(std::clamp<int>(s.EcgFormat, 0, 1));
-
-        if (s.EcgFormat == 0 &&
-            !(std::isfinite(s.Gain) && s.Gain >= ChartGainMin && s.Gain <= ChartGainMax)) {
-            sv.messages.Beep();
-            sv.messages.Error(InvalidGainText(ChartGainMin, ChartGainMax));
-            continue;
-        }
-        columnCount = ChartColumnCount(text, s.Offset);
-        if (s.ColRRI > columnCount - 1)
-            s.ColRRI = static_cast<uint8_t>(columnCount - 1);
-        firstRow = ChartFindFirstRow(text, columnCount, s);
-        if (ChartFirstRowRefused(firstRow)) {
-            sv.messages.Beep();
-            sv.messages.Error(ChartNotCompatibleText);
-            continue;
-        }
-        break;
+        setup.previewLines = head_;
     }
 
-    using K = SettingsKey;
-    StoreImportSettings(
-        sv.settings, ChartSection, s,
-        {K::Offset, K::RRIColumn, K::SBPColumn, K::DBPColumn, K::Gain, K::EcgFormat});
-
-    std::string output;
-    ChartConversion conv;
+    bool Accept(std::string_view text, TImportSettings& s, ConvertMessages& messages) override
     {
-        ProgressGuard guard(sv.progress);
-        output = sv.redirectFromCdRom(VorOutputName(source), true);
-        const int64_t lineEstimate = std::max<int64_t>(
-            1, int64_t(text.size()) / std::max<int64_t>(1, int64_t(firstRow.line.size())));
-        conv = ConvertChartText(text, columnCount, s, lineEstimate,
-                                [&](int p) { sv.progress.Position(p); });
-        std::string error;
-        if (!sv.files.WriteAtomic(output, conv.vor, error)) {
-            sv.messages.Error(error);
-            return true;
+        columnCount_ = ChartColumnCount(text, s.Offset);
+        if (s.ColRRI > columnCount_ - 1)
+            s.ColRRI = static_cast<uint8_t>(columnCount_ - 1);
+        firstRow_ = ChartFindFirstRow(text, columnCount_, s);
+        if (ChartFirstRowRefused(firstRow_)) {
+            messages.Beep();
+            messages.Error(ChartNotCompatibleText);
+            return false;
         }
+        return true;
     }
-    if (const std::string notice = SkippedRowsNotice(conv.skipped); !notice.empty())
-        sv.messages.Information(notice);
 
-    f.linesRead = conv.linesRead;
-    f.linesWritten = conv.linesWritten;
-    f.outputName = output;
-    DataFileName = output;
-    return false;
+    void Store(SettingsSections& settings, const TImportSettings& s) const override
+    {
+        using K = SettingsKey;
+        StoreImportSettings(
+            settings, ChartSection, s,
+            {K::Offset, K::RRIColumn, K::SBPColumn, K::DBPColumn, K::Gain, K::EcgFormat});
+    }
+
+    size_t LineLength() const override { return firstRow_.line.size(); }
+
+    ConversionPass Convert(std::string_view text, const TImportSettings& s, int64_t lineEstimate,
+                           const std::function<void(int)>& progress) override
+    {
+        return ConvertChartText(text, columnCount_, s, lineEstimate, progress);
+    }
+
+  private:
+    std::vector<std::string> head_;
+    int firstDataLine_ = 1;
+    int columnCount_ = 1;
+    ChartFirstRow firstRow_;
+};
+
+} // namespace
+
+ConvertResult ConvertChart(const ConvertRequest& request, ConvertServices& sv)
+{
+    ChartSteps steps;
+    return RunConverter(steps, request, sv);
 }
 
 } // namespace qen::convert

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import/ConvertCommon.h"
+#include "import/ConvertFrame.h"
 
 namespace qen::convert
 {
@@ -65,21 +65,14 @@ ChartFirstRow ChartFindFirstRow(std::string_view text, int columnCount, const TI
 // after its last TAB is no number.
 bool ChartFirstRowRefused(const ChartFirstRow& row);
 
-struct ChartConversion {
-    std::string vor;
-    int64_t linesRead = 0;
-    int64_t linesWritten = 0;
-    SkippedRows skipped;
-};
 // The conversion pass: a row with a number in its RR column whose text
 // differs from the line before is a beat; a missing pressure is written as 0.
-ChartConversion ConvertChartText(std::string_view text, int columnCount, const TImportSettings& s,
-                                 int64_t lineEstimate,
-                                 const std::function<void(int)>& progress = {});
+ConversionPass ConvertChartText(std::string_view text, int columnCount, const TImportSettings& s,
+                                int64_t lineEstimate,
+                                const std::function<void(int)>& progress = {});
 
-// The whole conversion of DataFileName. True: the open dialog is shown again;
-// false: DataFileName names the VOR file written.
-bool ConvertChart(ConvertServices& sv, ConvertFacts* facts = nullptr);
+// The whole conversion of a file with its dialog cycle.
+ConvertResult ConvertChart(const ConvertRequest& request, ConvertServices& sv);
 
 // Decimals that show a gain as it is (at most 6).
 int GainDecimals(double gain);

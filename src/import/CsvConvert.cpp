@@ -6,6 +6,9 @@
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
+#include "import/NumberFields.h"
+#include "import/TextLines.h"
+#include "import/VorOutput.h"
 
 namespace qen::convert
 {
@@ -41,11 +44,6 @@ const std::string EmptyField;
 // beat), unless it is a number with an exponent, which reads as such.
 const CharSet ConversionDropped("\t[\\]^_`");
 
-int ClampInt(int v, int lo, int hi)
-{
-    return std::min(std::max(v, lo), hi);
-}
-
 } // namespace
 
 const CsvFormatInfo& CsvFormat(CsvKind kind)
@@ -53,14 +51,9 @@ const CsvFormatInfo& CsvFormat(CsvKind kind)
     return kind == CsvKind::Nexfin ? NexfinInfo : ExcelInfo;
 }
 
-TImportSettings& CsvSettingsOf(CsvKind kind)
-{
-    return kind == CsvKind::Nexfin ? NexfinSettings : CsvSettings;
-}
-
 std::optional<CsvLayout> ReadCsvLayout(std::string_view text, CsvKind kind)
 {
-    LineReader reader(text);
+    TextLines reader(text);
     std::string_view line;
     int n = 0;
     while (n < CsvProbeLine && !reader.AtEnd()) {
@@ -140,7 +133,7 @@ const std::string& CsvField(const std::vector<std::string>& fields, int k)
 std::vector<std::vector<std::string>> CsvPreviewRows(std::string_view text, const CsvLayout& layout)
 {
     std::vector<std::vector<std::string>> rows;
-    LineReader reader(text);
+    TextLines reader(text);
     for (int n = 0; n < CsvPreviewLines && !reader.AtEnd(); ++n) {
         const std::string prepared =
             PrepareCsvLine(reader.Next(), layout.separator, CsvUse::Preview);
@@ -153,7 +146,7 @@ CsvFirstRow CsvFindFirstRow(std::string_view text, const CsvLayout& layout,
                             const TImportSettings& s)
 {
     CsvFirstRow row;
-    LineReader reader(text);
+    TextLines reader(text);
     // The head lines and the line that names the columns.
     reader.Skip(int64_t(s.Offset) + 1);
     int read = 0;
@@ -179,13 +172,13 @@ CsvFirstRow CsvFindFirstRow(std::string_view text, const CsvLayout& layout,
     return row;
 }
 
-CsvConversion ConvertCsvText(std::string_view text, const CsvLayout& layout,
-                             const TImportSettings& s, int64_t lineEstimate,
-                             const std::function<void(int)>& progress)
+ConversionPass ConvertCsvText(std::string_view text, const CsvLayout& layout,
+                              const TImportSettings& s, int64_t lineEstimate,
+                              const std::function<void(int)>& progress)
 {
-    CsvConversion out;
+    ConversionPass out;
     PassProgress pass(lineEstimate, progress);
-    LineReader reader(text);
+    TextLines reader(text);
     reader.Skip(s.Offset);
     double runningTime = 0;
     double prevValue = 0;
@@ -255,7 +248,7 @@ CsvConversion ConvertCsvText(std::string_view text, const CsvLayout& layout,
     return out;
 }
 
-// ---- The frame ------------------------------------------------------------------------
+// ---- The steps in the frame --------------------------------------------------------
 
 namespace
 {
@@ -269,138 +262,103 @@ bool ColumnOutside(int col, int columnCount)
     return col < 1 || col > columnCount;
 }
 
-} // namespace
-
-bool RunCsvConverter(CsvKind kind, ConvertServices& sv, ConvertFacts* facts)
+class CsvSteps final : public ConvertFormat
 {
-    const CsvFormatInfo& info = CsvFormat(kind);
-    TImportSettings& s = CsvSettingsOf(kind);
-    ConvertFacts local;
-    ConvertFacts& f = facts ? *facts : local;
-    f = {};
+  public:
+    explicit CsvSteps(CsvKind kind) : kind_(kind), info_(CsvFormat(kind)) {}
 
-    const std::string source = DataFileName;
-    // A source that would be its own output is never overwritten.
-    if (HasVorExtension(source)) {
-        sv.messages.Error(MsgSourceIsVor);
-        return true;
-    }
-    const std::string firstOutput = sv.redirectFromCdRom(VorOutputName(source), true);
-    if (firstOutput == source || sv.files.SameFile(firstOutput, source)) {
-        sv.messages.Error(MsgSourceIsVor);
-        return true;
-    }
-    // An old VOR file of that name stays as it is until the new one is complete.
+    bool TellsRedirectFirst() const override { return true; }
 
-    std::string text;
-    CsvLayout layout;
-    CsvFirstRow firstRow;
-    for (;;) {
-        ++f.dialogCycles;
-        auto bytes = sv.files.ReadAll(source);
-        if (!bytes) {
-            sv.messages.Error(CannotReadText(source));
-            return true;
-        }
-        text = std::move(*bytes);
-        const auto notOfFormat = [&] {
-            sv.messages.NotOfFormat(
-                IsNoteFile(source), info.formatName, "",
-                {info.examples[0], info.examples[1], info.examples[2], info.examples[3]});
-        };
+    bool Recognise(const std::string& source, std::string_view text, bool /*firstReading*/,
+                   ConvertMessages& messages) override
+    {
         const int64_t lines = CountLines(text, CsvNeededLines);
         if (lines < CsvNeededLines && !IsNoteFile(source)) {
-            sv.messages.Error(TooShortText(lines, CsvNeededLines));
-            return true;
+            messages.Error(TooShortText(lines, CsvNeededLines));
+            return false;
         }
-        const auto recognised = ReadCsvLayout(text, kind);
+        const auto recognised = ReadCsvLayout(text, kind_);
         if (!recognised) {
-            notOfFormat();
-            return true;
+            messages.NotOfFormat(
+                IsNoteFile(source), info_.formatName, "",
+                {info_.examples[0], info_.examples[1], info_.examples[2], info_.examples[3]});
+            return false;
         }
-        layout = *recognised;
+        layout_ = *recognised;
+        return true;
+    }
 
-        if (s.ColRRI > layout.columnCount)
-            s.ColRRI = static_cast<uint8_t>(layout.columnCount);
-
-        ColumnDialogSetup setup;
-        setup.caption = std::string(info.captionPrefix) + source;
-        setup.columns = s;
+    void Prepare(const std::string& source, std::string_view text, TImportSettings& s,
+                 ColumnDialogSetup& setup) override
+    {
+        if (s.ColRRI > layout_.columnCount)
+            s.ColRRI = static_cast<uint8_t>(layout_.columnCount);
+        setup.caption = std::string(info_.captionPrefix) + source;
         setup.markerControls = false;
-        setup.columnCount = layout.columnCount;
-        setup.preview = CsvPreviewRows(text, layout);
+        setup.columnCount = layout_.columnCount;
+        setup.preview = CsvPreviewRows(text, layout_);
+    }
 
-        const auto choice = sv.dialog.Run(setup);
-        if (!choice)
-            return true;
-        s = *choice;
-        s.Offset = std::max(s.Offset, 0);
-        s.EcgFormat = static_cast<int16_t>(ClampInt(s.EcgFormat, 0, 2));
-
-        // The gain is used unless the file holds heart rates.
-        if (s.EcgFormat != 1 &&
-            !(std::isfinite(s.Gain) && s.Gain >= setup.gainMin && s.Gain <= setup.gainMax)) {
-            sv.messages.Beep();
-            sv.messages.Error(InvalidGainText(setup.gainMin, setup.gainMax));
-            continue;
-        }
+    bool Accept(std::string_view text, TImportSettings& s, ConvertMessages& messages) override
+    {
         if (s.ColRRI == s.ColSBP || s.ColRRI == s.ColDBP) {
-            sv.messages.Error(MsgSameColumn);
-            continue;
+            messages.Error(MsgSameColumn);
+            return false;
         }
         if (s.MBPRecorded && s.ColRRI == s.ColMBP) {
-            sv.messages.Error(MsgSameColumn);
-            continue;
+            messages.Error(MsgSameColumn);
+            return false;
         }
         if (s.ColSBP == s.ColDBP)
-            sv.messages.Warning(MsgSbpDbpSameColumn);
+            messages.Warning(MsgSbpDbpSameColumn);
 
-        firstRow = CsvFindFirstRow(text, layout, s);
+        firstRow_ = CsvFindFirstRow(text, layout_, s);
         // A recorded MBP column the file does not have would leave every
         // mean pressure missing.
-        if (CsvFirstRowRefused(firstRow, s) ||
-            (s.MBPRecorded && ColumnOutside(s.ColMBP, layout.columnCount))) {
-            sv.messages.Error(info.notCompatibleText);
-            continue;
+        if (CsvFirstRowRefused(firstRow_, s) ||
+            (s.MBPRecorded && ColumnOutside(s.ColMBP, layout_.columnCount))) {
+            messages.Error(info_.notCompatibleText);
+            return false;
         }
-        break;
+        return true;
     }
 
-    const auto sourceSize = static_cast<int64_t>(text.size());
-    StoreImportSettings(sv.settings, info.section, s);
-
-    std::string output;
-    CsvConversion conv;
+    void Store(SettingsSections& settings, const TImportSettings& s) const override
     {
-        ProgressGuard guard(sv.progress);
-        const int64_t lineEstimate =
-            std::max<int64_t>(1, sourceSize / std::max<int64_t>(1, int64_t(firstRow.lineLength)));
-        output = sv.redirectFromCdRom(VorOutputName(source), true);
-        conv =
-            ConvertCsvText(text, layout, s, lineEstimate, [&](int p) { sv.progress.Position(p); });
-        std::string error;
-        if (!sv.files.WriteAtomic(output, conv.vor, error)) {
-            sv.messages.Error(error);
-            return true;
-        }
+        StoreImportSettings(settings, info_.section, s);
     }
-    if (const std::string notice = SkippedRowsNotice(conv.skipped); !notice.empty())
-        sv.messages.Information(notice);
-    f.linesRead = conv.linesRead;
-    f.linesWritten = conv.linesWritten;
-    f.outputName = output;
-    DataFileName = output;
-    return false;
+
+    size_t LineLength() const override { return firstRow_.lineLength; }
+
+    ConversionPass Convert(std::string_view text, const TImportSettings& s, int64_t lineEstimate,
+                           const std::function<void(int)>& progress) override
+    {
+        return ConvertCsvText(text, layout_, s, lineEstimate, progress);
+    }
+
+  private:
+    CsvKind kind_;
+    const CsvFormatInfo& info_;
+    CsvLayout layout_;
+    CsvFirstRow firstRow_;
+};
+
+} // namespace
+
+ConvertResult RunCsvConverter(CsvKind kind, const ConvertRequest& request, ConvertServices& sv)
+{
+    CsvSteps steps(kind);
+    return RunConverter(steps, request, sv);
 }
 
-bool ConvertNexfin(ConvertServices& sv, ConvertFacts* facts)
+ConvertResult ConvertNexfin(const ConvertRequest& request, ConvertServices& sv)
 {
-    return RunCsvConverter(CsvKind::Nexfin, sv, facts);
+    return RunCsvConverter(CsvKind::Nexfin, request, sv);
 }
 
-bool ConvertExcel(ConvertServices& sv, ConvertFacts* facts)
+ConvertResult ConvertExcel(const ConvertRequest& request, ConvertServices& sv)
 {
-    return RunCsvConverter(CsvKind::Excel, sv, facts);
+    return RunCsvConverter(CsvKind::Excel, request, sv);
 }
 
 } // namespace qen::convert

@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "import/ConvertCommon.h"
+#include "import/ConvertFrame.h"
+#include "import/FirstRow.h"
 
 namespace qen::convert
 {
@@ -27,8 +28,6 @@ struct CsvFormatInfo {
 };
 
 const CsvFormatInfo& CsvFormat(CsvKind kind);
-// The in-memory settings record of the format (a global of Variable).
-TImportSettings& CsvSettingsOf(CsvKind kind);
 
 // The line that recognition and the column count look at (1-based).
 inline constexpr int CsvProbeLine = 30;
@@ -75,27 +74,18 @@ inline bool CsvFirstRowRefused(const CsvFirstRow& row, const TImportSettings& s)
     return FirstRowRefused(row, s);
 }
 
-struct CsvConversion {
-    std::string vor;
-    int64_t linesRead = 0;
-    int64_t linesWritten = 0;
-    SkippedRows skipped;
-};
 // The conversion pass: every accepted row of the file after the offset lines
 // becomes one VOR line; a row with a number in its ECG column is accepted,
 // and a pressure that is missing is written as 0. progress receives growing
 // whole percentages of linesRead / lineEstimate, and 100 at the end.
-CsvConversion ConvertCsvText(std::string_view text, const CsvLayout& layout,
-                             const TImportSettings& s, int64_t lineEstimate,
-                             const std::function<void(int)>& progress = {});
+ConversionPass ConvertCsvText(std::string_view text, const CsvLayout& layout,
+                              const TImportSettings& s, int64_t lineEstimate,
+                              const std::function<void(int)>& progress = {});
 
-// The whole conversion of DataFileName with its dialog cycle. Returns true
-// when the open dialog is to be shown again (Back, a file not of the format,
-// a file that cannot be read or written), false when the VOR file was written
-// and DataFileName names it.
-bool RunCsvConverter(CsvKind kind, ConvertServices& sv, ConvertFacts* facts = nullptr);
+// The whole conversion of a file with its dialog cycle.
+ConvertResult RunCsvConverter(CsvKind kind, const ConvertRequest& request, ConvertServices& sv);
 
-bool ConvertNexfin(ConvertServices& sv, ConvertFacts* facts = nullptr);
-bool ConvertExcel(ConvertServices& sv, ConvertFacts* facts = nullptr);
+ConvertResult ConvertNexfin(const ConvertRequest& request, ConvertServices& sv);
+ConvertResult ConvertExcel(const ConvertRequest& request, ConvertServices& sv);
 
 } // namespace qen::convert

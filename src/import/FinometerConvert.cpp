@@ -5,6 +5,10 @@
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
+#include "import/NumberFields.h"
+#include "import/Separators.h"
+#include "import/TextLines.h"
+#include "import/VorOutput.h"
 
 namespace qen::convert
 {
@@ -65,19 +69,19 @@ bool ColumnOutside(int col, int columnCount)
 
 } // namespace
 
-std::string FinometerCaption(const std::string& source)
+std::string FinometerCaption(const std::string& ext, const std::string& source)
 {
-    return "Finometer\u2122 " + FinometerExt + " file - " + FileNameOnly(source);
+    return "Finometer\u2122 " + ext + " file - " + FileNameOnly(source);
 }
 
-std::string FinometerFormatName()
+std::string FinometerFormatName(const std::string& ext)
 {
-    return "a Finometer\u2122 " + FinometerExt + " format";
+    return "a Finometer\u2122 " + ext + " format";
 }
 
-std::string FinometerNotCompatibleText()
+std::string FinometerNotCompatibleText(const std::string& ext)
 {
-    return "The selected file either is not a Finometer\u2122 " + FinometerExt +
+    return "The selected file either is not a Finometer\u2122 " + ext +
            " compatible file\r\n or the parameters were set incorrectly.";
 }
 
@@ -118,7 +122,7 @@ bool FinometerHeaderPasses(std::string_view line1)
 FinometerRecognition RecogniseFinometer(std::string_view text)
 {
     FinometerRecognition r;
-    LineReader reader(text);
+    TextLines reader(text);
     std::vector<std::string_view> lines;
     while (lines.size() < size_t(FinometerSearchLines) + 1 && !reader.AtEnd())
         lines.push_back(reader.Next());
@@ -185,7 +189,7 @@ std::vector<std::vector<std::string>> FinometerPreviewRows(std::string_view text
                                                            const FinometerLayout& layout)
 {
     std::vector<std::vector<std::string>> rows;
-    LineReader reader(text);
+    TextLines reader(text);
     for (int n = 0; n < FinometerPreviewLines && !reader.AtEnd(); ++n)
         rows.push_back(SplitFinometerLine(reader.Next(), layout));
     return rows;
@@ -195,7 +199,7 @@ FirstRowPair FinometerFindFirstRow(std::string_view text, const FinometerLayout&
                                    const TImportSettings& s)
 {
     FirstRowPair row;
-    LineReader reader(text);
+    TextLines reader(text);
     reader.Skip(int64_t(s.Offset) + 1);
     int read = 0;
     while (!reader.AtEnd()) {
@@ -226,7 +230,7 @@ FinometerConversion ConvertFinometerText(std::string_view text, const FinometerL
 {
     FinometerConversion out;
     PassProgress pass(lineEstimate, progress);
-    LineReader reader(text);
+    TextLines reader(text);
     reader.Skip(s.Offset);
     bool markersOn = s.ShowMarkers;
     double runningTime = 0;
@@ -307,10 +311,10 @@ FinometerConversion ConvertFinometerText(std::string_view text, const FinometerL
     return out;
 }
 
-std::string EventMarkerFileText(const std::vector<FinometerMarker>& markers)
+std::string EventMarkerFileText(const std::vector<ConvertedMarker>& markers)
 {
     std::string out;
-    for (const FinometerMarker& m : markers) {
+    for (const ConvertedMarker& m : markers) {
         out += std::to_string(RoundHalfEven(m.timeMs));
         out += '\t';
         out += m.text;
@@ -319,169 +323,154 @@ std::string EventMarkerFileText(const std::vector<FinometerMarker>& markers)
     return out;
 }
 
-bool ConvertFinometer(ConvertServices& sv, ConvertFacts* facts)
+namespace
 {
-    TImportSettings& s = FinometerSettings;
-    ConvertFacts local;
-    ConvertFacts& f = facts ? *facts : local;
-    f = {};
 
-    const std::string source = DataFileName;
-    // A source that would be its own output is never overwritten.
-    if (HasVorExtension(source)) {
-        sv.messages.Error(MsgSourceIsVor);
-        return true;
-    }
-    const std::string plannedOutput = sv.redirectFromCdRom(VorOutputName(source), false);
-    if (plannedOutput == source || sv.files.SameFile(plannedOutput, source)) {
-        sv.messages.Error(MsgSourceIsVor);
-        return true;
-    }
+class FinometerSteps final : public ConvertFormat
+{
+  public:
+    explicit FinometerSteps(const std::string& ext) : ext_(ext) {}
 
-    std::string text;
-    FinometerLayout layout;
-    FirstRowPair firstRow;
-    for (;;) {
-        ++f.dialogCycles;
-        auto bytes = sv.files.ReadAll(source);
-        if (!bytes) {
-            sv.messages.Error(CannotReadText(source));
-            return true;
-        }
-        text = std::move(*bytes);
+    bool TellsRedirectFirst() const override { return false; }
+
+    bool Recognise(const std::string& source, std::string_view text, bool /*firstReading*/,
+                   ConvertMessages& messages) override
+    {
         const FinometerRecognition rec = RecogniseFinometer(text);
         using Status = FinometerRecognition::Status;
         if (rec.status == Status::TooShort && !IsNoteFile(source)) {
-            sv.messages.Error(TooShortText(rec.lines, rec.neededLines));
-            return true;
+            messages.Error(TooShortText(rec.lines, rec.neededLines));
+            return false;
         }
         if (rec.status == Status::TooManyColumns) {
-            sv.messages.Error(TooManyColumnsText(rec.columnsFound, FinometerMaxColumns));
-            return true;
+            messages.Error(TooManyColumnsText(rec.columnsFound, FinometerMaxColumns));
+            return false;
         }
         if (rec.status != Status::Ok) {
-            sv.messages.NotOfFormat(IsNoteFile(source), FinometerFormatName(), "",
-                                    FinometerExamples());
-            return true;
+            messages.NotOfFormat(IsNoteFile(source), FinometerFormatName(ext_), "",
+                                 FinometerExamples());
+            return false;
         }
-        layout = rec.layout;
-
-        // What the file tells is shown in the dialog, so what it shows is
-        // what will be used.
-        s.Offset = layout.offset;
-        if (s.ColRRI > layout.columnCount)
-            s.ColRRI = static_cast<uint8_t>(layout.columnCount);
-
-        ColumnDialogSetup setup;
-        setup.caption = FinometerCaption(source);
-        setup.columns = s;
-        setup.markerControls = true;
-        setup.columnCount = layout.columnCount;
-        setup.preview = FinometerPreviewRows(text, layout);
-
-        const auto choice = sv.dialog.Run(setup);
-        if (!choice)
-            return true;
-        s = *choice;
-        s.Offset = std::max(s.Offset, 0);
-        s.EcgFormat = static_cast<int16_t>(std::clamp<int>(s.EcgFormat, 0, 2));
-
-        if (s.EcgFormat != 1 &&
-            !(std::isfinite(s.Gain) && s.Gain >= setup.gainMin && s.Gain <= setup.gainMax)) {
-            sv.messages.Beep();
-            sv.messages.Error(InvalidGainText(setup.gainMin, setup.gainMax));
-            continue;
-        }
-        if (s.ColRRI == s.ColSBP || s.ColRRI == s.ColDBP ||
-            (s.MBPRecorded && s.ColRRI == s.ColMBP)) {
-            sv.messages.Error(MsgSameColumn);
-            continue;
-        }
-        if (s.ColSBP == s.ColDBP)
-            sv.messages.Warning(MsgSbpDbpSameColumn);
-        if (s.ShowMarkers) {
-            if (s.ColMarkers == s.ColRRI || s.ColMarkers == s.ColSBP || s.ColMarkers == s.ColDBP) {
-                sv.messages.Error(MsgMarkerSameAsSignal);
-                continue;
-            }
-            if (s.ColMarkers == s.ColMBP) {
-                sv.messages.Error(MsgMarkerSameAsMBP);
-                continue;
-            }
-            if (ColumnOutside(s.ColMarkers, layout.columnCount)) {
-                sv.messages.Error(MarkerColumnOutsideText(s.ColMarkers, layout.columnCount));
-                continue;
-            }
-        }
-
-        firstRow = FinometerFindFirstRow(text, layout, s);
-        // A pressure column the file does not have would leave every beat
-        // without that pressure.
-        const bool columnMissing = ColumnOutside(s.ColSBP, layout.columnCount) ||
-                                   ColumnOutside(s.ColDBP, layout.columnCount) ||
-                                   (s.MBPRecorded && ColumnOutside(s.ColMBP, layout.columnCount));
-        if (FirstRowRefused(firstRow, s) || columnMissing) {
-            sv.messages.Error(FinometerNotCompatibleText());
-            continue;
-        }
-        break;
+        layout_ = rec.layout;
+        return true;
     }
 
-    using K = SettingsKey;
-    StoreImportSettings(sv.settings, FinometerSection, s,
-                        {K::Offset, K::RRIColumn, K::SBPColumn, K::MBPColumn, K::DBPColumn,
-                         K::MarkersColumn, K::Gain, K::EcgFormat, K::ShowMarkers, K::MBP});
-
-    std::string output;
-    FinometerConversion conv;
+    void Prepare(const std::string& source, std::string_view text, TImportSettings& s,
+                 ColumnDialogSetup& setup) override
     {
-        ProgressGuard guard(sv.progress);
-        const int64_t lineEstimate = std::max<int64_t>(
-            1, int64_t(text.size()) / std::max<int64_t>(1, int64_t(firstRow.lineLength)));
-        output = sv.redirectFromCdRom(VorOutputName(source), true);
+        // What the file tells is shown in the dialog, so what it shows is
+        // what will be used.
+        s.Offset = layout_.offset;
+        if (s.ColRRI > layout_.columnCount)
+            s.ColRRI = static_cast<uint8_t>(layout_.columnCount);
+        setup.caption = FinometerCaption(ext_, source);
+        setup.markerControls = true;
+        setup.columnCount = layout_.columnCount;
+        setup.preview = FinometerPreviewRows(text, layout_);
+    }
+
+    bool Accept(std::string_view text, TImportSettings& s, ConvertMessages& messages) override
+    {
+        if (s.ColRRI == s.ColSBP || s.ColRRI == s.ColDBP ||
+            (s.MBPRecorded && s.ColRRI == s.ColMBP)) {
+            messages.Error(MsgSameColumn);
+            return false;
+        }
+        if (s.ColSBP == s.ColDBP)
+            messages.Warning(MsgSbpDbpSameColumn);
+        if (s.ShowMarkers) {
+            if (s.ColMarkers == s.ColRRI || s.ColMarkers == s.ColSBP || s.ColMarkers == s.ColDBP) {
+                messages.Error(MsgMarkerSameAsSignal);
+                return false;
+            }
+            if (s.ColMarkers == s.ColMBP) {
+                messages.Error(MsgMarkerSameAsMBP);
+                return false;
+            }
+            if (ColumnOutside(s.ColMarkers, layout_.columnCount)) {
+                messages.Error(MarkerColumnOutsideText(s.ColMarkers, layout_.columnCount));
+                return false;
+            }
+        }
+
+        firstRow_ = FinometerFindFirstRow(text, layout_, s);
+        // A pressure column the file does not have would leave every beat
+        // without that pressure.
+        const bool columnMissing = ColumnOutside(s.ColSBP, layout_.columnCount) ||
+                                   ColumnOutside(s.ColDBP, layout_.columnCount) ||
+                                   (s.MBPRecorded && ColumnOutside(s.ColMBP, layout_.columnCount));
+        if (FirstRowRefused(firstRow_, s) || columnMissing) {
+            messages.Error(FinometerNotCompatibleText(ext_));
+            return false;
+        }
+        return true;
+    }
+
+    void Store(SettingsSections& settings, const TImportSettings& s) const override
+    {
+        using K = SettingsKey;
+        StoreImportSettings(settings, FinometerSection, s,
+                            {K::Offset, K::RRIColumn, K::SBPColumn, K::MBPColumn, K::DBPColumn,
+                             K::MarkersColumn, K::Gain, K::EcgFormat, K::ShowMarkers, K::MBP});
+    }
+
+    size_t LineLength() const override { return firstRow_.lineLength; }
+
+    ConversionPass Convert(std::string_view text, const TImportSettings& s, int64_t lineEstimate,
+                           const std::function<void(int)>& progress) override
+    {
+        FinometerConversion conv = ConvertFinometerText(text, layout_, s, lineEstimate, progress);
+        markers_ = std::move(conv.markers);
+        tooManyMarkers_ = conv.tooManyMarkers;
+        ConversionPass pass = std::move(conv);
+        return pass;
+    }
+
+    void Passed(TImportSettings& s, ConvertServices& sv, ConvertResult& result) override
+    {
+        // A conversion with markers starts the recording's list anew.
         if (s.ShowMarkers)
-            EventMarkers.EventMarkerCount = 0;
-        conv = ConvertFinometerText(text, layout, s, lineEstimate,
-                                    [&](int p) { sv.progress.Position(p); });
-        if (conv.tooManyMarkers) {
+            result.eventMarkers.emplace();
+        if (tooManyMarkers_) {
             sv.messages.Beep();
             sv.messages.Warning(MsgTooManyMarkers);
             s.ShowMarkers = false;
-            EventMarkers.EventMarkerCount = 0;
-        }
-        std::string error;
-        if (!sv.files.WriteAtomic(output, conv.vor, error)) {
-            sv.messages.Error(error);
-            return true;
         }
     }
 
-    if (s.ShowMarkers && !conv.markers.empty()) {
-        // The list as the converter collected it (times in ms); the load
-        // then reads the event-marker file written beside the VOR file.
-        const size_t n = conv.markers.size();
-        for (size_t i = 0; i < n; ++i) {
-            EventMarkers.EventMarkerTime[i + 1] = conv.markers[i].timeMs;
-            EventMarkers.EventMarkerText[i + 1] = conv.markers[i].text;
-        }
-        EventMarkers.EventMarkerCount = static_cast<uint8_t>(n);
+    void Written(const std::string& output, const TImportSettings& s, ConvertServices& sv,
+                 ConvertResult& result) override
+    {
+        if (!s.ShowMarkers || markers_.empty())
+            return;
+        // The list as the converter collected it (times in ms); the load then
+        // reads the event-marker file written beside the VOR file.
+        result.eventMarkers = markers_;
         const std::string markerFile = sv.files.FileBeside(output, "ema");
         if (!sv.files.Exists(markerFile)) {
             std::string error;
-            if (sv.files.WriteAtomic(markerFile, EventMarkerFileText(conv.markers), error))
-                f.markerFileName = markerFile;
+            if (sv.files.WriteAtomic(markerFile, EventMarkerFileText(markers_), error))
+                result.facts.markerFileName = markerFile;
             else
                 sv.messages.Warning(MarkerFileNotWrittenText(error));
         }
     }
-    if (const std::string notice = SkippedRowsNotice(conv.skipped); !notice.empty())
-        sv.messages.Information(notice);
 
-    f.linesRead = conv.linesRead;
-    f.linesWritten = conv.linesWritten;
-    f.outputName = output;
-    DataFileName = output;
-    return false;
+  private:
+    std::string ext_;
+    FinometerLayout layout_;
+    FirstRowPair firstRow_;
+    std::vector<ConvertedMarker> markers_;
+    bool tooManyMarkers_ = false;
+};
+
+} // namespace
+
+ConvertResult ConvertFinometer(const ConvertRequest& request, const std::string& ext,
+                               ConvertServices& sv)
+{
+    FinometerSteps steps(ext);
+    return RunConverter(steps, request, sv);
 }
 
 } // namespace qen::convert

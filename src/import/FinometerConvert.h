@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "import/ConvertCommon.h"
+#include "import/ConvertFrame.h"
+#include "import/FirstRow.h"
 
 namespace qen::convert
 {
@@ -24,10 +25,11 @@ inline constexpr int FinometerPreviewLines = 24;
 // More markers than this mean a wrong marker column.
 inline constexpr int FinometerMaxMarkers = 100;
 
-// Texts of the format, with the current extension setting.
-std::string FinometerCaption(const std::string& source);
-std::string FinometerFormatName();
-std::string FinometerNotCompatibleText();
+// Texts of the format, with the extension its files have in this program
+// (a setting, "OUT" at first).
+std::string FinometerCaption(const std::string& ext, const std::string& source);
+std::string FinometerFormatName(const std::string& ext);
+std::string FinometerNotCompatibleText(const std::string& ext);
 const std::array<std::string, 4>& FinometerExamples();
 
 // Line 1 names the columns: its first ASCII letter is an upper-case "T", or
@@ -72,17 +74,8 @@ std::vector<std::vector<std::string>> FinometerPreviewRows(std::string_view text
 FirstRowPair FinometerFindFirstRow(std::string_view text, const FinometerLayout& layout,
                                    const TImportSettings& s);
 
-struct FinometerMarker {
-    double timeMs = 0; // the running time of its beat
-    std::string text;
-};
-
-struct FinometerConversion {
-    std::string vor;
-    int64_t linesRead = 0;
-    int64_t linesWritten = 0;
-    SkippedRows skipped;
-    std::vector<FinometerMarker> markers; // at most FinometerMaxMarkers
+struct FinometerConversion : ConversionPass {
+    std::vector<ConvertedMarker> markers; // at most FinometerMaxMarkers
     bool tooManyMarkers = false;          // the 101st came: markers dropped and off
 };
 
@@ -94,12 +87,12 @@ FinometerConversion ConvertFinometerText(std::string_view text, const FinometerL
                                          const std::function<void(int)>& progress = {});
 
 // The event-marker file of the markers: time in whole ms, TAB, text, CR LF.
-std::string EventMarkerFileText(const std::vector<FinometerMarker>& markers);
+std::string EventMarkerFileText(const std::vector<ConvertedMarker>& markers);
 
-// The whole conversion of DataFileName into a VOR file and, with markers,
-// its event-marker file. True: the open dialog is shown again; false:
-// DataFileName names the VOR file written.
-bool ConvertFinometer(ConvertServices& sv, ConvertFacts* facts = nullptr);
+// The whole conversion of a file into a VOR file and, with markers, its
+// event-marker file; ext as for the texts above.
+ConvertResult ConvertFinometer(const ConvertRequest& request, const std::string& ext,
+                               ConvertServices& sv);
 
 inline constexpr const char* MsgMarkerSameAsSignal =
     "The parameters are set incorrectly.\r\n\r\nThe Marker column is the same as the signal "

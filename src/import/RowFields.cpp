@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "import/ConvertProgress.h"
+#include "import/NumberFields.h"
+#include "import/TextLines.h"
+
 namespace qen::convert
 {
 
@@ -46,7 +50,7 @@ int FieldCount(std::string_view prepared, char separator)
 std::optional<std::string_view> FindBeatRow(std::string_view text, const TImportSettings& s,
                                             const RowSplitter& split)
 {
-    LineReader reader(text);
+    TextLines reader(text);
     reader.Skip(int64_t(s.Offset) + 1);
     while (!reader.AtEnd()) {
         const std::string_view line = reader.Next();
@@ -64,7 +68,7 @@ int64_t ForEachRow(std::string_view text, int offset, int64_t lineEstimate,
                    const std::function<void(const RowFields& fields, int64_t lineNo)>& row)
 {
     PassProgress pass(lineEstimate, progress);
-    LineReader reader(text);
+    TextLines reader(text);
     reader.Skip(offset);
     while (!reader.AtEnd()) {
         const std::string_view line = reader.Next();

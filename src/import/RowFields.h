@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import/ConvertCommon.h"
+#include "model/DataTypes.h"
 
 namespace qen::convert
 {

@@ -2,7 +2,7 @@
 // The converters' sections of the system settings file, read and written
 // through the program's one INI document.
 #include "base/IniDocument.h"
-#include "import/ConvertCommon.h"
+#include "import/ImportSettings.h"
 
 namespace qen::convert
 {

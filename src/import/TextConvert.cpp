@@ -5,7 +5,10 @@
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
+#include "import/NumberFields.h"
 #include "import/RowFields.h"
+#include "import/Separators.h"
+#include "import/TextLines.h"
 
 namespace qen::convert
 {
@@ -54,7 +57,7 @@ std::string TextCaption(const std::string& source)
 
 std::optional<TextLayout> TextLayoutOf(std::string_view text, int offset)
 {
-    LineReader reader(text);
+    TextLines reader(text);
     reader.Skip(offset);
     const std::string_view line = reader.Next();
     const int kind = SeparatorKind(CollapseBlanksAndTabs(line));
@@ -103,11 +106,11 @@ std::string TextVorLine(int64_t timeMs, int64_t rriMs, double sbp, double mbp, d
     return line;
 }
 
-TextConversion ConvertTextText(std::string_view text, const TextLayout& layout,
+ConversionPass ConvertTextText(std::string_view text, const TextLayout& layout,
                                const TImportSettings& s, int64_t lineEstimate,
                                const std::function<void(int)>& progress)
 {
-    TextConversion out;
+    ConversionPass out;
     int64_t runningTime = 0;
     double prevValue = 0;
     bool havePrev = false;
@@ -167,126 +170,93 @@ TextConversion ConvertTextText(std::string_view text, const TextLayout& layout,
     return out;
 }
 
-bool ConvertText(ConvertServices& sv, ConvertFacts* facts)
+namespace
 {
-    TImportSettings& s = TextSettings;
-    ConvertFacts local;
-    ConvertFacts& f = facts ? *facts : local;
-    f = {};
 
-    const std::string source = DataFileName;
-    if (HasVorExtension(source)) {
-        sv.messages.Error(MsgSourceIsVor);
-        return true;
-    }
-    const std::string firstOutput = sv.redirectFromCdRom(VorOutputName(source), true);
-    if (firstOutput == source || sv.files.SameFile(firstOutput, source)) {
-        sv.messages.Error(MsgSourceIsVor);
-        return true;
-    }
-    // An old VOR file of that name stays as it is until the new one is complete.
+class TextSteps final : public ConvertFormat
+{
+  public:
+    bool TellsRedirectFirst() const override { return true; }
+    int OffsetLimit() const override { return TextOffsetMax; }
 
-    auto bytes = sv.files.ReadAll(source);
-    if (!bytes) {
-        sv.messages.Error(CannotReadText(source));
-        return true;
-    }
-    std::string text = std::move(*bytes);
-    const int64_t lines = CountLines(text, TextMinLines);
-    if (IsNoteFile(source) && lines < TextMinLines) {
-        sv.messages.NotOfFormat(true, TextFormatName, "", TextExamples());
-        return true;
-    }
-    if (lines < TextMinLines) {
-        sv.messages.Error(TooShortText(lines, TextMinLines));
-        return true;
-    }
-    const std::string caption = TextCaption(source);
-
-    TextLayout layout;
-    TextFirstRow firstRow;
-    for (;;) {
-        ++f.dialogCycles;
-        if (f.dialogCycles > 1) {
-            // The file is read anew for every cycle, as the user may have
-            // changed it meanwhile.
-            auto again = sv.files.ReadAll(source);
-            if (!again) {
-                sv.messages.Error(CannotReadText(source));
-                return true;
-            }
-            text = std::move(*again);
+    // The length is checked on the first reading only.
+    bool Recognise(const std::string& source, std::string_view text, bool firstReading,
+                   ConvertMessages& messages) override
+    {
+        if (!firstReading)
+            return true;
+        const int64_t lines = CountLines(text, TextMinLines);
+        if (IsNoteFile(source) && lines < TextMinLines) {
+            messages.NotOfFormat(true, TextFormatName, "", TextExamples());
+            return false;
         }
-        ColumnDialogSetup setup;
-        setup.caption = caption;
-        setup.columns = s;
+        if (lines < TextMinLines) {
+            messages.Error(TooShortText(lines, TextMinLines));
+            return false;
+        }
+        return true;
+    }
+
+    void Prepare(const std::string& source, std::string_view text, TImportSettings&,
+                 ColumnDialogSetup& setup) override
+    {
+        setup.caption = TextCaption(source);
         setup.offsetMax = TextOffsetMax;
-        LineReader reader(text);
+        TextLines reader(text);
         for (int k = 0; k < TextPreviewLines && !reader.AtEnd(); ++k)
             setup.previewLines.emplace_back(reader.Next());
+    }
 
-        const auto choice = sv.dialog.Run(setup);
-        if (!choice)
-            return true;
-        s = *choice;
-        s.Offset = std::clamp(s.Offset, 0, TextOffsetMax);
-        s.EcgFormat = static_cast<int16_t>(std::clamp<int>(s.EcgFormat, 0, 2));
-
-        if (s.EcgFormat != 1 &&
-            !(std::isfinite(s.Gain) && s.Gain >= setup.gainMin && s.Gain <= setup.gainMax)) {
-            sv.messages.Beep();
-            sv.messages.Error(InvalidGainText(setup.gainMin, setup.gainMax));
-            continue;
-        }
+    bool Accept(std::string_view text, TImportSettings& s, ConvertMessages& messages) override
+    {
         const auto found = TextLayoutOf(text, s.Offset);
         if (!found) {
-            sv.messages.Beep();
-            sv.messages.Error(TextNotCompatibleText);
-            continue;
+            messages.Beep();
+            messages.Error(TextNotCompatibleText);
+            return false;
         }
-        layout = *found;
-        if (s.ColRRI > layout.columnCount - 1)
-            s.ColRRI = static_cast<uint8_t>(layout.columnCount - 1);
-        firstRow = TextFindFirstRow(text, layout, s);
+        layout_ = *found;
+        if (s.ColRRI > layout_.columnCount - 1)
+            s.ColRRI = static_cast<uint8_t>(layout_.columnCount - 1);
+        firstRow_ = TextFindFirstRow(text, layout_, s);
         // A recorded MBP column the file does not have would leave every
         // mean pressure missing.
-        const bool mbpOutside = s.ColMBP != TextMbpCalculated && s.ColMBP + 1 > layout.columnCount;
-        if (!firstRow.found || mbpOutside) {
-            sv.messages.Beep();
-            sv.messages.Error(TextNotCompatibleText);
-            continue;
+        const bool mbpOutside = s.ColMBP != TextMbpCalculated && s.ColMBP + 1 > layout_.columnCount;
+        if (!firstRow_.found || mbpOutside) {
+            messages.Beep();
+            messages.Error(TextNotCompatibleText);
+            return false;
         }
-        break;
+        return true;
     }
 
-    using K = SettingsKey;
-    StoreImportSettings(
-        sv.settings, TextSection, s,
-        {K::Offset, K::RRIColumn, K::SBPColumn, K::MBPColumn, K::DBPColumn, K::Gain, K::EcgFormat});
-
-    std::string output;
-    TextConversion conv;
+    void Store(SettingsSections& settings, const TImportSettings& s) const override
     {
-        ProgressGuard guard(sv.progress);
-        const int64_t lineEstimate = std::max<int64_t>(
-            1, int64_t(text.size()) / std::max<int64_t>(1, int64_t(firstRow.lineLength)));
-        output = sv.redirectFromCdRom(VorOutputName(source), true);
-        conv =
-            ConvertTextText(text, layout, s, lineEstimate, [&](int p) { sv.progress.Position(p); });
-        std::string error;
-        if (!sv.files.WriteAtomic(output, conv.vor, error)) {
-            sv.messages.Error(error);
-            return true;
-        }
+        using K = SettingsKey;
+        StoreImportSettings(settings, TextSection, s,
+                            {K::Offset, K::RRIColumn, K::SBPColumn, K::MBPColumn, K::DBPColumn,
+                             K::Gain, K::EcgFormat});
     }
-    if (const std::string notice = SkippedRowsNotice(conv.skipped); !notice.empty())
-        sv.messages.Information(notice);
 
-    f.linesRead = conv.linesRead;
-    f.linesWritten = conv.linesWritten;
-    f.outputName = output;
-    DataFileName = output;
-    return false;
+    size_t LineLength() const override { return firstRow_.lineLength; }
+
+    ConversionPass Convert(std::string_view text, const TImportSettings& s, int64_t lineEstimate,
+                           const std::function<void(int)>& progress) override
+    {
+        return ConvertTextText(text, layout_, s, lineEstimate, progress);
+    }
+
+  private:
+    TextLayout layout_;
+    TextFirstRow firstRow_;
+};
+
+} // namespace
+
+ConvertResult ConvertText(const ConvertRequest& request, ConvertServices& sv)
+{
+    TextSteps steps;
+    return RunConverter(steps, request, sv);
 }
 
 } // namespace qen::convert

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import/ConvertCommon.h"
+#include "import/ConvertFrame.h"
 
 namespace qen::convert
 {
@@ -55,23 +55,16 @@ struct TextFirstRow {
 TextFirstRow TextFindFirstRow(std::string_view text, const TextLayout& layout,
                               const TImportSettings& s);
 
-struct TextConversion {
-    std::string vor;
-    int64_t linesRead = 0;
-    int64_t linesWritten = 0;
-    SkippedRows skipped;
-};
 // The conversion pass. A row with a number in its RR column is a beat (a
 // row whose RR field is empty is none); a missing pressure is written as 0.
-TextConversion ConvertTextText(std::string_view text, const TextLayout& layout,
+ConversionPass ConvertTextText(std::string_view text, const TextLayout& layout,
                                const TImportSettings& s, int64_t lineEstimate,
                                const std::function<void(int)>& progress = {});
 
 // The VOR line of the text converter: time and RR interval in whole ms.
 std::string TextVorLine(int64_t timeMs, int64_t rriMs, double sbp, double mbp, double dbp);
 
-// The whole conversion of DataFileName. True: the open dialog is shown again;
-// false: DataFileName names the VOR file written.
-bool ConvertText(ConvertServices& sv, ConvertFacts* facts = nullptr);
+// The whole conversion of a file with its dialog cycle.
+ConvertResult ConvertText(const ConvertRequest& request, ConvertServices& sv);
 
 } // namespace qen::convert

@@ -17,11 +17,9 @@
 
 #include "base/DisplayColor.h"
 #include "base/FileIO.h"
-#include "import/ChartConvert.h"
-#include "import/CsvConvert.h"
-#include "import/FinometerConvert.h"
+#include "import/ConvertFiles.h"
 #include "import/SystemIniSections.h"
-#include "import/TextConvert.h"
+#include "import/forms/DataFileConverters.h"
 #include "import/forms/QtConvertServices.h"
 #include "import/forms/TCHTFileDlgForm.h"
 #include "import/forms/TCSVFileDlgForm.h"
@@ -573,11 +571,11 @@ void TMainForm::RegisterConverters()
             return convert(services, nullptr);
         };
     };
-    RegisterConverter(2, converter(&convert::ConvertNexfin, csvDlg_));
-    RegisterConverter(3, converter(&convert::ConvertFinometer, csvDlg_));
-    RegisterConverter(4, converter(&convert::ConvertExcel, csvDlg_));
-    RegisterConverter(5, converter(&convert::ConvertChart, chtDlg_));
-    RegisterConverter(6, converter(&convert::ConvertText, txtDlg_));
+    RegisterConverter(2, converter(&convert::ConvertNexfinDataFile, csvDlg_));
+    RegisterConverter(3, converter(&convert::ConvertFinometerDataFile, csvDlg_));
+    RegisterConverter(4, converter(&convert::ConvertExcelDataFile, csvDlg_));
+    RegisterConverter(5, converter(&convert::ConvertChartDataFile, chtDlg_));
+    RegisterConverter(6, converter(&convert::ConvertTextDataFile, txtDlg_));
 }
 
 void TMainForm::FileExit()

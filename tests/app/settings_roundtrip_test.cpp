@@ -16,6 +16,7 @@
 #include "import/FinometerConvert.h"
 #include "import/SystemIniSections.h"
 #include "import/TextConvert.h"
+#include "import/forms/DataFileConverters.h"
 #include "settings/SettingsFiles.h"
 #include "settings/SystemSettings.h"
 #include "state/Variable.h"
@@ -113,32 +114,33 @@ std::vector<Case> Cases()
     // Finometer files have at most 32 columns.
     const std::string finometer = "Time\tBeat data\r\n" + Rows(60, 32, '\t');
     return {
-        {"MS-Excel, first columns and smallest gain", &ConvertExcel, &CsvSettings, "a.csv", csv255,
+        {"MS-Excel, first columns and smallest gain", &ConvertExcelDataFile, &CsvSettings, "a.csv",
+         csv255, Choice(0, 1, 255, 255, 255, 0.01, 0, true), csvKeys},
+        {"MS-Excel, last columns and largest gain", &ConvertExcelDataFile, &CsvSettings, "b.csv",
+         csv255, Choice(21, 255, 1, 1, 1, 100000, 2, false), csvKeys},
+        {"Nexfin, first columns", &ConvertNexfinDataFile, &NexfinSettings, "c.csv", nexfin255,
          Choice(0, 1, 255, 255, 255, 0.01, 0, true), csvKeys},
-        {"MS-Excel, last columns and largest gain", &ConvertExcel, &CsvSettings, "b.csv", csv255,
+        {"Nexfin, last columns", &ConvertNexfinDataFile, &NexfinSettings, "d.csv", nexfin255,
          Choice(21, 255, 1, 1, 1, 100000, 2, false), csvKeys},
-        {"Nexfin, first columns", &ConvertNexfin, &NexfinSettings, "c.csv", nexfin255,
-         Choice(0, 1, 255, 255, 255, 0.01, 0, true), csvKeys},
-        {"Nexfin, last columns", &ConvertNexfin, &NexfinSettings, "d.csv", nexfin255,
-         Choice(21, 255, 1, 1, 1, 100000, 2, false), csvKeys},
-        {"Finometer, markers off in the last column", &ConvertFinometer, &FinometerSettings,
+        {"Finometer, markers off in the last column", &ConvertFinometerDataFile, &FinometerSettings,
          "e.OUT", finometer, Choice(0, 32, 1, 1, 1, 0.01, 0, true, 32, false), finometerKeys},
-        {"Finometer, markers off in the first column", &ConvertFinometer, &FinometerSettings,
-         "f.OUT", finometer, Choice(21, 1, 32, 32, 32, 100000, 2, false, 1, false), finometerKeys},
-        {"Finometer, markers shown", &ConvertFinometer, &FinometerSettings, "g.OUT", finometer,
-         Choice(1, 2, 3, 4, 5, 1, 1, true, 6, true), finometerKeys},
+        {"Finometer, markers off in the first column", &ConvertFinometerDataFile,
+         &FinometerSettings, "f.OUT", finometer,
+         Choice(21, 1, 32, 32, 32, 100000, 2, false, 1, false), finometerKeys},
+        {"Finometer, markers shown", &ConvertFinometerDataFile, &FinometerSettings, "g.OUT",
+         finometer, Choice(1, 2, 3, 4, 5, 1, 1, true, 6, true), finometerKeys},
         // The Chart and text lists are stored by item: "Column 1" is 0.
-        {"Chart, \"Column 1\" and no head lines", &ConvertChart, &ChartSettings, "h.txt",
+        {"Chart, \"Column 1\" and no head lines", &ConvertChartDataFile, &ChartSettings, "h.txt",
          ChartExport(60), Choice(0, 0, 0, 0, 0, 0.1, 0), chartKeys},
-        {"Chart, \"Column 16\" below 1000 head lines", &ConvertChart, &ChartSettings, "i.txt",
-         ChartExport(1100), Choice(1000, 15, 15, 0, 15, 100000, 1), chartKeys},
-        {"Text, \"Column 1\" everywhere", &ConvertText, &TextSettings, "j.dat", Rows(40, 32, ' '),
-         Choice(0, 0, 0, 0, 0, 0.01, 0), textKeys},
-        {"Text, \"Column 32\" and MBP calculated", &ConvertText, &TextSettings, "k.dat",
+        {"Chart, \"Column 16\" below 1000 head lines", &ConvertChartDataFile, &ChartSettings,
+         "i.txt", ChartExport(1100), Choice(1000, 15, 15, 0, 15, 100000, 1), chartKeys},
+        {"Text, \"Column 1\" everywhere", &ConvertTextDataFile, &TextSettings, "j.dat",
+         Rows(40, 32, ' '), Choice(0, 0, 0, 0, 0, 0.01, 0), textKeys},
+        {"Text, \"Column 32\" and MBP calculated", &ConvertTextDataFile, &TextSettings, "k.dat",
          Lines(1000, "head") + Rows(40, 32, ' '), Choice(1000, 31, 31, 32, 31, 100000, 2),
          textKeys},
-        {"Text, MBP in \"Column 32\"", &ConvertText, &TextSettings, "l.dat", Rows(40, 32, ' '),
-         Choice(0, 0, 0, 31, 0, 1, 1), textKeys},
+        {"Text, MBP in \"Column 32\"", &ConvertTextDataFile, &TextSettings, "l.dat",
+         Rows(40, 32, ' '), Choice(0, 0, 0, 31, 0, 1, 1), textKeys},
     };
 }
 

@@ -1,10 +1,14 @@
 // ctest-labels: foundation reliability
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "base/FileIO.h"
 #include "support/TestEnv.h"
@@ -68,6 +72,58 @@ TEST(AtomicTextWriter, WriteFileAtomicOfNothingMakesAnEmptyFile)
     const std::string target = dir.write("old.txt", "old content");
     ASSERT_TRUE(WriteFileAtomic(target, std::string_view{}).ok);
     EXPECT_EQ(test::ReadWholeFile(target), "");
+}
+
+// Lowers the largest file this process may write, so that a write fails
+// halfway whoever runs the test; the old limit comes back at the end.
+class FileSizeLimit
+{
+  public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN); // a failed write instead of the signal
+        rlimit lower = old_;
+        lower.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+    bool ok_ = false;
+};
+
+TEST(AtomicTextWriter, AFailedWriteLeavesTheOldFileAndNoTemporary)
+{
+    test::TempDir dir;
+    const std::string target = dir.write("rec.VOR", "old content\r\n");
+    const std::string big(1 << 20, 'x'); // beyond the limit and the writer's buffer
+    FileStatus st;
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        st = WriteFileAtomic(target, big);
+    }
+    EXPECT_FALSE(st.ok);
+    EXPECT_NE(st.message.find(target), std::string::npos) << st.message;
+    EXPECT_NE(st.message.find(std::strerror(EFBIG)), std::string::npos) << st.message;
+    EXPECT_EQ(test::ReadWholeFile(target), "old content\r\n");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"rec.VOR"});
+
+    // A folder that is not there: the reason is told.
+    st = WriteFileAtomic(dir.str() + "/missing/rec.VOR", "x");
+    EXPECT_FALSE(st.ok);
+    EXPECT_NE(st.message.find(std::strerror(ENOENT)), std::string::npos) << st.message;
 }
 
 } // namespace

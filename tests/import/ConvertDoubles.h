@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "base/FileIO.h"
-#include "import/ConvertCommon.h"
+#include "import/ConvertFrame.h"
+#include "state/Variable.h"
 
 namespace qen::convert::doubles
 {

@@ -11,7 +11,10 @@
 #include "base/NumText.h"
 #include "import/ChartConvert.h"
 #include "import/ConvertDoubles.h"
+#include "import/Separators.h"
 #include "import/TextConvert.h"
+#include "import/TextLines.h"
+#include "import/forms/DataFileConverters.h"
 #include "support/TestEnv.h"
 
 using namespace qen;
@@ -27,7 +30,7 @@ namespace
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> out;
-    convert::LineReader r(text);
+    convert::TextLines r(text);
     while (!r.AtEnd())
         out.emplace_back(r.Next());
     return out;
@@ -121,7 +124,7 @@ TEST_F(Converters, ChartWorkedExample)
     ChartSettings.Gain = 1000;
     rig.dialog.Continue(ChartColumns);
     ConvertFacts facts;
-    ASSERT_FALSE(ConvertChart(rig.sv, &facts));
+    ASSERT_FALSE(ConvertChartDataFile(rig.sv, &facts));
     EXPECT_EQ(DataFileName, (dir.path() / "run.VOR").string());
     EXPECT_EQ(Lines(qen::test::ReadWholeFile(DataFileName)),
               (std::vector<std::string>{"812.00 812.00 120.0000 93.3333 80.0000",
@@ -214,7 +217,7 @@ TEST_F(Converters, ChartFilesRefusedBeforeTheDialog)
         SCOPED_TRACE(c.name);
         ConvertRig r;
         Place("refused.txt", c.text);
-        EXPECT_TRUE(ConvertChart(r.sv));
+        EXPECT_TRUE(ConvertChartDataFile(r.sv));
         EXPECT_TRUE(r.dialog.shown.empty());
         if (c.error.empty()) {
             ASSERT_EQ(r.messages.notOfFormat.size(), 1u);
@@ -332,7 +335,7 @@ TEST_F(Converters, ChartDialogCycle)
         fs::remove(dir.path() / "cycle.VOR");
         for (const auto& e : c.continues)
             r.dialog.Continue(e);
-        EXPECT_EQ(ConvertChart(r.sv), c.again);
+        EXPECT_EQ(ConvertChartDataFile(r.sv), c.again);
         std::vector<std::string> boxes;
         for (const auto& b : r.messages.boxes)
             boxes.push_back(b.text);
@@ -352,7 +355,7 @@ TEST_F(Converters, ChartDialogCycle)
     ConvertRig r;
     Place("cycle.txt", ChartFile(rri));
     r.dialog.Continue([](auto& c) { ChartColumns(c), c.ColRRI = 11, c.ColSBP = 9; });
-    EXPECT_TRUE(ConvertChart(r.sv));
+    EXPECT_TRUE(ConvertChartDataFile(r.sv));
     ASSERT_EQ(r.dialog.shown.size(), 2u);
     EXPECT_EQ(r.dialog.shown[1].columns.ColRRI, 3);
 }
@@ -369,7 +372,7 @@ TEST_F(Converters, ChartGainIsShownWithItsDecimals)
     }
     Place("gain.txt", ChartFile({"0.8"}));
     ChartSettings.Gain = 0.125;
-    EXPECT_TRUE(ConvertChart(rig.sv)); // Back
+    EXPECT_TRUE(ConvertChartDataFile(rig.sv)); // Back
     ASSERT_EQ(rig.dialog.shown.size(), 1u);
     EXPECT_EQ(rig.dialog.shown[0].gainDecimals, 3);
 }
@@ -378,7 +381,7 @@ TEST_F(Converters, ChartBackLeavesAnExistingVorFileAsItWas)
 {
     const std::string vor = dir.write("rec.VOR", "old\r\n");
     Place("rec.txt", ChartFile({"0.8"}));
-    EXPECT_TRUE(ConvertChart(rig.sv));
+    EXPECT_TRUE(ConvertChartDataFile(rig.sv));
     EXPECT_EQ(qen::test::ReadWholeFile(vor), "old\r\n");
     EXPECT_TRUE(rig.redirect.calls.size() <= 1u);
     for (const auto& call : rig.redirect.calls)
@@ -497,7 +500,7 @@ TEST_F(Converters, TextFileThroughTheFrame)
     TextSettings.ColRRI = 11; // "Column 12"
     rig.dialog.Continue([](auto& c) { TextColumns(c, 11), c.Offset = 2; });
     ConvertFacts facts;
-    ASSERT_FALSE(ConvertText(rig.sv, &facts));
+    ASSERT_FALSE(ConvertTextDataFile(rig.sv, &facts));
     const auto vor = Lines(qen::test::ReadWholeFile(DataFileName));
     ASSERT_EQ(vor.size(), 40u);
     // Column 12 of a 3-column file became column 3: DBP read as RR here.
@@ -558,7 +561,7 @@ TEST_F(Converters, TextDialogCycle)
         fs::remove(dir.path() / "cycle.VOR");
         for (const auto& e : c.continues)
             r.dialog.Continue(e);
-        EXPECT_EQ(ConvertText(r.sv), c.again);
+        EXPECT_EQ(ConvertTextDataFile(r.sv), c.again);
         EXPECT_EQ(int(r.messages.boxes.size()), c.boxes);
         EXPECT_EQ(r.messages.beeps, c.boxes);
         for (const auto& b : r.messages.boxes)
@@ -575,7 +578,7 @@ TEST_F(Converters, TextFilesRefusedBeforeTheDialog)
         for (int i = 0; i < 32; ++i)
             t += "812 120 80\r\n";
         Place("short.dat", t);
-        EXPECT_TRUE(ConvertText(rig.sv));
+        EXPECT_TRUE(ConvertTextDataFile(rig.sv));
         EXPECT_TRUE(rig.dialog.shown.empty());
         ASSERT_EQ(rig.messages.boxes.size(), 1u);
         EXPECT_EQ(rig.messages.boxes[0].text, TooShortText(32, 33));
@@ -588,7 +591,7 @@ TEST_F(Converters, TextFilesRefusedBeforeTheDialog)
         for (int i = 0; i < 33; ++i)
             t += "812 120 80\r\n";
         Place("enough.dat", t);
-        EXPECT_TRUE(ConvertText(r.sv));
+        EXPECT_TRUE(ConvertTextDataFile(r.sv));
         EXPECT_EQ(r.dialog.shown.size(), 1u);
         EXPECT_TRUE(r.messages.boxes.empty());
     }
@@ -596,7 +599,7 @@ TEST_F(Converters, TextFilesRefusedBeforeTheDialog)
         SCOPED_TRACE("an example placeholder");
         ConvertRig r;
         Place("QEN-TEXT_exampleNOTE.DAT", "Not included.\r\n");
-        EXPECT_TRUE(ConvertText(r.sv));
+        EXPECT_TRUE(ConvertTextDataFile(r.sv));
         ASSERT_EQ(r.messages.notOfFormat.size(), 1u);
         EXPECT_TRUE(r.messages.notOfFormat[0].isPlaceholder);
         EXPECT_EQ(r.messages.notOfFormat[0].formatName, "a TEXT format");
@@ -610,6 +613,6 @@ TEST_F(Converters, TextBackLeavesAnExistingVorFileAsItWas)
 {
     const std::string vor = dir.write("rec.VOR", "old\r\n");
     Place("rec.dat", TextFile({"812 120 80"}));
-    EXPECT_TRUE(ConvertText(rig.sv));
+    EXPECT_TRUE(ConvertTextDataFile(rig.sv));
     EXPECT_EQ(qen::test::ReadWholeFile(vor), "old\r\n");
 }

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "import/ConvertCommon.h"
 #include "import/ConvertDoubles.h"
+#include "import/NumberFields.h"
 #include "import/SystemIniSections.h"
+#include "import/TextLines.h"
+#include "import/VorOutput.h"
 #include "support/TestEnv.h"
 
 using namespace qen;
@@ -48,7 +50,7 @@ TEST(ConvertNumbers, NumericBeginning)
 
 TEST(ConvertLines, ReaderAcceptsLfCrLfAndCr)
 {
-    convert::LineReader r("a\nb\r\nc\rd\r\n\r\ne");
+    convert::TextLines r("a\nb\r\nc\rd\r\n\r\ne");
     std::vector<std::string> lines;
     while (!r.AtEnd())
         lines.emplace_back(r.Next());
@@ -56,7 +58,7 @@ TEST(ConvertLines, ReaderAcceptsLfCrLfAndCr)
     EXPECT_TRUE(r.Next().empty());
 
     // A final line end adds no empty line; Skip stops at the end.
-    convert::LineReader t("x\ny\n");
+    convert::TextLines t("x\ny\n");
     t.Skip(1);
     EXPECT_EQ(t.Next(), "y");
     EXPECT_TRUE(t.AtEnd());

@@ -9,6 +9,8 @@
 #include "base/NumText.h"
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
+#include "import/TextLines.h"
+#include "import/forms/DataFileConverters.h"
 #include "support/Fixtures.h"
 
 using namespace qen;
@@ -29,7 +31,7 @@ std::string Fixture(const std::string& name)
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> out;
-    convert::LineReader r(text);
+    convert::TextLines r(text);
     while (!r.AtEnd())
         out.emplace_back(r.Next());
     return out;
@@ -97,7 +99,7 @@ TEST_F(CsvConverter, QuotedNexfinFileConvertsToTheExpectedVor)
     rig.dialog.Continue(NexfinColumns);
 
     ConvertFacts facts;
-    ASSERT_FALSE(ConvertNexfin(rig.sv, &facts));
+    ASSERT_FALSE(ConvertNexfinDataFile(rig.sv, &facts));
     const std::string vor = (dir.path() / "nexfin_quoted.VOR").string();
     EXPECT_EQ(DataFileName, vor);
     EXPECT_EQ(qen::test::ReadWholeFile(vor), Fixture("nexfin_quoted.expected.VOR"));
@@ -141,7 +143,7 @@ TEST_F(CsvConverter, UnquotedFileIsRefusedAsNexfinAndConvertsAsExcel)
     Place("nexfin_unquoted.csv", Fixture("nexfin_unquoted.csv"));
     const std::string source = DataFileName;
     rig.dialog.Continue(NexfinColumns);
-    EXPECT_TRUE(ConvertNexfin(rig.sv));
+    EXPECT_TRUE(ConvertNexfinDataFile(rig.sv));
     ASSERT_EQ(rig.messages.notOfFormat.size(), 1u);
     const auto& call = rig.messages.notOfFormat[0];
     EXPECT_EQ(call.formatName, "a BMEYE\u2122 Nexfin\u2122 CSV format");
@@ -154,7 +156,7 @@ TEST_F(CsvConverter, UnquotedFileIsRefusedAsNexfinAndConvertsAsExcel)
     EXPECT_FALSE(fs::exists(dir.path() / "nexfin_unquoted.VOR"));
 
     // The same file opened as MS-Excel.
-    ASSERT_FALSE(ConvertExcel(rig.sv));
+    ASSERT_FALSE(ConvertExcelDataFile(rig.sv));
     EXPECT_EQ(rig.dialog.shown.at(0).caption, "CSV Data File - " + source);
     EXPECT_EQ(qen::test::ReadWholeFile(DataFileName), Fixture("nexfin_quoted.expected.VOR"));
     EXPECT_TRUE(rig.settings.values.count(MemorySettings::Key("CSV Format", "RRI column")));
@@ -174,7 +176,7 @@ TEST_F(CsvConverter, ExcelVariants)
             c.EcgFormat = 1;
             c.Gain = 5; // not applied to heart rates
         });
-        ASSERT_FALSE(ConvertExcel(rig.sv));
+        ASSERT_FALSE(ConvertExcelDataFile(rig.sv));
         const auto vor = Lines(qen::test::ReadWholeFile(DataFileName));
         const auto src = Lines(text);
         ASSERT_EQ(vor.size(), src.size() - 3);
@@ -209,7 +211,7 @@ TEST_F(CsvConverter, ExcelVariants)
             c.MBPRecorded = true;
             c.EcgFormat = 2;
         });
-        ASSERT_FALSE(ConvertExcel(rig.sv));
+        ASSERT_FALSE(ConvertExcelDataFile(rig.sv));
         const auto vor = Lines(qen::test::ReadWholeFile(DataFileName));
         const auto src = Lines(text);
         // The first beat only starts the running time.
@@ -330,7 +332,7 @@ TEST_F(CsvConverter, DialogCycleEdgeCases)
         fs::remove(dir.path() / "edge.VOR");
         for (const auto& e : c.continues)
             r.dialog.Continue(e);
-        const bool again = ConvertExcel(r.sv);
+        const bool again = ConvertExcelDataFile(r.sv);
         EXPECT_EQ(again, c.showOpenAgain);
         std::vector<Box> boxes;
         for (const auto& b : r.messages.boxes)
@@ -359,7 +361,7 @@ TEST_F(CsvConverter, ChoicesReappearAfterAFailedCheckAndStayAfterBack)
 {
     Place("rec.csv", SmallExcel(40));
     rig.dialog.Continue([](auto& c) { ExcelColumns(c), c.ColRRI = 3, c.Offset = 4; });
-    EXPECT_TRUE(ConvertExcel(rig.sv));
+    EXPECT_TRUE(ConvertExcelDataFile(rig.sv));
     ASSERT_EQ(rig.dialog.shown.size(), 2u);
     EXPECT_EQ(rig.dialog.shown[1].columns.ColRRI, 3);
     EXPECT_EQ(rig.dialog.shown[1].columns.ColDBP, 3);
@@ -378,7 +380,7 @@ TEST_F(CsvConverter, AnExistingVorFileSurvivesUntilTheNewOneIsComplete)
         SCOPED_TRACE("Back after a failed check");
         Place("rec.csv", SmallExcel(40));
         rig.dialog.Continue([](auto& c) { ExcelColumns(c), c.ColRRI = 2; });
-        EXPECT_TRUE(ConvertExcel(rig.sv));
+        EXPECT_TRUE(ConvertExcelDataFile(rig.sv));
         EXPECT_EQ(qen::test::ReadWholeFile(vor), old);
     }
     {
@@ -387,7 +389,7 @@ TEST_F(CsvConverter, AnExistingVorFileSurvivesUntilTheNewOneIsComplete)
         Place("rec.csv", SmallExcel(40));
         r.files.failWrites = true;
         r.dialog.Continue(ExcelColumns);
-        EXPECT_TRUE(ConvertExcel(r.sv));
+        EXPECT_TRUE(ConvertExcelDataFile(r.sv));
         EXPECT_EQ(qen::test::ReadWholeFile(vor), old);
         EXPECT_EQ(DataFileName, (dir.path() / "rec.csv").string());
         ASSERT_EQ(r.messages.boxes.size(), 1u);
@@ -402,7 +404,7 @@ TEST_F(CsvConverter, AnExistingVorFileSurvivesUntilTheNewOneIsComplete)
         ConvertRig r;
         Place("rec.csv", SmallExcel(40));
         r.dialog.Continue(ExcelColumns);
-        EXPECT_FALSE(ConvertExcel(r.sv));
+        EXPECT_FALSE(ConvertExcelDataFile(r.sv));
         EXPECT_EQ(Lines(qen::test::ReadWholeFile(vor)).size(), 40u);
     }
     int entries = 0;
@@ -419,7 +421,7 @@ TEST_F(CsvConverter, ASourceThatWouldBeItsOwnOutputIsRefused)
         const std::string text = SmallExcel(40);
         Place(name, text);
         r.dialog.Continue(ExcelColumns);
-        EXPECT_TRUE(ConvertExcel(r.sv));
+        EXPECT_TRUE(ConvertExcelDataFile(r.sv));
         EXPECT_TRUE(r.dialog.shown.empty());
         ASSERT_EQ(r.messages.boxes.size(), 1u);
         EXPECT_EQ(r.messages.boxes[0].text, MsgSourceIsVor);
@@ -432,7 +434,7 @@ TEST_F(CsvConverter, OutputNames)
     fs::create_directory(dir.path() / "v1.2");
     Place("v1.2/a.b.csv", SmallExcel(40));
     rig.dialog.Continue(ExcelColumns);
-    ASSERT_FALSE(ConvertExcel(rig.sv));
+    ASSERT_FALSE(ConvertExcelDataFile(rig.sv));
     EXPECT_EQ(DataFileName, (dir.path() / "v1.2" / "a.b.VOR").string());
     EXPECT_TRUE(fs::exists(DataFileName));
 }
@@ -443,7 +445,7 @@ TEST_F(CsvConverter, ASourceOnAReadOnlyVolumeIsConvertedIntoTheResultsFolder)
     Place("cd/rec.csv", SmallExcel(40));
     rig.redirect.readOnlyRoots = {(dir.path() / "cd").string()};
     rig.dialog.Continue(ExcelColumns);
-    ASSERT_FALSE(ConvertExcel(rig.sv));
+    ASSERT_FALSE(ConvertExcelDataFile(rig.sv));
     EXPECT_EQ(DataFileName, ResultsDir + "/rec.VOR");
     EXPECT_TRUE(fs::exists(DataFileName));
     EXPECT_FALSE(fs::exists(dir.path() / "cd" / "rec.VOR"));
@@ -463,7 +465,7 @@ TEST_F(CsvConverter, FilesThatAreNotCsvOrNotThere)
         SCOPED_TRACE("29 lines: too short, not of another format");
         Place("short.csv", SmallExcel(28));
         rig.dialog.Continue(ExcelColumns);
-        EXPECT_TRUE(ConvertExcel(rig.sv));
+        EXPECT_TRUE(ConvertExcelDataFile(rig.sv));
         EXPECT_TRUE(rig.messages.notOfFormat.empty());
         ASSERT_EQ(rig.messages.boxes.size(), 1u);
         EXPECT_EQ(rig.messages.boxes[0].kind, "error");
@@ -479,7 +481,7 @@ TEST_F(CsvConverter, FilesThatAreNotCsvOrNotThere)
         for (int i = 0; i < 40; ++i)
             text += "812 120 80\r\n";
         Place("blanks.csv", text);
-        EXPECT_TRUE(ConvertExcel(r.sv));
+        EXPECT_TRUE(ConvertExcelDataFile(r.sv));
         ASSERT_EQ(r.messages.notOfFormat.size(), 1u);
         EXPECT_EQ(r.messages.notOfFormat[0].formatName, "an MS-Excel\u2122 CSV format");
         EXPECT_EQ(r.messages.notOfFormat[0].examples[2], "QZ QEN-MS-Excel_example.CSV");
@@ -489,7 +491,7 @@ TEST_F(CsvConverter, FilesThatAreNotCsvOrNotThere)
         SCOPED_TRACE("an example placeholder");
         ConvertRig r;
         Place("QEN-MS-Excel_exampleNOTE.CSV", "This example is not included.\r\n");
-        EXPECT_TRUE(ConvertExcel(r.sv));
+        EXPECT_TRUE(ConvertExcelDataFile(r.sv));
         ASSERT_EQ(r.messages.notOfFormat.size(), 1u);
         EXPECT_TRUE(r.messages.notOfFormat[0].isPlaceholder);
     }
@@ -497,7 +499,7 @@ TEST_F(CsvConverter, FilesThatAreNotCsvOrNotThere)
         SCOPED_TRACE("gone");
         ConvertRig r;
         DataFileName = (dir.path() / "missing.csv").string();
-        EXPECT_TRUE(ConvertExcel(r.sv));
+        EXPECT_TRUE(ConvertExcelDataFile(r.sv));
         ASSERT_EQ(r.messages.boxes.size(), 1u);
         EXPECT_EQ(r.messages.boxes[0].kind, "error");
         EXPECT_FALSE(fs::exists(dir.path() / "missing.VOR"));
@@ -513,7 +515,7 @@ TEST_F(CsvConverter, TheProgressBarReachesItsEnd)
         text += "812.000000000;120.000000000;80.000000000\r\n";
     Place("rec.csv", text);
     rig.dialog.Continue(ExcelColumns);
-    ASSERT_FALSE(ConvertExcel(rig.sv));
+    ASSERT_FALSE(ConvertExcelDataFile(rig.sv));
     ASSERT_FALSE(rig.progress.positions.empty());
     EXPECT_EQ(rig.progress.positions.back(), 100);
     EXPECT_TRUE(std::is_sorted(rig.progress.positions.begin(), rig.progress.positions.end()));
@@ -526,7 +528,7 @@ TEST_F(CsvConverter, RowsThatCannotBeBeatsAreReported)
         text += (i == 5 || i == 9 ? "0" : "75") + std::string(";120;80\r\n");
     Place("hr.csv", text);
     rig.dialog.Continue([](TImportSettings& c) { ExcelColumns(c), c.EcgFormat = 1; });
-    ASSERT_FALSE(ConvertExcel(rig.sv));
+    ASSERT_FALSE(ConvertExcelDataFile(rig.sv));
     EXPECT_EQ(Lines(qen::test::ReadWholeFile(DataFileName)).size(), 38u);
     ASSERT_EQ(rig.messages.boxes.size(), 1u);
     EXPECT_EQ(rig.messages.boxes[0].kind, "info");

@@ -7,6 +7,7 @@
 
 #include "base/NumText.h"
 #include "import/CsvConvert.h"
+#include "import/TextLines.h"
 
 using namespace qen;
 using namespace qen::convert;
@@ -36,7 +37,7 @@ std::string Repeat(const std::string& line, int n)
 std::vector<std::string> Lines(const std::string& vor)
 {
     std::vector<std::string> out;
-    convert::LineReader r(vor);
+    convert::TextLines r(vor);
     while (!r.AtEnd())
         out.emplace_back(r.Next());
     return out;

@@ -17,6 +17,7 @@
 
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
+#include "import/forms/DataFileConverters.h"
 #include "import/forms/QtConvertServices.h"
 #include "import/forms/SpinButton.h"
 #include "import/forms/TCSVFileDlgForm.h"
@@ -370,7 +371,7 @@ TEST_F(CsvDialog, ExcelFileThroughTheRealDialogAndWindow)
         Click(f.SpinButton3, false); // DBP 3
         return Accept(d);
     });
-    const bool again = ConvertExcel(sv);
+    const bool again = ConvertExcelDataFile(sv);
     EXPECT_FALSE(again);
     ASSERT_EQ(tp.prompts.shown.size(), 1u);
     EXPECT_EQ(tp.prompts.shown[0].request.text.toStdString(), MsgSameColumn);
@@ -414,7 +415,7 @@ TEST_F(CsvDialog, AFailedWriteGivesTheWindowBack)
     ConvertServices sv{form, messages, ini, files, progress, &qen::RedirectFromCdRom};
     tp.dialogs.Then(Accept);
 
-    EXPECT_TRUE(ConvertExcel(sv));
+    EXPECT_TRUE(ConvertExcelDataFile(sv));
     // Two CD-ROM boxes, then the write error.
     ASSERT_EQ(tp.prompts.shown.size(), 3u);
     EXPECT_EQ(tp.prompts.shown[2].request.kind, platform::MsgKind::Error);

@@ -13,6 +13,7 @@
 
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
+#include "import/NumberFields.h"
 #include "support/Fixtures.h"
 
 using namespace qen;
@@ -277,10 +278,10 @@ TEST_F(CsvRobustness, RandomInputsThroughTheFrame)
         MemoryFiles files;
         files.readOnly = g.Chance(10);
         files.failWrites = g.Chance(5);
-        DataFileName = g.Chance(3) ? "/data/rec.vor" : "/data/rec.csv";
-        files.files[DataFileName] = g.File();
+        const std::string source = g.Chance(3) ? "/data/rec.vor" : "/data/rec.csv";
+        files.files[source] = g.File();
         const CsvKind kind = g.Chance(50) ? CsvKind::Nexfin : CsvKind::Excel;
-        CsvSettingsOf(kind) = g.Settings();
+        const ConvertRequest request{source, g.Settings()};
 
         doubles::ScriptedColumnDialog dialog;
         doubles::RecordingMessages messages;
@@ -303,17 +304,16 @@ TEST_F(CsvRobustness, RandomInputsThroughTheFrame)
                 ch.MBPRecorded = pick.MBPRecorded;
             });
         }
-        const std::string source = DataFileName;
-        const bool again = RunCsvConverter(kind, sv);
+        const ConvertResult r = RunCsvConverter(kind, request, sv);
         ASSERT_EQ(progress.started, progress.ended);
         ASSERT_LE(dialog.shown.size(), size_t(cycles + 1));
-        if (again) {
-            ASSERT_EQ(DataFileName, source);
+        if (r.again) {
             ASSERT_EQ(files.files.size(), 1u); // no VOR file, the source untouched
         } else {
-            ASSERT_NE(DataFileName, source);
-            ASSERT_TRUE(files.files.count(DataFileName));
-            ExpectWellFormedVor(files.files[DataFileName]);
+            const std::string& output = r.facts.outputName;
+            ASSERT_NE(output, source);
+            ASSERT_TRUE(files.files.count(output));
+            ExpectWellFormedVor(files.files[output]);
             ++written;
         }
     }

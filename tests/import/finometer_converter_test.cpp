@@ -10,6 +10,8 @@
 #include "base/NumText.h"
 #include "import/ConvertDoubles.h"
 #include "import/FinometerConvert.h"
+#include "import/TextLines.h"
+#include "import/forms/DataFileConverters.h"
 #include "recording/VorFile.h"
 #include "support/TestEnv.h"
 
@@ -31,7 +33,7 @@ std::string Fixture(const std::string& name)
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> out;
-    convert::LineReader r(text);
+    convert::TextLines r(text);
     while (!r.AtEnd())
         out.emplace_back(r.Next());
     return out;
@@ -219,7 +221,7 @@ TEST_F(FinometerConverter, FixturesConvertToTheExpectedVorAndMarkerFiles)
             Place(std::string(c.file) + ".OUT", Fixture(std::string(c.file) + ".OUT"));
         r.dialog.Continue(c.columns);
         ConvertFacts facts;
-        ASSERT_FALSE(ConvertFinometer(r.sv, &facts));
+        ASSERT_FALSE(ConvertFinometerDataFile(r.sv, &facts));
         const std::string vor = (dir.path() / (std::string(c.file) + ".VOR")).string();
         EXPECT_EQ(DataFileName, vor);
         EXPECT_EQ(qen::test::ReadWholeFile(vor), Fixture(std::string(c.file) + ".expected.VOR"));
@@ -261,7 +263,7 @@ TEST_F(FinometerConverter, TheDialogShowsWhatWillBeUsed)
     FinometerSettings.ColRRI = 9;
     rig.dialog.Continue([](auto& c) { Columns(c, 5, 3, 4); });
     rig.dialog.Back();
-    EXPECT_TRUE(ConvertFinometer(rig.sv));
+    EXPECT_TRUE(ConvertFinometerDataFile(rig.sv));
     ASSERT_EQ(rig.dialog.shown.size(), 2u);
     EXPECT_EQ(rig.dialog.shown[0].columns.Offset, 8);
     // A 1-based column equal to the column count is a column of the file.
@@ -284,7 +286,7 @@ TEST_F(FinometerConverter, TheDialogShowsWhatWillBeUsed)
 TEST_F(FinometerConverter, ColumnChecks)
 {
     using Edit = std::function<void(TImportSettings&)>;
-    const std::string notCompatible = FinometerNotCompatibleText();
+    const std::string notCompatible = FinometerNotCompatibleText(FinometerExt);
     struct Case {
         const char* name;
         Edit edit;
@@ -320,7 +322,7 @@ TEST_F(FinometerConverter, ColumnChecks)
         Place("checks.OUT", BlankFile(40, 7));
         fs::remove(dir.path() / "checks.VOR");
         r.dialog.Continue(c.edit);
-        const bool again = ConvertFinometer(r.sv);
+        const bool again = ConvertFinometerDataFile(r.sv);
         if (c.box.empty()) {
             EXPECT_FALSE(again);
             EXPECT_TRUE(r.messages.boxes.empty());
@@ -339,9 +341,9 @@ TEST_F(FinometerConverter, TwoDataRowsAreNotEnough)
 {
     Place("two.OUT", "Time IBI SBP DBP\r\n1000 812 120 80\r\n1812 790 118 79\r\n");
     rig.dialog.Continue([](auto& c) { Columns(c, 2, 3, 4); });
-    EXPECT_TRUE(ConvertFinometer(rig.sv));
+    EXPECT_TRUE(ConvertFinometerDataFile(rig.sv));
     ASSERT_EQ(rig.messages.boxes.size(), 1u);
-    EXPECT_EQ(rig.messages.boxes[0].text, FinometerNotCompatibleText());
+    EXPECT_EQ(rig.messages.boxes[0].text, FinometerNotCompatibleText(FinometerExt));
 }
 
 TEST_F(FinometerConverter, FilesRefusedBeforeTheDialog)
@@ -361,7 +363,7 @@ TEST_F(FinometerConverter, FilesRefusedBeforeTheDialog)
         ConvertRig r;
         FinometerExt = "BEAT";
         Place("refused.beat", c.text);
-        EXPECT_TRUE(ConvertFinometer(r.sv));
+        EXPECT_TRUE(ConvertFinometerDataFile(r.sv));
         EXPECT_TRUE(r.dialog.shown.empty());
         if (c.error.empty()) {
             ASSERT_EQ(r.messages.notOfFormat.size(), 1u);
@@ -455,7 +457,7 @@ TEST_F(FinometerConverter, AHundredMarkersAreKeptTheHundredAndFirstDropsThemAll)
         Place("markers.OUT", text);
         fs::remove(dir.path() / "markers.ema");
         r.dialog.Continue([](auto& c) { Columns(c, 2, 3, 4, 0, 5); });
-        ASSERT_FALSE(ConvertFinometer(r.sv));
+        ASSERT_FALSE(ConvertFinometerDataFile(r.sv));
         EXPECT_EQ(Lines(qen::test::ReadWholeFile(DataFileName)).size(), size_t(n + 20));
         const fs::path ema = dir.path() / "markers.ema";
         if (n == 100) {
@@ -488,7 +490,7 @@ TEST_F(FinometerConverter, AnExistingMarkerFileIsKept)
     Place("rec.OUT", BlankFile(40, 5));
     const std::string own = dir.write("rec.EMA", "5000\tmine\r\n");
     rig.dialog.Continue([](auto& c) { Columns(c, 2, 3, 4, 0, 5); });
-    ASSERT_FALSE(ConvertFinometer(rig.sv));
+    ASSERT_FALSE(ConvertFinometerDataFile(rig.sv));
     EXPECT_EQ(qen::test::ReadWholeFile(own), "5000\tmine\r\n");
     EXPECT_FALSE(fs::exists(dir.path() / "rec.ema"));
     EXPECT_TRUE(rig.messages.boxes.empty());
@@ -499,7 +501,7 @@ TEST_F(FinometerConverter, AMarkerFileThatCannotBeWrittenIsReported)
     Place("rec.OUT", BlankFile(40, 5));
     rig.files.failWritesTo = ".ema";
     rig.dialog.Continue([](auto& c) { Columns(c, 2, 3, 4, 0, 5); });
-    ASSERT_FALSE(ConvertFinometer(rig.sv));
+    ASSERT_FALSE(ConvertFinometerDataFile(rig.sv));
     EXPECT_TRUE(fs::exists(DataFileName));
     ASSERT_EQ(rig.messages.boxes.size(), 1u);
     EXPECT_EQ(rig.messages.boxes[0].kind, "warning");
@@ -512,7 +514,7 @@ TEST_F(FinometerConverter, ASourceOnAReadOnlyVolume)
     Place("cd/rec.OUT", BlankFile(40, 5));
     rig.redirect.readOnlyRoots = {(dir.path() / "cd").string()};
     rig.dialog.Continue([](auto& c) { Columns(c, 2, 3, 4, 0, 5); });
-    ASSERT_FALSE(ConvertFinometer(rig.sv));
+    ASSERT_FALSE(ConvertFinometerDataFile(rig.sv));
     EXPECT_EQ(DataFileName, ResultsDir + "/rec.VOR");
     EXPECT_TRUE(fs::exists(ResultsDir + "/rec.ema"));
     EXPECT_FALSE(fs::exists(dir.path() / "cd" / "rec.VOR"));
@@ -527,7 +529,7 @@ TEST_F(FinometerConverter, SettingsStoredInTheirSectionAndOrder)
 {
     Place("rec.OUT", BlankFile(40, 5));
     rig.dialog.Continue([](auto& c) { Columns(c, 2, 3, 4, 0, 5), c.Gain = 2.5; });
-    ASSERT_FALSE(ConvertFinometer(rig.sv));
+    ASSERT_FALSE(ConvertFinometerDataFile(rig.sv));
     const auto key = [](const char* k) { return MemorySettings::Key("Finometer Format", k); };
     EXPECT_EQ(rig.settings.writes, 10);
     EXPECT_EQ(rig.settings.values.at(key("offset")), "1");
@@ -543,7 +545,7 @@ TEST_F(FinometerConverter, BackLeavesAnExistingVorFileAsItWas)
     const std::string old = "1.00 1.00 1.0000 1.0000 1.0000\r\n";
     const std::string vor = dir.write("rec.VOR", old);
     Place("rec.OUT", BlankFile(40));
-    EXPECT_TRUE(ConvertFinometer(rig.sv)); // Back at once
+    EXPECT_TRUE(ConvertFinometerDataFile(rig.sv)); // Back at once
     EXPECT_EQ(qen::test::ReadWholeFile(vor), old);
 }
 
@@ -556,8 +558,68 @@ TEST_F(FinometerConverter, TheProgressBarReachesItsEnd)
         text += std::to_string(100000 + 800 * i) + " 800.000000 120.000000 80.000000\r\n";
     Place("rec.OUT", text);
     rig.dialog.Continue([](auto& c) { Columns(c, 2, 3, 4); });
-    ASSERT_FALSE(ConvertFinometer(rig.sv));
+    ASSERT_FALSE(ConvertFinometerDataFile(rig.sv));
     ASSERT_FALSE(rig.progress.positions.empty());
     EXPECT_EQ(rig.progress.positions.back(), 100);
     EXPECT_TRUE(std::is_sorted(rig.progress.positions.begin(), rig.progress.positions.end()));
+}
+
+TEST_F(FinometerConverter, TheRequestAndTheResultAreTheOnlyWayInAndOut)
+{
+    // What the program holds stays as it was, whatever the conversion does.
+    DataFileName = "/elsewhere/other.VOR";
+    FinometerExt = "BSOU";
+    FinometerSettings.ColRRI = 7;
+    EventMarkers.EventMarkerCount = 3;
+    const auto markersIn5 = [](TImportSettings& c) { Columns(c, 2, 3, 4, 0, 5); };
+    struct Case {
+        const char* name;
+        std::string file;
+        bool back;
+        bool again;
+        int markers; // -1: the result leaves the recording's markers alone
+        bool markersShownAfter;
+    } cases[] = {
+        {"converted with markers", BlankFile(40, 10), false, false, 4, true},
+        {"back from the dialog", BlankFile(40, 10), true, true, -1, false},
+        {"too many markers", BlankFile(300, 2), false, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConvertRig r;
+        const std::string source = dir.write("rec.OUT", c.file);
+        fs::remove(dir.path() / "rec.VOR");
+        fs::remove(dir.path() / "rec.ema");
+        if (c.back)
+            r.dialog.Back();
+        else
+            r.dialog.Continue(markersIn5);
+        TImportSettings asked;
+        asked.ColRRI = 9; // beyond the file: lowered for the dialog
+        const ConvertResult result = ConvertFinometer({source, asked}, "OUT", r.sv);
+
+        EXPECT_EQ(result.again, c.again);
+        ASSERT_EQ(r.dialog.shown.size(), 1u);
+        EXPECT_EQ(r.dialog.shown[0].caption, "Finometer\u2122 OUT file - rec.OUT");
+        EXPECT_EQ(r.dialog.shown[0].columns.ColRRI, 5);
+        EXPECT_EQ(result.settings.Offset, 1); // as the file proposed it
+        EXPECT_EQ(result.settings.ColRRI, c.back ? 5 : 2);
+        EXPECT_EQ(result.settings.ShowMarkers, c.markersShownAfter);
+        EXPECT_EQ(result.facts.outputName,
+                  c.again ? std::string() : (dir.path() / "rec.VOR").string());
+        if (c.markers < 0) {
+            EXPECT_FALSE(result.eventMarkers.has_value());
+        } else {
+            ASSERT_TRUE(result.eventMarkers.has_value());
+            ASSERT_EQ(int(result.eventMarkers->size()), c.markers);
+            if (c.markers > 0) {
+                EXPECT_EQ(result.eventMarkers->front().text, "M1");
+                EXPECT_DOUBLE_EQ(result.eventMarkers->front().timeMs, 1600);
+            }
+        }
+
+        EXPECT_EQ(DataFileName, "/elsewhere/other.VOR");
+        EXPECT_EQ(FinometerSettings.ColRRI, 7);
+        EXPECT_EQ(EventMarkers.EventMarkerCount, 3);
+    }
 }

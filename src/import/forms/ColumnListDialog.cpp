@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "base/NumText.h"
+#include "import/ConvertMessages.h"
 #include "import/forms/EditLeaving.h"
 #include "platform/NumericEdit.h"
 #include "platform/Services.h"

@@ -9,7 +9,7 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "import/ConvertCommon.h"
+#include "import/ColumnDialog.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -10,7 +10,8 @@
 
 #include "platform/ProgressBar.h"
 
-#include "import/ConvertCommon.h"
+#include "import/ConvertMessages.h"
+#include "import/ConvertProgress.h"
 
 class QMainWindow;
 class QProgressBar;

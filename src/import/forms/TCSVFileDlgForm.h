@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QDialog>
 
-#include "import/ConvertCommon.h"
+#include "import/ColumnDialog.h"
 
 class QButtonGroup;
 class QCheckBox;
