@@ -16,9 +16,9 @@
 #include "import/FinometerConvert.h"
 #include "import/SystemIniSections.h"
 #include "import/TextConvert.h"
-#include "import/forms/DataFileConverters.h"
 #include "settings/SettingsFiles.h"
 #include "settings/SystemSettings.h"
+#include "state/DataFileConverters.h"
 #include "state/Variable.h"
 #include "support/Fixtures.h"
 

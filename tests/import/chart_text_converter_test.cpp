@@ -14,7 +14,7 @@
 #include "import/Separators.h"
 #include "import/TextConvert.h"
 #include "import/TextLines.h"
-#include "import/forms/DataFileConverters.h"
+#include "state/DataFileConverters.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

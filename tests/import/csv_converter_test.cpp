@@ -10,7 +10,7 @@
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
 #include "import/TextLines.h"
-#include "import/forms/DataFileConverters.h"
+#include "state/DataFileConverters.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

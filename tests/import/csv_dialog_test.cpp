@@ -17,13 +17,13 @@
 
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
-#include "import/forms/DataFileConverters.h"
 #include "import/forms/QtConvertServices.h"
 #include "import/forms/SpinButton.h"
 #include "import/forms/TCSVFileDlgForm.h"
 #include "mainwindow/FileOpening.h"
 #include "platform/NumericEdit.h"
 #include "platform/TestDoubles.h"
+#include "state/DataFileConverters.h"
 #include "state/Variable.h"
 #include "support/Fixtures.h"
 

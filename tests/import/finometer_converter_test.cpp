@@ -11,8 +11,8 @@
 #include "import/ConvertDoubles.h"
 #include "import/FinometerConvert.h"
 #include "import/TextLines.h"
-#include "import/forms/DataFileConverters.h"
 #include "recording/VorFile.h"
+#include "state/DataFileConverters.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

@@ -1,4 +1,4 @@
-#include "import/forms/DataFileConverters.h"
+#include "state/DataFileConverters.h"
 
 #include "import/ChartConvert.h"
 #include "import/CsvConvert.h"
