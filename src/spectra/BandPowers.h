@@ -9,7 +9,7 @@
 #include <array>
 #include <span>
 
-#include "state/Variable.h"
+#include "model/DataTypes.h"
 
 namespace qen
 {

@@ -22,7 +22,7 @@
 #include "state/CurrentInput.h"
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
-#include "statistics/mathpas.h"
+#include "state/StatisticsState.h"
 #include "window/About.h"
 #include "window/Desktops.h"
 #include "window/ReportFrame.h"

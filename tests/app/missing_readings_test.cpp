@@ -653,17 +653,17 @@ TEST_F(MissingReadingsTest, ARecordingWithoutPressuresOpensAndShowsNA)
     for (int i = 0; i < Resampled.ResCount; ++i)
         ASSERT_EQ(Resampled.ResSBP[size_t(i)], 0.0f);
 
-    ComputeStatistics();
-    EXPECT_EQ(SeriesStatistics.StatCount[1], 200.0);
-    EXPECT_NEAR(SeriesStatistics.StatMean[1], 850.0, 1e-9);
-    for (int k = 2; k <= 5; ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(SeriesStatistics.StatCount[size_t(k)], 0.0);
-        EXPECT_EQ(FormatFixed(SeriesStatistics.StatMean[size_t(k)], 2), "n/a");
-        EXPECT_EQ(FormatFixed(SeriesStatistics.StatSD[size_t(k)], 2), "n/a");
-        EXPECT_EQ(FormatFixed(SeriesStatistics.StatMedian[size_t(k)], 2), "n/a");
-    }
     const AnalysisInput in = CurrentAnalysisInput();
+    const StatisticsResult st = RangeStatistics(in);
+    EXPECT_EQ(st.summary[SeriesId::RRI].count, 200.0);
+    EXPECT_NEAR(st.summary[SeriesId::RRI].mean, 850.0, 1e-9);
+    for (SeriesId k : {SeriesId::SBP, SeriesId::MBP, SeriesId::DBP, SeriesId::PP}) {
+        SCOPED_TRACE(int(k));
+        EXPECT_EQ(st.summary[k].count, 0.0);
+        EXPECT_EQ(FormatFixed(st.summary[k].mean, 2), "n/a");
+        EXPECT_EQ(FormatFixed(st.summary[k].sd, 2), "n/a");
+        EXPECT_EQ(FormatFixed(st.median[k], 2), "n/a");
+    }
     const HistResult h = ComputeHistogram(in, HistParams{});
     const ScatResult p = ComputePoincare(in, ScatParams{});
     const TrendResult t = ComputeTrend(in);
@@ -700,12 +700,11 @@ TEST_F(MissingReadingsTest, ACutRecordingIsCutInItsBeatsToo)
     EXPECT_EQ(r.notice.find("only the first " + loaded + " beats"), std::string::npos) << r.notice;
 
     CommitRecording(r.recording);
-    ComputeStatistics();
     const AnalysisInput in = CurrentAnalysisInput();
     // Every analysis takes this input: its last beat lies inside the loaded span.
     EXPECT_EQ(in.rangeBeats.last, BeatSeries.BeatLast);
     EXPECT_LE(double(in.beats.time.back()), TimeRange.RecordDuration);
-    EXPECT_EQ(SeriesStatistics.StatCount[1], double(BeatSeries.BeatLast + 1));
+    EXPECT_EQ(RangeStatistics(in).summary[SeriesId::RRI].count, double(BeatSeries.BeatLast + 1));
     EXPECT_EQ(ComputeHistogram(in, HistParams{}).series[SeriesId::RRI].n, BeatSeries.BeatLast + 1);
     EXPECT_EQ(ComputePoincare(in, ScatParams{}).series[SeriesId::RRI].pairs, BeatSeries.BeatLast);
     EXPECT_EQ(ComputeTrend(in).whole[SeriesId::RRI].count, int64_t(BeatSeries.BeatLast) + 1);

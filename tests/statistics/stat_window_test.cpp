@@ -31,6 +31,7 @@
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
 #include "state/RangeSelection.h"
+#include "state/StatisticsState.h"
 #include "state/Variable.h"
 #include "statistics/StatResults.h"
 #include "statistics/forms/TStatDlgForm.h"

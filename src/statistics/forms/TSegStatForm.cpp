@@ -21,6 +21,7 @@
 #include "platform/QtText.h"
 #include "settings/ProfileSlots.h"
 #include "state/SettingsSlots.h"
+#include "state/StatisticsState.h"
 #include "statistics/RangeExtremes.h"
 #include "window/ReportFrame.h"
 

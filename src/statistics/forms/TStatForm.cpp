@@ -17,6 +17,7 @@
 #include "settings/ProfileSlots.h"
 #include "settings/TimeDomainLayout.h"
 #include "state/SettingsSlots.h"
+#include "state/StatisticsState.h"
 #include "statistics/forms/StatQR.h"
 #include "statistics/forms/TStatDlgForm.h"
 
