@@ -14,11 +14,11 @@ void FindRangeBeats();
 
 // Whole segments of length s in the published range (runs FindRangeBeats first).
 int32_t CountSegments(int32_t length);
+// The same for SegmentLength.
+int32_t CountRangeSegments();
 
-// Stores a result computed for the published range into the global data:
-// the summary statistics, StatSegCount, SampleCountText, the segment
-// statistics (the first MaxSegmentsHeld segments of each series),
-// SegmentsAvail and the medians.
+// Stores what the rest of the program reads of a result computed for the
+// published range: SampleCountText (its beat count) and SegmentsAvail.
 void PublishStatistics(const StatisticsResult& r);
 
 } // namespace qen

@@ -218,14 +218,13 @@ TEST_F(SpectrumWindowsFixes, ARBandReachingPastTheGridIsDrawnFromTheWholeGrid)
     EXPECT_EQ(w->ARStringGrid->Cell(4, 1), "0.400-2.000");
 }
 
-TEST_F(SpectrumWindowsFixes, BothWindowsPublishTheMeansOfTheReadingsAndTakeCCVOverThem)
+TEST_F(SpectrumWindowsFixes, BothWindowsTakeCCVOverTheMeansOfTheReadings)
 {
     // About 8 % of the beats miss their pressures.
     LoadText("missing.VOR", Recording(900, 0, 0, 12));
     const std::array<double, 6> means = ReadingMeans();
     for (const int button : {ARButton, FFTButton}) {
         SCOPED_TRACE(button);
-        SeriesStatistics.StatMean.fill(0);
         if (button == ARButton) {
             auto* w = Open<TARAnForm>(button);
             ASSERT_NE(w, nullptr);
@@ -239,10 +238,6 @@ TEST_F(SpectrumWindowsFixes, BothWindowsPublishTheMeansOfTheReadingsAndTakeCCVOv
             EXPECT_EQ(w->LabelCCVLF->text().toStdString(),
                       FormatFixed(100 * std::sqrt(lf) / means[2], 3));
         }
-        for (int k = 1; k <= 5; ++k)
-            EXPECT_NEAR(SeriesStatistics.StatMean[size_t(k)], means[size_t(k)],
-                        1e-9 * means[size_t(k)])
-                << k;
     }
 }
 
