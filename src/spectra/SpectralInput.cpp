@@ -79,29 +79,4 @@ std::vector<uint8_t> BridgedSamples(const AnalysisInput& a, SeriesId s)
     return bridged;
 }
 
-Array1<double, SeriesCount> RangeBeatMeans(const TBeatSeries& beats, int32_t first, int32_t last)
-{
-    AnalysisInput in;
-    in.beats = BeatSpansOf(beats);
-    in.rangeBeats.first = std::max(first, 0);
-    in.rangeBeats.last = last;
-    return RangeMeans(in);
-}
-
-Array1<double, SeriesCount> RangeMeans(const AnalysisInput& in)
-{
-    Array1<double, SeriesCount> mean{};
-    std::vector<float> scratch;
-    for (SeriesId s : AllSeries) {
-        // Over the readings of the series: missing ones are left out.
-        const std::span<const float> values = in.RangeReadings(s, scratch);
-        double sum = 0;
-        for (float v : values)
-            sum += v;
-        mean[static_cast<size_t>(SeriesNumber(s))] =
-            values.empty() ? NotComputable() : sum / double(values.size());
-    }
-    return mean;
-}
-
 } // namespace qen

@@ -47,13 +47,6 @@ int AnalysedPoints(size_t count);
 // choices are left at their defaults for the window to set.
 SpectralInput SpectralInputOf(const AnalysisInput& in, int bp);
 
-// Means of the five beat series (1 RRI .. 5 PP) over the readings of beats
-// first..last (missing ones left out), summed in double; n/a without any. The
-// spectral windows store them in StatMean when they open.
-Array1<double, SeriesCount> RangeBeatMeans(const TBeatSeries& beats, int32_t first, int32_t last);
-// The same over the beats of an analysis input's range.
-Array1<double, SeriesCount> RangeMeans(const AnalysisInput& in);
-
 // Which of the selected samples of series s were bridged over missing
 // readings (1) as the resampling bridges them: a sample between two beats of
 // which one misses its reading. Empty when s misses no reading.

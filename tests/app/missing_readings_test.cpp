@@ -292,10 +292,16 @@ TEST_F(MissingReadingsTest, StatisticsCoverTheReadingsOnly)
         ExpectClose(seg.indices[s].sdasd, SDOf(sds), "SDASD");
     }
     // The spectral windows' means of the range leave the same readings out.
-    const auto means = RangeBeatMeans(*beats, 3, 139);
-    for (SeriesId s : AllSeries)
-        ExpectClose(means[size_t(SeriesNumber(s))],
-                    MeanOf(ReadingsOf(Reference(*beats, s, 3, 139))), "spectral mean");
+    AnalysisInput range = test::WholeRecording(*beats);
+    range.rangeBeats = {3, 139, 137};
+    for (int bp = 1; bp <= BPSeriesCount; ++bp) {
+        const SpectralInput spectral = SpectralInputOf(range, bp);
+        ExpectClose(spectral.MeanRRI, MeanOf(ReadingsOf(Reference(*beats, SeriesId::RRI, 3, 139))),
+                    "spectral RRI mean");
+        ExpectClose(spectral.MeanBP,
+                    MeanOf(ReadingsOf(Reference(*beats, BloodPressureSeries(bp), 3, 139))),
+                    "spectral BP mean");
+    }
 }
 
 TEST_F(MissingReadingsTest, HistogramClassesCountTheReadingsOnly)

@@ -454,19 +454,3 @@ TEST(ArSpectrum, SelectionOfAnAnalysisInput)
     // A series number outside 1..4 reads as SBP, which this input lacks.
     EXPECT_TRUE(SpectralInputOf(a, 7).BP.empty());
 }
-
-TEST(ArSpectrum, RangeBeatMeans)
-{
-    TBeatSeries beats;
-    beats.BeatLast = 3;
-    for (int i = 0; i <= 3; ++i) {
-        beats.BeatRRI[size_t(i)] = float(800 + 10 * i);
-        beats.BeatSBP[size_t(i)] = 120;
-        beats.BeatDBP[size_t(i)] = float(80 - i);
-        beats.BeatPP[size_t(i)] = float(40 + i);
-    }
-    const auto mean = RangeBeatMeans(beats, 1, 3);
-    EXPECT_DOUBLE_EQ(mean[1], 820);
-    EXPECT_DOUBLE_EQ(mean[5], 42);
-    EXPECT_FALSE(IsComputable(RangeBeatMeans(beats, 2, 1)[1]));
-}
