@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "state/CurrentInput.h"
+#include "state/StatisticsState.h"
 #include "state/Variable.h"
 #include "statistics/mathpas.h"
 
@@ -44,34 +46,34 @@ void LoadFullRecording()
     TimeRange.SelLastClipped = Resampled.ResCount - 1;
 }
 
+// What a statistics window does when it opens: the input, the computation
+// into storage kept from the last one, and the publishing.
 void BM_ComputeStatistics(benchmark::State& state)
 {
     LoadFullRecording();
     qen::SegmentLength = int32_t(state.range(0));
+    qen::StatisticsResult r;
+    qen::StatisticsWorkspace ws;
     for (auto _ : state) {
-        qen::ComputeStatistics();
-        benchmark::DoNotOptimize(qen::SeriesStatistics.StatSDANN[1]);
+        qen::RangeStatistics(qen::CurrentAnalysisInput(), r, ws);
+        qen::PublishStatistics(r);
+        benchmark::DoNotOptimize(r.segments.indices[qen::SeriesId::RRI].sdann);
     }
-    state.counters["segments"] = qen::SeriesStatistics.StatSegCount[1];
+    state.counters["segments"] = double(r.segments.grid.count);
 }
 BENCHMARK(BM_ComputeStatistics)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The first computation after another range: the per-segment storage of the
-// last one does not fit and is allocated afresh.
+// The first computation of a window: no storage of an earlier one.
 void BM_ComputeStatisticsFreshStorage(benchmark::State& state)
 {
     LoadFullRecording();
     qen::SegmentLength = int32_t(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
-        for (int k = 1; k <= qen::SeriesCount; ++k)
-            for (auto* v : {&qen::SegmentStatistics.SegMean, &qen::SegmentStatistics.SegSD,
-                            &qen::SegmentStatistics.SegSE, &qen::SegmentStatistics.SegCI95,
-                            &qen::SegmentStatistics.SegCI99})
-                std::vector<double>().swap((*v)[size_t(k)]);
-        state.ResumeTiming();
-        qen::ComputeStatistics();
-        benchmark::DoNotOptimize(qen::SeriesStatistics.StatSDANN[1]);
+        qen::StatisticsResult r;
+        qen::StatisticsWorkspace ws;
+        qen::RangeStatistics(qen::CurrentAnalysisInput(), r, ws);
+        qen::PublishStatistics(r);
+        benchmark::DoNotOptimize(r.segments.indices[qen::SeriesId::RRI].sdann);
     }
 }
 BENCHMARK(BM_ComputeStatisticsFreshStorage)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -79,11 +81,10 @@ BENCHMARK(BM_ComputeStatisticsFreshStorage)->Arg(60)->Arg(1)->Unit(benchmark::kM
 void BM_ComputeMedians(benchmark::State& state)
 {
     LoadFullRecording();
-    qen::FindRangeBeats();
-    for (auto _ : state) {
-        qen::ComputeMedians();
-        benchmark::DoNotOptimize(qen::SeriesStatistics.StatMedian[1]);
-    }
+    const qen::AnalysisInput in = qen::CurrentAnalysisInput();
+    qen::StatisticsWorkspace ws;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qen::MediansOf(in, ws)[qen::SeriesId::RRI]);
 }
 BENCHMARK(BM_ComputeMedians)->Unit(benchmark::kMillisecond);
 

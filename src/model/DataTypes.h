@@ -142,7 +142,11 @@ struct TSeriesStatistics {
 struct TSegmentStatistics {
     Array1<std::vector<double>, SeriesCount> SegMean, SegSD, SegSE, SegCI95, SegCI99;
     int32_t LastSegBeatCount = 0;
-    // Two-segment t-test of the segmented-statistics window.
+};
+
+// The two-segment t-test of the segmented-statistics window; it outlives the
+// window.
+struct TSegmentTest {
     int32_t TestIndex1 = -1, TestIndex2 = -1;
     int32_t TestSegNo1 = 0, TestSegNo2 = 0;
     double TestTValueRRI = 0, TestTValueBP = 0;

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "base/NumText.h"
+#include "model/Vocabulary.h"
 
 namespace qen
 {

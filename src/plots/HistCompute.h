@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "model/AnalysisInput.h"
+#include "model/DataTypes.h"
 #include "plots/PlotPoint.h"
-#include "state/Variable.h"
 
 namespace qen
 {

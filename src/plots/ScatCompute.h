@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/AnalysisInput.h"
+#include "model/DataTypes.h"
 #include "plots/PlotPoint.h"
-#include "state/Variable.h"
 #include "statistics/LineFit.h"
 
 namespace qen

@@ -1,6 +1,7 @@
 #include "spectra/ArResults.h"
 
 #include "base/NumText.h"
+#include "model/Vocabulary.h"
 
 namespace qen
 {

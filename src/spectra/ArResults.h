@@ -5,8 +5,8 @@
 // written "n/a".
 #include <string>
 
+#include "model/DataTypes.h"
 #include "spectra/ArSpectrum.h"
-#include "state/Variable.h"
 
 namespace qen
 {

@@ -9,6 +9,7 @@ namespace qen
 SpectralRatios RatiosOf(double lf, double hf, double mean)
 {
     SpectralRatios r;
+    r.Mean = mean;
     if (hf != 0)
         r.LFHF = lf / hf;
     const double sum = lf + hf;

@@ -9,7 +9,7 @@
 #include <array>
 #include <span>
 
-#include "state/Variable.h"
+#include "model/DataTypes.h"
 
 namespace qen
 {
@@ -28,6 +28,7 @@ struct SpectralRatios {
     double HFShare = NotComputable(); // HF / (LF + HF)
     double CCVLF = NotComputable();   // 100 sqrt(LF) / mean, %
     double CCVHF = NotComputable();   // 100 sqrt(HF) / mean, %
+    double Mean = NotComputable();    // the mean CCV is taken over
 };
 
 // Ratios of the absolute LF and HF powers; CCV over the channel's mean of the

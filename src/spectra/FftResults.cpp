@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/NumText.h"
+#include "model/Vocabulary.h"
 
 namespace qen
 {

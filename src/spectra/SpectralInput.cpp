@@ -19,25 +19,6 @@ int AnalysedPoints(size_t count)
     return static_cast<int>(p);
 }
 
-SpectralInput SelectionInput()
-{
-    SpectralInput in;
-    const int bp = SelectedBP >= 1 && SelectedBP <= BPSeriesCount ? SelectedBP : 1;
-    const int64_t held = std::clamp<int64_t>(Resampled.ResCount, 0, MaxResampled);
-    const int64_t first = std::clamp<int64_t>(TimeRange.SelFirst, 0, held);
-    const int64_t count = std::clamp<int64_t>(TimeRange.SelCount, 0, held - first);
-    const auto from = static_cast<size_t>(first);
-    const auto n = static_cast<size_t>(count);
-    in.RRI = std::span<const float>(Resampled.ResRRI).subspan(from, n);
-    in.BP = std::span<const float>(Resampled.Series(bp + 1)).subspan(from, n);
-    in.SampleStep = Resampled.SampleStep;
-    in.Edition = Edition;
-    in.Bands = BandLimits;
-    in.MeanRRI = SeriesStatistics.StatMean[1];
-    in.MeanBP = SeriesStatistics.StatMean[static_cast<size_t>(bp) + 1];
-    return in;
-}
-
 namespace
 {
 
@@ -96,31 +77,6 @@ std::vector<uint8_t> BridgedSamples(const AnalysisInput& a, SeriesId s)
         bridged[i] = !a.IsReading(s, b) || !a.IsReading(s, b + 1) ? 1 : 0;
     }
     return bridged;
-}
-
-Array1<double, SeriesCount> RangeBeatMeans(const TBeatSeries& beats, int32_t first, int32_t last)
-{
-    AnalysisInput in;
-    in.beats = BeatSpansOf(beats);
-    in.rangeBeats.first = std::max(first, 0);
-    in.rangeBeats.last = last;
-    return RangeMeans(in);
-}
-
-Array1<double, SeriesCount> RangeMeans(const AnalysisInput& in)
-{
-    Array1<double, SeriesCount> mean{};
-    std::vector<float> scratch;
-    for (SeriesId s : AllSeries) {
-        // Over the readings of the series: missing ones are left out.
-        const std::span<const float> values = in.RangeReadings(s, scratch);
-        double sum = 0;
-        for (float v : values)
-            sum += v;
-        mean[static_cast<size_t>(SeriesNumber(s))] =
-            values.empty() ? NotComputable() : sum / double(values.size());
-    }
-    return mean;
 }
 
 } // namespace qen

@@ -1,12 +1,12 @@
 #pragma once
 // The inputs both spectral computations share, and how the spectral windows
-// gather them from the loaded recording and the published range.
+// gather them from an analysis input.
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "model/AnalysisInput.h"
-#include "state/Variable.h"
+#include "model/DataTypes.h"
 
 namespace qen
 {
@@ -41,25 +41,11 @@ struct SpectralInput {
 // first one on: the largest power of two not above count (0 for none).
 int AnalysedPoints(size_t count);
 
-// The selection of the globals: SelCount samples from SelFirst of ResRRI and
-// of the series SelectedBP names (1 SBP .. 4 PP; others read as 1), clipped to
-// the samples the record holds; SampleStep, Edition, BandLimits and the means
-// StatMean[1] and StatMean[SelectedBP + 1]. The window's own choices
-// (NuLowLimit, NormalizedUnits) are left at their defaults for it to set.
-SpectralInput SelectionInput();
-
-// The same from an analysis input: the selected samples of RRI and of
+// The input of an analysis input: the selected samples of RRI and of
 // blood-pressure series bp (1 SBP .. 4 PP; others read as 1), the sample step
-// and the means of the range's beats. Edition, bands and the window's own
+// and the means of the range's readings. Edition, bands and the window's own
 // choices are left at their defaults for the window to set.
 SpectralInput SpectralInputOf(const AnalysisInput& in, int bp);
-
-// Means of the five beat series (1 RRI .. 5 PP) over the readings of beats
-// first..last (missing ones left out), summed in double; n/a without any. The
-// spectral windows store them in StatMean when they open.
-Array1<double, SeriesCount> RangeBeatMeans(const TBeatSeries& beats, int32_t first, int32_t last);
-// The same over the beats of an analysis input's range.
-Array1<double, SeriesCount> RangeMeans(const AnalysisInput& in);
 
 // Which of the selected samples of series s were bridged over missing
 // readings (1) as the resampling bridges them: a sample between two beats of

@@ -17,6 +17,7 @@ TResampledSeries Resampled;
 TTimeRange TimeRange;
 TSeriesStatistics SeriesStatistics;
 TSegmentStatistics SegmentStatistics;
+TSegmentTest TwoSegmentTest;
 TBandLimits BandLimits;
 TEventMarkerList EventMarkers;
 
@@ -68,6 +69,7 @@ void ResetGlobals()
     TimeRange = TTimeRange{};
     SeriesStatistics = TSeriesStatistics{};
     SegmentStatistics = TSegmentStatistics{};
+    TwoSegmentTest = TSegmentTest{};
     BandLimits = TBandLimits{};
     EventMarkers = TEventMarkerList{};
     SegmentLength = 0;

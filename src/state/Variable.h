@@ -29,6 +29,7 @@ extern TResampledSeries Resampled;
 extern TTimeRange TimeRange;
 extern TSeriesStatistics SeriesStatistics;
 extern TSegmentStatistics SegmentStatistics;
+extern TSegmentTest TwoSegmentTest; // the Segmented statistics window's t-test
 extern TBandLimits BandLimits;
 extern TEventMarkerList EventMarkers;
 

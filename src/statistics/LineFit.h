@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "state/Variable.h"
+#include "model/DataTypes.h"
 
 namespace qen
 {

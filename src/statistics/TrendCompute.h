@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/AnalysisInput.h"
+#include "model/DataTypes.h"
 #include "model/Segments.h"
-#include "state/Variable.h"
 #include "statistics/LineFit.h"
 
 namespace qen

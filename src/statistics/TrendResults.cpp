@@ -1,7 +1,7 @@
 #include "statistics/TrendResults.h"
 
 #include "base/NumText.h"
-#include "state/Variable.h"
+#include "model/Vocabulary.h"
 
 namespace qen
 {

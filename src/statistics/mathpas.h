@@ -3,10 +3,8 @@
 // range, whole time segments, summary statistics of the five beat series,
 // per-segment statistics with SDANN, SDNN index and SDASD, and the medians.
 //
-// The computation takes an AnalysisInput and returns result structs; the
-// steps at the end (FindRangeBeats, CountSegments, ComputeStatistics,
-// ComputeMedians) take their input from the adapter (CurrentAnalysisInput)
-// and write the results back into the globals.
+// The computation takes an AnalysisInput and returns result structs;
+// state/StatisticsState.h publishes what the rest of the program reads.
 //
 // A value that needs more data than it has (mean of no beats, SD of one,
 // SDSD of two, CV of a zero mean, a segment with fewer than two beats) is
@@ -18,8 +16,8 @@
 #include <vector>
 
 #include "model/AnalysisInput.h"
+#include "model/DataTypes.h"
 #include "model/Segments.h"
-#include "state/Variable.h"
 
 namespace qen
 {
@@ -152,26 +150,5 @@ PerSeries<double> MediansOf(const AnalysisInput& in, StatisticsWorkspace& ws);
 StatisticsResult RangeStatistics(const AnalysisInput& in);
 // The same into r, reusing the storage it and the workspace hold.
 void RangeStatistics(const AnalysisInput& in, StatisticsResult& r, StatisticsWorkspace& ws);
-
-// ---- Steps over the globals ------------------------------------------------
-
-// Sets RangeFirstBeat, RangeLastBeat and RangeBeatCount from the published range.
-void FindRangeBeats();
-
-// Whole segments of length s in the published range (runs FindRangeBeats first).
-int32_t CountSegments(int32_t length);
-
-// Fills the summary statistics, StatCount, SampleCountText, the segment
-// statistics (sized to the segment count), StatSegCount, SegmentsAvail and
-// the medians for the published range and SegmentLength.
-void ComputeStatistics();
-
-// The second half of ComputeStatistics: stores a result computed for the
-// published range into those globals (the first MaxSegmentsHeld segments of
-// each series).
-void PublishStatistics(const StatisticsResult& r);
-
-// Fills StatMedian over the beats the last FindRangeBeats left.
-void ComputeMedians();
 
 } // namespace qen

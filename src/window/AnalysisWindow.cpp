@@ -22,7 +22,7 @@
 #include "state/CurrentInput.h"
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
-#include "statistics/mathpas.h"
+#include "state/StatisticsState.h"
 #include "window/About.h"
 #include "window/Desktops.h"
 #include "window/ReportFrame.h"
@@ -43,7 +43,7 @@ std::map<AnalysisKind, AnalysisWindowFactory>& Factories()
 
 int64_t SegmentCount()
 {
-    return CountSegments(SegmentLength);
+    return CountRangeSegments();
 }
 
 void Refuse(platform::MsgKind kind, const std::string& text)
@@ -258,41 +258,6 @@ bool SaveChartBitmap(platform::Chart& chart)
 
 // ---- Inputs -----------------------------------------------------------------------
 
-WindowInputs CurrentWindowInputs()
-{
-    WindowInputs in;
-    in.analysis = CurrentAnalysisInput();
-    in.recording = {DisplayFileName, SampleCountText, FileDateText, FileTimeText};
-    ValueAxes& a = in.axes;
-    a.rriDataMin = RRIDataMin;
-    a.rriDataMax = RRIDataMax;
-    a.bpDataMin = BPDataMin;
-    a.bpDataMax = BPDataMax;
-    a.rriScaleMin = RRIScaleMin;
-    a.rriScaleMax = RRIScaleMax;
-    a.bpScaleMin = BPScaleMin;
-    a.bpScaleMax = BPScaleMax;
-    a.rriAutomatic = CommonSettings[common::RRIAxisAutomatic] == 1;
-    a.bpAutomatic = CommonSettings[common::BPAxisAutomatic] == 1;
-    a.rriRange = RangeReadingSpan(in.analysis, SeriesId::RRI);
-    a.bpRange = RangePressureSpan(in.analysis);
-    return in;
-}
-
-ValueSpan ValueAxes::RRIAxis(bool automatic) const
-{
-    if (!automatic)
-        return {rriScaleMin, rriScaleMax};
-    return rriRange.Empty() ? ValueSpan{rriDataMin, rriDataMax} : rriRange;
-}
-
-ValueSpan ValueAxes::BPAxis(bool automatic) const
-{
-    if (!automatic)
-        return {bpScaleMin, bpScaleMax};
-    return bpRange.Empty() ? ValueSpan{bpDataMin, bpDataMax} : bpRange;
-}
-
 int SelectedBPSetting()
 {
     const int64_t v = CheckedSlotValue(CommonSettings, common::SelectedBP);
@@ -310,6 +275,30 @@ Qt::BrushStyle ProfilePattern(int64_t index)
 int ClampDecimals(int64_t value)
 {
     return int(std::clamp<int64_t>(value, 0, 10));
+}
+
+int BasicDecimals()
+{
+    return ClampDecimals(DecimalsBasic);
+}
+
+int ExtendedDecimals()
+{
+    return ClampDecimals(DecimalsExtended);
+}
+
+void SetSelectedBP(int bp)
+{
+    CommonSettings[common::SelectedBP] = bp;
+    SelectedBP = uint8_t(bp);
+}
+
+void SetDecimals(int basic, int extended)
+{
+    CommonSettings[common::DecimalsBasic] = basic;
+    CommonSettings[common::DecimalsExtended] = extended;
+    DecimalsBasic = basic;
+    DecimalsExtended = extended;
 }
 
 // ---- Reports ------------------------------------------------------------------------
@@ -623,11 +612,18 @@ void TAnalysisWindow::ApplyDisplayProfile()
         circleColour_ = platform::ColorFromSetting(look.cursor);
     }
     if (spec_.bpButtons) {
-        SelectedBP = uint8_t(SelectedBPSetting());
+        const int selected = SelectedBPSetting();
+        SetSelectedBP(selected);
         for (int bp = 1; bp <= BPSeriesCount; ++bp)
-            bpButtons_[size_t(bp)]->setChecked(bp == SelectedBP);
+            bpButtons_[size_t(bp)]->setChecked(bp == selected);
     }
     ApplyProfile();
+}
+
+void TAnalysisWindow::SetBandLimits(const TBandLimits& bands)
+{
+    StoreBandLimits(bands);
+    inputs_.bands = bands;
 }
 
 platform::ReportForm TAnalysisWindow::FillReport(platform::ReportPaper paper)
@@ -925,8 +921,7 @@ void TAnalysisWindow::SelectBP(int bp)
 {
     if (bp < 1 || bp > BPSeriesCount)
         return;
-    SelectedBP = uint8_t(bp);
-    CommonSettings[common::SelectedBP] = bp;
+    SetSelectedBP(bp);
     for (int k = 1; k <= BPSeriesCount; ++k)
         if (bpButtons_[size_t(k)])
             bpButtons_[size_t(k)]->setChecked(k == bp);

@@ -25,7 +25,7 @@
 #include "platform/ReportForm.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
-#include "statistics/RangeExtremes.h"
+#include "state/WindowInputs.h"
 
 class QAction;
 class QMdiArea;
@@ -127,46 +127,18 @@ bool SaveChartBitmap(platform::Chart& chart);
 
 // ---- Inputs ------------------------------------------------------------------
 
-// What titles, files and reports say about the recording.
-struct RecordingInfo {
-    std::string fileName;        // DisplayFileName
-    std::string sampleCountText; // SampleCountText
-    std::string fileDate, fileTime;
-};
-
-// The value axes of the time diagrams: the limits of the whole record's
-// resampled data, the manual limits of the Y axis scale, and whether the RRI
-// and the blood-pressure axes are automatic; and the readings of the beats
-// of the range, which the analysis windows' automatic axes span.
-struct ValueAxes {
-    double rriDataMin = 0, rriDataMax = 0, bpDataMin = 0, bpDataMax = 0;
-    double rriScaleMin = 0, rriScaleMax = 0, bpScaleMin = 0, bpScaleMax = 0;
-    bool rriAutomatic = true, bpAutomatic = true;
-    ValueSpan rriRange, bpRange; // the four blood-pressure series together
-
-    // An analysis window's value axis: automatic, the readings of the range
-    // (the record's data limits when the range has none); else the manual
-    // limits.
-    ValueSpan RRIAxis(bool automatic) const;
-    ValueSpan BPAxis(bool automatic) const;
-    ValueSpan RRIAxis() const { return RRIAxis(rriAutomatic); }
-    ValueSpan BPAxis() const { return BPAxis(bpAutomatic); }
-};
-
-// What a window computes from and names: the computations' input from the
-// one adapter (CurrentAnalysisInput), and the recording's name and axes.
-// CurrentWindowInputs is the only place where the windows read these globals.
-struct WindowInputs {
-    AnalysisInput analysis;
-    RecordingInfo recording;
-    ValueAxes axes;
-};
-WindowInputs CurrentWindowInputs();
-
-// Settings the windows read, range-checked: a hand-edited settings file
-// cannot give a series or a decimal count outside its range.
+// Choices every window shares, range-checked: a hand-edited settings file
+// cannot give a series or a decimal count outside its range. Each has one
+// store the windows read: the blood-pressure series common slot 106, which
+// SelectedBP follows; the decimals DecimalsBasic and DecimalsExtended (read
+// from slots 6 and 7 at start-up), which the slots follow. The setters keep
+// the two together.
 int SelectedBPSetting();          // 1..4 (0 and others read as 1)
 int ClampDecimals(int64_t value); // 0..10
+int BasicDecimals();              // 0..10
+int ExtendedDecimals();           // 0..10
+void SetSelectedBP(int bp);
+void SetDecimals(int basic, int extended);
 // The fill of a profile's pattern choice (0 Solid, 1 None, 2 Horizontal,
 // 3 Vertical, 4 Diagonal, 5 Back. Diagonal, 6 Cross, 7 Diagonal Cross);
 // anything else fills solid.
@@ -358,6 +330,9 @@ class TAnalysisWindow : public QMainWindow
                               const QColor& circle = Qt::black);
     // Applies the profile ticks and runs ApplyProfile.
     void ApplyDisplayProfile();
+    // Band limits confirmed in the window (Area Limits): kept for every later
+    // window and in this one's inputs.
+    void SetBandLimits(const TBandLimits& bands);
 
   private:
     void WindowButtonClick(const WindowButton& button);

@@ -6,8 +6,8 @@
 #include "model/AnalysisInput.h"
 #include "state/CurrentInput.h"
 #include "state/RangeSelection.h"
+#include "state/StatisticsState.h"
 #include "state/Variable.h"
-#include "statistics/mathpas.h"
 #include "support/Fixtures.h"
 
 using namespace qen;

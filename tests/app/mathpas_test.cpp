@@ -9,6 +9,7 @@
 
 #include "base/NumText.h"
 #include "state/CurrentInput.h"
+#include "state/StatisticsState.h"
 #include "state/Variable.h"
 #include "statistics/mathpas.h"
 #include "support/Fixtures.h"
@@ -21,6 +22,53 @@ namespace
 struct Beat {
     double t, rri, sbp, mbp, dbp;
 };
+
+// The summary statistics of an engine result in the shape of the series record.
+TSeriesStatistics SummaryRecordOf(const StatisticsResult& r)
+{
+    TSeriesStatistics st;
+    for (SeriesId i : AllSeries) {
+        const size_t s = size_t(SeriesNumber(i));
+        const SeriesSummary& m = r.summary[i];
+        st.StatCount[s] = m.count;
+        st.StatMax[s] = m.max;
+        st.StatMin[s] = m.min;
+        st.StatMaxMin[s] = m.maxMin;
+        st.StatRange[s] = m.range;
+        st.StatMean[s] = m.mean;
+        st.StatMSD[s] = m.msd;
+        st.StatVariance[s] = m.variance;
+        st.StatSD[s] = m.sd;
+        st.StatSE[s] = m.se;
+        st.StatCI95[s] = m.ci95;
+        st.StatCI99[s] = m.ci99;
+        st.StatCV[s] = m.cv;
+        st.StatRMSSD[s] = m.rmssd;
+        st.StatSDSD[s] = m.sdsd;
+        st.StatSDANN[s] = r.segments.indices[i].sdann;
+        st.StatSDNNIndex[s] = r.segments.indices[i].sdnnIndex;
+        st.StatSDASD[s] = r.segments.indices[i].sdasd;
+        st.StatMedian[s] = r.median[i];
+        st.StatSegCount[s] = double(r.segments.grid.count);
+    }
+    return st;
+}
+
+// Every segment of an engine result, in the shape of the segment record.
+TSegmentStatistics AllSegmentsOf(const StatisticsResult& r)
+{
+    TSegmentStatistics all;
+    for (SeriesId id : AllSeries) {
+        const size_t k = size_t(SeriesNumber(id));
+        const SegmentSeries& in = r.segments.series[id];
+        all.SegMean[k] = in.mean;
+        all.SegSD[k] = in.sd;
+        all.SegSE[k] = in.se;
+        all.SegCI95[k] = in.ci95;
+        all.SegCI99[k] = in.ci99;
+    }
+    return all;
+}
 
 // Loads beats into the global recording and publishes a range over it.
 class Engine : public test::GlobalsTest
@@ -61,6 +109,19 @@ class Engine : public test::GlobalsTest
     }
 
     static double Value(int series, int beat) { return BeatSeries.Series(series)[size_t(beat)]; }
+
+    // The engine over the published range, published as the windows publish
+    // it; its values in the shape of the statistics records.
+    void ComputeStatistics()
+    {
+        result = RangeStatistics(CurrentAnalysisInput());
+        PublishStatistics(result);
+        stats = SummaryRecordOf(result);
+        segments = AllSegmentsOf(result);
+    }
+    StatisticsResult result;
+    TSeriesStatistics stats;
+    TSegmentStatistics segments;
 };
 
 // Beats with a steady rhythm of RR ms; pressures vary so that no series is constant.
@@ -136,10 +197,10 @@ TEST_F(Engine, ThreeBeatsGiveTheTextbookValues)
     SegmentLength = 60;
     ComputeStatistics();
 
-    const TSeriesStatistics& s = SeriesStatistics;
-    EXPECT_EQ(TimeRange.RangeFirstBeat, 0);
-    EXPECT_EQ(TimeRange.RangeLastBeat, 2);
-    EXPECT_EQ(TimeRange.RangeBeatCount, 3);
+    const TSeriesStatistics& s = stats;
+    EXPECT_EQ(result.beats.first, 0);
+    EXPECT_EQ(result.beats.last, 2);
+    EXPECT_EQ(result.beats.count, 3);
     EXPECT_EQ(SampleCountText, "3");
     EXPECT_DOUBLE_EQ(s.StatCount[1], 3);
     EXPECT_DOUBLE_EQ(s.StatMean[1], 900);
@@ -360,9 +421,9 @@ TEST_F(Engine, RangeEndingOnABeatDividesByTheBeatsSummed)
             if (BeatSeries.BeatTime[size_t(i)] >= c.start && BeatSeries.BeatTime[size_t(i)] < c.end)
                 taken.push_back(i);
         ASSERT_FALSE(taken.empty());
-        EXPECT_EQ(TimeRange.RangeFirstBeat, taken.front());
-        EXPECT_EQ(TimeRange.RangeLastBeat, taken.back());
-        EXPECT_EQ(TimeRange.RangeBeatCount, int32_t(taken.size()));
+        EXPECT_EQ(result.beats.first, taken.front());
+        EXPECT_EQ(result.beats.last, taken.back());
+        EXPECT_EQ(result.beats.count, int32_t(taken.size()));
         EXPECT_EQ(SampleCountText, FormatFixed(double(taken.size()), 0));
         for (int k = 1; k <= SeriesCount; ++k) {
             SCOPED_TRACE(k);
@@ -370,22 +431,21 @@ TEST_F(Engine, RangeEndingOnABeatDividesByTheBeatsSummed)
             for (int i : taken)
                 v.push_back(Value(k, i));
             const Moments m = MomentsOf(v);
-            EXPECT_DOUBLE_EQ(SeriesStatistics.StatCount[size_t(k)], double(taken.size()));
-            EXPECT_NEAR(SeriesStatistics.StatMean[size_t(k)], double(m.mean), 1e-9);
+            EXPECT_DOUBLE_EQ(stats.StatCount[size_t(k)], double(taken.size()));
+            EXPECT_NEAR(stats.StatMean[size_t(k)], double(m.mean), 1e-9);
             if (v.size() >= 2) {
-                EXPECT_NEAR(SeriesStatistics.StatSD[size_t(k)], double(m.sd), 1e-9);
+                EXPECT_NEAR(stats.StatSD[size_t(k)], double(m.sd), 1e-9);
             }
             // The difference to the beat before the range is not part of MSD.
             long double abs = 0;
             for (size_t i = 1; i < v.size(); ++i)
                 abs += std::fabs(v[i] - v[i - 1]);
             if (v.size() >= 2) {
-                EXPECT_NEAR(SeriesStatistics.StatMSD[size_t(k)], double(abs / (v.size() - 1)),
-                            1e-9);
+                EXPECT_NEAR(stats.StatMSD[size_t(k)], double(abs / (v.size() - 1)), 1e-9);
             }
             std::vector<double> sorted = v;
             std::sort(sorted.begin(), sorted.end());
-            EXPECT_EQ(SeriesStatistics.StatMedian[size_t(k)], sorted[sorted.size() / 2]);
+            EXPECT_EQ(stats.StatMedian[size_t(k)], sorted[sorted.size() / 2]);
         }
     }
 }
@@ -407,15 +467,15 @@ TEST_F(Engine, RangeWithoutBeatsLeavesNoStaleIndices)
         Select(start, end);
         SegmentLength = 2;
         ComputeStatistics();
-        EXPECT_EQ(TimeRange.RangeBeatCount, 0);
-        EXPECT_EQ(TimeRange.RangeFirstBeat, 0);
-        EXPECT_EQ(TimeRange.RangeLastBeat, -1);
+        EXPECT_EQ(result.beats.count, 0);
+        EXPECT_EQ(result.beats.first, 0);
+        EXPECT_EQ(result.beats.last, -1);
         EXPECT_EQ(SampleCountText, "0");
         for (int k = 1; k <= SeriesCount; ++k) {
-            EXPECT_EQ(SeriesStatistics.StatCount[size_t(k)], 0);
-            EXPECT_FALSE(IsComputable(SeriesStatistics.StatMean[size_t(k)]));
-            EXPECT_FALSE(IsComputable(SeriesStatistics.StatMax[size_t(k)]));
-            EXPECT_FALSE(IsComputable(SeriesStatistics.StatMedian[size_t(k)]));
+            EXPECT_EQ(stats.StatCount[size_t(k)], 0);
+            EXPECT_FALSE(IsComputable(stats.StatMean[size_t(k)]));
+            EXPECT_FALSE(IsComputable(stats.StatMax[size_t(k)]));
+            EXPECT_FALSE(IsComputable(stats.StatMedian[size_t(k)]));
         }
     }
 
@@ -430,19 +490,19 @@ TEST_F(Engine, RangeWithoutBeatsLeavesNoStaleIndices)
 TEST_F(Engine, MediansSurviveIndicesOfAnotherRecording)
 {
     Load(Rhythm(10, 800));
-    TimeRange.RangeFirstBeat = 5;
-    TimeRange.RangeLastBeat = 100000; // left by a longer recording
-    ComputeMedians();
+    AnalysisInput in = CurrentAnalysisInput();
+    in.rangeBeats.first = 5;
+    in.rangeBeats.last = 100000; // left by a longer recording
+    StatisticsWorkspace ws;
     std::vector<double> v;
     for (int i = 5; i <= 9; ++i)
         v.push_back(Value(1, i));
     std::sort(v.begin(), v.end());
-    EXPECT_EQ(SeriesStatistics.StatMedian[1], v[2]);
+    EXPECT_EQ(MediansOf(in, ws)[SeriesId::RRI], v[2]);
 
-    TimeRange.RangeFirstBeat = 0;
-    TimeRange.RangeLastBeat = -1;
-    ComputeMedians();
-    EXPECT_FALSE(IsComputable(SeriesStatistics.StatMedian[1]));
+    in.rangeBeats.first = 0;
+    in.rangeBeats.last = -1;
+    EXPECT_FALSE(IsComputable(MediansOf(in, ws)[SeriesId::RRI]));
 }
 
 // ---- Whole segments -------------------------------------------------------
@@ -464,7 +524,7 @@ TEST_F(Engine, CountSegmentsOfTheRange)
         {"179.5 rounds up to even", 0, 179.5, 60, 3, true},
         {"shorter than two lengths", 0, 119, 60, 0, false},
         {"1-s segments", 10, 30, 1, 20, true},
-        {"250 1-s segments: the first 200 are held", 0, 250, 1, 250, true},
+        {"250 1-s segments", 0, 250, 1, 250, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -475,11 +535,10 @@ TEST_F(Engine, CountSegmentsOfTheRange)
         SegmentLength = c.L;
         ComputeStatistics();
         EXPECT_EQ(SegmentsAvail, c.avail);
-        EXPECT_DOUBLE_EQ(SeriesStatistics.StatSegCount[1], c.count);
-        EXPECT_DOUBLE_EQ(SeriesStatistics.StatSegCount[2], c.count);
+        EXPECT_DOUBLE_EQ(stats.StatSegCount[1], c.count);
+        EXPECT_DOUBLE_EQ(stats.StatSegCount[2], c.count);
         for (int k = 1; k <= SeriesCount; ++k)
-            EXPECT_EQ(SegmentStatistics.SegMean[size_t(k)].size(),
-                      size_t(std::min(c.count, MaxSegmentsHeld)));
+            EXPECT_EQ(segments.SegMean[size_t(k)].size(), size_t(c.count));
     }
 }
 
@@ -522,10 +581,8 @@ SegmentReference ScanAllSegments(double start, double end, int64_t L, int64_t ev
     return ref;
 }
 
-// Compares the per-segment values of segment j (the published ones unless
-// told otherwise) with the scanned beats.
-void ExpectSegment(int64_t j, const std::vector<int>& beats,
-                   const TSegmentStatistics& s = SegmentStatistics)
+// Compares the per-segment values s of segment j with the scanned beats.
+void ExpectSegment(int64_t j, const std::vector<int>& beats, const TSegmentStatistics& s)
 {
     SCOPED_TRACE(testing::Message() << "segment " << j << " (" << beats.size() << " beats)");
     const size_t m = beats.size();
@@ -557,25 +614,9 @@ void ExpectSegment(int64_t j, const std::vector<int>& beats,
     }
 }
 
-// Every segment of an engine result, in the shape of the published arrays.
-TSegmentStatistics AllSegmentsOf(const StatisticsResult& r)
-{
-    TSegmentStatistics all;
-    for (SeriesId id : AllSeries) {
-        const size_t k = size_t(SeriesNumber(id));
-        const SegmentSeries& in = r.segments.series[id];
-        all.SegMean[k] = in.mean;
-        all.SegSD[k] = in.sd;
-        all.SegSE[k] = in.se;
-        all.SegCI95[k] = in.ci95;
-        all.SegCI99[k] = in.ci99;
-    }
-    return all;
-}
-
 // SDANN over the segments with beats, SDNN index and SDASD over those with
 // two or more, computed in long double from the scanned beats.
-void ExpectIndices(const SegmentReference& ref)
+void ExpectIndices(const SegmentReference& ref, const TSeriesStatistics& st)
 {
     for (int k = 1; k <= SeriesCount; ++k) {
         SCOPED_TRACE(k);
@@ -589,7 +630,6 @@ void ExpectIndices(const SegmentReference& ref)
             if (v.size() >= 2)
                 sds.push_back(double(MomentsOf(v).sd));
         }
-        const TSeriesStatistics& st = SeriesStatistics;
         if (means.size() >= 2) {
             EXPECT_NEAR(st.StatSDANN[size_t(k)], double(MomentsOf(means).sd), 1e-8);
         } else {
@@ -664,14 +704,13 @@ TEST_F(Engine, SegmentsHoldTheBeatsOfTheScanRule)
 
         const SegmentReference ref = ScanAllSegments(TimeRange.RangeStart, TimeRange.RangeEnd, c.L);
         ASSERT_GE(ref.grid.count, 2);
-        const int64_t held = std::min<int64_t>(ref.grid.count, MaxSegmentsHeld);
-        ASSERT_EQ(SegmentStatistics.SegMean[1].size(), size_t(held));
-        EXPECT_DOUBLE_EQ(SeriesStatistics.StatSegCount[1], double(ref.grid.count));
+        const int64_t held = ref.grid.count;
+        ASSERT_EQ(segments.SegMean[1].size(), size_t(held));
+        EXPECT_DOUBLE_EQ(stats.StatSegCount[1], double(ref.grid.count));
         for (int64_t j = 0; j < held; ++j)
-            ExpectSegment(j, ref.beats[size_t(j)]);
-        ExpectIndices(ref);
-        EXPECT_EQ(SegmentStatistics.LastSegBeatCount, int32_t(ref.beats.back().size()));
-        EXPECT_EQ(TimeRange.SegmentBeatCount, int32_t(ref.beats.back().size()));
+            ExpectSegment(j, ref.beats[size_t(j)], segments);
+        ExpectIndices(ref, stats);
+        EXPECT_EQ(result.segments.beatCount.back(), int32_t(ref.beats.back().size()));
         if (c.extraEnd > 0) {
             EXPECT_TRUE(ref.beats.back().empty());
         }
@@ -748,10 +787,10 @@ TEST_F(Engine, SegmentsWithTooFewBeats)
     EXPECT_EQ(ref.beats[1], std::vector<int>{11}); // the beat at 25 s
     EXPECT_EQ(ref.beats[2].front(), 11);
     for (int64_t j = 0; j < 4; ++j)
-        ExpectSegment(j, ref.beats[size_t(j)]);
-    EXPECT_DOUBLE_EQ(SegmentStatistics.SegMean[1][1], 15000);
-    EXPECT_FALSE(IsComputable(SegmentStatistics.SegSD[1][1]));
-    ExpectIndices(ref); // the 1-beat segment is left out of SDNN index and SDASD
+        ExpectSegment(j, ref.beats[size_t(j)], segments);
+    EXPECT_DOUBLE_EQ(segments.SegMean[1][1], 15000);
+    EXPECT_FALSE(IsComputable(segments.SegSD[1][1]));
+    ExpectIndices(ref, stats); // the 1-beat segment is left out of SDNN index and SDASD
     EXPECT_TRUE(SegmentsAvail);
 
     // Only one segment with two beats left: no segmented results.
@@ -768,10 +807,10 @@ TEST_F(Engine, SegmentsWithTooFewBeats)
     const SegmentReference sparse = ScanAllSegments(TimeRange.RangeStart, TimeRange.RangeEnd, 10);
     ASSERT_GE(sparse.grid.count, 5);
     for (int64_t j = 0; j < sparse.grid.count; ++j)
-        ExpectSegment(j, sparse.beats[size_t(j)]);
-    ExpectIndices(sparse);
+        ExpectSegment(j, sparse.beats[size_t(j)], segments);
+    ExpectIndices(sparse, stats);
     EXPECT_FALSE(SegmentsAvail);
-    EXPECT_FALSE(IsComputable(SeriesStatistics.StatSDASD[1]));
+    EXPECT_FALSE(IsComputable(stats.StatSDASD[1]));
 }
 
 TEST_F(Engine, FourHoursOfMinuteSegments)
@@ -783,15 +822,12 @@ TEST_F(Engine, FourHoursOfMinuteSegments)
     const SegmentReference ref = ScanAllSegments(0, 14400, 60);
     ASSERT_EQ(ref.grid.count, 240);
     EXPECT_TRUE(SegmentsAvail);
-    EXPECT_DOUBLE_EQ(SeriesStatistics.StatSegCount[1], 240);
+    EXPECT_DOUBLE_EQ(stats.StatSegCount[1], 240);
     for (int k = 1; k <= SeriesCount; ++k)
-        ASSERT_EQ(SegmentStatistics.SegSD[size_t(k)].size(), size_t(MaxSegmentsHeld));
-    for (int64_t j = 0; j < MaxSegmentsHeld; ++j)
-        ExpectSegment(j, ref.beats[size_t(j)]);
-    const TSegmentStatistics all = AllSegmentsOf(RangeStatistics(CurrentAnalysisInput()));
+        ASSERT_EQ(segments.SegSD[size_t(k)].size(), 240u);
     for (int64_t j = 0; j < 240; ++j)
-        ExpectSegment(j, ref.beats[size_t(j)], all);
-    ExpectIndices(ref);
+        ExpectSegment(j, ref.beats[size_t(j)], segments);
+    ExpectIndices(ref, stats);
 }
 
 TEST_F(Engine, FullRecordOfOneSecondSegments)
@@ -800,29 +836,23 @@ TEST_F(Engine, FullRecordOfOneSecondSegments)
     SelectAll();
     SegmentLength = 1;
     ComputeStatistics();
-    EXPECT_EQ(TimeRange.RangeBeatCount, MaxBeats);
+    EXPECT_EQ(result.beats.count, MaxBeats);
 
     // Scanning every segment from the first beat would take too long here;
     // check a spread of them, the first and the last.
     const SegmentReference ref = ScanAllSegments(0, TimeRange.RangeEnd, 1, 997);
     ASSERT_GT(ref.grid.count, 100000);
-    EXPECT_DOUBLE_EQ(SeriesStatistics.StatSegCount[1], double(ref.grid.count));
-    // The published arrays hold the first segments, the engine's result all.
+    EXPECT_DOUBLE_EQ(stats.StatSegCount[1], double(ref.grid.count));
     for (int k = 1; k <= SeriesCount; ++k)
-        ASSERT_EQ(SegmentStatistics.SegCI99[size_t(k)].size(), size_t(MaxSegmentsHeld));
-    for (int64_t j = 0; j < MaxSegmentsHeld; j += 997)
-        ExpectSegment(j, ref.beats[size_t(j)]);
-    const TSegmentStatistics all = AllSegmentsOf(RangeStatistics(CurrentAnalysisInput()));
-    for (int k = 1; k <= SeriesCount; ++k)
-        ASSERT_EQ(all.SegCI99[size_t(k)].size(), size_t(ref.grid.count));
+        ASSERT_EQ(segments.SegCI99[size_t(k)].size(), size_t(ref.grid.count));
     for (int64_t j = 0; j < ref.grid.count; j += 997)
-        ExpectSegment(j, ref.beats[size_t(j)], all);
-    ExpectSegment(ref.grid.count - 1, ref.beats.back(), all);
+        ExpectSegment(j, ref.beats[size_t(j)], segments);
+    ExpectSegment(ref.grid.count - 1, ref.beats.back(), segments);
     EXPECT_TRUE(SegmentsAvail);
     for (int k = 1; k <= SeriesCount; ++k) {
-        EXPECT_TRUE(IsComputable(SeriesStatistics.StatSDANN[size_t(k)]));
-        EXPECT_TRUE(IsComputable(SeriesStatistics.StatSDNNIndex[size_t(k)]));
-        EXPECT_TRUE(IsComputable(SeriesStatistics.StatSDASD[size_t(k)]));
+        EXPECT_TRUE(IsComputable(stats.StatSDANN[size_t(k)]));
+        EXPECT_TRUE(IsComputable(stats.StatSDNNIndex[size_t(k)]));
+        EXPECT_TRUE(IsComputable(stats.StatSDASD[size_t(k)]));
     }
 }
 
@@ -847,8 +877,8 @@ TEST_F(Engine, OneAndTwoBeatRangesPrintNoNumbersTheyCannotHave)
         Select(c.start, c.end);
         SegmentLength = 1;
         ComputeStatistics();
-        ASSERT_EQ(TimeRange.RangeBeatCount, c.beats);
-        const TSeriesStatistics& s = SeriesStatistics;
+        ASSERT_EQ(result.beats.count, c.beats);
+        const TSeriesStatistics& s = stats;
         for (int k = 1; k <= SeriesCount; ++k) {
             const size_t i = size_t(k);
             EXPECT_TRUE(IsComputable(s.StatMean[i]));

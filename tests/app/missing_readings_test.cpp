@@ -293,10 +293,16 @@ TEST_F(MissingReadingsTest, StatisticsCoverTheReadingsOnly)
         ExpectClose(seg.indices[s].sdasd, SDOf(sds), "SDASD");
     }
     // The spectral windows' means of the range leave the same readings out.
-    const auto means = RangeBeatMeans(*beats, 3, 139);
-    for (SeriesId s : AllSeries)
-        ExpectClose(means[size_t(SeriesNumber(s))],
-                    MeanOf(ReadingsOf(Reference(*beats, s, 3, 139))), "spectral mean");
+    AnalysisInput range = test::WholeRecording(*beats);
+    range.rangeBeats = {3, 139, 137};
+    for (int bp = 1; bp <= BPSeriesCount; ++bp) {
+        const SpectralInput spectral = SpectralInputOf(range, bp);
+        ExpectClose(spectral.MeanRRI, MeanOf(ReadingsOf(Reference(*beats, SeriesId::RRI, 3, 139))),
+                    "spectral RRI mean");
+        ExpectClose(spectral.MeanBP,
+                    MeanOf(ReadingsOf(Reference(*beats, BloodPressureSeries(bp), 3, 139))),
+                    "spectral BP mean");
+    }
 }
 
 TEST_F(MissingReadingsTest, HistogramClassesCountTheReadingsOnly)
@@ -654,17 +660,17 @@ TEST_F(MissingReadingsTest, ARecordingWithoutPressuresOpensAndShowsNA)
     for (int i = 0; i < Resampled.ResCount; ++i)
         ASSERT_EQ(Resampled.ResSBP[size_t(i)], 0.0f);
 
-    ComputeStatistics();
-    EXPECT_EQ(SeriesStatistics.StatCount[1], 200.0);
-    EXPECT_NEAR(SeriesStatistics.StatMean[1], 850.0, 1e-9);
-    for (int k = 2; k <= 5; ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(SeriesStatistics.StatCount[size_t(k)], 0.0);
-        EXPECT_EQ(FormatFixed(SeriesStatistics.StatMean[size_t(k)], 2), "n/a");
-        EXPECT_EQ(FormatFixed(SeriesStatistics.StatSD[size_t(k)], 2), "n/a");
-        EXPECT_EQ(FormatFixed(SeriesStatistics.StatMedian[size_t(k)], 2), "n/a");
-    }
     const AnalysisInput in = CurrentAnalysisInput();
+    const StatisticsResult st = RangeStatistics(in);
+    EXPECT_EQ(st.summary[SeriesId::RRI].count, 200.0);
+    EXPECT_NEAR(st.summary[SeriesId::RRI].mean, 850.0, 1e-9);
+    for (SeriesId k : {SeriesId::SBP, SeriesId::MBP, SeriesId::DBP, SeriesId::PP}) {
+        SCOPED_TRACE(int(k));
+        EXPECT_EQ(st.summary[k].count, 0.0);
+        EXPECT_EQ(FormatFixed(st.summary[k].mean, 2), "n/a");
+        EXPECT_EQ(FormatFixed(st.summary[k].sd, 2), "n/a");
+        EXPECT_EQ(FormatFixed(st.median[k], 2), "n/a");
+    }
     const HistResult h = ComputeHistogram(in, HistParams{});
     const ScatResult p = ComputePoincare(in, ScatParams{});
     const TrendResult t = ComputeTrend(in);
@@ -701,12 +707,11 @@ TEST_F(MissingReadingsTest, ACutRecordingIsCutInItsBeatsToo)
     EXPECT_EQ(r.notice.find("only the first " + loaded + " beats"), std::string::npos) << r.notice;
 
     CommitRecording(r.recording);
-    ComputeStatistics();
     const AnalysisInput in = CurrentAnalysisInput();
     // Every analysis takes this input: its last beat lies inside the loaded span.
     EXPECT_EQ(in.rangeBeats.last, BeatSeries.BeatLast);
     EXPECT_LE(double(in.beats.time.back()), TimeRange.RecordDuration);
-    EXPECT_EQ(SeriesStatistics.StatCount[1], double(BeatSeries.BeatLast + 1));
+    EXPECT_EQ(RangeStatistics(in).summary[SeriesId::RRI].count, double(BeatSeries.BeatLast + 1));
     EXPECT_EQ(ComputeHistogram(in, HistParams{}).series[SeriesId::RRI].n, BeatSeries.BeatLast + 1);
     EXPECT_EQ(ComputePoincare(in, ScatParams{}).series[SeriesId::RRI].pairs, BeatSeries.BeatLast);
     EXPECT_EQ(ComputeTrend(in).whole[SeriesId::RRI].count, int64_t(BeatSeries.BeatLast) + 1);

@@ -72,7 +72,7 @@ TEST_F(Globals, ResetGlobalsResetsEverything)
     TimeRange.SelCount = 4;
     SeriesStatistics.StatMean[1] = 1;
     SegmentStatistics.SegMean[1] = {1, 2};
-    SegmentStatistics.TestDone = true;
+    TwoSegmentTest.TestDone = true;
     BandLimits.BandMax[2] = 0.15;
     EventMarkers.EventMarkerCount = 2;
     EventMarkers.EventMarkerText[1] = "tilt";
@@ -118,7 +118,7 @@ TEST_F(Globals, ResetGlobalsResetsEverything)
     EXPECT_EQ(TimeRange.SelCount, 0);
     EXPECT_EQ(SeriesStatistics.StatMean[1], 0);
     EXPECT_TRUE(SegmentStatistics.SegMean[1].empty());
-    EXPECT_FALSE(SegmentStatistics.TestDone);
+    EXPECT_FALSE(TwoSegmentTest.TestDone);
     EXPECT_EQ(BandLimits.BandMax[2], 0);
     EXPECT_EQ(EventMarkers.EventMarkerCount, 0);
     EXPECT_EQ(EventMarkers.EventMarkerText[1], "");

@@ -425,41 +425,32 @@ TEST(ArSpectrum, NormalisedUnitsChangeOnlyWhatIsShown)
     }
 }
 
-TEST(ArSpectrum, SelectionOfTheGlobals)
+TEST(ArSpectrum, SelectionOfAnAnalysisInput)
 {
-    ResetGlobals();
-    Resampled.ResCount = 1000;
+    std::vector<float> rri(1000), dbp(1000);
     for (int i = 0; i < 1000; ++i) {
-        Resampled.ResRRI[size_t(i)] = float(800 + i);
-        Resampled.ResDBP[size_t(i)] = float(70 + i % 7);
+        rri[size_t(i)] = float(800 + i);
+        dbp[size_t(i)] = float(70 + i % 7);
     }
-    TimeRange.SelFirst = 900;
-    TimeRange.SelCount = 200; // reaches past the record's end
-    SelectedBP = 3;
-    SeriesStatistics.StatMean[1] = 812.5;
-    SeriesStatistics.StatMean[4] = 73.25;
-    BandLimits = StandardBands();
-    const SpectralInput in = SelectionInput();
+    const std::vector<float> beatRRI = {790, 800, 825, 830}, beatDBP = {60, 72, 74, 75};
+    AnalysisInput a;
+    a.samples.values[SeriesId::RRI] = rri;
+    a.samples.values[SeriesId::DBP] = dbp;
+    a.samples.step = 0.5;
+    a.beats.values[SeriesId::RRI] = beatRRI;
+    a.beats.values[SeriesId::DBP] = beatDBP;
+    a.range.selFirst = 900;
+    a.range.selLastClipped = 1099; // reaches past the samples held
+    a.rangeBeats = {1, 3, 3};
+    const SpectralInput in = SpectralInputOf(a, 3);
     ASSERT_EQ(in.RRI.size(), 100u);
     ASSERT_EQ(in.BP.size(), 100u);
     EXPECT_EQ(in.RRI[0], 1700.0f);
     EXPECT_EQ(in.BP[5], float(70 + 905 % 7));
-    EXPECT_EQ(in.MeanRRI, 812.5);
-    EXPECT_EQ(in.MeanBP, 73.25);
-    EXPECT_EQ(in.Bands.BandMax, BandLimits.BandMax);
-    EXPECT_EQ(in.SampleStep, Resampled.SampleStep);
-
-    TBeatSeries& beats = BeatSeries;
-    beats.BeatLast = 3;
-    for (int i = 0; i <= 3; ++i) {
-        beats.BeatRRI[size_t(i)] = float(800 + 10 * i);
-        beats.BeatSBP[size_t(i)] = 120;
-        beats.BeatDBP[size_t(i)] = float(80 - i);
-        beats.BeatPP[size_t(i)] = float(40 + i);
-    }
-    const auto mean = RangeBeatMeans(beats, 1, 3);
-    EXPECT_DOUBLE_EQ(mean[1], 820);
-    EXPECT_DOUBLE_EQ(mean[5], 42);
-    EXPECT_FALSE(IsComputable(RangeBeatMeans(beats, 2, 1)[1]));
-    ResetGlobals();
+    // The means of the range's beats, not of the samples.
+    EXPECT_DOUBLE_EQ(in.MeanRRI, 2455.0 / 3);
+    EXPECT_DOUBLE_EQ(in.MeanBP, 221.0 / 3);
+    EXPECT_EQ(in.SampleStep, 0.5);
+    // A series number outside 1..4 reads as SBP, which this input lacks.
+    EXPECT_TRUE(SpectralInputOf(a, 7).BP.empty());
 }

@@ -168,7 +168,6 @@ TEST(MissingReadingsSpectra, MeansOfCCVAreTakenOverTheReadings)
     for (size_t i = 5; i < 700; i += 12)
         gaps.push_back({i, i});
     const Loaded l = LoadWithGaps(gaps);
-    const auto means = RangeMeans(l.input);
     double sum = 0;
     int count = 0;
     const std::span<const float> sbp = l.input.RangeValues(SeriesId::SBP);
@@ -178,7 +177,6 @@ TEST(MissingReadingsSpectra, MeansOfCCVAreTakenOverTheReadings)
             ++count;
         }
     ASSERT_LT(count, int(sbp.size()));
-    EXPECT_DOUBLE_EQ(means[2], sum / count);
     const SpectralInput in = SpectralInputOf(l.input, 1);
     EXPECT_DOUBLE_EQ(in.MeanBP, sum / count);
     EXPECT_GT(in.BridgedBPSamples(in.BP.size()), 0);

@@ -474,14 +474,14 @@ TEST_F(SegWindow, TTestOfTwoPickedSegments)
 
     // Group 2 first, then group 1: the test is made on the completing click.
     Pick(w, w->ChartEBars, 3, Qt::RightButton);
-    EXPECT_FALSE(SegmentStatistics.TestDone);
+    EXPECT_FALSE(TwoSegmentTest.TestDone);
     EXPECT_EQ(w->Labelnearest2->text(), "4");
     EXPECT_EQ(w->Labeltime2->text(), "87.500");
     // A redraw while picking keeps the group picked.
     Click(w->CheckSGAuto);
-    EXPECT_EQ(SegmentStatistics.TestIndex2, 3);
+    EXPECT_EQ(TwoSegmentTest.TestIndex2, 3);
     Pick(w, w->Chart2, 0, Qt::LeftButton);
-    ASSERT_TRUE(SegmentStatistics.TestDone);
+    ASSERT_TRUE(TwoSegmentTest.TestDone);
 
     const std::vector<Beat> beats = BeatsOf(Fixture());
     const int count = w->SegmentCount();
@@ -490,10 +490,10 @@ TEST_F(SegWindow, TTestOfTwoPickedSegments)
     auto welch = [](const RefSegment& a, const RefSegment& b) {
         return double((a.mean - b.mean) / std::sqrt(a.se * a.se + b.se * b.se));
     };
-    EXPECT_NEAR(SegmentStatistics.TestTValueRRI, welch(rri[0], rri[3]), 1e-9);
-    EXPECT_NEAR(SegmentStatistics.TestTValueBP, welch(sbp[0], sbp[3]), 1e-9);
+    EXPECT_NEAR(TwoSegmentTest.TestTValueRRI, welch(rri[0], rri[3]), 1e-9);
+    EXPECT_NEAR(TwoSegmentTest.TestTValueBP, welch(sbp[0], sbp[3]), 1e-9);
     EXPECT_EQ(w->LabelTTest->text(),
-              QString::fromStdString(FormatFixed(SegmentStatistics.TestTValueRRI, 6)));
+              QString::fromStdString(FormatFixed(TwoSegmentTest.TestTValueRRI, 6)));
     EXPECT_TRUE(w->LabelTTest->isEnabled());
     EXPECT_TRUE(w->rriSeries.groups[0]->visible());
     EXPECT_FALSE(w->bpSeries.groups[0]->visible()); // only the RRI chart while picking
@@ -501,29 +501,29 @@ TEST_F(SegWindow, TTestOfTwoPickedSegments)
     // Leaving shows the test on both charts and in the side panels.
     Click(w->sbtTest);
     EXPECT_FALSE(w->TTestMode());
-    EXPECT_TRUE(SegmentStatistics.TestDone);
+    EXPECT_TRUE(TwoSegmentTest.TestDone);
     EXPECT_TRUE(w->bpSeries.groups[1]->visible());
     EXPECT_DOUBLE_EQ(w->bpSeries.groups[1]->position->coords().x(), 87.5);
     EXPECT_TRUE(w->left.t->isVisible());
     EXPECT_EQ(w->right.t->text(),
-              QString::fromStdString(FormatFixed(SegmentStatistics.TestTValueBP, 6)));
+              QString::fromStdString(FormatFixed(TwoSegmentTest.TestTValueBP, 6)));
     const std::string text = Save(w, "ttest.txt");
-    EXPECT_NE(text.find("  T value  RRI    = " + FormatFixed(SegmentStatistics.TestTValueRRI, 6) +
+    EXPECT_NE(text.find("  T value  RRI    = " + FormatFixed(TwoSegmentTest.TestTValueRRI, 6) +
                         "\r\n  Group 1         = 1\r\n  Group 2         = 4\r\n"),
               std::string::npos);
     EXPECT_NE(text.find("  T value  SBP    = "), std::string::npos);
 
     // Entering and leaving again without a new test brings it back.
     Click(w->sbtTest);
-    EXPECT_FALSE(SegmentStatistics.TestDone);
+    EXPECT_FALSE(TwoSegmentTest.TestDone);
     Click(w->sbtTest);
-    EXPECT_TRUE(SegmentStatistics.TestDone);
+    EXPECT_TRUE(TwoSegmentTest.TestDone);
     // Another blood-pressure series discards it for good.
     Click(w->bpButton(3));
-    EXPECT_FALSE(SegmentStatistics.TestDone);
+    EXPECT_FALSE(TwoSegmentTest.TestDone);
     EXPECT_FALSE(w->rriSeries.groups[0]->visible());
     Click(w->bpButton(1));
-    EXPECT_FALSE(SegmentStatistics.TestDone);
+    EXPECT_FALSE(TwoSegmentTest.TestDone);
     EXPECT_NE(Save(w, "discarded.txt").find("t-test was not performed"), std::string::npos);
 }
 
@@ -536,14 +536,14 @@ TEST_F(SegWindow, AKeptTestReturnsOnlyForTheSameRecordingAndRange)
     Pick(w, w->ChartEBars, 1, Qt::LeftButton);
     Pick(w, w->ChartEBars, 2, Qt::RightButton);
     Click(w->sbtTest);
-    ASSERT_TRUE(SegmentStatistics.TestDone);
+    ASSERT_TRUE(TwoSegmentTest.TestDone);
     // The window's own close keeps the test, which shows again.
     form->mdiArea()->subWindowList()[0]->close();
     EXPECT_EQ(OpenWindows(), 0);
     form->action("StatGraph1")->trigger();
     w = Current();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(SegmentStatistics.TestDone);
+    EXPECT_TRUE(TwoSegmentTest.TestDone);
     EXPECT_TRUE(w->rriSeries.groups[0]->visible());
 
     // Closed again, and opened on another range: the test is not shown.
@@ -554,14 +554,14 @@ TEST_F(SegWindow, AKeptTestReturnsOnlyForTheSameRecordingAndRange)
     form->action("StatGraph1")->trigger();
     w = Current();
     ASSERT_NE(w, nullptr);
-    EXPECT_FALSE(SegmentStatistics.TestDone);
+    EXPECT_FALSE(TwoSegmentTest.TestDone);
     EXPECT_FALSE(w->rriSeries.groups[0]->visible());
     EXPECT_NE(Save(w, "other.txt").find("t-test was not performed"), std::string::npos);
 
     // A hand-over always ends the test.
-    SegmentStatistics.TestDone = true;
+    TwoSegmentTest.TestDone = true;
     Click(w->windowButton(1));
-    EXPECT_FALSE(SegmentStatistics.TestDone);
+    EXPECT_FALSE(TwoSegmentTest.TestDone);
 }
 
 TEST_F(SegWindow, ResultsFileEqualsTheGoldenFileAndTheReference)

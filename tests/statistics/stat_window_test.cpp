@@ -31,6 +31,7 @@
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
 #include "state/RangeSelection.h"
+#include "state/StatisticsState.h"
 #include "state/Variable.h"
 #include "statistics/StatResults.h"
 #include "statistics/forms/TStatDlgForm.h"
@@ -313,9 +314,8 @@ TEST_F(StatWindow, GridsShowTheEngineResultsWithTheDecimalsRule)
               QString::fromStdString("   " + FormatFixed(TimeRange.RangeEndClipped, 2) + "  s"));
     EXPECT_EQ(w->SGrid3->Cell(3, 1), "   03.11.2025  -  14:05:09");
     EXPECT_EQ(w->SGrid3->Cell(4, 1), "   175,   4 x 30 s");
-    // The engine's results are published for the other windows.
+    // What the rest of the program reads of the results is published.
     EXPECT_EQ(SampleCountText, "175");
-    EXPECT_DOUBLE_EQ(SeriesStatistics.StatMean[1], rows.all[int(StatRow::Mean)][0]);
     EXPECT_TRUE(SegmentsAvail);
     // Grid heights follow their rows: rows x 18 + 3.
     EXPECT_EQ(w->SGrid1->height(), 291);

@@ -327,7 +327,7 @@ void THistForm::Compute(const WindowInputs& in)
 
 void THistForm::Show()
 {
-    const int decimals = ClampDecimals(DecimalsExtended);
+    const int decimals = ExtendedDecimals();
     for (int k = 0; k < SeriesCount; ++k) {
         const HistSeries& s = result_.series[SeriesOfNumber(k + 1)];
         for (int row = 1; row <= 11; ++row)
@@ -628,7 +628,7 @@ std::string THistForm::ResultsText(int)
 {
     ChartHist->Redraw();
     Chart2->Redraw();
-    return HistResultsText(result_, fileInfo(), ClampDecimals(DecimalsExtended));
+    return HistResultsText(result_, fileInfo(), ExtendedDecimals());
 }
 
 platform::ReportForm THistForm::FillReport(platform::ReportPaper paper)
@@ -636,7 +636,7 @@ platform::ReportForm THistForm::FillReport(platform::ReportPaper paper)
     HistQRContent content;
     content.result = &result_;
     content.info = fileInfo();
-    content.decimals = ClampDecimals(DecimalsExtended);
+    content.decimals = ExtendedDecimals();
     content.rriChart = ChartHist;
     content.bpChart = Chart2;
     content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;

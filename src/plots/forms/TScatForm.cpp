@@ -462,7 +462,7 @@ void TScatForm::ShowPlot(Chart& chart, const PlotSeries& s, SeriesId id)
 
 void TScatForm::ShowPanel(int panel, SeriesId id)
 {
-    const int decimals = ClampDecimals(DecimalsExtended);
+    const int decimals = ExtendedDecimals();
     const size_t k = size_t(id);
     for (int r = 0; r < ScatRowCount; ++r)
         values_[size_t(panel)][size_t(r)]->setText(QStringLiteral("= ") +
@@ -573,7 +573,7 @@ std::string TScatForm::ResultsText(int)
 {
     Chart3->Redraw();
     Chart2->Redraw();
-    return PoincareResultsText(rows_, fileInfo(), ClampDecimals(DecimalsExtended));
+    return PoincareResultsText(rows_, fileInfo(), ExtendedDecimals());
 }
 
 platform::ReportForm TScatForm::FillReport(platform::ReportPaper paper)
@@ -582,7 +582,7 @@ platform::ReportForm TScatForm::FillReport(platform::ReportPaper paper)
     content.rows = &rows_;
     content.info = fileInfo();
     content.selectedBP = SelectedBPSetting();
-    content.decimals = ClampDecimals(DecimalsExtended);
+    content.decimals = ExtendedDecimals();
     content.rriPlot = Chart3;
     content.bpPlot = Chart2;
     content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;

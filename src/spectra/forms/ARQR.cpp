@@ -1,6 +1,7 @@
 #include "spectra/forms/ARQR.h"
 
 #include "base/NumText.h"
+#include "model/Vocabulary.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
 #include "window/ReportFrame.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/NumText.h"
+#include "model/Vocabulary.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
 #include "window/ReportFrame.h"

@@ -232,13 +232,12 @@ void TARAnForm::SyncControls()
 
 void TARAnForm::Compute(const WindowInputs& in)
 {
-    // The means of the range's readings: the denominators of CCV, which
-    // other windows read as this one leaves them.
-    SeriesStatistics.StatMean = RangeMeans(in.analysis);
+    // The samples and the means of the range's readings (the denominators
+    // of CCV), as the FFT window takes them.
     ArParams p;
     p.Input = SpectralInputOf(in.analysis, SelectedBPSetting());
-    p.Input.Edition = Edition;
-    p.Input.Bands = BandLimits;
+    p.Input.Edition = in.edition;
+    p.Input.Bands = in.bands;
     p.Input.NuLowLimit = NuLowLimit;
     p.Input.NormalizedUnits = NormalizedUnits;
     p.ModelOrder = ModelOrder;
@@ -285,13 +284,13 @@ void TARAnForm::Show()
             } else {
                 a->Clear();
             }
-            a->SetVisible(ShowAreas && BandLimits.BandEnabled[size_t(b)] && has);
+            a->SetVisible(ShowAreas && inputs().bands.BandEnabled[size_t(b)] && has);
         }
     };
     fill(Series1, RRIAreas, r.RRI);
     fill(Series6, BPAreas, r.BP);
 
-    const bool qz = Edition == 1;
+    const bool qz = inputs().edition == 1;
     ChartAR->SetAxisTitle(ChartAxisId::Left, NormalizedUnits ? QStringLiteral("RRI Normalized PSD")
                                              : qz            ? QStringLiteral("RRI PSD (ms*ms/Hz)")
                                                              : QStringLiteral("RRI PSD (s*s/Hz)"));
@@ -350,7 +349,7 @@ void TARAnForm::ApplyAxes()
     auto density = [&](Chart* chart, const ArChannel& ch, int absoluteRow, int nuRow) {
         const int row = NormalizedUnits ? nuRow : absoluteRow;
         const AxisLimits& l = limits_[size_t(row)];
-        chart->SetAxisLabelDecimals(ChartAxisId::Left, Edition == 1 ? 0 : -1);
+        chart->SetAxisLabelDecimals(ChartAxisId::Left, inputs().edition == 1 ? 0 : -1);
         if (!ch.Computable)
             chart->SetAxisLimits(ChartAxisId::Left, 0, 1);
         else
@@ -367,7 +366,7 @@ void TARAnForm::FillTable(TStringAlignGrid* grid, const ArChannel& ch)
                                   "      %       "};
     std::vector<int> bands;
     for (int b = 0; b < BandCount; ++b)
-        if (BandLimits.BandEnabled[size_t(b)])
+        if (inputs().bands.BandEnabled[size_t(b)])
             bands.push_back(b);
     const int rows = int(bands.size()) + 2;
     grid->setRowCount(rows);
@@ -380,8 +379,8 @@ void TARAnForm::FillTable(TStringAlignGrid* grid, const ArChannel& ch)
         const int row = i + 1;
         grid->SetCell(row, 0, QString::fromLatin1(BandNames[b]));
         grid->SetCell(row, 1,
-                      FixedText(BandLimits.BandMin[b], 3) + QStringLiteral("-") +
-                          FixedText(BandLimits.BandMax[b], 3));
+                      FixedText(inputs().bands.BandMin[b], 3) + QStringLiteral("-") +
+                          FixedText(inputs().bands.BandMax[b], 3));
         grid->SetNumber(row, 2, ch.BandPeakFreq[b], 3);
         grid->SetNumber(row, 3, ch.BandPowerAbs[b], 3);
         grid->SetNumber(row, 4, ch.BandPowerNU[b], 3);
@@ -524,7 +523,9 @@ void TARAnForm::SetShowResults(bool on)
 
 void TARAnForm::AreaLimitsClick()
 {
-    RunAreaLimits(window(), BandLimits, NuLowLimit);
+    TBandLimits bands = inputs().bands;
+    RunAreaLimits(window(), bands, NuLowLimit);
+    SetBandLimits(bands);
     Redo();
 }
 
@@ -563,8 +564,8 @@ ArFileInfo TARAnForm::fileInfo() const
     info.rangeStart = rangeStart_;
     info.sampleStep = inputs().analysis.samples.step;
     info.normalizedUnits = NormalizedUnits;
-    info.bands = BandLimits;
-    info.edition = Edition;
+    info.bands = inputs().bands;
+    info.edition = inputs().edition;
     return info;
 }
 

@@ -469,8 +469,8 @@ SpectralInput TFFTAnForm::MakeInput() const
     // The samples, the means of the range's readings (the denominators of
     // CCV) and the bridged samples, as the AR window takes them.
     SpectralInput in = SpectralInputOf(inputs().analysis, SelectedBPSetting());
-    in.Edition = Edition;
-    in.Bands = BandLimits;
+    in.Edition = inputs().edition;
+    in.Bands = inputs().bands;
     in.NuLowLimit = double(CommonSettings[w::NuLowLimit]) / 100000.0;
     in.NormalizedUnits = choices_.NormalizedUnits;
     return in;
@@ -478,8 +478,6 @@ SpectralInput TFFTAnForm::MakeInput() const
 
 void TFFTAnForm::Compute(const WindowInputs& in)
 {
-    // Other windows read the means of the range as this one leaves them.
-    SeriesStatistics.StatMean = RangeMeans(in.analysis);
     LoadChoices();
     ComputeSpectra();
 }
@@ -558,7 +556,7 @@ void TFFTAnForm::FillCharts()
         for (int b = 0; b < BandCount; ++b) {
             ChartSeries* area = set.areas[size_t(b)];
             const BandLines& lines = c.Lines[size_t(b)];
-            const bool on = h.ShowAreas && BandLimits.BandEnabled[size_t(b)];
+            const bool on = h.ShowAreas && inputs().bands.BandEnabled[size_t(b)];
             area->SetVisible(on);
             if (!on || lines.Count <= 0 ||
                 size_t(lines.First) + size_t(lines.Count) > areaValues.size()) {
@@ -578,11 +576,11 @@ void TFFTAnForm::FillCharts()
     if (h.NormalizedUnits)
         rriTitle = QStringLiteral("Normalized ") + kind + sd + QStringLiteral(" (n.u.)");
     else
-        rriTitle =
-            kind + sd + QStringLiteral(" (") +
-            QString::fromLatin1(SpectrumUnit(
-                Edition == 1 ? SignalUnit::Milliseconds : SignalUnit::Seconds, r.FFTSpectrumType)) +
-            QStringLiteral(")");
+        rriTitle = kind + sd + QStringLiteral(" (") +
+                   QString::fromLatin1(SpectrumUnit(inputs().edition == 1 ? SignalUnit::Milliseconds
+                                                                          : SignalUnit::Seconds,
+                                                    r.FFTSpectrumType)) +
+                   QStringLiteral(")");
     ChartFFT->SetAxisTitle(ChartAxisId::Left, rriTitle);
     Chart2->SetAxisTitle(
         ChartAxisId::Left,
@@ -632,7 +630,8 @@ void TFFTAnForm::ScaleAxes()
         const auto row = TYScale3dForm::SpectralRow(ch, result_.FFTSpectrumType, h.NormalizedUnits);
         const AxisLimits& l = limits_[size_t(row)];
         const FftChannel& spectrum = *channels[ch];
-        charts[ch]->SetAxisLabelDecimals(ChartAxisId::Left, Edition == 1 && ch == 0 ? 0 : -1);
+        charts[ch]->SetAxisLabelDecimals(ChartAxisId::Left,
+                                         inputs().edition == 1 && ch == 0 ? 0 : -1);
         if (!spectrum.Computable)
             charts[ch]->SetAxisLimits(ChartAxisId::Left, 0, 1);
         else
@@ -668,7 +667,7 @@ void TFFTAnForm::FillTable(TStringAlignGrid* grid, const FftChannel& c)
                               QStringLiteral(" Power (n.u.) "),
                               QStringLiteral("      %       ")};
     int n = 0;
-    for (bool on : BandLimits.BandEnabled)
+    for (bool on : inputs().bands.BandEnabled)
         n += on ? 1 : 0;
     grid->setRowCount(n + 2);
     for (int col = 1; col < 6; ++col)
@@ -678,13 +677,13 @@ void TFFTAnForm::FillTable(TStringAlignGrid* grid, const FftChannel& c)
     int row = 1;
     for (int b = 0; b < BandCount; ++b) {
         const auto i = size_t(b);
-        if (!BandLimits.BandEnabled[i])
+        if (!inputs().bands.BandEnabled[i])
             continue;
         grid->SetCell(row, 0, QString::fromLatin1(BandNames[i]));
         if (values) {
             grid->SetCell(row, 1,
-                          FixedText(BandLimits.BandMin[i], 3) + QStringLiteral("-") +
-                              FixedText(BandLimits.BandMax[i], 3));
+                          FixedText(inputs().bands.BandMin[i], 3) + QStringLiteral("-") +
+                              FixedText(inputs().bands.BandMax[i], 3));
             grid->SetCell(row, 2, FixedText(c.BandPeakFreq[i], 3));
             grid->SetCell(row, 3, FixedText(c.BandPowerAbs[i], 3));
             grid->SetCell(row, 4, FixedText(c.BandPowerNU[i], 3));
@@ -759,7 +758,9 @@ void TFFTAnForm::YAxisScaleClick()
 void TFFTAnForm::AreaLimitsClick()
 {
     double nuLowLimit = double(CommonSettings[w::NuLowLimit]) / 100000.0;
-    RunAreaLimits(window(), BandLimits, nuLowLimit);
+    TBandLimits bands = inputs().bands;
+    RunAreaLimits(window(), bands, nuLowLimit);
+    SetBandLimits(bands);
     DrawFFT();
 }
 
@@ -861,12 +862,12 @@ FftFileInfo TFFTAnForm::fileInfo() const
     info.sampleStep = in.analysis.samples.step;
     info.selectedBP = SelectedBPSetting();
     info.normalizedUnits = choices_.NormalizedUnits;
-    info.bands = BandLimits;
+    info.bands = inputs().bands;
     const AxisLimits& f = limits_[TYScale3dForm::FrequencyRow];
     info.frequencyAutomatic = CommonSettings[common::fftscale::Frequency.automatic] == 1;
     info.frequencyMin = f.Minimum;
     info.frequencyMax = f.Maximum;
-    info.edition = Edition;
+    info.edition = inputs().edition;
     return info;
 }
 

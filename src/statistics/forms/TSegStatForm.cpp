@@ -21,6 +21,7 @@
 #include "platform/QtText.h"
 #include "settings/ProfileSlots.h"
 #include "state/SettingsSlots.h"
+#include "state/StatisticsState.h"
 #include "statistics/RangeExtremes.h"
 #include "window/ReportFrame.h"
 
@@ -485,7 +486,7 @@ void TSegStatForm::Show()
     right.heading->setText(name);
     Label41->setText(QStringLiteral("T value ") + name);
 
-    const int d = ClampDecimals(CommonSettings[common::DecimalsExtended]);
+    const int d = ExtendedDecimals();
     const SegmentIndices& ri = result_.segments.indices[SeriesId::RRI];
     const SegmentIndices& bi = result_.segments.indices[id];
     for (QLabel* l : {left.count, right.count})
@@ -634,7 +635,7 @@ namespace
 
 bool TestMatches(const WindowInputs& in)
 {
-    const TSegmentStatistics& t = SegmentStatistics;
+    const TSegmentTest& t = TwoSegmentTest;
     return t.TestFileName == in.recording.fileName &&
            t.TestBeatLast == int32_t(in.analysis.beats.time.size()) - 1 &&
            t.TestRangeStart == in.analysis.range.rangeStart &&
@@ -646,7 +647,7 @@ bool TestMatches(const WindowInputs& in)
 
 void TSegStatForm::DiscardStaleTest()
 {
-    TSegmentStatistics& t = SegmentStatistics;
+    TSegmentTest& t = TwoSegmentTest;
     if (!t.TestDone)
         return;
     // A test of another blood-pressure series, recording, range or segment
@@ -666,7 +667,7 @@ void TSegStatForm::DiscardStaleTest()
 
 void TSegStatForm::PlaceGroupMarks()
 {
-    const TSegmentStatistics& t = SegmentStatistics;
+    const TSegmentTest& t = TwoSegmentTest;
     for (auto [set, chart] : {std::pair{&rriSeries, ChartEBars}, std::pair{&bpSeries, Chart2}}) {
         // While picking, only the RRI chart shows the groups.
         const bool shown = t.TestDone && (chart == ChartEBars || !tTestMode_);
@@ -696,13 +697,13 @@ SegmentedContent TSegStatForm::content() const
     c.bpName = BPNames[size_t(bp)];
     c.rri = {&result_.segments.series[SeriesId::RRI], result_.segments.indices[SeriesId::RRI]};
     c.bp = {&result_.segments.series[id], result_.segments.indices[id]};
-    const TSegmentStatistics& t = SegmentStatistics;
+    const TSegmentTest& t = TwoSegmentTest;
     c.test.done = t.TestDone;
     c.test.tRRI = t.TestTValueRRI;
     c.test.tBP = t.TestTValueBP;
     c.test.segNo1 = t.TestSegNo1;
     c.test.segNo2 = t.TestSegNo2;
-    c.decimals = ClampDecimals(CommonSettings[common::DecimalsExtended]);
+    c.decimals = ExtendedDecimals();
     return c;
 }
 
@@ -833,7 +834,7 @@ void TSegStatForm::ResetTestLabels()
 
 void TSegStatForm::sbtTestClick()
 {
-    TSegmentStatistics& t = SegmentStatistics;
+    TSegmentTest& t = TwoSegmentTest;
     const bool on = sbtTest->isChecked();
     if (on == tTestMode_)
         return;
@@ -864,7 +865,7 @@ void TSegStatForm::ChartMouseDown(Qt::MouseButton button)
 {
     if (!tTestMode_)
         return;
-    TSegmentStatistics& t = SegmentStatistics;
+    TSegmentTest& t = TwoSegmentTest;
     const int nearest = NearestPoint();
     const double centre = grid_.Centre(nearest);
     if (button == Qt::LeftButton) {
@@ -909,7 +910,7 @@ void TSegStatForm::ChartMouseDown(Qt::MouseButton button)
 
 void TSegStatForm::NearestPointChanged(int i)
 {
-    const int d = ClampDecimals(CommonSettings[common::DecimalsExtended]);
+    const int d = ExtendedDecimals();
     const QString number = QString::number(i + 1);
     const QString time = Fixed(grid_.Centre(i), 3);
     LabelNearest->setText(number);
@@ -928,7 +929,7 @@ void TSegStatForm::NearestPointChanged(int i)
 
 void TSegStatForm::HandingOver()
 {
-    SegmentStatistics.TestDone = false;
+    TwoSegmentTest.TestDone = false;
 }
 
 // ---- Layout

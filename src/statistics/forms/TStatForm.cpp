@@ -17,6 +17,7 @@
 #include "settings/ProfileSlots.h"
 #include "settings/TimeDomainLayout.h"
 #include "state/SettingsSlots.h"
+#include "state/StatisticsState.h"
 #include "statistics/forms/StatQR.h"
 #include "statistics/forms/TStatDlgForm.h"
 
@@ -177,8 +178,8 @@ void TStatForm::Compute(const WindowInputs& in)
 
 void TStatForm::Show()
 {
-    const int basic = ClampDecimals(DecimalsBasic);
-    const int extended = ClampDecimals(DecimalsExtended);
+    const int basic = BasicDecimals();
+    const int extended = ExtendedDecimals();
     const QString blanks = QStringLiteral("   ");
     for (int r = 0; r < StatRowCount; ++r) {
         const int decimals = BasicRow(r) ? basic : extended;
@@ -232,16 +233,13 @@ void TStatForm::ApplyProfile()
 void TStatForm::DecimalPlaces1Click()
 {
     TStatDlgForm* dlg = StatDlgForm(window());
-    dlg->stdec1Edit->SetValue(DecimalsBasic);
-    dlg->stdec2Edit->SetValue(DecimalsExtended);
+    dlg->stdec1Edit->SetValue(BasicDecimals());
+    dlg->stdec2Edit->SetValue(ExtendedDecimals());
     if (platform::dialogRunner().Run(*dlg) == QDialog::Accepted) {
         // The dialog accepts whole numbers from 0 to 10 only.
         const int basic = ClampDecimals(RoundHalfEven(dlg->stdec1Edit->Value()));
         const int extended = ClampDecimals(RoundHalfEven(dlg->stdec2Edit->Value()));
-        DecimalsBasic = basic;
-        DecimalsExtended = extended;
-        CommonSettings[common::DecimalsBasic] = basic;
-        CommonSettings[common::DecimalsExtended] = extended;
+        SetDecimals(basic, extended);
     }
     Show(); // the same numbers, with the decimals now in force
 }
@@ -262,7 +260,7 @@ StatisticsFileInfo TStatForm::fileInfo() const
 
 std::string TStatForm::ResultsText(int)
 {
-    return StatisticsResultsText(rows_, fileInfo(), ClampDecimals(DecimalsExtended));
+    return StatisticsResultsText(rows_, fileInfo(), ExtendedDecimals());
 }
 
 void TStatForm::DrawTimeDiagram()
@@ -304,7 +302,7 @@ platform::ReportForm TStatForm::FillReport(platform::ReportPaper paper)
     StatQRContent content;
     content.rows = &rows_;
     content.info = fileInfo();
-    content.decimals = ClampDecimals(DecimalsExtended);
+    content.decimals = ExtendedDecimals();
     content.timeDiagram = Chart1;
     content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
     return StatQRForm(content, paper);

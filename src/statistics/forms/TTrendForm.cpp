@@ -274,9 +274,6 @@ void TTrendForm::LayOut()
 void TTrendForm::Compute(const WindowInputs& in)
 {
     result_ = ComputeTrend(in.analysis);
-    // The shared counter holds the beats of the last segment fitted.
-    if (result_.lastSegmentBeatCount)
-        TimeRange.SegmentBeatCount = *result_.lastSegmentBeatCount;
     rriSourceFilled_ = false;
     bpSourceShown_ = SeriesId::RRI;
 }
@@ -398,8 +395,7 @@ void TTrendForm::SetAxes()
 
 void TTrendForm::SetFitLabels(int panel, Group group, const LineFit& fit)
 {
-    const std::vector<std::string> texts =
-        TrendCoefficientTexts(fit, ClampDecimals(DecimalsExtended));
+    const std::vector<std::string> texts = TrendCoefficientTexts(fit, ExtendedDecimals());
     for (size_t i = 0; i < 4; ++i)
         labels[size_t(panel)][size_t(group)].value[i]->setText(Q(texts[i]));
 }
@@ -408,7 +404,7 @@ void TTrendForm::DrawTrend()
 {
     const WindowInputs& in = inputs();
     const AnalysisInput& a = in.analysis;
-    const int bp = std::clamp(int(SelectedBP), 1, BPSeriesCount);
+    const int bp = SelectedBPSetting();
     const SeriesId bpId = BloodPressureSeries(bp);
 
     if (!rriSourceFilled_) {
@@ -524,7 +520,7 @@ void TTrendForm::NearestPointChanged(int index)
     const int64_t k = result_.segments.k0 + index;
     for (QLabel* near : LabelNear)
         near->setText(QString::number(k + 1));
-    const int bp = std::clamp(int(SelectedBP), 1, BPSeriesCount);
+    const int bp = SelectedBPSetting();
     SetFitLabels(0, MeasuredGroup, result_.segment[size_t(index)][SeriesId::RRI]);
     SetFitLabels(1, MeasuredGroup, result_.segment[size_t(index)][BloodPressureSeries(bp)]);
 }
@@ -541,7 +537,7 @@ TrendFileInfo TTrendForm::fileInfo() const
     info.recordDuration = in.analysis.range.recordDuration;
     info.segmentLength = in.analysis.segmentLength;
     info.zoomed = in.analysis.range.zoomed;
-    info.selectedBP = std::clamp(int(SelectedBP), 1, BPSeriesCount);
+    info.selectedBP = SelectedBPSetting();
     // The range in the title line is written as the user writes numbers.
     const QString point = QLocale().decimalPoint();
     info.decimalSep = point.size() == 1 ? char(point[0].toLatin1()) : '.';
@@ -552,7 +548,7 @@ TrendFileInfo TTrendForm::fileInfo() const
 
 std::string TTrendForm::ResultsText(int)
 {
-    return TrendResultsText(result_, fileInfo(), ClampDecimals(DecimalsExtended));
+    return TrendResultsText(result_, fileInfo(), ExtendedDecimals());
 }
 
 platform::ReportForm TTrendForm::FillReport(platform::ReportPaper paper)
@@ -560,7 +556,7 @@ platform::ReportForm TTrendForm::FillReport(platform::ReportPaper paper)
     TrendQRContent c;
     c.result = &result_;
     c.info = fileInfo();
-    c.decimals = ClampDecimals(DecimalsExtended);
+    c.decimals = ExtendedDecimals();
     c.rriChart = ChartTrend;
     c.bpChart = Chart2;
     c.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
@@ -572,7 +568,7 @@ platform::ReportForm TTrendForm::StatisticsReport(platform::ReportPaper paper)
     TrendQRContent c;
     c.result = &result_;
     c.info = fileInfo();
-    c.decimals = ClampDecimals(DecimalsExtended);
+    c.decimals = ExtendedDecimals();
     c.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
     return TrendQR2Form(c, paper);
 }

@@ -191,7 +191,7 @@ TEST_F(FFTWindow, OpensFromTheButtonAndTheMenuItem)
     EXPECT_EQ(win->FFTStringGrid->Cell(0, 1), "  Range (Hz) ");
     EXPECT_EQ(win->FFTStringGrid->Cell(5, 0), "Total");
     // The means of the range, the denominators of CCV.
-    EXPECT_GT(SeriesStatistics.StatMean[1], 700);
+    EXPECT_GT(win->result().RRI.Ratios.Mean, 700);
     Click(win->windowButton(0));
     EXPECT_EQ(Current(), nullptr);
 

@@ -218,14 +218,13 @@ TEST_F(SpectrumWindowsFixes, ARBandReachingPastTheGridIsDrawnFromTheWholeGrid)
     EXPECT_EQ(w->ARStringGrid->Cell(4, 1), "0.400-2.000");
 }
 
-TEST_F(SpectrumWindowsFixes, BothWindowsPublishTheMeansOfTheReadingsAndTakeCCVOverThem)
+TEST_F(SpectrumWindowsFixes, BothWindowsTakeCCVOverTheMeansOfTheReadings)
 {
     // About 8 % of the beats miss their pressures.
     LoadText("missing.VOR", Recording(900, 0, 0, 12));
     const std::array<double, 6> means = ReadingMeans();
     for (const int button : {ARButton, FFTButton}) {
         SCOPED_TRACE(button);
-        SeriesStatistics.StatMean.fill(0);
         if (button == ARButton) {
             auto* w = Open<TARAnForm>(button);
             ASSERT_NE(w, nullptr);
@@ -239,11 +238,30 @@ TEST_F(SpectrumWindowsFixes, BothWindowsPublishTheMeansOfTheReadingsAndTakeCCVOv
             EXPECT_EQ(w->LabelCCVLF->text().toStdString(),
                       FormatFixed(100 * std::sqrt(lf) / means[2], 3));
         }
-        for (int k = 1; k <= 5; ++k)
-            EXPECT_NEAR(SeriesStatistics.StatMean[size_t(k)], means[size_t(k)],
-                        1e-9 * means[size_t(k)])
-                << k;
     }
+}
+
+TEST_F(SpectrumWindowsFixes, BothWindowsTakeTheSameMeansOfTheReadings)
+{
+    // Four beats miss their pressures: counted as 0 they would lower the
+    // blood-pressure mean by some 6 %.
+    Load(test::TestDataDir() / "spectra" / "fft_missing_bp.VOR");
+    const std::array<double, 6> means = ReadingMeans();
+    auto* ar = Open<TARAnForm>(ARButton);
+    ASSERT_NE(ar, nullptr);
+    const ArResult arResult = ar->result();
+    const std::string arCCV = ar->LabelCCVLF->text().toStdString();
+    auto* fft = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(fft, nullptr);
+    const FftResult& f = fft->result();
+    EXPECT_EQ(f.RRI.Ratios.Mean, arResult.RRI.Ratios.Mean);
+    EXPECT_EQ(f.BP.Ratios.Mean, arResult.BP.Ratios.Mean);
+    EXPECT_NEAR(f.RRI.Ratios.Mean, means[1], 1e-9 * means[1]);
+    EXPECT_NEAR(f.BP.Ratios.Mean, means[2], 1e-9 * means[2]); // SBP, the series chosen
+    // Each window shows its CCV over that mean.
+    EXPECT_EQ(arCCV, FormatFixed(100 * std::sqrt(arResult.BP.BandPowerAbs[2]) / means[2], 3));
+    EXPECT_EQ(fft->LabelCCVLF->text().toStdString(),
+              FormatFixed(100 * std::sqrt(f.BP.BandPowerAbs[2]) / means[2], 3));
 }
 
 TEST_F(SpectrumWindowsFixes, ARModelOrderAboveWhatTheBlockAllowsShowsTheOrderFitted)
