@@ -24,6 +24,7 @@
 #include "spectra/SpectralInput.h"
 #include "state/CurrentInput.h"
 #include "state/RecordingState.h"
+#include "state/Variable.h"
 #include "statistics/TrendCompute.h"
 #include "statistics/mathpas.h"
 #include "support/AnalysisInputs.h"
