@@ -1,4 +1,4 @@
-// ctest-labels: vor resample
+// ctest-labels: vor resample noqt
 #include <filesystem>
 #include <random>
 #include <string>
@@ -11,7 +11,7 @@
 #include "recording/ExampleRecording.h"
 #include "recording/IHRdelf.h"
 #include "recording/LoadPipeline.h"
-#include "support/Fixtures.h"
+#include "support/GlobalsTest.h"
 
 using namespace qen;
 namespace fs = std::filesystem;

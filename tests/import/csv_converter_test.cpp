@@ -1,4 +1,4 @@
-// ctest-labels: convert
+// ctest-labels: convert noqt
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -9,7 +9,7 @@
 #include "base/NumText.h"
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
-#include "support/Fixtures.h"
+#include "support/GlobalsTest.h"
 
 using namespace qen;
 using namespace qen::convert;
