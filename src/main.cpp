@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "base/Version.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/System.h"
 #include "settings/ProgramFolder.h"

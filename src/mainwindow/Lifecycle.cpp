@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "base/Version.h"
 #include "mainwindow/ProgramRegistry.h"
 #include "mainwindow/WritableProgramDir.h"
 #include "platform/Services.h"

@@ -1,4 +1,4 @@
-// ctest-labels: stats-engine shape
+// ctest-labels: stats-engine shape noqt
 // The one adapter from the loaded recording and the published range to the
 // computations' input: what it hands over, and that it changes nothing.
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include "state/RangeSelection.h"
 #include "state/StatisticsState.h"
 #include "state/Variable.h"
-#include "support/Fixtures.h"
+#include "support/GlobalsTest.h"
 
 using namespace qen;
 

@@ -1,4 +1,4 @@
-// ctest-labels: vor resample
+// ctest-labels: vor resample noqt
 #include <filesystem>
 #include <random>
 #include <string>
@@ -13,7 +13,7 @@
 #include "recording/LoadPipeline.h"
 #include "state/RecordingState.h"
 #include "state/Variable.h"
-#include "support/Fixtures.h"
+#include "support/GlobalsTest.h"
 
 using namespace qen;
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-// ctest-labels: reliability vor resample
+// ctest-labels: reliability vor resample noqt
 // Loads whose resampled series end just around multiples of 8192 rows and
 // around 4096 beats, where a load once handed an empty slice of text to its
 // writer: every row is loaded once and in order. Run under the sanitizer
@@ -17,7 +17,7 @@
 #include "recording/IHRdelf.h"
 #include "recording/LoadPipeline.h"
 #include "recording/VorFile.h"
-#include "support/Fixtures.h"
+#include "support/GlobalsTest.h"
 
 namespace qen
 {

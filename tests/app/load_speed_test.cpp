@@ -1,4 +1,4 @@
-// ctest-labels: load-speed vor resample speed
+// ctest-labels: load-speed vor resample speed noqt
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +20,7 @@
 #include "recording/IHRdelf.h"
 #include "recording/LoadPipeline.h"
 #include "recording/VorFile.h"
-#include "support/Fixtures.h"
+#include "support/GlobalsTest.h"
 #include "support/TestEnv.h"
 
 using namespace qen;

@@ -1,4 +1,4 @@
-// ctest-labels: stats-engine speed
+// ctest-labels: stats-engine speed noqt
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "state/StatisticsState.h"
 #include "state/Variable.h"
 #include "statistics/mathpas.h"
-#include "support/Fixtures.h"
+#include "support/GlobalsTest.h"
 
 using namespace qen;
 

@@ -1,4 +1,4 @@
-// ctest-labels: missing-readings
+// ctest-labels: missing-readings noqt
 // Missing pressure readings (a pressure of 0 or below) and recordings cut at
 // the capacity of the resampled series: every analysis sees only the
 // readings, and only the beats of the loaded span.
@@ -28,7 +28,7 @@
 #include "statistics/TrendCompute.h"
 #include "statistics/mathpas.h"
 #include "support/AnalysisInputs.h"
-#include "support/Fixtures.h"
+#include "support/GlobalsTest.h"
 
 using namespace qen;
 

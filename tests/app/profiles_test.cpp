@@ -1,4 +1,4 @@
-// ctest-labels: profiles
+// ctest-labels: profiles noqt
 #include <set>
 
 #include <gtest/gtest.h>

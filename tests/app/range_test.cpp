@@ -1,9 +1,9 @@
-// ctest-labels: range
+// ctest-labels: range noqt
 #include <gtest/gtest.h>
 
 #include "state/RangeSelection.h"
 #include "state/Variable.h"
-#include "support/Fixtures.h"
+#include "support/GlobalsTest.h"
 
 using namespace qen;
 

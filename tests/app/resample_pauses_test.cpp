@@ -1,4 +1,4 @@
-// ctest-labels: robustness resample
+// ctest-labels: robustness resample noqt
 // Long pauses and slow hearts: the resampled grid runs on, evenly, to the
 // last beat; and recordings without them resample to the very bytes the
 // resampler wrote before pauses were handled.

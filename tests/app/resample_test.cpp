@@ -1,4 +1,4 @@
-// ctest-labels: resample
+// ctest-labels: resample noqt
 #include <cmath>
 #include <fstream>
 #include <random>

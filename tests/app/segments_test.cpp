@@ -1,4 +1,4 @@
-// ctest-labels: foundation stats-engine
+// ctest-labels: foundation stats-engine noqt
 #include <gtest/gtest.h>
 
 #include "model/Segments.h"

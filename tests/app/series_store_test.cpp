@@ -1,4 +1,4 @@
-// ctest-labels: load-speed foundation
+// ctest-labels: load-speed foundation noqt
 #include <cstdio>
 #include <memory>
 #include <utility>

@@ -1,4 +1,4 @@
-// ctest-labels: shape profiles
+// ctest-labels: shape profiles noqt
 // The named settings slots agree with themselves and with the controls of
 // the display-profile pages, so that a window reading its look through the
 // names reads what its page stores.

@@ -1,4 +1,4 @@
-// ctest-labels: settings
+// ctest-labels: settings noqt
 #include <clocale>
 #include <filesystem>
 #include <functional>
@@ -11,7 +11,7 @@
 #include "base/NumText.h"
 #include "settings/SystemSettings.h"
 #include "state/Variable.h"
-#include "support/Fixtures.h"
+#include "support/GlobalsTest.h"
 
 using namespace qen;
 namespace fs = std::filesystem;

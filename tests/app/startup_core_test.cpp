@@ -1,4 +1,4 @@
-// ctest-labels: startup
+// ctest-labels: startup noqt
 #include <gtest/gtest.h>
 
 #include "settings/Startup.h"

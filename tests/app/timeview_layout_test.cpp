@@ -1,4 +1,4 @@
-// ctest-labels: timeview
+// ctest-labels: timeview noqt
 #include <gtest/gtest.h>
 
 #include "base/DisplayColor.h"

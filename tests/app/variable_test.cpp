@@ -1,4 +1,4 @@
-// ctest-labels: foundation shape
+// ctest-labels: foundation shape noqt
 #include <filesystem>
 #include <string>
 
@@ -10,7 +10,7 @@
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
-#include "support/Fixtures.h"
+#include "support/GlobalsTest.h"
 
 using namespace qen;
 

@@ -1,4 +1,4 @@
-// ctest-labels: vor
+// ctest-labels: vor noqt
 #include <cmath>
 #include <memory>
 #include <random>

@@ -1,4 +1,4 @@
-// ctest-labels: robustness vor
+// ctest-labels: robustness vor noqt
 // Damaged and unusual recordings: wrong field counts, RR intervals that are
 // no beats or not in milliseconds, a time column that goes back, old line
 // ends and other encodings, and 8-bit marker and patient texts.

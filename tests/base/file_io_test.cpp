@@ -1,4 +1,4 @@
-// ctest-labels: foundation reliability
+// ctest-labels: foundation reliability noqt
 #include <cerrno>
 #include <csignal>
 #include <cstring>

@@ -1,4 +1,4 @@
-// ctest-labels: settings
+// ctest-labels: settings noqt
 #include <filesystem>
 #include <string>
 

@@ -1,4 +1,4 @@
-// ctest-labels: foundation
+// ctest-labels: foundation noqt
 #include <clocale>
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-// ctest-labels: foundation
+// ctest-labels: foundation noqt
 #include <gtest/gtest.h>
 
 #include "base/StrCon.h"

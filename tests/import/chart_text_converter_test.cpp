@@ -1,4 +1,4 @@
-// ctest-labels: convert convert-chart-text
+// ctest-labels: convert convert-chart-text noqt
 // The PowerLab Chart text and text DAT converters: recognition, separators,
 // the dialog cycle and the conversion pass, with the worked examples.
 #include <filesystem>

@@ -1,4 +1,4 @@
-// ctest-labels: convert
+// ctest-labels: convert noqt
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -11,7 +11,7 @@
 #include "import/CsvConvert.h"
 #include "import/TextLines.h"
 #include "state/DataFileConverters.h"
-#include "support/Fixtures.h"
+#include "support/GlobalsTest.h"
 
 using namespace qen;
 using namespace qen::convert;

@@ -1,4 +1,4 @@
-// ctest-labels: convert
+// ctest-labels: convert noqt
 #include <cmath>
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-// ctest-labels: convert
+// ctest-labels: convert noqt
 // Seeded random inputs through the CSV converter core and its frame: no input
 // may crash it, and whatever it writes must be a well-formed VOR file.
 // QEN_CONVERT_RUNS sets the number of inputs (default 5000), QEN_CONVERT_SEED
@@ -14,7 +14,7 @@
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
 #include "import/NumberFields.h"
-#include "support/Fixtures.h"
+#include "support/GlobalsTest.h"
 
 using namespace qen;
 using namespace qen::convert;

@@ -1,4 +1,4 @@
-// ctest-labels: convert convert-finometer
+// ctest-labels: convert convert-finometer noqt
 // The Finometer/BeatScope OUT converter: recognition, the dialog cycle, the
 // conversion pass with its event markers, and the hand-written fixtures.
 #include <filesystem>

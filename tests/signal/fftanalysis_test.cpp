@@ -1,4 +1,4 @@
-// ctest-labels: fft
+// ctest-labels: fft noqt
 #include <gtest/gtest.h>
 
 #include <cmath>

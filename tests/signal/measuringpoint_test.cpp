@@ -1,4 +1,4 @@
-// ctest-labels: dsp
+// ctest-labels: dsp noqt
 #include <gtest/gtest.h>
 
 #include "signal/MeasuringPoint.h"

@@ -1,4 +1,4 @@
-// ctest-labels: dsp-periphery
+// ctest-labels: dsp-periphery noqt
 #include <gtest/gtest.h>
 
 #include <algorithm>

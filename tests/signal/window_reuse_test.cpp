@@ -1,4 +1,4 @@
-// ctest-labels: dsp speed
+// ctest-labels: dsp speed noqt
 #include <cstring>
 #include <vector>
 

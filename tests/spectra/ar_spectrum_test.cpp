@@ -1,4 +1,4 @@
-// ctest-labels: ar
+// ctest-labels: ar noqt
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// ctest-labels: ar fft-window
+// ctest-labels: ar fft-window noqt
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// ctest-labels: fft-window
+// ctest-labels: fft-window noqt
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// ctest-labels: spectral-fixes
+// ctest-labels: spectral-fixes noqt
 // Spectra of a blood-pressure series that misses readings: which resampled
 // samples were bridged over a gap, a block without any reading (no spectrum,
 // n/a everywhere) and one bridged in part (a spectrum, and the count of its

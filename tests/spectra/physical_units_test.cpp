@@ -1,4 +1,4 @@
-// ctest-labels: spectral-fixes
+// ctest-labels: spectral-fixes noqt
 // The FFT spectra in physical units: a density that integrates over
 // 0..Nyquist to the variance of the block, band powers that do not change
 // with the block's length, and that agree with the autoregressive spectrum

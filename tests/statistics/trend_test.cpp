@@ -1,4 +1,4 @@
-// ctest-labels: analysis-core
+// ctest-labels: analysis-core noqt
 #include <gtest/gtest.h>
 
 #include <cmath>

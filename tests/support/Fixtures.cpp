@@ -16,16 +16,6 @@ void ClearRegistry()
     platform::RegistryDeleteKey(QStringLiteral("quilmeria"));
 }
 
-void GlobalsTest::SetUp()
-{
-    ResetGlobals();
-}
-
-void GlobalsTest::TearDown()
-{
-    ResetGlobals();
-}
-
 void ProgramFolderTest::SetUp()
 {
     GlobalsTest::SetUp();

@@ -1,24 +1,17 @@
 #pragma once
-// Test fixtures shared by many tests: every global back at its
-// start-of-program value before and after each test, a private program
-// folder, and a started main window's surroundings.
+// Test fixtures of the tests that link the forms: a private program folder
+// with an empty registry, and a started main window's surroundings. A test
+// without Qt takes GlobalsTest from support/GlobalsTest.h.
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/TestDoubles.h"
+#include "support/GlobalsTest.h"
 #include "support/TestEnv.h"
 
 namespace qen::test
 {
-
-// ResetGlobals before and after each test.
-class GlobalsTest : public ::testing::Test
-{
-  protected:
-    void SetUp() override;
-    void TearDown() override;
-};
 
 // A private, empty program folder (ProgramDir) that a test fills; the
 // registry starts empty.

@@ -1,6 +1,7 @@
 #include "support/TestEnv.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -76,6 +77,26 @@ fs::path RunTempRoot()
         return base;
     }();
     return root;
+}
+
+void PointHomeAtRunTempRoot()
+{
+    const fs::path root = RunTempRoot();
+    for (const char* sub : {"home", "config", "data", "cache", "runtime"})
+        fs::create_directories(root / sub);
+    fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+
+    setenv("HOME", (root / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+}
+
+void RemoveRunTempRoot()
+{
+    std::error_code ec;
+    fs::remove_all(RunTempRoot(), ec);
 }
 
 } // namespace qen::test

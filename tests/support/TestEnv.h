@@ -37,5 +37,10 @@ void LayOutProgramFolder(const std::filesystem::path& dest);
 std::filesystem::path TestDataDir();
 // The temporary root that HOME and the XDG folders point into.
 std::filesystem::path RunTempRoot();
+// What both test mains do first: HOME and the XDG folders point into
+// RunTempRoot, so no test touches the real home folder.
+void PointHomeAtRunTempRoot();
+// What both test mains do last.
+void RemoveRunTempRoot();
 
 } // namespace qen::test
