@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
@@ -329,7 +331,7 @@ namespace
 class FinometerSteps final : public ConvertFormat
 {
   public:
-    explicit FinometerSteps(const std::string& ext) : ext_(ext) {}
+    explicit FinometerSteps(std::string ext) : ext_(std::move(ext)) {}
 
     bool TellsRedirectFirst() const override { return false; }
 
