@@ -162,8 +162,10 @@ struct Extremes {
 TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), parent)
 {
     setObjectName(QStringLiteral("SegStatForm"));
-    action(QStringLiteral("PrintForm1"))->setText(QStringLiteral("&Print Graphics"));
-    action(QStringLiteral("FilePrintItem"))->setText(QStringLiteral("Print Pre&view Graphics"));
+    if (QAction* print = action(QStringLiteral("PrintForm1")))
+        print->setText(QStringLiteral("&Print Graphics"));
+    if (QAction* preview = action(QStringLiteral("FilePrintItem")))
+        preview->setText(QStringLiteral("Print Pre&view Graphics"));
 
     // Show menu and the six show buttons.
     QMenu* showMenu = AddOwnMenu(QStringLiteral("&Show"), QStringLiteral("Show1"));
