@@ -239,7 +239,7 @@ void TFFTAnForm::BuildToolbar()
 
 void TFFTAnForm::BuildMenus()
 {
-    auto item = [this](QMenu* menu, const char* name, const char* caption, bool checkable) {
+    auto item = [](QMenu* menu, const char* name, const char* caption, bool checkable) {
         QAction* a = menu->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(checkable);
