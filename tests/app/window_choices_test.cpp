@@ -185,5 +185,40 @@ TEST_F(WindowChoicesTest, ANumberIsWrittenOnlyWhenTheUserChangesIt)
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(WindowChoicesTest, AProfileFlagLivesInTheCurrentProfileAndASessionFlagNowhere)
+{
+    // The grid of the Segmented window's profile page shares its number
+    // with a common slot: the binding must write the profile's.
+    constexpr SettingSlot GridSlot = segmented::GridShown;
+    WindowChoices more;
+    bool grid = false, session = false;
+    auto* gridItem = new QAction(&window);
+    gridItem->setCheckable(true);
+    auto* sessionItem = new QAction(&window);
+    sessionItem->setCheckable(true);
+    more.Flag(grid, GridSlot, WindowChoices::FlagRead::One).InProfile().Action(gridItem);
+    more.Flag(session).Action(sessionItem);
+
+    CurrentDesktop = 2;
+    DesktopSettings[2][GridSlot] = 1;
+    CommonSettings[GridSlot] = 7;
+    more.Load();
+    EXPECT_TRUE(grid);
+    EXPECT_TRUE(gridItem->isChecked());
+    gridItem->trigger();
+    EXPECT_FALSE(grid);
+    EXPECT_EQ(DesktopSettings[2][GridSlot], 0);
+    EXPECT_EQ(DesktopSettings[1][GridSlot], 0);
+    EXPECT_EQ(CommonSettings[GridSlot], 7);
+
+    sessionItem->trigger();
+    EXPECT_TRUE(session);
+    more.Load(); // nothing to read: the flag stays
+    more.Store();
+    EXPECT_TRUE(session);
+    EXPECT_TRUE(sessionItem->isChecked());
+    EXPECT_EQ(CommonSettings[GridSlot], 7);
+}
+
 } // namespace
 } // namespace qen
