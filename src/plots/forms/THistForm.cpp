@@ -89,39 +89,20 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
     graph->addSeparator();
     QAction* classes = item("SetBarWidth1", "Set Class Interval", false);
     grid_ = item("Grid1", "Grid", true);
-    // The menu items invert their flag; the check mark follows the flag.
-    connect(barPlot_, &QAction::triggered, this, [this] { Toggle(showBars_, !showBars_); });
-    connect(gaussFit_, &QAction::triggered, this, [this] { Toggle(showGauss_, !showGauss_); });
-    connect(statistics_, &QAction::triggered, this,
-            [this] { Toggle(showStatistics_, !showStatistics_); });
-    connect(table_, &QAction::triggered, this,
-            [this] { Toggle(session_->showTable, !session_->showTable); });
-    connect(results_, &QAction::triggered, this, [this] { Toggle(showResults_, !showResults_); });
-    connect(grid_, &QAction::triggered, this, [this] { Toggle(showGrid_, !showGrid_); });
     connect(reset, &QAction::triggered, this, &THistForm::ResetResultsPosition1Click);
     connect(classes, &QAction::triggered, this, &THistForm::SetBarWidth1Click);
 
-    struct Button {
-        const char* name;
-        const char* text;
-        const char* hint;
-        int left;
-        bool* flag;
-    };
-    const Button toggles[] = {
-        {"sbBarPlot", "Bar", "Bar Plot", 142, &showBars_},
-        {"sbGaussPlot", "Gau", "Gauss Fit", 166, &showGauss_},
-        {"sbStatPlot", "Sta", "Show Statistics", 190, &showStatistics_},
-        {"sbTable", "Tab", "Show Table", 214, &session_->showTable},
-        {"sbRes", "Res", "Show Results", 238, &showResults_},
-    };
-    for (const Button& b : toggles) {
-        QToolButton* t = AddToolButton(QString::fromLatin1(b.name), QString::fromLatin1(b.text),
-                                       QString::fromLatin1(b.hint), b.left);
+    auto toggle = [this](const char* name, const char* text, const char* hint, int left) {
+        QToolButton* t = AddToolButton(QString::fromLatin1(name), QString::fromLatin1(text),
+                                       QString::fromLatin1(hint), left);
         t->setCheckable(true);
-        bool* flag = b.flag;
-        connect(t, &QToolButton::clicked, this, [this, flag](bool down) { Toggle(*flag, down); });
-    }
+        return t;
+    };
+    QToolButton* barButton = toggle("sbBarPlot", "Bar", "Bar Plot", 142);
+    QToolButton* gaussButton = toggle("sbGaussPlot", "Gau", "Gauss Fit", 166);
+    QToolButton* statButton = toggle("sbStatPlot", "Sta", "Show Statistics", 190);
+    QToolButton* tableButton = toggle("sbTable", "Tab", "Show Table", 214);
+    QToolButton* resultsButton = toggle("sbRes", "Res", "Show Results", 238);
     QToolButton* tseg = AddToolButton(QStringLiteral("sbTseg"), QStringLiteral("CI"),
                                       QStringLiteral("Set Class Interval"), 266);
     connect(tseg, &QToolButton::clicked, this, &THistForm::SetBarWidth1Click);
@@ -136,15 +117,48 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
     SpinEdit1->setRange(25, 100);
     SpinEdit1->setSingleStep(25);
     SpinEdit1->setValue(100);
-    SpinEdit1->findChild<QLineEdit*>()->setReadOnly(true); // the arrows only
+    if (auto* text = SpinEdit1->findChild<QLineEdit*>())
+        text->setReadOnly(true); // the arrows only
     SpinEdit1->setGeometry(376, 3, 50, 23);
     SpinEdit1->show();
-    connect(SpinEdit1, &QSpinBox::valueChanged, this, &THistForm::SetBarWidthPercent);
 
-    QToolButton* all = AddToolButton(QStringLiteral("sbAll"), QStringLiteral("All"),
-                                     QStringLiteral("Show ALL BP Histograms"), 432);
-    all->setCheckable(true);
-    connect(all, &QToolButton::clicked, this, &THistForm::SelectAllBP);
+    allButton_ = AddToolButton(QStringLiteral("sbAll"), QStringLiteral("All"),
+                               QStringLiteral("Show ALL BP Histograms"), 432);
+    allButton_->setCheckable(true);
+    connect(allButton_, &QToolButton::clicked, this, &THistForm::SelectAllBP);
+
+    // ---- The choices, their slots and the controls that show them. A
+    // change redisplays (the bar width only sizes the bars anew).
+    using C = WindowChoices;
+    const auto redisplay = [this] { Redisplay(); };
+    binding_.Flag(showBars_, histogram::ShowBars, C::FlagRead::One)
+        .InProfile()
+        .Button(barButton)
+        .Action(barPlot_)
+        .OnChange(redisplay);
+    binding_.Flag(showGauss_, histogram::ShowGauss, C::FlagRead::One)
+        .Button(gaussButton)
+        .Action(gaussFit_)
+        .OnChange(redisplay);
+    binding_.Flag(showStatistics_, histogram::ShowStatistics, C::FlagRead::One)
+        .Button(statButton)
+        .Action(statistics_)
+        .OnChange(redisplay);
+    binding_.Flag(session_->showTable).Button(tableButton).Action(table_).OnChange(redisplay);
+    binding_.Flag(showResults_, histogram::ShowResults, C::FlagRead::One)
+        .Button(resultsButton)
+        .Action(results_)
+        .OnChange(redisplay);
+    binding_.Flag(showGrid_, histogram::ShowGrid, C::FlagRead::One)
+        .Action(grid_)
+        .OnChange(redisplay);
+    // The BP buttons and All exclude each other: SelectAllBP sets it.
+    binding_.Flag(showAllBP_, histogram::AllBP, C::FlagRead::One).WrittenOnChange();
+    binding_
+        .Value(barWidthPercent_, histogram::BarWidthPercent, C::Checked(histogram::BarWidthPercent))
+        .Spin(SpinEdit1)
+        .WrittenOnChange()
+        .OnChange([this] { BarWidthChanged(); });
 
     // Charts and their series.
     ChartHist = new Chart(area);
@@ -239,9 +253,8 @@ void THistForm::ReadClassWidths()
 void THistForm::ApplyProfile()
 {
     const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
-    showAllBP_ = CommonSettings[histogram::AllBP] == 1;
-    if (QToolButton* all = toolButton(QStringLiteral("sbAll")))
-        all->setChecked(showAllBP_);
+    binding_.Load();
+    allButton_->setChecked(showAllBP_);
     if (showAllBP_)
         for (int bp = 1; bp <= BPSeriesCount; ++bp)
             bpButton(bp)->setChecked(false);
@@ -249,10 +262,6 @@ void THistForm::ApplyProfile()
     ChartHist->SetTitle(QStringLiteral("Histogram ") + Q(HistRangeText(fileInfo())));
     ChartHist->SetTitleVisible(true);
 
-    showBars_ = p[histogram::ShowBars] == 1;
-    showStatistics_ = CommonSettings[histogram::ShowStatistics] == 1;
-    showGauss_ = CommonSettings[histogram::ShowGauss] == 1;
-    showGrid_ = CommonSettings[histogram::ShowGrid] == 1;
     ReadClassWidths();
 
     const QColor bar = ColorFromSetting(ColorSetting(p[histogram::BarColour]));
@@ -269,12 +278,6 @@ void THistForm::ApplyProfile()
         curves[size_t(k)]->SetPenWidth(p[histogram::WiderGauss] == 1 ? 2 : 1);
     }
 
-    barWidthPercent_ = double(CheckedSlotValue(CommonSettings, histogram::BarWidthPercent));
-    {
-        const QSignalBlocker block(SpinEdit1);
-        SpinEdit1->setValue(int(std::lround(barWidthPercent_)));
-    }
-    showResults_ = CommonSettings[histogram::ShowResults] == 1;
     // Show (after the pipeline and after every profile command) redraws.
 }
 
@@ -418,30 +421,11 @@ void THistForm::FillTables()
 void THistForm::Redisplay()
 {
     RGrid2->setVisible(showResults_);
-    CommonSettings[histogram::ShowResults] = showResults_ ? 1 : 0;
+    binding_.Store();
     SGrid1->setVisible(session_->showTable);
     SGrid2->setVisible(session_->showTable);
-    DesktopSettings[ValidDesktop(CurrentDesktop)][histogram::ShowBars] = showBars_ ? 1 : 0;
     CommonSettings[histogram::Cleared54] = 0;
-    CommonSettings[histogram::ShowGauss] = showGauss_ ? 1 : 0;
-    CommonSettings[histogram::ShowStatistics] = showStatistics_ ? 1 : 0;
-    CommonSettings[histogram::ShowGrid] = showGrid_ ? 1 : 0;
     CommonSettings[histogram::Cleared58] = 0;
-
-    const std::pair<const char*, bool> buttons[] = {{"sbBarPlot", showBars_},
-                                                    {"sbGaussPlot", showGauss_},
-                                                    {"sbStatPlot", showStatistics_},
-                                                    {"sbTable", session_->showTable},
-                                                    {"sbRes", showResults_}};
-    for (const auto& [name, down] : buttons)
-        if (QToolButton* b = toolButton(QString::fromLatin1(name)))
-            b->setChecked(down);
-    barPlot_->setChecked(showBars_);
-    gaussFit_->setChecked(showGauss_);
-    statistics_->setChecked(showStatistics_);
-    table_->setChecked(session_->showTable);
-    results_->setChecked(showResults_);
-    grid_->setChecked(showGrid_);
     for (Chart* c : {ChartHist, Chart2})
         for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
             c->SetGridVisible(axis, showGrid_);
@@ -484,28 +468,19 @@ Chart& THistForm::MarksChart(int m) const
     return m == 0 ? *ChartHist : *Chart2;
 }
 
-void THistForm::Toggle(bool& flag, bool on)
-{
-    flag = on;
-    Redisplay();
-}
-
 // ---- Blood-pressure selection and bar width
 
 void THistForm::SelectedBPChanged()
 {
-    showAllBP_ = false;
-    CommonSettings[histogram::AllBP] = 0;
-    if (QToolButton* all = toolButton(QStringLiteral("sbAll")))
-        all->setChecked(false);
+    binding_.Set(showAllBP_, false);
+    allButton_->setChecked(false);
     Redisplay();
 }
 
 void THistForm::SelectAllBP()
 {
-    showAllBP_ = true;
-    CommonSettings[histogram::AllBP] = 1;
-    toolButton(QStringLiteral("sbAll"))->setChecked(true);
+    binding_.Set(showAllBP_, true);
+    allButton_->setChecked(true);
     for (int bp = 1; bp <= BPSeriesCount; ++bp)
         bpButton(bp)->setChecked(false);
     Redisplay();
@@ -519,10 +494,8 @@ void THistForm::ApplyBarWidths()
     }
 }
 
-void THistForm::SetBarWidthPercent(int percent)
+void THistForm::BarWidthChanged()
 {
-    barWidthPercent_ = percent;
-    CommonSettings[histogram::BarWidthPercent] = percent;
     ApplyBarWidths();
     ChartHist->Redraw();
     Chart2->Redraw();

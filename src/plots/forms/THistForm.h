@@ -12,11 +12,13 @@
 #include "plots/HistCompute.h"
 #include "plots/HistResults.h"
 #include "window/AnalysisWindow.h"
+#include "window/WindowChoices.h"
 
 class QAction;
 class QCPAbstractItem;
 class QLabel;
 class QSpinBox;
+class QToolButton;
 
 namespace qen
 {
@@ -95,10 +97,9 @@ class THistForm : public TAnalysisWindow
     void ReadClassWidths();
     void Redisplay(); // NarisiHist: visibility and write-back
     void SelectAllBP();
-    void SetBarWidthPercent(int percent);
+    void BarWidthChanged();
     void ApplyBarWidths();
     void FillTables();
-    void Toggle(bool& flag, bool on);
     // The chart that holds marks set m (one mark group each, numbered m).
     platform::Chart& MarksChart(int m) const;
 
@@ -109,7 +110,7 @@ class THistForm : public TAnalysisWindow
     bool widthsRead_ = false;
     bool showBars_ = true, showGauss_ = true, showStatistics_ = false, showGrid_ = false;
     bool showAllBP_ = false, showResults_ = false;
-    double barWidthPercent_ = 100;
+    int barWidthPercent_ = 100;
     QColor markBack_ = QColor(0xFF, 0xFF, 0xE1);
     // Dragging the results grid.
     bool dragging_ = false;
@@ -120,6 +121,8 @@ class THistForm : public TAnalysisWindow
     QAction* table_ = nullptr;
     QAction* results_ = nullptr;
     QAction* grid_ = nullptr;
+    QToolButton* allButton_ = nullptr;
+    WindowChoices binding_;
 };
 
 // The computation's parameters for the window's inputs and class widths

@@ -50,11 +50,6 @@ AnalysisWindowSpec PoincareSpec()
     return s;
 }
 
-bool Flag(const SettingSlot& slot)
-{
-    return CommonSettings[slot] == 1;
-}
-
 void SetLine(ChartSeries* series, const std::vector<PlotPoint>& points)
 {
     std::vector<double> x, y;
@@ -179,18 +174,16 @@ TScatForm::TScatForm(QWidget* parent) : TAnalysisWindow(PoincareSpec(), parent)
     setObjectName(QStringLiteral("ScatForm"));
 
     // ---- Toolbar: the switches, the point size and the scaling mode.
-    auto toggle = [this](const char* name, const char* text, const char* hint, int left,
-                         void (TScatForm::*handler)()) {
+    auto toggle = [this](const char* name, const char* text, const char* hint, int left) {
         QToolButton* b = AddToolButton(QString::fromLatin1(name), QString::fromLatin1(text),
                                        QString::fromLatin1(hint), left);
         b->setCheckable(true);
-        connect(b, &QToolButton::clicked, this, handler);
         return b;
     };
-    sbPointsPlot = toggle("sbPointsPlot", "Pts", "Show Points", 142, &TScatForm::sbPointsPlotClick);
-    sbLinePlot = toggle("sbLinePlot", "Slp", "Show Slope", 166, &TScatForm::sbLinePlotClick);
-    sbSDA = toggle("sbSDA", "SD", "Show SD", 190, &TScatForm::sbSDAClick);
-    sbEll = toggle("sbEll", "Ell", "Show Ellipse", 214, &TScatForm::sbEllClick);
+    sbPointsPlot = toggle("sbPointsPlot", "Pts", "Show Points", 142);
+    sbLinePlot = toggle("sbLinePlot", "Slp", "Show Slope", 166);
+    sbSDA = toggle("sbSDA", "SD", "Show SD", 190);
+    sbEll = toggle("sbEll", "Ell", "Show Ellipse", 214);
 
     // The point size and the scaling mode, each as wide as its caption,
     // between the switches and the SP button.
@@ -203,30 +196,58 @@ TScatForm::TScatForm(QWidget* parent) : TAnalysisWindow(PoincareSpec(), parent)
     SpinEdit1->setRange(1, 100);
     SpinEdit1->setValue(10);
     SpinEdit1->setToolTip(QStringLiteral("Points Size"));
-    SpinEdit1->findChild<QLineEdit*>()->setReadOnly(true); // arrows only
+    if (auto* text = SpinEdit1->findChild<QLineEdit*>())
+        text->setReadOnly(true); // arrows only
     SpinEdit1->setGeometry(Label1->geometry().right() + 3, 3, 52, 23);
-    connect(SpinEdit1, &QSpinBox::valueChanged, this, &TScatForm::SpinEdit1Change);
     CheckSGAuto = new QCheckBox(QStringLiteral("Auto Scale"), toolStrip());
     CheckSGAuto->setObjectName(QStringLiteral("CheckSGAuto"));
     const int checkLeft = SpinEdit1->geometry().right() + 6;
     CheckSGAuto->setGeometry(checkLeft, 2, CheckSGAuto->sizeHint().width(), 25);
-    connect(CheckSGAuto, &QCheckBox::clicked, this, &TScatForm::CheckSGAutoClick);
 
     // ---- The Show menu.
     QMenu* show = AddOwnMenu(QStringLiteral("&Show"), QStringLiteral("Plot1"));
-    auto item = [&](const char* name, const char* caption, void (TScatForm::*handler)()) {
+    auto item = [&](const char* name, const char* caption) {
         QAction* a = show->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    PointsPlot = item("PointsPlot", "Points", &TScatForm::PointsPlotClick);
-    LinePlot = item("LinePlot", "Slope", &TScatForm::LinePlotClick);
-    SDA = item("SDA", "SD", &TScatForm::SDAClick);
-    Ellipse = item("Ellipse", "Ellipse", &TScatForm::EllipseClick);
+    PointsPlot = item("PointsPlot", "Points");
+    LinePlot = item("LinePlot", "Slope");
+    SDA = item("SDA", "SD");
+    Ellipse = item("Ellipse", "Ellipse");
     show->addSeparator();
-    Grid1 = item("Grid1", "Grid", &TScatForm::Grid1Click);
+    Grid1 = item("Grid1", "Grid");
+
+    // ---- The choices, their slots and the controls that show them. Only
+    // a change writes a slot; every change computes anew.
+    using C = WindowChoices;
+    const auto recompute = [this] { Recompute(); };
+    binding_.Flag(showPoints_, poincare::ShowPoints, C::FlagRead::One)
+        .Button(sbPointsPlot)
+        .Action(PointsPlot)
+        .OnChange(recompute);
+    binding_.Flag(showSlope_, poincare::ShowSlope, C::FlagRead::One)
+        .Button(sbLinePlot)
+        .Action(LinePlot)
+        .OnChange(recompute);
+    binding_.Flag(showSD_, poincare::ShowSD, C::FlagRead::One)
+        .Button(sbSDA)
+        .Action(SDA)
+        .OnChange(recompute);
+    binding_.Flag(showEllipse_, poincare::ShowEllipse, C::FlagRead::One)
+        .Button(sbEll)
+        .Action(Ellipse)
+        .OnChange(recompute);
+    binding_.Flag(showGrid_, poincare::ShowGrid, C::FlagRead::One)
+        .Action(Grid1)
+        .OnChange(recompute);
+    binding_.Value(pointSize_, poincare::PointSize, C::Checked(poincare::PointSize))
+        .Spin(SpinEdit1)
+        .OnChange(recompute);
+    binding_.Flag(autoScale_, poincare::AutoScale, C::FlagRead::One)
+        .Button(CheckSGAuto)
+        .OnChange(recompute);
 
     // ---- The two plots.
     Panel3 = new QWidget(client());
@@ -363,8 +384,9 @@ void TScatForm::PlacePanels()
 
 void TScatForm::Compute(const WindowInputs& in)
 {
+    binding_.Load();
     ScatParams p;
-    p.autoScale = Flag(poincare::AutoScale);
+    p.autoScale = autoScale_;
     p.rriScaleMin = in.axes.rriScaleMin;
     p.rriScaleMax = in.axes.rriScaleMax;
     p.bpScaleMin = in.axes.bpScaleMin;
@@ -383,7 +405,8 @@ void TScatForm::ApplyProfile()
     pal.setColor(QPalette::Window, colour(poincare::Look.panel));
     Panel3->setPalette(pal);
 
-    const int pointSize = int(CheckedSlotValue(CommonSettings, poincare::PointSize));
+    // The switches as the settings hold them.
+    binding_.Load();
     for (const PlotSeries* s : {&rri_, &bp_}) {
         s->points->SetColor(colour(poincare::PointsColour));
         if (auto* g = qobject_cast<QCPGraph*>(s->points->Plottable())) {
@@ -391,7 +414,7 @@ void TScatForm::ApplyProfile()
             st.setPen(QPen(colour(poincare::PointBorder)));
             g->setScatterStyle(st);
         }
-        s->points->SetPointSize(pointSize);
+        s->points->SetPointSize(pointSize_);
         for (ChartSeries* line : {s->identity, s->cross}) {
             line->SetColor(colour(poincare::TrendColour));
             line->SetPenWidth(width(poincare::WiderTrend));
@@ -406,22 +429,6 @@ void TScatForm::ApplyProfile()
             line->SetPenWidth(width(poincare::WiderEllipse));
         }
     }
-
-    // The switches as the settings hold them.
-    const std::pair<QToolButton*, QAction*> switches[] = {
-        {sbPointsPlot, PointsPlot}, {sbLinePlot, LinePlot}, {sbSDA, SDA}, {sbEll, Ellipse}};
-    const SettingSlot* flagSlots[] = {&poincare::ShowPoints, &poincare::ShowSlope,
-                                      &poincare::ShowSD, &poincare::ShowEllipse};
-    for (size_t i = 0; i < std::size(switches); ++i) {
-        switches[i].first->setChecked(Flag(*flagSlots[i]));
-        switches[i].second->setChecked(Flag(*flagSlots[i]));
-    }
-    Grid1->setChecked(Flag(poincare::ShowGrid));
-    {
-        const QSignalBlocker block(SpinEdit1);
-        SpinEdit1->setValue(pointSize);
-    }
-    CheckSGAuto->setChecked(Flag(poincare::AutoScale));
 
     Chart3->SetAxisTitle(ChartAxisId::Left, QStringLiteral("RRn+1 (ms)"));
     Chart3->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("RRn (ms)"));
@@ -445,17 +452,17 @@ void TScatForm::ShowPlot(Chart& chart, const PlotSeries& s, SeriesId id)
     SetLine(s.lowerRising, g.ellipseLowerRising);
     SetLine(s.lowerFalling, g.ellipseLowerFalling);
 
-    s.points->SetVisible(Flag(poincare::ShowPoints));
-    s.identity->SetVisible(Flag(poincare::ShowSlope));
-    s.cross->SetVisible(Flag(poincare::ShowSlope));
-    s.sd1->SetVisible(Flag(poincare::ShowSD));
-    s.sd2->SetVisible(Flag(poincare::ShowSD));
+    s.points->SetVisible(showPoints_);
+    s.identity->SetVisible(showSlope_);
+    s.cross->SetVisible(showSlope_);
+    s.sd1->SetVisible(showSD_);
+    s.sd2->SetVisible(showSD_);
     for (ChartSeries* e : {s.upperRising, s.upperFalling, s.lowerRising, s.lowerFalling})
-        e->SetVisible(Flag(poincare::ShowEllipse));
+        e->SetVisible(showEllipse_);
 
     for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom}) {
         chart.SetAxisLimits(axis, r.axis.min, r.axis.max, r.axis.increment);
-        chart.SetGridVisible(axis, Flag(poincare::ShowGrid));
+        chart.SetGridVisible(axis, showGrid_);
     }
     chart.Redraw();
 }
@@ -478,60 +485,6 @@ void TScatForm::Show()
     ShowPanel(0, SeriesId::RRI);
     ShowPanel(1, bp);
     PlacePanels();
-}
-
-// ---- Switches
-
-void TScatForm::SetFlag(const SettingSlot& slot, bool on)
-{
-    CommonSettings[slot] = on ? 1 : 0;
-    Recompute();
-}
-
-void TScatForm::sbPointsPlotClick()
-{
-    SetFlag(poincare::ShowPoints, sbPointsPlot->isChecked());
-}
-void TScatForm::PointsPlotClick()
-{
-    SetFlag(poincare::ShowPoints, !Flag(poincare::ShowPoints));
-}
-void TScatForm::sbLinePlotClick()
-{
-    SetFlag(poincare::ShowSlope, sbLinePlot->isChecked());
-}
-void TScatForm::LinePlotClick()
-{
-    SetFlag(poincare::ShowSlope, !Flag(poincare::ShowSlope));
-}
-void TScatForm::sbSDAClick()
-{
-    SetFlag(poincare::ShowSD, sbSDA->isChecked());
-}
-void TScatForm::SDAClick()
-{
-    SetFlag(poincare::ShowSD, !Flag(poincare::ShowSD));
-}
-void TScatForm::sbEllClick()
-{
-    SetFlag(poincare::ShowEllipse, sbEll->isChecked());
-}
-void TScatForm::EllipseClick()
-{
-    SetFlag(poincare::ShowEllipse, !Flag(poincare::ShowEllipse));
-}
-void TScatForm::Grid1Click()
-{
-    SetFlag(poincare::ShowGrid, !Flag(poincare::ShowGrid));
-}
-void TScatForm::SpinEdit1Change(int value)
-{
-    CommonSettings[poincare::PointSize] = std::clamp(value, 1, 100);
-    Recompute();
-}
-void TScatForm::CheckSGAutoClick()
-{
-    SetFlag(poincare::AutoScale, CheckSGAuto->isChecked());
 }
 
 // ---- Cross cursor

@@ -12,6 +12,7 @@
 #include "plots/ScatCompute.h"
 #include "plots/ScatResults.h"
 #include "window/AnalysisWindow.h"
+#include "window/WindowChoices.h"
 
 class QCheckBox;
 class QLabel;
@@ -79,19 +80,6 @@ class TScatForm : public TAnalysisWindow
     // The cross cursor's position (chart pixels, both charts), if shown.
     std::optional<QPoint> CrossAt() const { return cross_; }
 
-    // ---- Commands
-    void sbPointsPlotClick();
-    void PointsPlotClick();
-    void sbLinePlotClick();
-    void LinePlotClick();
-    void sbSDAClick();
-    void SDAClick();
-    void sbEllClick();
-    void EllipseClick();
-    void Grid1Click();
-    void SpinEdit1Change(int value);
-    void CheckSGAutoClick();
-
   protected:
     void Compute(const WindowInputs& in) override;
     void Show() override;
@@ -106,7 +94,6 @@ class TScatForm : public TAnalysisWindow
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void SetFlag(const SettingSlot& slot, bool on);
     void ShowPlot(platform::Chart& chart, const PlotSeries& s, SeriesId id);
     void ShowPanel(int panel, SeriesId id);
     void ChartMouseMove(platform::Chart* chart, const QPoint& pos);
@@ -121,6 +108,11 @@ class TScatForm : public TAnalysisWindow
     std::optional<QPoint> cross_;
     ScatResult result_;
     ScatRows rows_{};
+    // The switches, the point size and the scaling mode (kept in the settings).
+    bool showPoints_ = true, showSlope_ = false, showSD_ = false, showEllipse_ = false;
+    bool showGrid_ = false, autoScale_ = false;
+    int pointSize_ = 10;
+    WindowChoices binding_;
 };
 
 // Registers the window with the main window's Poincare command.

@@ -62,13 +62,10 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
     QToolButton* scale = AddOwnToolButton("sbYscale", "Y", "Axis Scale", false);
     connect(scale, &QToolButton::clicked, this, &TARAnForm::YAxisScaleClick);
     QToolButton* nu = AddOwnToolButton("sbNU", "NU", "Units - Absolute/Normalized", true);
-    connect(nu, &QToolButton::clicked, this, &TARAnForm::SetNormalizedUnits);
     QToolButton* limits = AddOwnToolButton("SpeedButton9", "Lim", "Area Limits", false);
     connect(limits, &QToolButton::clicked, this, &TARAnForm::AreaLimitsClick);
     QToolButton* area = AddOwnToolButton("sbAreaPlot", "Area", "Area", true);
-    connect(area, &QToolButton::clicked, this, &TARAnForm::SetShowAreas);
     QToolButton* results = AddOwnToolButton("sbResults", "Res", "Show Results", true);
-    connect(results, &QToolButton::clicked, this, &TARAnForm::SetShowResults);
     LineUpToolbar({scale, nu, limits, area, results});
 
     // ---- Menus: Graph, Order, Area
@@ -76,14 +73,12 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
     QAction* units = graph->addAction(QStringLiteral("&Normalized Units"));
     units->setObjectName(QStringLiteral("Units1"));
     units->setCheckable(true);
-    connect(units, &QAction::triggered, this, [this] { SetNormalizedUnits(!NormalizedUnits); });
     QAction* axisScale = graph->addAction(QStringLiteral("&Axis Scale"));
     axisScale->setObjectName(QStringLiteral("YAxisScale1"));
     connect(axisScale, &QAction::triggered, this, &TARAnForm::YAxisScaleClick);
     QAction* grid = graph->addAction(QStringLiteral("Grid"));
     grid->setObjectName(QStringLiteral("Grid1"));
     grid->setCheckable(true);
-    connect(grid, &QAction::triggered, this, &TARAnForm::Grid1Click);
 
     QMenu* areaMenu = AddOwnMenu(QStringLiteral("&Area"), QStringLiteral("Area1"));
     auto* order = new QAction(QStringLiteral("Order"), menuBar());
@@ -93,11 +88,9 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
     QAction* view = areaMenu->addAction(QStringLiteral("&Show"));
     view->setObjectName(QStringLiteral("View2"));
     view->setCheckable(true);
-    connect(view, &QAction::triggered, this, [this] { SetShowAreas(!ShowAreas); });
     QAction* res = areaMenu->addAction(QStringLiteral("&Results"));
     res->setObjectName(QStringLiteral("Results1"));
     res->setCheckable(true);
-    connect(res, &QAction::triggered, this, [this] { SetShowResults(!ShowResults); });
     QAction* reset = areaMenu->addAction(QStringLiteral("Reset &Table Position"));
     reset->setObjectName(QStringLiteral("ResetTablePosition1"));
     connect(reset, &QAction::triggered, this, &TARAnForm::ResetTablePosition1Click);
@@ -116,7 +109,8 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
     SpinEdit1->setRange(1, ARMaxModelOrder);
     SpinEdit1->setValue(10);
     // Stepped only: its text cannot be typed.
-    SpinEdit1->findChild<QLineEdit*>()->setReadOnly(true);
+    if (auto* text = SpinEdit1->findChild<QLineEdit*>())
+        text->setReadOnly(true);
     side->addWidget(SpinEdit1);
 
     const std::array<const char*, 5> captions = {
@@ -186,8 +180,30 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
     BPStringGrid = NewResultTable(Chart2, "BPStringGrid", MoneyGreen, heads,
                                   common::ar::BPTableLeft, common::ar::BPTableTop);
 
+    // ---- The choices, their slots and the controls that show them
+    using C = WindowChoices;
+    const auto redo = [this] { Redo(); };
+    binding_.Flag(ShowAreas, common::ar::AreasShown, C::FlagRead::One)
+        .Button(area)
+        .Action(view)
+        .OnChange(redo);
+    binding_.Flag(NormalizedUnits, common::ar::NormalizedUnits)
+        .Button(nu)
+        .Action(units)
+        .OnChange(redo);
+    binding_.Flag(SpectrumGrid, common::ar::SpectrumGrid, C::FlagRead::One)
+        .Action(grid)
+        .WrittenOnChange()
+        .OnChange(redo);
+    binding_.Flag(ShowResults, common::ar::ResultsShown, C::FlagRead::One)
+        .Button(results)
+        .Action(res)
+        .OnChange(redo);
+    // The spin edit holds the order to its range; the bounded value is kept.
+    binding_.Value(ModelOrder, common::ARModelOrder, C::Clamped(1, ARMaxModelOrder))
+        .Spin(SpinEdit1)
+        .OnChange(redo);
     LoadChoices();
-    connect(SpinEdit1, &QSpinBox::valueChanged, this, &TARAnForm::SpinEdit1Change);
 }
 
 // ---- Choices
@@ -202,30 +218,8 @@ void TARAnForm::LoadChoices()
                               double(c[ScaleRows[i].maximum]) / scale};
     }
     NuLowLimit = double(CommonSettings[common::NuLowLimit]) / 100000.0;
-    ShowAreas = CommonSettings[common::ar::AreasShown] == 1;
-    NormalizedUnits = CommonSettings[common::ar::NormalizedUnits] != 0;
-    SpectrumGrid = CommonSettings[common::ar::SpectrumGrid] == 1;
     CommonSettings[common::ar::CursorHorizontalLine] = 0;
-    ShowResults = CommonSettings[common::ar::ResultsShown] == 1;
-    // The spin edit holds the order to its range; the bounded value is kept.
-    ModelOrder = int(std::clamp<int64_t>(CommonSettings[common::ARModelOrder], 1, ARMaxModelOrder));
-    CommonSettings[common::ARModelOrder] = ModelOrder;
-    const QSignalBlocker block(SpinEdit1);
-    SpinEdit1->setValue(ModelOrder);
-}
-
-void TARAnForm::SyncControls()
-{
-    CommonSettings[common::ar::AreasShown] = ShowAreas ? 1 : 0;
-    CommonSettings[common::ar::NormalizedUnits] = NormalizedUnits ? 1 : 0;
-    CommonSettings[common::ar::ResultsShown] = ShowResults ? 1 : 0;
-    toolButton(QStringLiteral("sbAreaPlot"))->setChecked(ShowAreas);
-    action(QStringLiteral("View2"))->setChecked(ShowAreas);
-    toolButton(QStringLiteral("sbNU"))->setChecked(NormalizedUnits);
-    action(QStringLiteral("Units1"))->setChecked(NormalizedUnits);
-    action(QStringLiteral("Grid1"))->setChecked(SpectrumGrid);
-    toolButton(QStringLiteral("sbResults"))->setChecked(ShowResults);
-    action(QStringLiteral("Results1"))->setChecked(ShowResults);
+    binding_.Load();
 }
 
 // ---- Pipeline
@@ -253,7 +247,7 @@ void TARAnForm::Redo()
 
 void TARAnForm::Show()
 {
-    SyncControls();
+    binding_.Store();
     const ArResult& r = result_;
     const auto k = size_t(r.GridPoints);
     // The line runs over the computed grid; a band may reach past it (up to
@@ -302,12 +296,8 @@ void TARAnForm::Show()
     ChartAR->SetTitle(Q(ArTitleLine(r, info)).mid(3)); // without the "RR " of the file
     Chart2->SetFoot(FootWithBridged(ArOrderLine(r), r.BP.BridgedSamples, r.ARPoints));
     // The spin edit shows the order fitted: a block of n samples allows n - 1.
-    if (r.ModelOrder != ModelOrder && r.OrderCapped) {
-        ModelOrder = r.ModelOrder;
-        CommonSettings[common::ARModelOrder] = ModelOrder;
-        const QSignalBlocker block(SpinEdit1);
-        SpinEdit1->setValue(ModelOrder);
-    }
+    if (r.ModelOrder != ModelOrder && r.OrderCapped)
+        binding_.Set(ModelOrder, r.ModelOrder);
 
     ApplyAxes();
     RedrawCharts();
@@ -496,31 +486,6 @@ void TARAnForm::YAxisScaleClick()
     Redo(); // also after Cancel
 }
 
-void TARAnForm::SetNormalizedUnits(bool on)
-{
-    NormalizedUnits = on;
-    Redo();
-}
-
-void TARAnForm::Grid1Click()
-{
-    SpectrumGrid = !SpectrumGrid;
-    CommonSettings[common::ar::SpectrumGrid] = SpectrumGrid ? 1 : 0;
-    Redo();
-}
-
-void TARAnForm::SetShowAreas(bool on)
-{
-    ShowAreas = on;
-    Redo();
-}
-
-void TARAnForm::SetShowResults(bool on)
-{
-    ShowResults = on;
-    Redo();
-}
-
 void TARAnForm::AreaLimitsClick()
 {
     TBandLimits bands = inputs().bands;
@@ -533,19 +498,8 @@ void TARAnForm::SeyIndex1Click()
 {
     const std::optional<int> order =
         AskIndex(window(), ModelOrder, QStringLiteral("Model Order"), QStringLiteral("Order"));
-    if (order) {
-        ModelOrder = *order;
-        CommonSettings[common::ARModelOrder] = *order;
-        // A changed value computes once more through the spin edit.
-        SpinEdit1->setValue(*order);
-    }
-    Redo();
-}
-
-void TARAnForm::SpinEdit1Change(int value)
-{
-    ModelOrder = value;
-    CommonSettings[common::ARModelOrder] = value;
+    if (order)
+        binding_.Set(ModelOrder, *order);
     Redo();
 }
 

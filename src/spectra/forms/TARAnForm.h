@@ -11,6 +11,7 @@
 #include "spectra/ArSpectrum.h"
 #include "spectra/forms/SpectrumWindow.h"
 #include "spectra/forms/TYScARForm.h"
+#include "window/WindowChoices.h"
 
 class QFrame;
 class QLabel;
@@ -74,14 +75,9 @@ class TARAnForm : public TSpectrumWindow
     const TYScARForm::Limits& axisLimits() const { return limits_; }
 
     // Commands.
-    void YAxisScaleClick();           // sbYscale, YAxisScale1
-    void SetNormalizedUnits(bool on); // sbNU, Units1
-    void Grid1Click();
-    void SetShowAreas(bool on);   // sbAreaPlot, View2
-    void SetShowResults(bool on); // sbResults, Results1
+    void YAxisScaleClick(); // sbYscale, YAxisScale1
     void AreaLimitsClick();
     void SeyIndex1Click(); // "Order"
-    void SpinEdit1Change(int value);
     void ResetTablePosition1Click();
 
     const ArResult& result() const { return result_; }
@@ -107,7 +103,6 @@ class TARAnForm : public TSpectrumWindow
   private:
     void LoadChoices();
     void Redo(); // compute again on the window's inputs and redraw
-    void SyncControls();
     void FillTable(platform::TStringAlignGrid* grid, const ArChannel& ch);
     void FillRatios(const ArChannel& ch, const std::array<QLabel*, 5>& labels);
     void ApplyAxes();
@@ -116,6 +111,7 @@ class TARAnForm : public TSpectrumWindow
     ArResult result_;
     TYScARForm::Limits limits_{};
     double rangeStart_ = 0;
+    WindowChoices binding_;
 };
 
 // Registers the window with the main window's Analyse command; the band

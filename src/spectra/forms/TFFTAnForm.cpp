@@ -145,9 +145,6 @@ void TFFTAnForm::BuildPanel()
     sbA = typeButton("sbA", "Amplitude", "Amplitude Spectrum");
     sbR = typeButton("sbR", "RMS", "RMS Spectrum");
     sbP = typeButton("sbP", "Power", "Power Spectrum");
-    connect(sbA, &QToolButton::clicked, this, [this] { SetSpectrumType(1); });
-    connect(sbR, &QToolButton::clicked, this, [this] { SetSpectrumType(2); });
-    connect(sbP, &QToolButton::clicked, this, [this] { SetSpectrumType(3); });
     side->addSpacing(4);
     AddSideLabel("Label2", QStringLiteral("Window:"));
     ComboBox1 = new QComboBox(p);
@@ -157,7 +154,6 @@ void TFFTAnForm::BuildPanel()
     ComboBox1->setMaxVisibleItems(12);
     side->addWidget(ComboBox1);
     side->addSpacing(6);
-    connect(ComboBox1, &QComboBox::activated, this, [this](int i) { SetWindowIndex(i); });
     // The band source stands under the window: the toolbar leaves it 66
     // pixels between the Area and Results buttons, too few for "Smoothed".
     AddSideLabel("LabelCalc", QStringLiteral("Area Source:"));
@@ -167,10 +163,6 @@ void TFFTAnForm::BuildPanel()
     ComboCalc->addItems({QStringLiteral("Original"), QStringLiteral("Smoothed")});
     side->addWidget(ComboCalc);
     side->addSpacing(6);
-    connect(ComboCalc, &QComboBox::activated, this, [this](int i) {
-        choices_.AreaSource = i == 1 ? 1 : 0;
-        DrawFFT();
-    });
 
     const std::array<const char*, 5> captions = {
         "LF/HF:", "CCVLF:", "CCVHF:", "lf / (lf+hf):", "hf/ (lf+hf):"};
@@ -224,25 +216,9 @@ void TFFTAnForm::BuildToolbar()
     sbYscale = AddOwnToolButton("sbYscale", "Y", "Axis Scale", false);
     connect(sbYscale, &QToolButton::clicked, this, &TFFTAnForm::YAxisScaleClick);
     sbNU = AddOwnToolButton("sbNU", "NU", "Units - Absolute/Normalized", true);
-    connect(sbNU, &QToolButton::clicked, this, [this](bool on) {
-        choices_.NormalizedUnits = on;
-        DrawFFT();
-    });
     sbBarPlot = AddOwnToolButton("sbBarPlot", "B", "Bar Plot", true);
-    connect(sbBarPlot, &QToolButton::clicked, this, [this](bool on) {
-        choices_.ShowBars = on;
-        DrawFFT();
-    });
     sbLinePlot = AddOwnToolButton("sbLinePlot", "L", "Line Plot", true);
-    connect(sbLinePlot, &QToolButton::clicked, this, [this](bool on) {
-        choices_.ShowLine = on;
-        DrawFFT();
-    });
     sbSmootPlot = AddOwnToolButton("sbSmootPlot", "S", "Smooth", true);
-    connect(sbSmootPlot, &QToolButton::clicked, this, [this](bool on) {
-        choices_.Smoothing = on;
-        DrawFFT();
-    });
     SpinEdit1 = new QSpinBox(toolStrip());
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setToolTip(QStringLiteral("Smooth Index"));
@@ -252,25 +228,10 @@ void TFFTAnForm::BuildToolbar()
         text->setReadOnly(true); // arrows only
     // As wide as its largest index needs, with its arrows.
     SpinEdit1->resize(SpinEdit1->sizeHint().width(), 24);
-    connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int v) {
-        if (syncing_)
-            return;
-        choices_.SmoothIndex = v;
-        CommonSettings[common::FFTSmoothingIndex] = v;
-        DrawFFT();
-    });
     QToolButton* limits = AddOwnToolButton("SpeedButton9", "F", "Area Limits", false);
     connect(limits, &QToolButton::clicked, this, &TFFTAnForm::AreaLimitsClick);
     sbAreaPlot = AddOwnToolButton("sbAreaPlot", "A", "Area", true);
-    connect(sbAreaPlot, &QToolButton::clicked, this, [this](bool on) {
-        choices_.ShowAreas = on;
-        DrawFFT();
-    });
     sbRes = AddOwnToolButton("sbRes", "R", "Show Results", true);
-    connect(sbRes, &QToolButton::clicked, this, [this](bool on) {
-        choices_.ShowResults = on;
-        DrawFFT();
-    });
     // In the order of the form.
     LineUpToolbar(
         {sbYscale, sbNU, sbBarPlot, sbLinePlot, sbSmootPlot, SpinEdit1, limits, sbAreaPlot, sbRes});
@@ -278,72 +239,111 @@ void TFFTAnForm::BuildToolbar()
 
 void TFFTAnForm::BuildMenus()
 {
-    auto item = [this](QMenu* menu, const char* name, const char* caption, bool checkable,
-                       auto handler) {
+    auto item = [](QMenu* menu, const char* name, const char* caption, bool checkable) {
         QAction* a = menu->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(checkable);
+        return a;
+    };
+    auto command = [this, &item](QMenu* menu, const char* name, const char* caption, bool checkable,
+                                 auto handler) {
+        QAction* a = item(menu, name, caption, checkable);
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
     QMenu* graph = AddOwnMenu(QStringLiteral("&Graph"), QStringLiteral("Graph1"));
-    item(graph, "Units1", "&Normalized Units", true, [this] {
-        choices_.NormalizedUnits = !choices_.NormalizedUnits;
-        DrawFFT();
-    });
+    QAction* units = item(graph, "Units1", "&Normalized Units", true);
     QMenu* show = graph->addMenu(QStringLiteral("&Show"));
     show->setObjectName(QStringLiteral("View1"));
-    item(show, "Bar1", "&Bar", true, [this] { SetShow(!choices_.ShowBars, false); });
-    item(show, "Line1", "&Line", true, [this] { SetShow(false, !choices_.ShowLine); });
-    item(show, "Both1", "B&oth", true, [this] { SetShow(true, true); });
-    item(show, "None1", "&None", true, [this] { SetShow(false, false); });
-    item(graph, "Smooth1", "&Smooth", true, [this] {
-        choices_.Smoothing = !choices_.Smoothing;
-        DrawFFT();
-    });
-    item(graph, "SeyIndex1", "Set &Index", false, [this] { SeyIndex1Click(); });
-    item(graph, "YAxisScale1", "&Axis Scale", false, [this] { YAxisScaleClick(); });
-    item(graph, "Grid1", "Grid", true, [this] {
-        choices_.SpectrumGrid = !choices_.SpectrumGrid;
-        CommonSettings[w::SpectrumGrid] = choices_.SpectrumGrid ? 1 : 0;
-        DrawFFT();
-    });
+    QAction* bar =
+        command(show, "Bar1", "&Bar", true, [this] { SetShow(!choices_.ShowBars, false); });
+    QAction* line =
+        command(show, "Line1", "&Line", true, [this] { SetShow(false, !choices_.ShowLine); });
+    QAction* both = command(show, "Both1", "B&oth", true, [this] { SetShow(true, true); });
+    QAction* none = command(show, "None1", "&None", true, [this] { SetShow(false, false); });
+    QAction* smooth = item(graph, "Smooth1", "&Smooth", true);
+    command(graph, "SeyIndex1", "Set &Index", false, [this] { SeyIndex1Click(); });
+    command(graph, "YAxisScale1", "&Axis Scale", false, [this] { YAxisScaleClick(); });
+    grid1_ = item(graph, "Grid1", "Grid", true);
 
     QMenu* fftMenu = AddOwnMenu(QStringLiteral("FFT"), QStringLiteral("FFT2"));
     QMenu* spectrum = fftMenu->addMenu(QStringLiteral("&Spectrum"));
     spectrum->setObjectName(QStringLiteral("Spectrum1"));
-    item(spectrum, "Amplitude1", "&Amplitude", true, [this] { SetSpectrumType(1); });
-    item(spectrum, "RMS1", "&RMS", true, [this] { SetSpectrumType(2); });
-    item(spectrum, "Power1", "&Power", true, [this] { SetSpectrumType(3); });
+    QAction* amplitude = item(spectrum, "Amplitude1", "&Amplitude", true);
+    QAction* rms = item(spectrum, "RMS1", "&RMS", true);
+    QAction* power = item(spectrum, "Power1", "&Power", true);
     QMenu* windows = fftMenu->addMenu(QStringLiteral("&Window"));
     windows->setObjectName(QStringLiteral("Window1"));
     windowGroup_ = new QActionGroup(this);
+    std::array<QAction*, FftWindowCount> windowItems{};
     for (int k = 0; k < FftWindowCount; ++k)
-        windowGroup_->addAction(item(windows, WindowItemNames[k], WindowItems[k], true,
-                                     [this, k] { SetWindowIndex(k); }));
+        windowItems[size_t(k)] =
+            windowGroup_->addAction(item(windows, WindowItemNames[k], WindowItems[k], true));
 
     QMenu* areaMenu = AddOwnMenu(QStringLiteral("&Area"), QStringLiteral("Area1"));
-    item(areaMenu, "View2", "&Show", true, [this] {
-        choices_.ShowAreas = !choices_.ShowAreas;
-        DrawFFT();
-    });
+    QAction* areas = item(areaMenu, "View2", "&Show", true);
     QMenu* source = areaMenu->addMenu(QStringLiteral("&Source"));
     source->setObjectName(QStringLiteral("Source1"));
-    item(source, "Original1", "&Original", true, [this] {
-        choices_.AreaSource = 0;
-        DrawFFT();
-    });
-    item(source, "Smoothed1", "S&moothed", true, [this] {
-        choices_.AreaSource = 1;
-        DrawFFT();
-    });
-    item(areaMenu, "Results1", "Results", true, [this] {
-        choices_.ShowResults = !choices_.ShowResults;
-        DrawFFT();
-    });
-    item(areaMenu, "ResetTablePosition1", "Reset Table Position", false,
-         [this] { ResetTablePosition1Click(); });
-    item(areaMenu, "AreaLimits", "&Set Limits", false, [this] { AreaLimitsClick(); });
+    QAction* original = item(source, "Original1", "&Original", true);
+    QAction* smoothed = item(source, "Smoothed1", "S&moothed", true);
+    QAction* results = item(areaMenu, "Results1", "Results", true);
+    command(areaMenu, "ResetTablePosition1", "Reset Table Position", false,
+            [this] { ResetTablePosition1Click(); });
+    command(areaMenu, "AreaLimits", "&Set Limits", false, [this] { AreaLimitsClick(); });
+
+    // ---- The choices, their slots and the controls that show them
+    using C = WindowChoices;
+    Choices& h = choices_;
+    const auto draw = [this] { DrawFFT(); };
+    binding_.Value(h.FFTSpectrumType, w::SpectrumType, C::Clamped(1, 3))
+        .Button(sbA, 1)
+        .Button(sbR, 2)
+        .Button(sbP, 3)
+        .Action(amplitude, 1)
+        .Action(rms, 2)
+        .Action(power, 3)
+        .OnChange(draw);
+    C::Choice& window =
+        binding_.Value(h.FFTWindowIndex, w::WindowIndex, C::Clamped(0, FftWindowCount - 1))
+            .Combo(ComboBox1)
+            .OnChange(draw);
+    for (int k = 0; k < FftWindowCount; ++k)
+        window.Action(windowItems[size_t(k)], k);
+    binding_.Value(h.LogType, w::LogType);
+    binding_.Flag(h.MeanRemoval, w::MeanRemoval);
+    binding_.Value(h.LogSpan, w::LogSpan);
+    binding_.Flag(h.ShowBars, w::ShowBars).Button(sbBarPlot).OnChange(draw);
+    binding_.Flag(h.ShowLine, w::ShowLine).Button(sbLinePlot).OnChange(draw);
+    binding_.Indicator(bar, [&h] { return h.ShowBars && !h.ShowLine; });
+    binding_.Indicator(line, [&h] { return h.ShowLine && !h.ShowBars; });
+    binding_.Indicator(both, [&h] { return h.ShowBars && h.ShowLine; });
+    binding_.Indicator(none, [&h] { return !h.ShowBars && !h.ShowLine; });
+    binding_.Flag(h.ShowAreas, w::ShowAreas, C::FlagRead::One)
+        .Button(sbAreaPlot)
+        .Action(areas)
+        .OnChange(draw);
+    binding_.Flag(h.NormalizedUnits, w::NormalizedUnits).Button(sbNU).Action(units).OnChange(draw);
+    binding_.Flag(h.SpectrumGrid, w::SpectrumGrid, C::FlagRead::One)
+        .Action(grid1_)
+        .WrittenOnChange()
+        .OnChange(draw);
+    binding_.Flag(h.Smoothing, w::Smoothing, C::FlagRead::One)
+        .Button(sbSmootPlot)
+        .Action(smooth)
+        .OnChange(draw);
+    binding_.Value(h.SmoothIndex, common::FFTSmoothingIndex, C::Checked(common::FFTSmoothingIndex))
+        .Spin(SpinEdit1)
+        .WrittenOnChange()
+        .OnChange(draw);
+    binding_.Value(h.AreaSource, w::AreaSource, [](int64_t v) { return v == 1 ? 1 : 0; })
+        .Combo(ComboCalc)
+        .Action(original, 0)
+        .Action(smoothed, 1)
+        .OnChange(draw);
+    binding_.Flag(h.ShowResults, w::ShowResults, C::FlagRead::One)
+        .Button(sbRes)
+        .Action(results)
+        .OnChange(draw);
 }
 
 // ---- Choices
@@ -351,22 +351,8 @@ void TFFTAnForm::BuildMenus()
 void TFFTAnForm::LoadChoices()
 {
     const SettingsRecord& c = CommonSettings;
-    Choices& h = choices_;
-    h.FFTSpectrumType = int(std::clamp<int64_t>(c[w::SpectrumType], 1, 3));
-    h.FFTWindowIndex = int(std::clamp<int64_t>(c[w::WindowIndex], 0, FftWindowCount - 1));
-    h.LogType = int(c[w::LogType]);
-    h.MeanRemoval = c[w::MeanRemoval] != 0;
-    h.LogSpan = int(c[w::LogSpan]);
-    h.ShowBars = c[w::ShowBars] != 0;
-    h.ShowLine = c[w::ShowLine] != 0;
-    h.ShowAreas = c[w::ShowAreas] == 1;
-    h.NormalizedUnits = c[w::NormalizedUnits] != 0;
-    h.SpectrumGrid = c[w::SpectrumGrid] == 1;
+    binding_.Load();
     CommonSettings[w::CursorHorizontal] = 0;
-    h.Smoothing = c[w::Smoothing] == 1;
-    h.SmoothIndex = int(CheckedSlotValue(c, common::FFTSmoothingIndex));
-    h.AreaSource = c[w::AreaSource] == 1 ? 1 : 0;
-    h.ShowResults = c[w::ShowResults] == 1;
     // The current axis limits in display units.
     namespace s = common::fftscale;
     const AxisScaleSlots rows[TYScale3dForm::RowCount] = {
@@ -382,16 +368,10 @@ void TFFTAnForm::LoadChoices()
 
 void TFFTAnForm::BringControlsInLine()
 {
-    syncing_ = true;
     const Choices& h = choices_;
-    SettingsRecord& c = CommonSettings;
-    c[w::Smoothing] = h.Smoothing ? 1 : 0;
-    sbSmootPlot->setChecked(h.Smoothing);
-    action(QStringLiteral("Smooth1"))->setChecked(h.Smoothing);
-    c[w::ShowAreas] = h.ShowAreas ? 1 : 0;
-    sbAreaPlot->setChecked(h.ShowAreas);
-    action(QStringLiteral("View2"))->setChecked(h.ShowAreas);
-    action(QStringLiteral("Grid1"))->setEnabled(!h.ShowAreas);
+    binding_.Store();
+    CommonSettings[w::Scale] = 1;
+    grid1_->setEnabled(!h.ShowAreas);
     // Area mode hides the read-out values.
     freqLabel->setVisible(!h.ShowAreas);
     SpectrumLabel->setVisible(!h.ShowAreas);
@@ -404,55 +384,6 @@ void TFFTAnForm::BringControlsInLine()
         l->setEnabled(!h.ShowAreas);
     Label9->setEnabled(!h.ShowAreas && h.Smoothing);
     Label8->setEnabled(!h.ShowAreas && h.Smoothing);
-
-    c[w::SpectrumType] = h.FFTSpectrumType;
-    const char* const types[3] = {"Amplitude1", "RMS1", "Power1"};
-    QToolButton* const typeButtons[3] = {sbA, sbR, sbP};
-    for (int t = 1; t <= 3; ++t) {
-        action(QString::fromLatin1(types[t - 1]))->setChecked(t == h.FFTSpectrumType);
-        typeButtons[t - 1]->setChecked(t == h.FFTSpectrumType);
-    }
-    c[w::WindowIndex] = h.FFTWindowIndex;
-    for (int k = 0; k < FftWindowCount; ++k)
-        action(QString::fromLatin1(WindowItemNames[k]))->setChecked(k == h.FFTWindowIndex);
-    ComboBox1->setCurrentIndex(h.FFTWindowIndex);
-    c[w::LogSpan] = h.LogSpan;
-    ComboCalc->setCurrentIndex(h.AreaSource);
-    c[w::AreaSource] = h.AreaSource;
-    action(QStringLiteral("Original1"))->setChecked(h.AreaSource == 0);
-    action(QStringLiteral("Smoothed1"))->setChecked(h.AreaSource == 1);
-    c[w::MeanRemoval] = h.MeanRemoval ? 1 : 0;
-    c[w::NormalizedUnits] = h.NormalizedUnits ? 1 : 0;
-    sbNU->setChecked(h.NormalizedUnits);
-    action(QStringLiteral("Units1"))->setChecked(h.NormalizedUnits);
-    sbBarPlot->setChecked(h.ShowBars);
-    sbLinePlot->setChecked(h.ShowLine);
-    action(QStringLiteral("Bar1"))->setChecked(h.ShowBars && !h.ShowLine);
-    action(QStringLiteral("Line1"))->setChecked(h.ShowLine && !h.ShowBars);
-    action(QStringLiteral("Both1"))->setChecked(h.ShowBars && h.ShowLine);
-    action(QStringLiteral("None1"))->setChecked(!h.ShowBars && !h.ShowLine);
-    c[w::ShowBars] = h.ShowBars ? 1 : 0;
-    c[w::ShowLine] = h.ShowLine ? 1 : 0;
-    c[w::Scale] = 1;
-    c[w::LogType] = h.LogType;
-    c[w::ShowResults] = h.ShowResults ? 1 : 0;
-    sbRes->setChecked(h.ShowResults);
-    action(QStringLiteral("Results1"))->setChecked(h.ShowResults);
-    action(QStringLiteral("Grid1"))->setChecked(h.SpectrumGrid);
-    SpinEdit1->setValue(h.SmoothIndex);
-    syncing_ = false;
-}
-
-void TFFTAnForm::SetSpectrumType(int type)
-{
-    choices_.FFTSpectrumType = std::clamp(type, 1, 3);
-    DrawFFT();
-}
-
-void TFFTAnForm::SetWindowIndex(int index)
-{
-    choices_.FFTWindowIndex = std::clamp(index, 0, FftWindowCount - 1);
-    DrawFFT();
 }
 
 void TFFTAnForm::SetShow(bool bars, bool line)
@@ -497,8 +428,6 @@ void TFFTAnForm::ComputeSpectra()
 
 void TFFTAnForm::DrawFFT()
 {
-    if (syncing_)
-        return;
     platform::BusyCursor busy;
     BringControlsInLine();
     ComputeSpectra();
@@ -708,7 +637,6 @@ void TFFTAnForm::FillTable(TStringAlignGrid* grid, const FftChannel& c)
 
 void TFFTAnForm::ShowResultsTables()
 {
-    CommonSettings[w::ShowResults] = choices_.ShowResults ? 1 : 0;
     FillTable(FFTStringGrid, result_.RRI);
     FillTable(BPStringAlignGrid, result_.BP);
     FFTStringGrid->setVisible(choices_.ShowResults);
@@ -769,11 +697,7 @@ void TFFTAnForm::SeyIndex1Click()
     if (const std::optional<int> v =
             AskIndex(window(), choices_.SmoothIndex, QStringLiteral("Smooth Index"),
                      QStringLiteral("Index"))) {
-        choices_.SmoothIndex = std::max(*v, 1);
-        CommonSettings[common::FFTSmoothingIndex] = choices_.SmoothIndex;
-        syncing_ = true;
-        SpinEdit1->setValue(choices_.SmoothIndex);
-        syncing_ = false;
+        binding_.Set(choices_.SmoothIndex, std::max(*v, 1));
     }
     DrawFFT();
 }

@@ -12,6 +12,7 @@
 #include "spectra/FftSpectra.h"
 #include "spectra/forms/SpectrumWindow.h"
 #include "spectra/forms/TYScale3dForm.h"
+#include "window/WindowChoices.h"
 
 class QComboBox;
 class QFrame;
@@ -90,8 +91,6 @@ class TFFTAnForm : public TSpectrumWindow
     void YAxisScaleClick();
     void AreaLimitsClick(); // Area Limits, Set Limits
     void SeyIndex1Click();  // Set Index
-    void SetSpectrumType(int type);
-    void SetWindowIndex(int index);
     void SetShow(bool bars, bool line);
     void ResetTablePosition1Click();
     // The cursor read-out at a position of either chart.
@@ -137,8 +136,9 @@ class TFFTAnForm : public TSpectrumWindow
     Choices choices_;
     FftResult result_;
     TYScale3dForm::Limits limits_{};
-    bool syncing_ = false;
+    WindowChoices binding_;
     QActionGroup* windowGroup_ = nullptr;
+    QAction* grid1_ = nullptr; // disabled while the areas are shown
 };
 
 // Registers the window with the main window's Analyse command; the Axis

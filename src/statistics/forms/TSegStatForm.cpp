@@ -162,8 +162,10 @@ struct Extremes {
 TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), parent)
 {
     setObjectName(QStringLiteral("SegStatForm"));
-    action(QStringLiteral("PrintForm1"))->setText(QStringLiteral("&Print Graphics"));
-    action(QStringLiteral("FilePrintItem"))->setText(QStringLiteral("Print Pre&view Graphics"));
+    if (QAction* print = action(QStringLiteral("PrintForm1")))
+        print->setText(QStringLiteral("&Print Graphics"));
+    if (QAction* preview = action(QStringLiteral("FilePrintItem")))
+        preview->setText(QStringLiteral("Print Pre&view Graphics"));
 
     // Show menu and the six show buttons.
     QMenu* showMenu = AddOwnMenu(QStringLiteral("&Show"), QStringLiteral("Show1"));
@@ -172,21 +174,28 @@ TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), p
         QAction* item = showMenu->addAction(QString::fromUtf8(info.caption));
         item->setObjectName(QString::fromLatin1(info.item));
         item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, f] { ToggleShowItem(ShowFlag(f)); });
         showItems[size_t(f)] = item;
         QToolButton* b =
             AddToolButton(QString::fromLatin1(info.button), QString::fromUtf8(info.text),
                           QString::fromLatin1(info.hint), 142 + f * ToolSize);
         b->setCheckable(true);
-        connect(b, &QToolButton::clicked, this, [this, f] { ShowButtonClicked(ShowFlag(f)); });
         showButtons[size_t(f)] = b;
         LockWhileMeasuring(b);
+        // Show writes them back too: a mode's hiding of the source curve is
+        // not kept.
+        binding_.Flag(show_[size_t(f)], *info.slot, WindowChoices::FlagRead::One)
+            .Button(b)
+            .Action(item)
+            .OnChange([this] { Show(); });
     }
     showMenu->addSeparator();
     Grid1 = showMenu->addAction(QStringLiteral("&Grid"));
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setCheckable(true);
-    connect(Grid1, &QAction::triggered, this, &TSegStatForm::Grid1Click);
+    binding_.Flag(gridVisible_, segmented::GridShown, WindowChoices::FlagRead::One)
+        .InProfile()
+        .Action(Grid1)
+        .OnChange([this] { Show(); });
 
     sbtTest = AddToolButton(QStringLiteral("sbtTest"), QStringLiteral("t"),
                             QStringLiteral("t-test"), 313);
@@ -503,7 +512,6 @@ void TSegStatForm::Show()
     for (Chart* c : {ChartEBars, Chart2})
         for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
             c->SetGridVisible(axis, gridVisible_);
-    Grid1->setChecked(gridVisible_);
 
     // The flags carry over to the next window; a mode's hiding of the
     // source curve is not a choice of the user.
@@ -712,12 +720,7 @@ SegmentedContent TSegStatForm::content() const
 void TSegStatForm::ApplyProfile()
 {
     const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
-    for (int f = 0; f < ShowFlagCount; ++f) {
-        show_[size_t(f)] = CommonSettings[*Flags()[size_t(f)].slot] == 1;
-        showButtons[size_t(f)]->setChecked(show_[size_t(f)]);
-        showItems[size_t(f)]->setChecked(show_[size_t(f)]);
-    }
-    gridVisible_ = p[segmented::GridShown] == 1;
+    binding_.Load();
     penWidth_ = p[segmented::WiderLines] == 1 ? 2 : 1;
     auto colour = [&](const SettingSlot& slot) { return ColorFromSetting(ColorSetting(p[slot])); };
     for (ChartSeriesSet* set : {&rriSeries, &bpSeries}) {
@@ -751,28 +754,6 @@ void TSegStatForm::ProfileApplied()
 }
 
 // ---- Show commands
-
-void TSegStatForm::ToggleShowItem(ShowFlag flag)
-{
-    show_[size_t(flag)] = !show_[size_t(flag)];
-    showButtons[size_t(flag)]->setChecked(show_[size_t(flag)]);
-    showItems[size_t(flag)]->setChecked(show_[size_t(flag)]);
-    Show();
-}
-
-void TSegStatForm::ShowButtonClicked(ShowFlag flag)
-{
-    show_[size_t(flag)] = showButtons[size_t(flag)]->isChecked();
-    showItems[size_t(flag)]->setChecked(show_[size_t(flag)]);
-    Show();
-}
-
-void TSegStatForm::Grid1Click()
-{
-    gridVisible_ = !gridVisible_;
-    DesktopSettings[ValidDesktop(CurrentDesktop)][segmented::GridShown] = gridVisible_ ? 1 : 0;
-    Show();
-}
 
 void TSegStatForm::CheckSGAutoClick()
 {

@@ -10,6 +10,7 @@
 
 #include "statistics/SegResults.h"
 #include "window/AnalysisWindow.h"
+#include "window/WindowChoices.h"
 
 class QCheckBox;
 class QCPItemText;
@@ -84,9 +85,6 @@ class TSegStatForm : public TAnalysisWindow
     QCheckBox* CheckSGAuto = nullptr;
 
     // Commands.
-    void ToggleShowItem(ShowFlag flag);    // a Show menu item
-    void ShowButtonClicked(ShowFlag flag); // a show button
-    void Grid1Click();
     void CheckSGAutoClick();
     void sbtTestClick();
     void ChartMouseDown(Qt::MouseButton button);
@@ -134,6 +132,7 @@ class TSegStatForm : public TAnalysisWindow
     std::array<AxisScale, 2> valueScale_{}; // RRI, blood pressure: as last set
     std::array<bool, ShowFlagCount> show_{};
     bool savedShowSource_ = false;
+    WindowChoices binding_;
     bool gridVisible_ = true;
     int penWidth_ = 1;
     bool tTestMode_ = false;

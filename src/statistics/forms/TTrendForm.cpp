@@ -60,6 +60,8 @@ struct ToggleSpec {
     const char* caption;
     SettingSlot slot;
 };
+// In the order of their buttons.
+enum { WholeToggle, ZoomedToggle, SegmentedToggle, SourceToggle, MarksToggle };
 const ToggleSpec Toggles[] = {
     {&TTrendForm::Shown::whole, "sbCel", "Trend of Whole File", "W", "Trend1",
      "&Trend (Whole File)", trend::shown::Whole},
@@ -111,12 +113,21 @@ TTrendForm::TTrendForm(QWidget* parent) : TAnalysisWindow(TrendSpec(), parent)
 {
     setObjectName(QStringLiteral("TrendForm"));
     QWidget* area = client();
-    action(QStringLiteral("PrintForm1"))->setText(QStringLiteral("&Print Graphics"));
-    action(QStringLiteral("FilePrintItem"))->setText(QStringLiteral("Print Pre&view Graphics"));
+    if (QAction* print = action(QStringLiteral("PrintForm1")))
+        print->setText(QStringLiteral("&Print Graphics"));
+    if (QAction* preview = action(QStringLiteral("FilePrintItem")))
+        preview->setText(QStringLiteral("Print Pre&view Graphics"));
 
     // The Show menu and its buttons.
     QMenu* showMenu = AddOwnMenu(QStringLiteral("&Show"), QStringLiteral("Show1"));
+    // The choices of the user, bound once to their slots, buttons and menu
+    // items; the measurement mode overrides two of them in shown_ only.
+    const auto changed = [this] {
+        UpdateShown();
+        DrawTrend();
+    };
     int left = 142;
+    size_t k = 0;
     for (const ToggleSpec& t : Toggles) {
         QToolButton* b = AddToolButton(QString::fromLatin1(t.button), QString::fromLatin1(t.text),
                                        QString::fromLatin1(t.hint), left);
@@ -126,17 +137,20 @@ TTrendForm::TTrendForm(QWidget* parent) : TAnalysisWindow(TrendSpec(), parent)
         QAction* a = showMenu->addAction(QString::fromLatin1(t.caption));
         a->setObjectName(QString::fromLatin1(t.item));
         a->setCheckable(true);
-        const auto flag = t.flag;
-        const QString button = b->objectName(), item = a->objectName();
-        connect(b, &QToolButton::clicked, this,
-                [this, flag, button, item] { Toggled(flag, button, item, true); });
-        connect(a, &QAction::triggered, this,
-                [this, flag, button, item] { Toggled(flag, button, item, false); });
+        toggleButtons_[k] = b;
+        toggleItems_[k++] = a;
+        binding_.Flag(user_.*t.flag, t.slot, WindowChoices::FlagRead::One)
+            .Button(b)
+            .Action(a)
+            .OnChange(changed);
     }
     QAction* grid = showMenu->addAction(QStringLiteral("&Grid"));
     grid->setObjectName(QStringLiteral("Grid1"));
     grid->setCheckable(true);
-    connect(grid, &QAction::triggered, this, &TTrendForm::Grid1Click);
+    binding_.Flag(user_.grid, trend::shown::Grid, WindowChoices::FlagRead::One)
+        .Action(grid)
+        .WrittenOnChange()
+        .OnChange(changed);
 
     // The statistics report: its own print and preview commands.
     ReportCommandNames names;
@@ -292,15 +306,8 @@ bool TTrendForm::RangeTrendAvailable() const
 void TTrendForm::ApplyProfile()
 {
     const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
-    for (const ToggleSpec& t : Toggles)
-        shown_.*t.flag = CommonSettings[t.slot] == 1;
-    shown_.grid = CommonSettings[trend::shown::Grid] == 1;
-    if (Measuring()) {
-        saved_ = shown_;
-        shown_.source = false;
-        shown_.segmented = true;
-    }
-    SyncToggles();
+    binding_.Load();
+    UpdateShown();
 
     for (TrendSeries* s : {&rriSeries, &bpSeries}) {
         s->source->SetColor(ColorFromSetting(ColorSetting(p[trend::SourceColour])));
@@ -316,53 +323,26 @@ void TTrendForm::ApplyProfile()
     // paging has no segment trends and no measurement.
     const RangeInput& r = inputs().analysis.range;
     const bool range = RangeTrendAvailable();
-    toolButton(QStringLiteral("sbZoomed"))->setEnabled(range && !Measuring());
-    action(QStringLiteral("Trend2"))->setEnabled(range);
+    toggleButtons_[ZoomedToggle]->setEnabled(range && !Measuring());
+    toggleItems_[ZoomedToggle]->setEnabled(range);
     for (int panel = 0; panel < 2; ++panel) {
         for (QLabel* c : labels[size_t(panel)][ZoomedGroup].caption)
             c->setEnabled(range);
         for (QLabel* v : labels[size_t(panel)][ZoomedGroup].value)
             v->setVisible(range);
     }
-    toolButton(QStringLiteral("sbSeg"))->setEnabled(!r.paging && !Measuring());
+    toggleButtons_[SegmentedToggle]->setEnabled(!r.paging && !Measuring());
     measurementButton()->setEnabled(!r.paging);
 }
 
-void TTrendForm::SyncToggles()
+void TTrendForm::UpdateShown()
 {
-    // Buttons and ticks show the flags as the user set them; the
-    // measurement mode's temporary flags do not move them.
-    const Shown& user = Measuring() ? saved_ : shown_;
-    for (const ToggleSpec& t : Toggles) {
-        bool on = shown_.*t.flag;
-        if (t.flag == &Shown::source || t.flag == &Shown::segmented)
-            on = user.*t.flag;
-        toolButton(QString::fromLatin1(t.button))->setChecked(on);
-        action(QString::fromLatin1(t.item))->setChecked(on);
+    // The measurement mode shows the segment trends without the source.
+    shown_ = user_;
+    if (Measuring()) {
+        shown_.source = false;
+        shown_.segmented = true;
     }
-    action(QStringLiteral("Grid1"))->setChecked(shown_.grid);
-}
-
-void TTrendForm::Toggled(bool Shown::*flag, const QString& button, const QString& item,
-                         bool fromButton)
-{
-    QToolButton* b = toolButton(button);
-    QAction* a = action(item);
-    if (fromButton)
-        shown_.*flag = b->isChecked();
-    else
-        shown_.*flag = !(shown_.*flag);
-    b->setChecked(shown_.*flag);
-    a->setChecked(shown_.*flag);
-    DrawTrend();
-}
-
-void TTrendForm::Grid1Click()
-{
-    shown_.grid = !shown_.grid;
-    CommonSettings[trend::shown::Grid] = shown_.grid ? 1 : 0;
-    action(QStringLiteral("Grid1"))->setChecked(shown_.grid);
-    DrawTrend();
 }
 
 // ---- Drawing
@@ -422,16 +402,10 @@ void TTrendForm::DrawTrend()
     for (Chart* c : {ChartTrend, Chart2})
         for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
             c->SetGridVisible(axis, shown_.grid);
-    action(QStringLiteral("Grid1"))->setChecked(shown_.grid);
 
     // The flags carry over to the next Trend window; the measurement mode's
     // temporary ones do not.
-    const Shown& user = Measuring() ? saved_ : shown_;
-    CommonSettings[trend::shown::Whole] = shown_.whole ? 1 : 0;
-    CommonSettings[trend::shown::Zoomed] = shown_.zoomed ? 1 : 0;
-    CommonSettings[trend::shown::Segmented] = user.segmented ? 1 : 0;
-    CommonSettings[trend::shown::Source] = user.source ? 1 : 0;
-    CommonSettings[trend::shown::Marks] = shown_.marks ? 1 : 0;
+    binding_.Store();
 
     SetFitLabels(0, WholeGroup, result_.whole[SeriesId::RRI]);
     SetFitLabels(1, WholeGroup, result_.whole[bpId]);
@@ -501,15 +475,9 @@ void TTrendForm::MeasuringChanged(bool on)
             v->setVisible(on);
         LabelNear[size_t(p)]->setEnabled(on);
     }
-    if (on) {
-        saved_ = shown_;
-        shown_.source = false;
-        shown_.segmented = true;
-    } else {
-        shown_.source = saved_.source;
-        shown_.segmented = saved_.segmented;
-        toolButton(QStringLiteral("sbZoomed"))->setEnabled(RangeTrendAvailable());
-    }
+    UpdateShown();
+    if (!on)
+        toggleButtons_[ZoomedToggle]->setEnabled(RangeTrendAvailable());
     DrawTrend();
 }
 

@@ -12,6 +12,7 @@
 #include "statistics/TrendCompute.h"
 #include "statistics/TrendResults.h"
 #include "window/AnalysisWindow.h"
+#include "window/WindowChoices.h"
 
 class QLabel;
 
@@ -66,9 +67,6 @@ class TTrendForm : public TAnalysisWindow
     const TrendResult& result() const { return result_; }
     TrendFileInfo fileInfo() const;
 
-    // The Grid item of the Show menu.
-    void Grid1Click();
-
     // Draws the charts and fills the panels from the result (`NarisiTrend`).
     void DrawTrend();
 
@@ -87,8 +85,7 @@ class TTrendForm : public TAnalysisWindow
     void LayOut() override;
 
   private:
-    void Toggled(bool Shown::*flag, const QString& button, const QString& item, bool fromButton);
-    void SyncToggles();
+    void UpdateShown();
     void SetFitLabels(int panel, Group group, const LineFit& fit);
     void FillSource(TrendSeries& s, SeriesId id);
     void SetAxes();
@@ -96,8 +93,11 @@ class TTrendForm : public TAnalysisWindow
     platform::ReportForm StatisticsReport(platform::ReportPaper paper);
 
     TrendResult result_;
-    Shown shown_;
-    Shown saved_; // source and segmented before the measurement mode
+    Shown user_;  // as the user chose it
+    Shown shown_; // as drawn: the measurement mode overrides two flags
+    WindowChoices binding_;
+    std::array<QToolButton*, 5> toggleButtons_{};
+    std::array<QAction*, 5> toggleItems_{};
     SeriesId bpSourceShown_ = SeriesId::RRI;
     bool rriSourceFilled_ = false;
 };

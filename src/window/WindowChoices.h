@@ -1,0 +1,129 @@
+#pragma once
+// A window's choices, each declared once: the value the window computes
+// with, the settings slot that keeps it and the controls that show it
+// (menu items, buttons, a combo box, a spin box). Load() reads every value
+// from its slot when the window opens; Store() writes every slot; both check
+// every control from the values. A change the user makes through a control
+// sets the value, writes its slot, brings the choice's other controls in
+// line and then runs the choice's OnChange (usually the window's redraw).
+// Controls are set without running their handlers again.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "model/DataTypes.h"
+
+class QAbstractButton;
+class QAction;
+class QComboBox;
+class QObject;
+class QSpinBox;
+
+namespace qen
+{
+
+class WindowChoices
+{
+  public:
+    // How a value is read from its slot.
+    using ReadValue = std::function<int(int64_t)>;
+    // A flag is on when its slot is not 0, or only when it is 1.
+    enum class FlagRead { NonZero, One };
+
+    class Choice
+    {
+      public:
+        // A menu item or button that is checked when the choice holds `value`
+        // (for a flag: 1 on, 0 off); triggering it sets that value (a flag's
+        // item or button sets what its check now says).
+        Choice& Action(QAction* action, int value = 1);
+        Choice& Button(QAbstractButton* button, int value = 1);
+        // A combo box whose item k shows the value first + k.
+        Choice& Combo(QComboBox* combo, int first = 0);
+        // A spin box showing the value.
+        Choice& Spin(QSpinBox* spin);
+        // Run after the user changed the choice (value and slot already set).
+        Choice& OnChange(std::function<void()> changed);
+        // The slot is one of the current display profile's, not common.
+        Choice& InProfile();
+        // Store() leaves the slot alone: it is written only when the user
+        // changes the choice (a hand-edited value the read replaces stays).
+        Choice& WrittenOnChange();
+
+      private:
+        friend class WindowChoices;
+        struct Mark {
+            QAction* action = nullptr;
+            QAbstractButton* button = nullptr;
+            int value = 1;
+        };
+        int64_t& Slot() const;
+        int Get() const;
+        void Put(int v);
+        void Read();
+        void Write() const;
+        void ShowControls();
+        void UserSet(int v);
+
+        WindowChoices* owner_ = nullptr;
+        bool* flag_ = nullptr;
+        int* value_ = nullptr;
+        SettingSlot slot_;
+        ReadValue read_;
+        std::vector<Mark> marks_;
+        QComboBox* combo_ = nullptr;
+        int comboFirst_ = 0;
+        QSpinBox* spin_ = nullptr;
+        std::function<void()> changed_;
+        bool storeWrites_ = true;
+        bool inProfile_ = false;
+    };
+
+    WindowChoices();
+    ~WindowChoices();
+    WindowChoices(const WindowChoices&) = delete;
+    WindowChoices& operator=(const WindowChoices&) = delete;
+
+    Choice& Flag(bool& value, const SettingSlot& slot, FlagRead read = FlagRead::NonZero);
+    // A flag kept in no slot, only shown by its controls.
+    Choice& Flag(bool& value);
+    Choice& Value(int& value, const SettingSlot& slot, ReadValue read = Raw());
+    // A menu item whose check shows a state of several choices (Bar, Line,
+    // Both, None of two flags); Store() sets it.
+    void Indicator(QAction* action, std::function<bool()> checked);
+
+    // Every value from its slot, and every control from its value.
+    void Load();
+    // Every slot from its value (but those written on change) and every
+    // control from its value.
+    void Store();
+    // A value set by the window (a dialog's answer): its slot and controls
+    // follow, OnChange does not run.
+    void Set(int& value, int v);
+    void Set(bool& value, bool v);
+
+    // Reads: the slot as it is; limited to lo..hi; the slot's fallback when
+    // its value is outside its checked range.
+    static ReadValue Raw();
+    static ReadValue Clamped(int lo, int hi);
+    static ReadValue Checked(const SettingSlot& slot);
+
+  private:
+    Choice& Add();
+    void ShowAll();
+    void ShowIndicators();
+    Choice* Find(const void* value);
+
+    std::vector<std::unique_ptr<Choice>> choices_;
+    struct Indication {
+        QAction* action;
+        std::function<bool()> checked;
+    };
+    std::vector<Indication> indicators_;
+    bool showing_ = false; // controls are being set: their signals are ours
+    // The receiver of the controls' signals: they stop with the binding.
+    std::unique_ptr<QObject> receiver_;
+};
+
+} // namespace qen
