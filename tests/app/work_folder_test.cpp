@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <QElapsedTimer>
@@ -203,12 +205,19 @@ class Program
         return loaded;
     }
     // The recording is in the program's recent-files list: it was loaded.
+    // The program writes its settings meanwhile (temporary files come and
+    // go), so a vanished entry ends this look instead of throwing.
     bool Loaded(const std::string& recording) const
     {
-        for (const auto& e : fs::recursive_directory_iterator(home_ / ".config"))
-            if (e.is_regular_file() &&
-                test::ReadWholeFile(e.path().string()).find(recording) != std::string::npos)
-                return true;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(home_ / ".config", ec), end; !ec && it != end;
+             it.increment(ec))
+            if (it->is_regular_file(ec)) {
+                std::ifstream in(it->path(), std::ios::binary);
+                const std::string text{std::istreambuf_iterator<char>(in), {}};
+                if (text.find(recording) != std::string::npos)
+                    return true;
+            }
         return false;
     }
     const std::string& Output() const { return output_; }
