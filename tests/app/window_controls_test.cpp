@@ -84,7 +84,7 @@ TEST_F(WindowControls, EveryControlOfTheFiveWindowsIsReachableAndReadable)
             // No wider than the main window shows it.
             EXPECT_LE(w->width(), form->mdiArea()->viewport()->width());
             ExpectNoFaults(w);
-            static_cast<TAnalysisWindow*>(w)->sbTDClick();
+            Click(static_cast<TAnalysisWindow*>(w)->windowButton(0));
             ASSERT_EQ(OpenWindows(), 0);
         }
     }
@@ -115,7 +115,7 @@ TEST_F(WindowControls, TheModesOfSegmentedAndTrendKeepTheirControlsReadable)
         ASSERT_TRUE(trend->labels[1][TTrendForm::MeasuredGroup].value[3]->isVisible());
         ExpectNoFaults(trend);
         Click(trend->measurementButton());
-        trend->sbTDClick();
+        Click(trend->windowButton(0));
         ASSERT_EQ(OpenWindows(), 0);
     }
 }
