@@ -484,7 +484,7 @@ TEST_F(HistWindow, ReportOnA4AndLetter)
         const test::PdfInfo info = test::ReadPdfInfo(pdf);
         EXPECT_EQ(info.pages, 1);
         EXPECT_NEAR(info.height, height, 1.0);
-        const QString text = test::RunTool("pdftotext", {"-layout", pdf, "-"});
+        const QString text = test::PdfText(pdf);
         for (const char* s : {"Histogram of stat_fixture.VOR from 0 to", "Class Interval",
                               "Variability Index", "Skeweness", "RRI (ms)", "PP (mmHg)",
                               "RR Interval (ms)", "Blood Pressure (mmHg)", "Median"})

@@ -546,7 +546,7 @@ TEST_F(ScatWindow, ReportOnA4AndLetter)
         const test::PdfInfo info = test::ReadPdfInfo(pdf);
         EXPECT_EQ(info.pages, 1);
         EXPECT_NEAR(info.height, height, 1.0);
-        const QString text = test::RunTool("pdftotext", {"-layout", pdf, "-"});
+        const QString text = test::PdfText(pdf);
         const QString title =
             QString::fromStdString("Poincare Plot of stat_fixture.VOR from 0 to " +
                                    FormatGeneral(TimeRange.RangeEndClipped) + " s");

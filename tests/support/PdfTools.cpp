@@ -21,6 +21,17 @@ QString RunTool(const QString& program, const QStringList& args)
     return QString::fromUtf8(proc.readAllStandardOutput());
 }
 
+QString PdfText(const QString& pdf)
+{
+    return RunTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+        .replace(QChar(0xFB00), QStringLiteral("ff"))
+        .replace(QChar(0xFB01), QStringLiteral("fi"))
+        .replace(QChar(0xFB02), QStringLiteral("fl"))
+        .replace(QChar(0xFB03), QStringLiteral("ffi"))
+        .replace(QChar(0xFB04), QStringLiteral("ffl"));
+}
+
 PdfInfo ReadPdfInfo(const QString& pdf)
 {
     PdfInfo info;

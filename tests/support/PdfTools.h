@@ -10,6 +10,10 @@ namespace qen::test
 // run or a non-zero exit fails the current test.
 QString RunTool(const QString& program, const QStringList& args);
 
+// The text of a PDF (pdftotext -layout), with the ligatures some fonts
+// write ("\uFB01" for "fi") spelled out.
+QString PdfText(const QString& pdf);
+
 struct PdfInfo {
     int pages = 0;
     double width = 0, height = 0; // points
