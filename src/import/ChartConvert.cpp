@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
 #include "import/NumberFields.h"
 #include "import/RowFields.h"
+#include "import/SkippedRows.h"
 #include "import/TextLines.h"
 #include "import/VorOutput.h"
 
@@ -157,47 +160,153 @@ bool ChartFirstRowRefused(const ChartFirstRow& row)
     return !IsNumberField(DecimalPoints(row.line.substr(tab + 1)));
 }
 
-ConversionPass ConvertChartText(std::string_view text, int columnCount, const TImportSettings& s,
-                                int64_t lineEstimate, const std::function<void(int)>& progress)
+namespace
 {
-    ConversionPass out;
-    double runningTime = 0;
-    std::string prevRRIText;
-    const auto row = [&](const RowFields& fields, int64_t lineNo) {
-        const std::string& rriText = ChartField(fields, s.ColRRI + 1);
-        const auto ecg = FieldNumber(rriText);
-        // Each beat's value is held over the samples until the next beat:
-        // the first sample of each run of equal texts is the beat.
-        const bool newBeat = ecg && rriText != prevRRIText;
-        prevRRIText = rriText;
-        if (!newBeat)
+
+// The conversion pass over the samples. A beat's RR value is held from the
+// beat until the next one, so a run of samples with one RR text starts with
+// a beat, and when the same interval v recurs the run simply lasts longer:
+// its further beats fall at v, 2v, ... after its start. The run holds as
+// many beats as its length gives to the nearest whole beat (a text rounded
+// to 1 ms would gain a beat over a long run if every beat had to fit in
+// full), never more than it has samples at those times. Each beat takes the
+// pressures of the sample at its own time.
+class ChartBeats
+{
+  public:
+    ChartBeats(const TImportSettings& s, ConversionPass& out) : s_(s), out_(out) {}
+
+    void Row(const RowFields& fields, int64_t lineNo)
+    {
+        const double time = SampleTime(fields);
+        const std::string& rriText = ChartField(fields, s_.ColRRI + 1);
+        if (rriText != prevRRIText_) {
+            Close(time);
+            prevRRIText_ = rriText;
+            Open(fields, time, lineNo);
             return;
-        const auto sbp = FieldNumber(ChartField(fields, s.ColSBP + 1));
-        const auto dbp = FieldNumber(ChartField(fields, s.ColDBP + 1));
-        const auto mbp = CalculatedMBP(sbp, dbp);
+        }
+        if (!run_ || !Recurs())
+            return;
+        // The next beat of the run, at the sample nearest its time.
+        const double next = run_->start + static_cast<double>(run_->beats.size()) * Seconds();
+        if (time >= next - step_ / 2)
+            run_->beats.push_back(PressuresOf(fields));
+    }
+
+    // The last run lasts to the end of its last sample.
+    void Finish() { Close(lastTime_ ? *lastTime_ + step_ : 0); }
+
+  private:
+    struct Pressures {
+        std::optional<double> sbp, dbp;
+    };
+    struct Run {
+        double x = 0;          // ms
+        bool interval = false; // x is an interval read from the file (not made up)
+        double start = 0;      // s
+        std::vector<Pressures> beats;
+    };
+
+    double Seconds() const { return run_->x / 1000; }
+
+    // The time of a sample; one step after the last for a row without one.
+    double SampleTime(const RowFields& fields)
+    {
+        const auto t = FieldNumber(ChartField(fields, 1));
+        double time = lastTime_ ? *lastTime_ + step_ : 0;
+        if (t) {
+            if (lastTime_ && *t > *lastTime_)
+                step_ = *t - *lastTime_;
+            time = *t;
+        }
+        lastTime_ = time;
+        return time;
+    }
+
+    Pressures PressuresOf(const RowFields& fields) const
+    {
+        return {FieldNumber(ChartField(fields, s_.ColSBP + 1)),
+                FieldNumber(ChartField(fields, s_.ColDBP + 1))};
+    }
+
+    void Open(const RowFields& fields, double time, int64_t lineNo)
+    {
+        run_.reset();
+        const auto ecg = FieldNumber(ChartField(fields, s_.ColRRI + 1));
+        if (!ecg)
+            return;
         double x = *ecg;
-        if (s.EcgFormat == 0)
-            x *= s.Gain;
-        if (x < 0)
+        if (s_.EcgFormat == 0)
+            x *= s_.Gain;
+        bool interval = true;
+        if (x < 0) {
             x = 1;
-        if (s.EcgFormat == 1) {
+            interval = false;
+        }
+        if (s_.EcgFormat == 1) {
             if (x == 0) {
-                out.skipped.Add(lineNo);
+                out_.skipped.Add(lineNo);
                 return;
             }
             x = 60000 / x;
         }
         if (!(x <= MaxIntervalMs)) {
-            out.skipped.Add(lineNo);
+            out_.skipped.Add(lineNo);
             return;
         }
-        runningTime += x;
-        out.vor += VorLine(runningTime, x, PressureOrMissing(sbp), PressureOrMissing(mbp),
-                           PressureOrMissing(dbp));
-        ++out.linesWritten;
-    };
+        run_ = Run{x, interval, time, {PressuresOf(fields)}};
+    }
+
+    // Whether further beats of the run can be told apart in it: an interval
+    // read from the file, no shorter than a sample.
+    bool Recurs() const { return run_->interval && step_ > 0 && Seconds() >= step_; }
+
+    void Close(double end)
+    {
+        if (!run_)
+            return;
+        size_t beats = 1;
+        if (Recurs()) {
+            const double fit = std::nearbyint((end - run_->start) / Seconds());
+            const auto held = static_cast<double>(run_->beats.size());
+            if (fit > 1)
+                beats = fit >= held ? run_->beats.size() : static_cast<size_t>(fit);
+        }
+        for (size_t k = 0; k < beats; ++k)
+            Write(run_->beats[k]);
+        run_.reset();
+    }
+
+    void Write(const Pressures& p)
+    {
+        const auto mbp = CalculatedMBP(p.sbp, p.dbp);
+        runningTime_ += run_->x;
+        out_.vor += VorLine(runningTime_, run_->x, PressureOrMissing(p.sbp), PressureOrMissing(mbp),
+                            PressureOrMissing(p.dbp));
+        ++out_.linesWritten;
+    }
+
+    const TImportSettings& s_;
+    ConversionPass& out_;
+    double runningTime_ = 0;
+    std::string prevRRIText_;
+    std::optional<double> lastTime_;
+    double step_ = 0; // s, between the last two samples
+    std::optional<Run> run_;
+};
+
+} // namespace
+
+ConversionPass ConvertChartText(std::string_view text, int columnCount, const TImportSettings& s,
+                                int64_t lineEstimate, const std::function<void(int)>& progress)
+{
+    ConversionPass out;
+    ChartBeats beats(s, out);
     out.linesRead =
-        ForEachRow(text, s.Offset, lineEstimate, progress, ChartSplitter(columnCount), row);
+        ForEachRow(text, s.Offset, lineEstimate, progress, ChartSplitter(columnCount),
+                   [&](const RowFields& fields, int64_t lineNo) { beats.Row(fields, lineNo); });
+    beats.Finish();
     return out;
 }
 

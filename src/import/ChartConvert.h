@@ -2,8 +2,9 @@
 // The PowerLab Chart text converter: a head, then one line per sample with
 // its time in the first column and one TAB-separated column per channel.
 // Channels of beat-to-beat values hold each beat's value until the next
-// beat, so a row becomes a beat when its RR text differs from that of the
-// line before. Column settings are 0-based indexes of the dialog's lists.
+// beat, so a row whose RR text differs from that of the line before starts
+// a beat, and a run of one RR value holds as many beats of that interval as
+// fit in it. Column settings are 0-based indexes of the dialog's lists.
 #include <array>
 #include <functional>
 #include <string>
@@ -66,7 +67,10 @@ ChartFirstRow ChartFindFirstRow(std::string_view text, int columnCount, const TI
 bool ChartFirstRowRefused(const ChartFirstRow& row);
 
 // The conversion pass: a row with a number in its RR column whose text
-// differs from the line before is a beat; a missing pressure is written as 0.
+// differs from the line before is a beat, and so is every further interval
+// of that value the run of equal texts lasts (to the nearest beat, times
+// from the first column); each beat takes the pressures of its own sample,
+// a missing pressure is written as 0.
 ConversionPass ConvertChartText(std::string_view text, int columnCount, const TImportSettings& s,
                                 int64_t lineEstimate,
                                 const std::function<void(int)>& progress = {});

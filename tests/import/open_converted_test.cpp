@@ -1,7 +1,11 @@
-// ctest-labels: convert opening convert-finometer convert-chart-text
+// ctest-labels: convert opening convert-finometer convert-chart-text data-fixes
 // End to end: the main window opens a file of each foreign format through the
 // Open dialog and the real column dialog, converts it and loads the recording.
+#include <cmath>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,14 +160,20 @@ TEST(OpenForeign, ChartFileIsConvertedAndLoaded)
     ChartSettings = {};
     ChartSettings.Gain = 1000;
     std::string text = "Interval=\t0.01 s\r\nChannelTitle=\tRRI\tSBP\tDBP\r\n";
-    // 60 beats of 0.8 or 0.9 s, sampled every 10 ms.
+    // 63 beats sampled every 10 ms, each holding its values for its whole
+    // interval: equal neighbours, runs of three and an equal last beat.
+    const double pattern[] = {0.8, 0.8, 0.9, 0.75, 0.75, 0.75, 0.9};
+    std::vector<double> rr;
     int sample = 0;
-    for (int beat = 0; beat < 60; ++beat) {
-        const double rr = beat % 2 ? 0.9 : 0.8;
-        for (int k = 0; k < int(rr * 100); ++k, ++sample)
-            text += FormatFixed(sample * 0.01, 2) + "\t" + FormatFixed(rr, 3) + "\t" +
+    for (int beat = 0; beat < 63; ++beat) {
+        rr.push_back(pattern[beat % 7]);
+        for (int k = 0; k < int(std::lround(rr.back() * 100)); ++k, ++sample)
+            text += FormatFixed(sample * 0.01, 2) + "\t" + FormatFixed(rr.back(), 3) + "\t" +
                     std::to_string(120 + beat % 3) + "\t80\r\n";
     }
+    rr.push_back(0.9); // the last beat equals the one before
+    for (int k = 0; k < 90; ++k, ++sample)
+        text += FormatFixed(sample * 0.01, 2) + "\t0.900\t125\t80\r\n";
     const std::string source = p.dir.write("data/chart.txt", text);
     p.tp.files.Pick(QString::fromStdString(source), 5); // PowerLab Chart text
     p.tp.dialogs.Then([](QDialog& d) {
@@ -178,10 +188,25 @@ TEST(OpenForeign, ChartFileIsConvertedAndLoaded)
     p.form.FileOpen();
 
     EXPECT_EQ(DataFileName, (p.dir.path() / "data" / "chart.VOR").string());
-    // Each run of equal RR texts is one beat, from its first sample.
-    EXPECT_EQ(BeatSeries.BeatLast + 1, 60);
-    EXPECT_FLOAT_EQ(BeatSeries.BeatRRI[1], 900);
-    EXPECT_FLOAT_EQ(BeatSeries.BeatRRI[2], 800);
+    // Every beat, with its running time and its own pressures.
+    std::istringstream vor(test::ReadWholeFile(DataFileName));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(vor, line);)
+        lines.push_back(line.substr(0, line.find('\r')));
+    ASSERT_EQ(lines.size(), rr.size());
+    double running = 0;
+    for (size_t i = 0; i < rr.size(); ++i) {
+        running += std::lround(rr[i] * 1000);
+        EXPECT_EQ(lines[i].substr(0, lines[i].find(' ', lines[i].find(' ') + 1)),
+                  FormatFixed(running, 2) + " " + FormatFixed(std::lround(rr[i] * 1000), 2))
+            << "beat " << i;
+    }
+    EXPECT_EQ(lines.back(), "51750.00 900.00 125.0000 95.0000 80.0000");
+    ASSERT_EQ(BeatSeries.BeatLast + 1, int(rr.size()));
+    for (int i = 0; i <= BeatSeries.BeatLast; ++i) {
+        EXPECT_FLOAT_EQ(BeatSeries.BeatRRI[i], float(std::lround(rr[size_t(i)] * 1000)));
+        EXPECT_FLOAT_EQ(BeatSeries.BeatSBP[i], i < 63 ? float(120 + i % 3) : 125.0f);
+    }
     EXPECT_FALSE(p.form.timeView()->Chart1->isHidden());
     ASSERT_EQ(p.tp.dialogs.shownClasses.size(), 1u);
     EXPECT_EQ(p.tp.dialogs.shownClasses[0], "qen::convert::TCHTFileDlgForm");
