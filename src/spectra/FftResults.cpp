@@ -54,16 +54,23 @@ void AddBandRows(std::string& out, const ChannelBands& c, const TBandLimits& ban
     }
 }
 
-std::string TitleBlock(const FftResult& r, const FftFileInfo& info)
+std::string TitleLine(const FftResult& r, const FftFileInfo& info, const char* kind)
 {
-    return FftTitleLine(r, info) + Eol + FftFootLine(r) + Eol;
+    return "RR and " + std::string(BPName(info)) + " " + kind + " Spectrum of " + info.fileName +
+           " from " + FormatGeneral(info.rangeStart) + " to " +
+           FormatGeneral(r.FFTPoints * info.sampleStep + info.rangeStart) + " s";
+}
+
+std::string TitleBlock(const FftResult& r, const FftFileInfo& info, const char* kind)
+{
+    return TitleLine(r, info, kind) + Eol + FftFootLine(r) + Eol;
 }
 
 std::string DensityText(const FftResult& r, const FftFileInfo& info)
 {
     const std::string kind = Kind(r);
     const std::string bp = BPName(info);
-    std::string out = TitleBlock(r, info);
+    std::string out = TitleBlock(r, info, Kind(r));
     out += std::string("  ") + Eol;
     if (info.normalizedUnits)
         out += "Freq.(Hz)     RRI-" + kind + "SD(n.u.)     " + bp + "-" + kind + "SD(n.u.)";
@@ -92,7 +99,8 @@ std::string AreaTableText(const FftResult& r, const FftFileInfo& info, bool titl
         AddBandRows(out, r.BP, info.bands);
         return out;
     }
-    out = TitleBlock(r, info);
+    // The band values integrate the power spectrum, whatever type is shown.
+    out = TitleBlock(r, info, SpectrumKinds[2]);
     out += std::string("  ") + Eol + "  " + Eol;
     out += std::string("RRI") + Eol + " " + Eol;
     AddRatios(out, r.RRI);
@@ -113,9 +121,7 @@ std::string AreaTableText(const FftResult& r, const FftFileInfo& info, bool titl
 
 std::string FftTitleLine(const FftResult& r, const FftFileInfo& info)
 {
-    return "RR and " + std::string(BPName(info)) + " " + Kind(r) + " Spectrum of " + info.fileName +
-           " from " + FormatGeneral(info.rangeStart) + " to " +
-           FormatGeneral(r.FFTPoints * info.sampleStep + info.rangeStart) + " s";
+    return TitleLine(r, info, Kind(r));
 }
 
 std::string FftFootLine(const FftResult& r)

@@ -28,9 +28,10 @@ void Boxcar(const double* x, size_t count, size_t K, double* out)
     }
 }
 
-void Configure(TFFTAnalysis& fft, const FftParams& p, int type, int window)
+void Configure(TFFTAnalysis& fft, const FftParams& p, int window)
 {
-    fft.SetSpectrumType(FftSpectrumTypeOf(type));
+    // The power spectrum; the type shown is derived from its density.
+    fft.SetSpectrumType(TSpectrumType::stPower);
     fft.SetWindow(FftWindowOf(window));
     if (p.LogSpan >= 0 && p.LogSpan <= 3)
         fft.SetLogSpan(static_cast<TLogSpan>(static_cast<int>(TLogSpan::ls60) + p.LogSpan));
@@ -40,6 +41,13 @@ void Configure(TFFTAnalysis& fft, const FftParams& p, int type, int window)
         fft.SetLogType(TLogType::ltAbsolute);
     else if (p.LogType == 2)
         fft.SetLogType(TLogType::ltRelative);
+}
+
+// The density shown for spectrum type 1 amplitude, 2 RMS or 3 power from
+// the power density of a line.
+double ShownDensity(double power, int spectrumType)
+{
+    return spectrumType == 3 ? power : std::sqrt(spectrumType == 1 ? 2 * power : power);
 }
 
 FftChannel ChannelOf(const TSpectrum& s, const FftResult& r, const SpectralInput& in,
@@ -58,37 +66,63 @@ FftChannel ChannelOf(const TSpectrum& s, const FftResult& r, const SpectralInput
         return ch;
     }
     ch.Computable = true;
-    const double scale = r.Calibration.DensityScale(r.FFTSpectrumType);
-    ch.Spectrum.resize(len);
+    const bool powerShown = r.FFTSpectrumType == 3;
+    std::vector<double> power(len);
     for (size_t i = 0; i < len; ++i)
-        ch.Spectrum[i] = s.Data[i] * scale;
+        power[i] = s.Data[i] * r.Calibration.PowerDensity;
+    if (powerShown) {
+        ch.Spectrum = power;
+    } else {
+        ch.Spectrum.resize(len);
+        for (size_t i = 0; i < len; ++i)
+            ch.Spectrum[i] = ShownDensity(power[i], r.FFTSpectrumType);
+    }
     ch.Smoothed = TriangularSmooth(ch.Spectrum, r.SmoothIndex);
 
+    // Band values come from the power density whatever type is shown; the
+    // shown density is normalised by its own base.
     const std::span<const double> freq(r.Frequency);
-    ch.NuBase = NuBaseOf(freq, ch.Spectrum, in.NuLowLimit, false, r.LineSpacing);
-    ch.NuDivisor = in.NormalizedUnits ? ch.NuBase : 1.0;
+    ch.NuBase = NuBaseOf(freq, power, in.NuLowLimit, false, r.LineSpacing);
+    const double shownBase =
+        powerShown ? ch.NuBase : NuBaseOf(freq, ch.Spectrum, in.NuLowLimit, false, r.LineSpacing);
+    ch.NuDivisor = in.NormalizedUnits ? shownBase : 1.0;
     const SpectrumExtremes e = ExtremesOf(ch.Spectrum);
     ch.SpectrumMax = e.Max;
     ch.SpectrumMin = e.Min;
     if (in.NormalizedUnits) {
-        ch.SpectrumMax = NuRoundedExtreme(e.Max, ch.NuBase);
-        ch.SpectrumMin = NuRoundedExtreme(e.Min, ch.NuBase);
+        ch.SpectrumMax = NuRoundedExtreme(e.Max, shownBase);
+        ch.SpectrumMin = NuRoundedExtreme(e.Min, shownBase);
     }
+
+    const bool smoothed = r.AreaSource == 1;
+    std::vector<double> smoothedPower;
+    if (smoothed && !powerShown)
+        smoothedPower = TriangularSmooth(power, r.SmoothIndex);
+    const std::vector<double>& areaValues =
+        !smoothed ? power : (powerShown ? ch.Smoothed : smoothedPower);
+    const std::vector<double>& shownValues = smoothed ? ch.Smoothed : ch.Spectrum;
 
     BandSpectrum bs;
     bs.Step = r.LineSpacing;
     bs.PowerFactor = powerFactor;
     bs.NuBase = ch.NuBase;
     bs.NuDivisor = ch.NuDivisor;
-    const auto count = static_cast<size_t>(r.AreaSource == 1 ? r.SmoothCount : r.Length);
-    const auto first = count > 0 && r.AreaSource == 1 ? static_cast<size_t>(r.SmoothFirst) : 0;
+    const auto count = static_cast<size_t>(smoothed ? r.SmoothCount : r.Length);
+    const auto first = count > 0 && smoothed ? static_cast<size_t>(r.SmoothFirst) : 0;
     bs.Frequency = freq.subspan(first, count);
-    bs.Values = std::span<const double>(r.AreaSource == 1 ? ch.Smoothed : ch.Spectrum)
-                    .subspan(first, count);
+    bs.Values = std::span<const double>(areaValues).subspan(first, count);
     static_cast<ChannelBands&>(ch) = IntegrateBands(bs, in.Bands, mean);
-    for (BandLines& lines : ch.Lines)
+    for (size_t b = 0; b < BandCount; ++b) {
+        BandLines& lines = ch.Lines[b];
         if (lines.Count > 0)
             lines.First += static_cast<int>(first);
+        // The peak's value as the chart shows it.
+        if (!powerShown && IsComputable(ch.BandPeakFreq[b])) {
+            const auto at = std::lower_bound(freq.begin(), freq.end(), ch.BandPeakFreq[b]);
+            ch.BandPeakValue[b] =
+                shownValues[static_cast<size_t>(at - freq.begin())] / ch.NuDivisor;
+        }
+    }
     return ch;
 }
 
@@ -128,18 +162,6 @@ TTimeWindow FftWindowOf(int windowIndex)
         TTimeWindow::wtChebyshev,   TTimeWindow::wtCosineTappered, TTimeWindow::wtKaiser,
     };
     return list[static_cast<size_t>(std::clamp(windowIndex, 0, FftWindowCount - 1))];
-}
-
-TSpectrumType FftSpectrumTypeOf(int spectrumType)
-{
-    switch (spectrumType) {
-    case 1:
-        return TSpectrumType::stAmplt;
-    case 2:
-        return TSpectrumType::stRMS;
-    default:
-        return TSpectrumType::stPower;
-    }
 }
 
 FftCalibration FftCalibrationOf(uint8_t edition, const TSpectrum* spectrum)
@@ -218,8 +240,8 @@ FftResult FftSpectra::Compute(const FftParams& p)
         rriPoint_.TimeSignal->Re[i] = r.Calibration.RRISample(in.RRI[i]);
         bpPoint_.TimeSignal->Re[i] = FftCalibration::BPSample(in.BP[i]);
     }
-    Configure(rriFft_, p, r.FFTSpectrumType, r.FFTWindowIndex);
-    Configure(bpFft_, p, r.FFTSpectrumType, r.FFTWindowIndex);
+    Configure(rriFft_, p, r.FFTWindowIndex);
+    Configure(bpFft_, p, r.FFTWindowIndex);
     rriFft_.AnalyzeData();
     bpFft_.AnalyzeData();
 

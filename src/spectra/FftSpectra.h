@@ -21,9 +21,6 @@ namespace qen
 inline constexpr int FftWindowCount = 12;
 TTimeWindow FftWindowOf(int windowIndex);
 
-// Spectrum type 1 amplitude, 2 RMS, 3 power.
-TSpectrumType FftSpectrumTypeOf(int spectrumType);
-
 // Fewer samples than this give no spectrum (every window function is
 // defined from here on; the window itself opens from 65 samples).
 inline constexpr int MinFftPoints = 8;
@@ -40,8 +37,8 @@ inline constexpr int MinFftPoints = 8;
 // one-sided and scaled by the window's power, so that it integrates over
 // 0..Nyquist to the variance of the block (RRI in s^2/Hz, ms^2/Hz in the QZ
 // edition; pressures in mmHg^2/Hz); the RMS density is its square root and
-// the amplitude density sqrt(2) times that. Band powers integrate the
-// densities over the band.
+// the amplitude density sqrt(2) times that. Band powers integrate the power
+// density over the band, whatever type is shown.
 struct FftCalibration {
     int FFTUnitFactor = 1; // 1000 in the QZ edition
     double RRIPowerFactor = 1000000;
@@ -61,12 +58,6 @@ struct FftCalibration {
     double Frequency(int i) const
     {
         return static_cast<double>(i) / Length * FrequencySpan + StartFrequency;
-    }
-    // Multiplies a component's line of spectrum type 1 amplitude, 2 RMS or
-    // 3 power into the density shown.
-    double DensityScale(int spectrumType) const
-    {
-        return spectrumType == 3 ? PowerDensity : std::sqrt(2 * PowerDensity);
     }
 };
 // The calibration of an edition (Edition 1: QZ); the line fields from the
@@ -97,9 +88,11 @@ struct FftParams {
     int LogSpan = 2;
 };
 
+// The band values, n.u. powers, ratios and CCV of a channel come from its
+// power density whatever type is shown; the type changes only what is shown.
 struct FftChannel : ChannelBands {
-    // The density of every line: the component's value d_i scaled by
-    // FftCalibration::DensityScale (the spectrum type's density units).
+    // The density of every line in the units of the spectrum type shown:
+    // the power density, its root (RMS) or sqrt(2) times that (amplitude).
     std::vector<double> Spectrum;
     // The smoothed values of every line, n/a where the kernel does not fit.
     std::vector<double> Smoothed;
@@ -113,8 +106,8 @@ struct FftChannel : ChannelBands {
     // there is none (the limit at the top of the spectrum, a constant
     // channel).
     double NuBase = NotComputable();
-    // The charts show values divided by this: NuBase in normalised units,
-    // else 1.
+    // The charts show values divided by this: in normalised units the
+    // shown density's own base (NuBase for the power spectrum), else 1.
     double NuDivisor = 1;
     // Extremes of the shown spectrum (in normalised units rounded to tens),
     // for the automatic axis.

@@ -1,4 +1,4 @@
-// ctest-labels: fft-window noqt
+// ctest-labels: fft-window data-fixes noqt
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -192,7 +192,7 @@ TEST(FftSpectra, BandPowersAgreeWithAnIndependentPeriodogram)
         in.NuLowLimit = 0.04;
         const LD uf = edition == 1 ? 1000 : 1;
         for (const ReferenceWindow& w : referenceWindows) {
-            for (const int type : {1, 3}) {
+            for (const int type : {1, 2, 3}) {
                 for (const auto& [K, source] : {std::pair{1, 0}, std::pair{7, 1}}) {
                     SCOPED_TRACE(testing::Message()
                                  << "edition " << int(edition) << ", " << w.name << ", type "
@@ -212,13 +212,15 @@ TEST(FftSpectra, BandPowersAgreeWithAnIndependentPeriodogram)
                         const std::vector<LD> d = ReferenceSpectrum(samples, w, type, 0.5L);
                         for (const size_t k : {size_t(1), size_t(40), size_t(200), N / 2 - 1})
                             EXPECT_NEAR(got.Spectrum[k], double(d[k]), 1e-6 * double(d[k]) + 1e-12);
-                        const std::vector<LD> v = source == 1 ? ReferenceSmooth(d, K) : d;
+                        // Bands integrate the power density whatever the type shown.
+                        const std::vector<LD> pd = ReferenceSpectrum(samples, w, 3, 0.5L);
+                        const std::vector<LD> v = source == 1 ? ReferenceSmooth(pd, K) : pd;
                         const size_t first = source == 1 ? size_t(K) : 0;
                         const size_t last = source == 1 ? N / 2 - size_t(K) : N / 2;
                         LD nuBase = 0;
                         for (size_t k = 0; k < N / 2; ++k)
                             if (LD(k) * spacing > 0.04L)
-                                nuBase += d[k];
+                                nuBase += pd[k];
                         nuBase *= spacing / 100;
                         EXPECT_NEAR(got.NuBase, double(nuBase), 1e-6 * double(nuBase));
                         const LD factor = ch.rri ? 1e6L / (uf * uf) : 1;

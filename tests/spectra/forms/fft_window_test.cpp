@@ -1,4 +1,4 @@
-// ctest-labels: fft-window spectral-output
+// ctest-labels: fft-window spectral-output data-fixes
 // The FFT window used as a user uses it: opened with the main window's
 // button and menu item on a loaded recording, its commands through their
 // buttons, menus and combo boxes, the choices kept in the settings, the
@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -443,6 +444,75 @@ TEST_F(FFTWindow, ReportOnA4AndLetter)
         if (const QByteArray keep = qgetenv("QEN_REPORT_EXAMPLE_DIR"); !keep.isEmpty())
             fs::copy_file(pdf.toStdString(), fs::path(keep.toStdString()) / name,
                           fs::copy_options::overwrite_existing);
+    }
+}
+
+TEST_F(FFTWindow, TheSpectrumTypeChangesWhatIsShownNeverTheBandValues)
+{
+    Load("fft_fixture.VOR");
+    CommonSettings[w::WindowIndex] = 1; // Hanning
+    TFFTAnForm* win = Open();
+    ASSERT_NE(win, nullptr);
+    // What a user reads of the bands: both tables, the ratio labels, the
+    // area file and the report's ratios and band lines.
+    struct Seen {
+        std::vector<QString> screen;
+        std::string area;
+        QString report;
+        std::string density;
+        QString axis;
+    };
+    const auto seen = [&](const char* name) {
+        Seen s;
+        for (const platform::TStringAlignGrid* g : {win->FFTStringGrid, win->BPStringAlignGrid})
+            for (int row = 0; row < g->rowCount(); ++row)
+                for (int col = 0; col < g->columnCount(); ++col)
+                    s.screen.push_back(g->Cell(row, col));
+        for (const QLabel* l :
+             {win->LabelLFHF, win->Label13, win->Label19, win->LabelCCVLF2, win->LabelCCVHF2,
+              win->LabelLFHF1, win->Label27, win->Label26, win->LabelCCVLF, win->LabelCCVHF})
+            s.screen.push_back(l->text());
+        s.area = Save(win, 2, "area.txt");
+        s.density = Save(win, 1, "density.txt");
+        const QString pdf = QString::fromStdString((dir.path() / name).string());
+        {
+            PrinterToFile printer(pdf);
+            Click(win->toolButton("sbprint"));
+        }
+        const QString text = test::RunTool("pdftotext", {"-layout", pdf, "-"}).simplified();
+        for (const FftChannel* ch : {&win->result().RRI, &win->result().BP}) {
+            for (const std::string& t : FFTReportRatioTexts(*ch))
+                if (text.contains(QString::fromStdString(t)))
+                    s.report += QString::fromStdString(t) + "|";
+            for (const std::string& t : FftReportBandLines(*ch, BandLimits))
+                if (text.contains(QString::fromStdString(t).simplified()))
+                    s.report += QString::fromStdString(t).simplified() + "|";
+        }
+        s.axis = win->ChartFFT->AxisTitle(platform::ChartAxisId::Left);
+        return s;
+    };
+    for (QAction* source : {win->action("Original1"), win->action("Smoothed1")}) {
+        SCOPED_TRACE(source->objectName().toStdString());
+        source->trigger();
+        Click(win->sbP);
+        const Seen power = seen("power.pdf");
+        const ChannelBands rri = win->result().RRI;
+        EXPECT_NE(power.report.count('|'), 0);
+        EXPECT_NE(power.area.find("Power Spectrum of"), std::string::npos);
+        for (QToolButton* type : {win->sbA, win->sbR}) {
+            SCOPED_TRACE(type->objectName().toStdString());
+            Click(type);
+            const Seen other = seen("other.pdf");
+            EXPECT_EQ(other.screen, power.screen);
+            EXPECT_EQ(other.area, power.area);
+            EXPECT_EQ(other.report, power.report);
+            for (size_t b = 0; b < BandCount; ++b)
+                EXPECT_EQ(win->result().RRI.BandPowerAbs[b], rri.BandPowerAbs[b]) << b;
+            EXPECT_EQ(win->result().RRI.Ratios.CCVLF, rri.Ratios.CCVLF);
+            // The chart, its axis title and the density file show the type.
+            EXPECT_NE(other.density, power.density);
+            EXPECT_NE(other.axis, power.axis);
+        }
     }
 }
 
