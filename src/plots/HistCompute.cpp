@@ -338,18 +338,26 @@ namespace
 TextTable ClassTable(const HistResult& r, char decimalSep, std::vector<std::string> head,
                      SeriesId firstSeries, SeriesId lastSeries)
 {
-    const HistSeries& ref = r.series[firstSeries];
-    const size_t n = size_t(ref.barCount);
+    // The series share their classes; one without readings has none.
+    const HistSeries* ref = nullptr;
+    for (int k = int(firstSeries); k <= int(lastSeries) && !ref; ++k)
+        if (r.series[SeriesId(k)].n > 0)
+            ref = &r.series[SeriesId(k)];
+    const size_t n = ref ? size_t(ref->barCount) : 0;
     const size_t cols = head.size();
     TextTable t(n + 2, std::vector<std::string>(cols));
     t[0] = std::move(head);
     for (size_t j = 0; j < n; ++j)
         t[j + 1][0] =
-            HistEdgeText(std::max(ref.binCenter[j] - ref.classWidth / 2, 0.0), decimalSep);
+            HistEdgeText(std::max(ref->binCenter[j] - ref->classWidth / 2, 0.0), decimalSep);
     t[n + 1][0] = "No. of Bars=";
     for (int k = int(firstSeries); k <= int(lastSeries); ++k) {
         const HistSeries& s = r.series[SeriesId(k)];
         const size_t col = size_t(k - int(firstSeries)) + 1;
+        if (s.n == 0) {
+            t[n + 1][col] = NotAvailableText;
+            continue;
+        }
         for (size_t j = 0; j < n && j < s.binCount.size(); ++j)
             t[j + 1][col] = std::to_string(s.binCount[j]);
         t[n + 1][col] = std::to_string(s.barCount);

@@ -29,6 +29,11 @@ void Line(std::string& out, const std::string& text)
 
 void BarLines(std::string& out, const HistSeries& s, int32_t selCount)
 {
+    // A series without readings has no classes, as it has no statistics.
+    if (s.n == 0) {
+        Line(out, "No. of Bars = " + std::string(NotAvailableText));
+        return;
+    }
     const double w = s.classWidth;
     for (size_t i = 0; i < size_t(s.barCount); ++i) {
         const double lower = std::max(s.binCenter[i] - w / 2, 0.0);

@@ -1,4 +1,4 @@
-// ctest-labels: histogram-window
+// ctest-labels: histogram-window data-fixes
 // The Histogram window used as a user uses it: opened with the main
 // window's button and menu item on a loaded recording, its toggles, the
 // blood-pressure selection, the bar width, the Set Class Interval dialog,
@@ -554,6 +554,21 @@ TEST_F(HistWindow, RecordingsWithoutUsablePressuresOpen)
             EXPECT_NE(text.find(name), std::string::npos);
         EXPECT_EQ(text.find("nan"), std::string::npos);
         EXPECT_NE(text.find("  Skeweness         = "), std::string::npos);
+        if (c.text == zeros) {
+            // A series without readings lists no classes and says n/a, as
+            // its statistics do: on screen and in the file.
+            for (const char* name : {"SBP", "MBP", "DBP", "PP"})
+                EXPECT_NE(text.find(std::string(name) +
+                                    " from  <=> to            Quantity\r\nNo. of Bars = n/a\r\n"),
+                          std::string::npos)
+                    << name;
+            EXPECT_EQ(w->SGrid2->rowCount(), 2);
+            for (int k = 1; k <= 4; ++k)
+                EXPECT_EQ(w->SGrid2->Cell(1, k), "n/a") << k;
+            EXPECT_NE(w->SGrid1->Cell(w->SGrid1->rowCount() - 1, 1), "n/a");
+        } else {
+            EXPECT_EQ(text.find("No. of Bars = n/a"), std::string::npos);
+        }
         Click(w->windowButton(0));
     }
 }
