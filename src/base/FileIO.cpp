@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <random>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qen
@@ -23,7 +27,84 @@ std::string Reason(int err)
     return err != 0 ? std::string(": ") + std::strerror(err) + "." : std::string(".");
 }
 
+// A writer's temporary is its target's name, ".~" and a random base-36
+// number of at most 8 digits.
+constexpr std::string_view TempMark = ".~";
+constexpr size_t TempDigits = 8;
+
+bool IsTempSuffix(std::string_view s)
+{
+    return !s.empty() && s.size() <= TempDigits && std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+    });
+}
+
+// The file a name stands for: a symbolic link is followed to the file it
+// points to (which need not exist yet), so that writing it replaces that
+// file, not the link. ELOOP in err for a chain of links without end.
+fs::path WrittenPath(const std::string& name, int& err)
+{
+    fs::path p = name;
+    std::error_code ec;
+    for (int hops = 0; fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        if (hops == 40) {
+            err = ELOOP;
+            return name;
+        }
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec)
+            break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p.lexically_normal();
+}
+
+// Removes a temporary of ours that a writer left behind (the program was
+// ended during a save): only a regular file, unchanged for some minutes and
+// locked by no writer. A writer holds the lock on its temporary from its
+// creation, and a new writer never opens an existing name, so a temporary in
+// use is never taken.
+void RemoveIfStale(const fs::path& file)
+{
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(file, ec);
+    if (ec || !fs::is_regular_file(st))
+        return;
+    const auto changed = fs::last_write_time(file, ec);
+    if (ec ||
+        fs::file_time_type::clock::now() - changed < std::chrono::minutes(StaleTemporaryMinutes))
+        return;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        fs::remove(file, ec);
+    ::close(fd);
+}
+
 } // namespace
+
+bool IsTemporaryOf(std::string_view fileName, std::string_view target)
+{
+    return fileName.size() > target.size() + TempMark.size() && fileName.starts_with(target) &&
+           fileName.substr(target.size(), TempMark.size()) == TempMark &&
+           IsTempSuffix(fileName.substr(target.size() + TempMark.size()));
+}
+
+void RemoveStaleTemporaries(const std::string& folder, const std::string& target)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto mark = name.rfind(TempMark);
+        if (mark == std::string::npos || mark == 0)
+            continue;
+        if (target.empty() ? IsTemporaryOf(name, std::string_view(name).substr(0, mark))
+                           : IsTemporaryOf(name, target))
+            RemoveIfStale(it->path());
+    }
+}
 
 // ---- Plain file services ------------------------------------------------------
 
@@ -161,14 +242,47 @@ FileStatus AtomicTextWriter::Open(const std::string& target)
     used_ = 0;
     buf_.resize(Chunk);
     error_ = 0;
+    // The file a link points to is written, beside itself, and keeps what it
+    // is: its permissions (and group, where the user may give it).
+    const fs::path written = WrittenPath(target, error_);
+    if (error_ != 0)
+        return FileStatus::Failure("Cannot create the file " + target + Reason(error_));
+    path_ = written.string();
+    struct stat old {
+    };
+    const bool replaces = ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    RemoveStaleTemporaries(written.parent_path().string(), written.filename().string());
     for (int attempt = 0; attempt < 20 && !file_; ++attempt) {
         char suffix[24];
         auto [end, ec] = std::to_chars(suffix, suffix + sizeof suffix, rng() & 0xFFFFFFFFFFull, 36);
-        temp_ = target + ".~" + std::string(suffix, end);
-        // "x": never open a file that is already there.
-        file_ = std::fopen(temp_.c_str(), "wbx");
-        if (!file_)
+        temp_ = path_ + std::string(TempMark) + std::string(suffix, end);
+        // O_EXCL: never open a file that is already there. A replacement is
+        // made private first and given the old file's permissions before a
+        // byte is written.
+        const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              replaces ? S_IRUSR | S_IWUSR : 0666);
+        if (fd < 0) {
             error_ = errno;
+            continue;
+        }
+        ::flock(fd, LOCK_EX | LOCK_NB); // in use: no cleaner takes it
+        if (replaces) {
+            // Another group may not be ours to give; the permissions are.
+            const int grouped = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+            static_cast<void>(grouped);
+            if (::fchmod(fd, old.st_mode & 07777) != 0) {
+                error_ = errno;
+                ::close(fd);
+                ::unlink(temp_.c_str());
+                break;
+            }
+        }
+        file_ = ::fdopen(fd, "wb");
+        if (!file_) {
+            error_ = errno;
+            ::close(fd);
+            ::unlink(temp_.c_str());
+        }
     }
     if (!file_)
         return FileStatus::Failure("Cannot create the file " + target + Reason(error_));
@@ -224,7 +338,7 @@ FileStatus AtomicTextWriter::Commit()
     file_ = nullptr;
     std::error_code ec;
     if (!failed_) {
-        fs::rename(temp_, target_, ec);
+        fs::rename(temp_, path_, ec);
         if (!ec)
             return {};
         error_ = ec.value();

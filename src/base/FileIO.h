@@ -26,8 +26,20 @@ struct FileStatus {
 FileStatus ReadTextFile(const std::string& name, std::string& text);
 // Writes text to a temporary file beside name, puts it on the disk and
 // renames it over name, so that name is either untouched or complete. Every
-// results, settings and converted file is written so.
+// results, settings and converted file is written so. A file written again
+// keeps its permissions, and a name that is a symbolic link writes the file
+// it points to.
 FileStatus WriteFileAtomic(const std::string& name, std::string_view text);
+
+// The writer's temporaries: the target's name, ".~" and up to 8 base-36
+// digits. Those a writer left behind when the program was ended are removed
+// at the next write of their target, and from a folder by
+// RemoveStaleTemporaries: only names of that pattern (of target when one is
+// given, else of any file), only regular files unchanged for
+// StaleTemporaryMinutes and locked by no writer at work.
+inline constexpr int StaleTemporaryMinutes = 10;
+bool IsTemporaryOf(std::string_view fileName, std::string_view target);
+void RemoveStaleTemporaries(const std::string& folder, const std::string& target = {});
 
 // A growable character buffer that is not cleared when it grows.
 class CharBuffer
@@ -111,6 +123,7 @@ class AtomicTextWriter
     void Failed(); // keeps the first error's reason
     std::FILE* file_ = nullptr;
     std::string target_, temp_;
+    std::string path_; // the file target_ stands for
     CharBuffer buf_;
     size_t used_ = 0;
     bool failed_ = false;

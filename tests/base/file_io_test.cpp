@@ -1,5 +1,7 @@
-// ctest-labels: foundation reliability noqt
+// ctest-labels: foundation reliability data-fixes noqt
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -7,8 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/FileIO.h"
 #include "support/TestEnv.h"
@@ -124,6 +130,131 @@ TEST(AtomicTextWriter, AFailedWriteLeavesTheOldFileAndNoTemporary)
     st = WriteFileAtomic(dir.str() + "/missing/rec.VOR", "x");
     EXPECT_FALSE(st.ok);
     EXPECT_NE(st.message.find(std::strerror(ENOENT)), std::string::npos) << st.message;
+}
+
+mode_t Mode(const std::string& file)
+{
+    struct stat st {
+    };
+    ::lstat(file.c_str(), &st);
+    return st.st_mode;
+}
+
+TEST(AtomicTextWriter, AFileWrittenAgainKeepsItsPermissions)
+{
+    test::TempDir dir;
+    for (const mode_t mode : {0600, 0640, 0644, 0400, 0660}) {
+        SCOPED_TRACE(mode);
+        const std::string target = dir.write("patient.VOR", "old\r\n");
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        ASSERT_TRUE(WriteFileAtomic(target, "new\r\n").ok);
+        EXPECT_EQ(test::ReadWholeFile(target), "new\r\n");
+        EXPECT_EQ(Mode(target) & 07777, mode);
+        fs::permissions(target, fs::perms::owner_all);
+        fs::remove(target);
+    }
+    // A new file gets what the user's umask gives any new file.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const std::string fresh = (dir.path() / "fresh.txt").string();
+    ASSERT_TRUE(WriteFileAtomic(fresh, "x").ok);
+    EXPECT_EQ(Mode(fresh) & 07777, 0666 & ~mask);
+}
+
+TEST(AtomicTextWriter, ALinkIsWrittenThrough)
+{
+    test::TempDir dir;
+    fs::create_directories(dir.path() / "store");
+    fs::create_directories(dir.path() / "results");
+    const std::string real = dir.write("store/rec.VOR", "old\r\n");
+    ::chmod(real.c_str(), 0600);
+    struct Case {
+        const char* name;
+        fs::path link, to;
+    } cases[] = {
+        {"a relative link", dir.path() / "results" / "rec.VOR", fs::path("../store/rec.VOR")},
+        {"an absolute link", dir.path() / "results" / "abs.VOR", real},
+        {"a link to a link", dir.path() / "results" / "again.VOR", fs::path("rec.VOR")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_symlink(c.to, c.link);
+        const std::string text = std::string(c.name) + "\r\n";
+        ASSERT_TRUE(WriteFileAtomic(c.link.string(), text).ok);
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_EQ(test::ReadWholeFile(real), text);
+        EXPECT_EQ(Mode(real) & 07777, 0600u);
+    }
+    // A link to a file not there yet makes that file.
+    const fs::path dangling = dir.path() / "results" / "new.VOR";
+    fs::create_symlink("../store/new.VOR", dangling);
+    ASSERT_TRUE(WriteFileAtomic(dangling.string(), "made\r\n").ok);
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(test::ReadWholeFile((dir.path() / "store" / "new.VOR").string()), "made\r\n");
+    // No temporary is left in either folder.
+    for (const char* folder : {"store", "results"})
+        for (const auto& e : fs::directory_iterator(dir.path() / folder))
+            EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos)
+                << e.path().string();
+    // Links without end are refused, and left as they are.
+    fs::create_symlink("loop2", dir.path() / "loop1");
+    fs::create_symlink("loop1", dir.path() / "loop2");
+    const FileStatus st = WriteFileAtomic((dir.path() / "loop1").string(), "x");
+    EXPECT_FALSE(st.ok);
+    EXPECT_NE(st.message.find(std::strerror(ELOOP)), std::string::npos) << st.message;
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "loop1"));
+}
+
+TEST(AtomicTextWriter, StaleTemporariesOfOursGoAndNothingElse)
+{
+    test::TempDir dir;
+    const auto old =
+        fs::file_time_type::clock::now() - std::chrono::minutes(StaleTemporaryMinutes + 1);
+    const auto make = [&](const std::string& name, bool stale) {
+        const std::string file = dir.write(name, "part of a save");
+        if (stale)
+            fs::last_write_time(file, old);
+        return file;
+    };
+    const std::string target = dir.write("rec.VOR", "old\r\n");
+    make("rec.VOR.~k3j9x0a", true);   // left by a save that was ended
+    make("rec.VOR.~1", true);         // any length up to 8 digits
+    make("rec.VOR.~fresh1", false);   // a save at work now, or just ended
+    make("rec.VOR.~ABC", true);       // not our digits
+    make("rec.VOR.~abcdefghi", true); // too long
+    make("rec.VOR.~", true);          // no digits
+    make("rec.VORX.~abc", true);      // of another name
+    make("other.txt.~abc", true);     // of another file: only at a scan of the folder
+    make("notes.txt", true);
+    // One a writer holds locked right now.
+    const std::string locked = make("rec.VOR.~lock1", true);
+    const int fd = ::open(locked.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    // A link of that name, even to an old file, is no temporary of ours.
+    const std::string pointed = make("kept.dat", true);
+    fs::create_symlink("kept.dat", dir.path() / "rec.VOR.~link1");
+
+    const auto names = [&] {
+        std::vector<std::string> n;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            n.push_back(e.path().filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    ASSERT_TRUE(WriteFileAtomic(target, "new\r\n").ok);
+    EXPECT_EQ(names(), (std::vector<std::string>{
+                           "kept.dat", "notes.txt", "other.txt.~abc", "rec.VOR", "rec.VOR.~",
+                           "rec.VOR.~ABC", "rec.VOR.~abcdefghi", "rec.VOR.~fresh1",
+                           "rec.VOR.~link1", "rec.VOR.~lock1", "rec.VORX.~abc"}));
+    // A scan of the folder takes the stale ones of any file.
+    RemoveStaleTemporaries(dir.str());
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"kept.dat", "notes.txt", "rec.VOR", "rec.VOR.~",
+                                        "rec.VOR.~ABC", "rec.VOR.~abcdefghi", "rec.VOR.~fresh1",
+                                        "rec.VOR.~link1", "rec.VOR.~lock1"}));
+    ::close(fd);
+    EXPECT_TRUE(fs::exists(pointed));
 }
 
 } // namespace
