@@ -34,6 +34,7 @@
 #include "state/RangeSelection.h"
 #include "state/RecordingState.h"
 #include "state/Variable.h"
+#include "window/AnalysisWindow.h"
 
 namespace qen
 {
@@ -87,6 +88,7 @@ std::string RedirectFromCdRom(const std::string& fileName, bool showMessage)
 {
     if (!platform::storage().IsReadOnlyLocation(Q(fileName)))
         return fileName;
+    ResultsFolder();
     if (showMessage) {
         platform::prompts().Beep();
         platform::prompts().Information(Q(CdRomMessageStart + ResultsDir + CdRomMessageEnd));

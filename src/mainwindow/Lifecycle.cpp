@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "base/FileIO.h"
 #include "base/Version.h"
 #include "mainwindow/ProgramRegistry.h"
 #include "mainwindow/WritableProgramDir.h"
@@ -50,8 +51,10 @@ void StartUpData(char flavour, const std::string& exeDir)
     ReadSystemSettings(&problems);
     ShowSettingsProblems(problems);
 
-    // The working folder of this run; those of crashed runs go now.
+    // The working folder of this run; those of crashed runs go now, and so do
+    // the temporaries of saves a crashed run left in the program folder.
     ProcessWorkFolder();
+    RemoveStaleTemporaries(ProgramDir);
 
     DecimalsBasic = int32_t(CommonSettings[common::DecimalsBasic]);
     DecimalsExtended = int32_t(CommonSettings[common::DecimalsExtended]);

@@ -10,6 +10,7 @@
 
 #include "base/FileIO.h"
 #include "base/NumText.h"
+#include "settings/ProgramFolder.h"
 
 namespace qen
 {
@@ -221,9 +222,40 @@ std::string StoredFolder(const std::string& folder)
 
 std::string FolderFromSetting(const std::string& text)
 {
-    if (text.empty() || ProgramDir.empty() || std::filesystem::path(text).is_absolute())
+    namespace fs = std::filesystem;
+    if (text.empty() || ProgramDir.empty())
         return text;
-    return NormalFolder((std::filesystem::path(ProgramDir) / text).string()).string();
+    if (!fs::path(text).is_absolute())
+        return NormalFolder((fs::path(ProgramDir) / text).string()).string();
+    // Older builds stored the folders inside the program folder absolute: a
+    // program folder copied or moved since finds them again as the same
+    // folders below it (the longest end of the path that names one).
+    std::error_code ec;
+    const fs::path folder = NormalFolder(text);
+    if (fs::is_directory(folder, ec))
+        return text;
+    const fs::path relative = folder.relative_path();
+    for (auto from = relative.begin(); from != relative.end(); ++from) {
+        fs::path tail;
+        for (auto it = from; it != relative.end(); ++it)
+            tail /= *it;
+        const fs::path inside = fs::path(ProgramDir) / tail;
+        if (fs::is_directory(inside, ec))
+            return NormalFolder(inside.string()).string();
+    }
+    return text;
+}
+
+std::string FallBackFromGoneResultsDir()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (ResultsDir.empty() || ProgramDir.empty() || fs::is_directory(ResultsDir, ec))
+        return {};
+    const std::string gone = ResultsDir;
+    ResultsDir = ProgramFile(ExampleFolderName);
+    fs::create_directories(ResultsDir, ec);
+    return gone;
 }
 
 bool TryParseDecimal(std::string_view text, double& value)

@@ -94,8 +94,18 @@ std::string CleanExtension(std::string_view text, std::string_view fallback);
 // or moved elsewhere takes it along ("." for the program folder itself); any
 // other stays absolute. FolderFromSetting turns such a text back into the
 // folder below the current ProgramDir.
+// An absolute text that names no folder any more but whose end names one
+// inside the program folder (a settings file of an older build, which stored
+// them absolute, in a program folder copied or moved since) is read as that
+// folder.
 std::string StoredFolder(const std::string& folder);
 std::string FolderFromSetting(const std::string& text);
+
+// A results folder that is gone (removed, or on a volume no longer there)
+// falls back to the program folder's example folder, made when it is
+// missing too. Returns the folder that was gone; empty when ResultsDir is
+// there.
+std::string FallBackFromGoneResultsDir();
 
 // A real number written with "." or "," as the decimal separator.
 bool TryParseDecimal(std::string_view text, double& value);

@@ -58,6 +58,7 @@ uint8_t Edition = 0;
 std::string ProgramTitle, ProgramName, ProgramVersion, ProductVersion;
 
 std::string ProgramDir, DataDir, ResultsDir, SiblingDir;
+bool ResultsDirFallbackTold = false;
 std::string DataFileName, DisplayFileName, PatientFileName;
 Array1<std::string, PatientRecordLines> PatientRecord;
 std::string SampleCountText, FileDateText, FileTimeText;
@@ -100,6 +101,7 @@ void ResetGlobals()
     ProgramDir.clear();
     DataDir.clear();
     ResultsDir.clear();
+    ResultsDirFallbackTold = false;
     SiblingDir.clear();
     DataFileName.clear();
     DisplayFileName.clear();

@@ -70,6 +70,8 @@ extern uint8_t Edition;   // 0 standard, 1 QZ
 extern std::string ProgramTitle, ProgramName, ProgramVersion, ProductVersion;
 
 extern std::string ProgramDir, DataDir, ResultsDir, SiblingDir;
+// The user was told this run that the results folder was gone.
+extern bool ResultsDirFallbackTold;
 extern std::string DataFileName, DisplayFileName, PatientFileName;
 extern Array1<std::string, PatientRecordLines> PatientRecord;
 extern std::string SampleCountText, FileDateText, FileTimeText;

@@ -19,6 +19,7 @@
 #include "platform/ReportOutput.h"
 #include "platform/Services.h"
 #include "settings/ProfileSlots.h"
+#include "settings/SystemSettings.h"
 #include "state/CurrentInput.h"
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
@@ -235,13 +236,25 @@ void RunHelpProgram()
         QStringLiteral("- Help file is NOT installed on this computer!"));
 }
 
+QString ResultsFolder()
+{
+    const std::string gone = FallBackFromGoneResultsDir();
+    if (!gone.empty() && !ResultsDirFallbackTold) {
+        ResultsDirFallbackTold = true;
+        platform::prompts().Information(Q("The results folder " + gone +
+                                          " is not there any more.\r\nResults are saved in " +
+                                          ResultsDir + "."));
+    }
+    return Q(ResultsDir);
+}
+
 bool SaveChartBitmap(platform::Chart& chart)
 {
     // The dialog keeps the last name, as one dialog of the program would.
     static QString lastName;
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Save to Bitmap");
-    request.initialDir = Q(ResultsDir);
+    request.initialDir = ResultsFolder();
     request.fileName = lastName;
     request.filters = {QStringLiteral("Bitmap Files (*.bmp)")};
     request.defaultSuffix = QStringLiteral("BMP");
@@ -838,7 +851,7 @@ void TAnalysisWindow::FileSaveAsItemClick()
         return;
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Save As");
-    request.initialDir = Q(ResultsDir);
+    request.initialDir = ResultsFolder();
     request.filters = spec_.resultsFilters;
     request.filterIndex = std::clamp(ResultsFilterIndex(), 1, int(spec_.resultsFilters.size()));
     request.defaultSuffix = QStringLiteral("txt");

@@ -120,6 +120,10 @@ QWidget* OpenAnalysisWindow(QMdiArea* area, AnalysisKind kind);
 // Starts the help program, or says it is not installed.
 void RunHelpProgram();
 
+// The results folder, where results are saved; one that is gone falls back
+// to the program folder's example folder, which the user is told once a run.
+QString ResultsFolder();
+
 // A chart as a bitmap file of its on-screen size, asked for with the "Save
 // to Bitmap" dialog in the results folder; a failure is shown. True when the
 // dialog was confirmed (the caller repaints its charts then).

@@ -1,4 +1,5 @@
-// ctest-labels: startup
+// ctest-labels: startup data-fixes
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -45,6 +46,31 @@ TEST_F(Lifecycle, StartsFromTheProgramFolderWithoutRegistryKey)
     EXPECT_GE(CurrentDesktop, 1);
     EXPECT_EQ(DecimalsBasic, CommonSettings[common::DecimalsBasic]);
     EXPECT_TRUE(tp.prompts.shown.empty()); // the shipped settings are clean
+}
+
+TEST_F(Lifecycle, StartRemovesTheTemporariesOfEndedSavesFromTheProgramFolder)
+{
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const auto place = [&](const std::string& name, bool stale) {
+        const std::string file = File(name);
+        fs::create_directories(fs::path(file).parent_path());
+        std::ofstream(file) << "part of a save";
+        if (stale)
+            fs::last_write_time(file, old);
+        return file;
+    };
+    const std::string settings = place("QENsystem.cfg.~8dk2m1", true);
+    const std::string profile = place("QEN.qwd.~z0", true);
+    const std::string atWork = place("QEN.qwd.~q7", false);
+    const std::string notOurs = place("readme.~txt~", true);
+    const std::string below = place("QENsamples/rest.VOR.~a1", true);
+    StartUpData('c', dir.str());
+    EXPECT_FALSE(fs::exists(settings));
+    EXPECT_FALSE(fs::exists(profile));
+    EXPECT_TRUE(fs::exists(atWork));
+    EXPECT_TRUE(fs::exists(notOurs));
+    // Only the program folder itself: the results go at their next save.
+    EXPECT_TRUE(fs::exists(below));
 }
 
 TEST_F(Lifecycle, QZEdition)

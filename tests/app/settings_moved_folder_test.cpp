@@ -1,4 +1,4 @@
-// ctest-labels: convert-fixes settings
+// ctest-labels: convert-fixes settings data-fixes
 // A program folder that was used and then copied or moved elsewhere: its
 // results and data folders inside it go along, those the user chose
 // elsewhere stay where they are.
@@ -169,5 +169,36 @@ TEST_F(MovedProgramFolder, FoldersInsideTheProgramFolderGoAlongOthersStay)
         ini.Parse(text);
         ReadSystemKeys(ini);
         EXPECT_EQ(ResultsDir, c.readBack);
+    }
+}
+
+TEST_F(MovedProgramFolder, AbsoluteFoldersOfAnOlderBuildFindTheirPlaceInTheProgramFolder)
+{
+    // An older build stored every folder absolute; its program folder was
+    // /old/QEN and is now root/QEN copy.
+    const fs::path now = root.path() / "QEN copy";
+    fs::create_directories(now / "QENsamples" / "2024");
+    fs::create_directories(root.path() / "mine");
+    struct Case {
+        const char* name;
+        std::string stored;
+        fs::path readBack;
+    } cases[] = {
+        {"the examples", "/old/QEN/QENsamples", now / "QENsamples"},
+        {"a folder below them", "/old/QEN/QENsamples/2024/", now / "QENsamples" / "2024"},
+        {"a folder of the user that is there", (root.path() / "mine").string(),
+         root.path() / "mine"},
+        {"a folder that is gone and names none inside", "/old/results/2019", "/old/results/2019"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetGlobals();
+        ProgramDir = now.string();
+        IniDocument ini;
+        ini.Parse("[System]\r\nData directory=" + c.stored + "\r\nResults directory=" + c.stored +
+                  "\r\n");
+        ReadSystemKeys(ini);
+        EXPECT_EQ(ResultsDir, c.readBack.string());
+        EXPECT_EQ(DataDir, c.readBack.string());
     }
 }

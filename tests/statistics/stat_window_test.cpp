@@ -1,10 +1,11 @@
-// ctest-labels: statistics-window
+// ctest-labels: statistics-window data-fixes
 // The Statistics window used as a user uses it: opened with the main
 // window's button and menu item on a loaded recording, its grids, the
 // Decimal Places dialog, profiles, the results file (against a golden file
 // and an independent long-double computation), the report on A4 and Letter
 // (read back with pdftotext), and the window buttons' checks.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -439,6 +440,73 @@ TEST_F(StatWindow, ResultsFileEqualsTheGoldenFileAndTheReference)
     EXPECT_EQ(tp.prompts.shown[0].request.kind, MsgKind::Error);
     EXPECT_TRUE(tp.prompts.shown[0].request.text.contains("missing/results.txt"));
     EXPECT_FALSE(fs::exists(nowhere));
+}
+
+TEST_F(StatWindow, SaveAsKeepsWhatTheFileIs)
+{
+    LoadFixture();
+    TStatForm* w = OpenWithButton();
+    ASSERT_NE(w, nullptr);
+    const auto mode = [](const fs::path& file) {
+        return fs::status(file).permissions() & fs::perms::mask;
+    };
+    // A private file stays private, a shared one shared.
+    for (const fs::perms perms :
+         {fs::perms::owner_read | fs::perms::owner_write,
+          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+        const std::string file = dir.write("patient.txt", "old");
+        fs::permissions(file, perms);
+        const std::string text = SaveResults(w, "patient.txt");
+        EXPECT_NE(text.find("STATISTICS"), std::string::npos) << text.substr(0, 80);
+        EXPECT_EQ(mode(file), perms);
+    }
+    // A link is written through: the file it points to gets the results.
+    fs::create_directories(dir.path() / "store");
+    const std::string real = dir.write("store/linked.txt", "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("store/linked.txt", dir.path() / "linked.txt");
+    const std::string text = SaveResults(w, "linked.txt");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "linked.txt"));
+    EXPECT_NE(Read(real).find("STATISTICS"), std::string::npos);
+    EXPECT_EQ(Read(real), text);
+    EXPECT_EQ(mode(real), fs::perms::owner_read | fs::perms::owner_write);
+    // The temporary an ended save left beside it goes at this save.
+    const std::string left = dir.write("store/linked.txt.~2kx81q", "half a save");
+    fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    SaveResults(w, "linked.txt");
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(tp.prompts.shown.empty());
+}
+
+TEST_F(StatWindow, AResultsFolderThatIsGoneFallsBackToTheExamples)
+{
+    LoadFixture();
+    TStatForm* w = OpenWithButton();
+    ASSERT_NE(w, nullptr);
+    const fs::path gone = dir.path() / "gone-folder";
+    fs::create_directories(gone);
+    ResultsDir = gone.string();
+    fs::remove(gone);
+    const fs::path examples = dir.path() / "QENsamples";
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        // The user saves where the dialog opens.
+        const std::string out = (examples / "rest statistics.txt").string();
+        tp.files.Pick(QString::fromStdString(out));
+        Click(w->toolButton("sbSaveAs"));
+        ASSERT_EQ(tp.files.asked.size(), size_t(save + 1));
+        EXPECT_EQ(tp.files.asked.back().second.initialDir.toStdString(), examples.string());
+        EXPECT_EQ(ResultsDir, examples.string());
+        EXPECT_TRUE(fs::exists(out));
+        // Said once a run.
+        ASSERT_EQ(tp.prompts.shown.size(), 1u);
+        EXPECT_EQ(tp.prompts.shown[0].request.kind, MsgKind::Information);
+        EXPECT_EQ(tp.prompts.shown[0].request.text.toStdString(),
+                  "The results folder " + gone.string() +
+                      " is not there any more.\r\nResults are saved in " + examples.string() + ".");
+    }
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_FALSE(fs::exists(dir.path() / "gone-folder.txt"));
 }
 
 TEST_F(StatWindow, DecimalPlacesDialogThroughItsFields)
