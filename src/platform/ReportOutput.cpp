@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMarginsF>
@@ -50,6 +51,33 @@ void SetPaper(QPagedPaintDevice& device, ReportPaper paper)
 QString What(const std::exception& e)
 {
     return QString::fromUtf8(e.what());
+}
+
+// The file the last report was printed to. A report printed to a file after
+// it proposes a file of its own title beside it, so that it never takes
+// over the name of the one before; a name chosen in the printer set-up since
+// is kept.
+QString& LastReportFile()
+{
+    static QString file;
+    return file;
+}
+
+void ProposeReportFile(const ReportForm& form, QPrinter& printer)
+{
+    const QString current = printer.outputFileName();
+    if (printer.outputFormat() != QPrinter::PdfFormat || current.isEmpty() ||
+        current != LastReportFile())
+        return;
+    QString name = form.caption.isEmpty() ? QStringLiteral("report") : form.caption;
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    printer.setOutputFileName(QFileInfo(current).dir().filePath(name + QStringLiteral(".pdf")));
+}
+
+void RememberReportFile(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        LastReportFile() = printer.outputFileName();
 }
 
 } // namespace
@@ -166,6 +194,7 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
 {
     const ReportRenderer renderer(form);
     QPrinter& printer = ReportPrinter();
+    ProposeReportFile(form, printer);
     PrepareReportDevice(form, printer);
 
     QPrintPreviewDialog dialog(&printer, parent);
@@ -197,9 +226,11 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
         if (!failure.isEmpty())
             QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
     });
-    dialogRunner().Run(dialog);
+    const bool printed = dialogRunner().Run(dialog) == QDialog::Accepted;
     if (!failure.isEmpty())
         Fail(failure);
+    if (printed)
+        RememberReportFile(printer);
 }
 
 bool PrinterSetup(QWidget* parent)
@@ -234,9 +265,18 @@ bool PrintReportCommand(const ReportBuilder& build)
     const std::optional<ReportForm> form = Build(build);
     if (!form)
         return false;
+    QPrinter& printer = ReportPrinter();
+    ProposeReportFile(*form, printer);
+    if (printer.outputFormat() == QPrinter::PdfFormat &&
+        QFileInfo::exists(printer.outputFileName()) &&
+        prompts().Confirm(QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
+                              .arg(QDir::toNativeSeparators(printer.outputFileName()))) !=
+            MsgResult::Yes)
+        return false;
     try {
         BusyCursor cursor;
-        PrintReport(*form, ReportPrinter());
+        PrintReport(*form, printer);
+        RememberReportFile(printer);
         return true;
     } catch (const std::exception& e) {
         prompts().Error(QStringLiteral("The report could not be printed:\r\n") + What(e));

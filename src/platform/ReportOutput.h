@@ -68,7 +68,10 @@ using ReportBuilder = std::function<ReportForm()>;
 
 // The print command of a window: builds the form and prints it on
 // ReportPrinter(). A failure is shown as an error message saying what failed.
-// True when the report was printed.
+// True when the report was printed. Printed to a file, a report after another
+// proposes its own title as the file name (in the same folder), here and in
+// the preview's print dialog, and an existing file is replaced only when the
+// user says so.
 bool PrintReportCommand(const ReportBuilder& build);
 
 // The preview command of a window: does nothing while `busy` is set;

@@ -38,6 +38,7 @@
 #include "state/Variable.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
+#include "window/AnalysisWindow.h"
 
 namespace qen
 {
@@ -514,6 +515,61 @@ TEST_F(FFTWindow, TheSpectrumTypeChangesWhatIsShownNeverTheBandValues)
             EXPECT_NE(other.axis, power.axis);
         }
     }
+}
+
+TEST_F(FFTWindow, ReportsPrintedToFilesProposeTheirOwnNames)
+{
+    Load("fft_fixture.VOR");
+    const auto file = [&](const char* name) { return (dir.path() / name).string(); };
+    // The printer set up to print to a file the user named.
+    PrinterToFile printer(QString::fromStdString(file("chosen.pdf")));
+    QTest::mouseClick(form->windowButton(6), Qt::LeftButton);
+    auto* ar = qobject_cast<TAnalysisWindow*>(form->mdiArea()->subWindowList()[0]->widget());
+    ASSERT_NE(ar, nullptr);
+    Click(ar->toolButton("sbprint"));
+    const std::string chosen = test::ReadWholeFile(file("chosen.pdf"));
+    ASSERT_EQ(chosen.substr(0, 4), "%PDF");
+    Click(ar->windowButton(0));
+
+    // The next report proposes its own title, in the preview's print dialog
+    // and when printed.
+    TFFTAnForm* win = Open();
+    ASSERT_NE(win, nullptr);
+    QString proposed;
+    tp.dialogs.Then([&](QDialog&) {
+        proposed = platform::ReportPrinter().outputFileName();
+        return int(QDialog::Rejected);
+    });
+    Click(win->toolButton("sbPreview"));
+    EXPECT_EQ(proposed.toStdString(), file("FFT Analysis.pdf"));
+    Click(win->toolButton("sbprint"));
+    EXPECT_EQ(test::ReadWholeFile(file("FFT Analysis.pdf")).substr(0, 4), "%PDF");
+    EXPECT_TRUE(tp.prompts.shown.empty());
+
+    // An existing file is replaced only when the user says so.
+    std::ofstream(file("FFT Analysis.pdf"), std::ios::binary) << "an earlier report";
+    const std::string question =
+        file("FFT Analysis.pdf") + " already exists.\r\nDo you want to replace it?";
+    tp.prompts.Answer(platform::MsgResult::No);
+    Click(win->toolButton("sbprint"));
+    ASSERT_EQ(tp.prompts.shown.size(), 1u);
+    EXPECT_EQ(tp.prompts.shown[0].request.kind, platform::MsgKind::Confirmation);
+    EXPECT_EQ(tp.prompts.shown[0].request.text.toStdString(), question);
+    EXPECT_EQ(test::ReadWholeFile(file("FFT Analysis.pdf")), "an earlier report");
+    tp.prompts.Answer(platform::MsgResult::Yes);
+    Click(win->toolButton("sbprint"));
+    ASSERT_EQ(tp.prompts.shown.size(), 2u);
+    EXPECT_EQ(test::ReadWholeFile(file("FFT Analysis.pdf")).substr(0, 4), "%PDF");
+
+    // A third report takes neither name.
+    Click(win->windowButton(6));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ar = qobject_cast<TAnalysisWindow*>(form->mdiArea()->subWindowList()[0]->widget());
+    ASSERT_NE(ar, nullptr);
+    Click(ar->toolButton("sbprint"));
+    EXPECT_EQ(test::ReadWholeFile(file("Autoregressive Analysis.pdf")).substr(0, 4), "%PDF");
+    EXPECT_EQ(test::ReadWholeFile(file("chosen.pdf")), chosen);
+    EXPECT_EQ(tp.prompts.shown.size(), 2u);
 }
 
 TEST_F(FFTWindow, RecordingsWithMissingOrWithoutPressuresOpen)
