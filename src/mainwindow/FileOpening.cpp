@@ -88,12 +88,12 @@ std::string RedirectFromCdRom(const std::string& fileName, bool showMessage)
 {
     if (!platform::storage().IsReadOnlyLocation(Q(fileName)))
         return fileName;
-    ResultsFolder();
+    const std::string folder = ResultsFolder();
     if (showMessage) {
         platform::prompts().Beep();
-        platform::prompts().Information(Q(CdRomMessageStart + ResultsDir + CdRomMessageEnd));
+        platform::prompts().Information(Q(CdRomMessageStart + folder + CdRomMessageEnd));
     }
-    return JoinPath(ResultsDir, FileNamePart(fileName));
+    return JoinPath(folder, FileNamePart(fileName));
 }
 
 const std::vector<const char*>& CommandsEnabledByLoad()

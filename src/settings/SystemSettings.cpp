@@ -227,35 +227,36 @@ std::string FolderFromSetting(const std::string& text)
         return text;
     if (!fs::path(text).is_absolute())
         return NormalFolder((fs::path(ProgramDir) / text).string()).string();
-    // Older builds stored the folders inside the program folder absolute: a
-    // program folder copied or moved since finds them again as the same
-    // folders below it (the longest end of the path that names one).
+    // Older builds stored the example folder (and those below it) absolute:
+    // in a program folder copied or moved since, it is found again below the
+    // program folder. Only that folder is looked for, so that a folder of
+    // the user's that is away for a while (a drive not mounted) is never
+    // taken for another of the same name.
     std::error_code ec;
     const fs::path folder = NormalFolder(text);
     if (fs::is_directory(folder, ec))
         return text;
-    const fs::path relative = folder.relative_path();
-    for (auto from = relative.begin(); from != relative.end(); ++from) {
-        fs::path tail;
-        for (auto it = from; it != relative.end(); ++it)
-            tail /= *it;
-        const fs::path inside = fs::path(ProgramDir) / tail;
+    for (auto from = folder.begin(); from != folder.end(); ++from) {
+        if (*from != ExampleFolderName)
+            continue;
+        fs::path inside = ProgramDir;
+        for (auto it = from; it != folder.end(); ++it)
+            inside /= *it;
         if (fs::is_directory(inside, ec))
             return NormalFolder(inside.string()).string();
     }
     return text;
 }
 
-std::string FallBackFromGoneResultsDir()
+std::string UsableResultsDir()
 {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (ResultsDir.empty() || ProgramDir.empty() || fs::is_directory(ResultsDir, ec))
-        return {};
-    const std::string gone = ResultsDir;
-    ResultsDir = ProgramFile(ExampleFolderName);
-    fs::create_directories(ResultsDir, ec);
-    return gone;
+        return ResultsDir;
+    std::string examples = ProgramFile(ExampleFolderName);
+    fs::create_directories(examples, ec);
+    return examples;
 }
 
 bool TryParseDecimal(std::string_view text, double& value)

@@ -94,18 +94,16 @@ std::string CleanExtension(std::string_view text, std::string_view fallback);
 // or moved elsewhere takes it along ("." for the program folder itself); any
 // other stays absolute. FolderFromSetting turns such a text back into the
 // folder below the current ProgramDir.
-// An absolute text that names no folder any more but whose end names one
-// inside the program folder (a settings file of an older build, which stored
-// them absolute, in a program folder copied or moved since) is read as that
-// folder.
+// An absolute text of an older build, which stored the example folder
+// absolute, that names no folder any more is read as the example folder (or
+// the folder below it) of the program folder, where it is one.
 std::string StoredFolder(const std::string& folder);
 std::string FolderFromSetting(const std::string& text);
 
-// A results folder that is gone (removed, or on a volume no longer there)
-// falls back to the program folder's example folder, made when it is
-// missing too. Returns the folder that was gone; empty when ResultsDir is
-// there.
-std::string FallBackFromGoneResultsDir();
+// Where results go: ResultsDir, or for a folder that is gone (removed, or on
+// a volume no longer there) the program folder's example folder, made when
+// it is missing too. ResultsDir itself stays, for when its folder is back.
+std::string UsableResultsDir();
 
 // A real number written with "." or "," as the decimal separator.
 bool TryParseDecimal(std::string_view text, double& value);

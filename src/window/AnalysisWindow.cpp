@@ -236,16 +236,16 @@ void RunHelpProgram()
         QStringLiteral("- Help file is NOT installed on this computer!"));
 }
 
-QString ResultsFolder()
+std::string ResultsFolder()
 {
-    const std::string gone = FallBackFromGoneResultsDir();
-    if (!gone.empty() && !ResultsDirFallbackTold) {
+    std::string folder = UsableResultsDir();
+    if (folder != ResultsDir && !ResultsDirFallbackTold) {
         ResultsDirFallbackTold = true;
-        platform::prompts().Information(Q("The results folder " + gone +
+        platform::prompts().Information(Q("The results folder " + ResultsDir +
                                           " is not there any more.\r\nResults are saved in " +
-                                          ResultsDir + "."));
+                                          folder + "."));
     }
-    return Q(ResultsDir);
+    return folder;
 }
 
 bool SaveChartBitmap(platform::Chart& chart)
@@ -254,7 +254,7 @@ bool SaveChartBitmap(platform::Chart& chart)
     static QString lastName;
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Save to Bitmap");
-    request.initialDir = ResultsFolder();
+    request.initialDir = Q(ResultsFolder());
     request.fileName = lastName;
     request.filters = {QStringLiteral("Bitmap Files (*.bmp)")};
     request.defaultSuffix = QStringLiteral("BMP");
@@ -851,7 +851,7 @@ void TAnalysisWindow::FileSaveAsItemClick()
         return;
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Save As");
-    request.initialDir = ResultsFolder();
+    request.initialDir = Q(ResultsFolder());
     request.filters = spec_.resultsFilters;
     request.filterIndex = std::clamp(ResultsFilterIndex(), 1, int(spec_.resultsFilters.size()));
     request.defaultSuffix = QStringLiteral("txt");

@@ -120,9 +120,9 @@ QWidget* OpenAnalysisWindow(QMdiArea* area, AnalysisKind kind);
 // Starts the help program, or says it is not installed.
 void RunHelpProgram();
 
-// The results folder, where results are saved; one that is gone falls back
-// to the program folder's example folder, which the user is told once a run.
-QString ResultsFolder();
+// The folder results are saved in (UsableResultsDir); when the results
+// folder is gone, the user is told once a run where they go instead.
+std::string ResultsFolder();
 
 // A chart as a bitmap file of its on-screen size, asked for with the "Save
 // to Bitmap" dialog in the results folder; a failure is shown. True when the

@@ -179,6 +179,7 @@ TEST_F(MovedProgramFolder, AbsoluteFoldersOfAnOlderBuildFindTheirPlaceInTheProgr
     const fs::path now = root.path() / "QEN copy";
     fs::create_directories(now / "QENsamples" / "2024");
     fs::create_directories(root.path() / "mine");
+    fs::create_directories(now / "results");
     struct Case {
         const char* name;
         std::string stored;
@@ -189,6 +190,7 @@ TEST_F(MovedProgramFolder, AbsoluteFoldersOfAnOlderBuildFindTheirPlaceInTheProgr
         {"a folder of the user that is there", (root.path() / "mine").string(),
          root.path() / "mine"},
         {"a folder that is gone and names none inside", "/old/results/2019", "/old/results/2019"},
+        {"a folder of the user's away for a while", "/media/usb/results", "/media/usb/results"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -496,7 +496,8 @@ TEST_F(StatWindow, AResultsFolderThatIsGoneFallsBackToTheExamples)
         Click(w->toolButton("sbSaveAs"));
         ASSERT_EQ(tp.files.asked.size(), size_t(save + 1));
         EXPECT_EQ(tp.files.asked.back().second.initialDir.toStdString(), examples.string());
-        EXPECT_EQ(ResultsDir, examples.string());
+        // The setting stays, for when its folder is back.
+        EXPECT_EQ(ResultsDir, gone.string());
         EXPECT_TRUE(fs::exists(out));
         // Said once a run.
         ASSERT_EQ(tp.prompts.shown.size(), 1u);
