@@ -7,6 +7,7 @@
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
+#include "import/EcgIntervals.h"
 #include "import/NumberFields.h"
 #include "import/RowFields.h"
 #include "import/SkippedRows.h"
@@ -163,6 +164,17 @@ bool ChartFirstRowRefused(const ChartFirstRow& row)
 namespace
 {
 
+// RR intervals or heart rates (the frame holds the format to these two),
+// without the 3000 limit; a negative value, however large, is a made-up
+// interval of 1 ms.
+EcgRules ChartEcgRules(const TImportSettings& s)
+{
+    return {.format = std::clamp<int16_t>(s.EcgFormat, EcgRRIntervals, EcgHeartRate),
+            .gain = s.Gain,
+            .limited = false,
+            .hugeNegativeIsOne = true};
+}
+
 // The conversion pass over the samples. A beat's RR value is held from the
 // beat until the next one, so a run of samples with one RR text starts with
 // a beat, and when the same interval v recurs the run simply lasts longer:
@@ -174,7 +186,10 @@ namespace
 class ChartBeats
 {
   public:
-    ChartBeats(const TImportSettings& s, ConversionPass& out) : s_(s), out_(out) {}
+    ChartBeats(const TImportSettings& s, ConversionPass& out)
+        : s_(s), out_(out), ecg_(ChartEcgRules(s))
+    {
+    }
 
     void Row(const RowFields& fields, int64_t lineNo)
     {
@@ -236,26 +251,12 @@ class ChartBeats
         const auto ecg = FieldNumber(ChartField(fields, s_.ColRRI + 1));
         if (!ecg)
             return;
-        double x = *ecg;
-        if (s_.EcgFormat == 0)
-            x *= s_.Gain;
-        bool interval = true;
-        if (x < 0) {
-            x = 1;
-            interval = false;
-        }
-        if (s_.EcgFormat == 1) {
-            if (x == 0) {
-                out_.skipped.Add(lineNo);
-                return;
-            }
-            x = 60000 / x;
-        }
-        if (!(x <= MaxIntervalMs)) {
+        const EcgInterval rr = ecg_.Next(*ecg);
+        if (rr.kind != EcgInterval::Kind::Beat) {
             out_.skipped.Add(lineNo);
             return;
         }
-        run_ = Run{x, interval, time, {PressuresOf(fields)}};
+        run_ = Run{rr.ms, !rr.madeUp, time, {PressuresOf(fields)}};
     }
 
     // Whether further beats of the run can be told apart in it: an interval
@@ -289,6 +290,7 @@ class ChartBeats
 
     const TImportSettings& s_;
     ConversionPass& out_;
+    EcgIntervals ecg_;
     double runningTime_ = 0;
     std::string prevRRIText_;
     std::optional<double> lastTime_;
@@ -318,7 +320,7 @@ class ChartSteps final : public ConvertFormat
   public:
     bool TellsRedirectFirst() const override { return false; }
     int OffsetLimit() const override { return ChartOffsetMax; }
-    int EcgFormatLimit() const override { return 1; }
+    int EcgFormatLimit() const override { return EcgHeartRate; }
 
     bool Recognise(const std::string& source, std::string_view text, bool /*firstReading*/,
                    ConvertMessages& messages) override

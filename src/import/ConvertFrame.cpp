@@ -55,7 +55,7 @@ ConvertResult RunConverter(ConvertFormat& format, const ConvertRequest& request,
             static_cast<int16_t>(std::clamp<int>(s.EcgFormat, 0, format.EcgFormatLimit()));
 
         // The gain is used unless the file holds heart rates.
-        if (s.EcgFormat != 1 &&
+        if (s.EcgFormat != EcgHeartRate &&
             !(std::isfinite(s.Gain) && s.Gain >= setup.gainMin && s.Gain <= setup.gainMax)) {
             sv.messages.Beep();
             sv.messages.Error(InvalidGainText(setup.gainMin, setup.gainMax));

@@ -15,6 +15,7 @@
 #include "import/ConvertFiles.h"
 #include "import/ConvertMessages.h"
 #include "import/ConvertProgress.h"
+#include "import/EcgIntervals.h"
 #include "import/ImportSettings.h"
 #include "import/SkippedRows.h"
 #include "model/DataTypes.h"
@@ -95,7 +96,7 @@ class ConvertFormat
     virtual bool TellsRedirectFirst() const = 0;
     // Limits the choice of the dialog is held to.
     virtual int OffsetLimit() const { return INT_MAX; }
-    virtual int EcgFormatLimit() const { return 2; }
+    virtual int EcgFormatLimit() const { return EcgRunningTime; }
     // Recognises the source as read at the start of a dialog cycle
     // (firstReading: of the first); false, after telling the user, when the
     // file is not taken and the open dialog is shown again.

@@ -1,11 +1,10 @@
 #include "import/CsvConvert.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
+#include "import/EcgIntervals.h"
 #include "import/NumberFields.h"
 #include "import/TextLines.h"
 #include "import/VorOutput.h"
@@ -180,9 +179,8 @@ ConversionPass ConvertCsvText(std::string_view text, const CsvLayout& layout,
     PassProgress pass(lineEstimate, progress);
     TextLines reader(text);
     reader.Skip(s.Offset);
+    EcgIntervals ecgIntervals({.format = s.EcgFormat, .gain = s.Gain});
     double runningTime = 0;
-    double prevValue = 0;
-    bool havePrev = false;
     std::vector<std::string> fields;
     while (!reader.AtEnd()) {
         const std::string prepared =
@@ -197,51 +195,15 @@ ConversionPass ConvertCsvText(std::string_view text, const CsvLayout& layout,
         const auto dbp = FieldNumber(CsvField(fields, s.ColDBP));
         const auto mbp =
             s.MBPRecorded ? FieldNumber(CsvField(fields, s.ColMBP)) : CalculatedMBP(sbp, dbp);
-        const auto write = [&](double rr) {
-            runningTime += rr;
-            out.vor += VorLine(runningTime, rr, PressureOrMissing(sbp), PressureOrMissing(mbp),
-                               PressureOrMissing(dbp));
-            ++out.linesWritten;
-        };
-
-        double x = *ecg;
-        if (s.EcgFormat != 1)
-            x *= s.Gain;
-        if (!std::isfinite(x)) {
+        const EcgInterval rr = ecgIntervals.Next(*ecg);
+        if (rr.kind == EcgInterval::Kind::Skipped)
             out.skipped.Add(lineNo);
+        if (rr.kind != EcgInterval::Kind::Beat)
             continue;
-        }
-        if (x < 0)
-            x = 1;
-        if (s.EcgFormat == 2) {
-            if (havePrev) {
-                double d = std::trunc(x - prevValue);
-                // A step back beyond a whole number of 32 bits is a broken
-                // value: no line, but the next interval counts from here.
-                if (!(d >= -MaxIntervalMs)) {
-                    out.skipped.Add(lineNo);
-                    prevValue = x;
-                    continue;
-                }
-                if (d > 3000)
-                    d = 3000;
-                write(d);
-            }
-        } else {
-            double rr = x > 3000 ? 3000 : x;
-            if (s.EcgFormat == 1) {
-                // A heart rate of 0, or so close to 0 that its interval
-                // exceeds a whole number of 32 bits, gives no beat.
-                if (rr == 0 || !(60000 / rr <= MaxIntervalMs)) {
-                    out.skipped.Add(lineNo);
-                    continue;
-                }
-                rr = 60000 / rr;
-            }
-            write(rr);
-        }
-        prevValue = x;
-        havePrev = true;
+        runningTime += rr.ms;
+        out.vor += VorLine(runningTime, rr.ms, PressureOrMissing(sbp), PressureOrMissing(mbp),
+                           PressureOrMissing(dbp));
+        ++out.linesWritten;
     }
     pass.Finish();
     out.linesRead = pass.LinesRead();

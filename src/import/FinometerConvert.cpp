@@ -1,12 +1,12 @@
 #include "import/FinometerConvert.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
+#include "import/EcgIntervals.h"
 #include "import/NumberFields.h"
 #include "import/Separators.h"
 #include "import/TextLines.h"
@@ -235,9 +235,10 @@ FinometerConversion ConvertFinometerText(std::string_view text, const FinometerL
     TextLines reader(text);
     reader.Skip(s.Offset);
     bool markersOn = s.ShowMarkers;
+    // The running times after the first keep their sign.
+    EcgIntervals ecgIntervals(
+        {.format = s.EcgFormat, .gain = s.Gain, .laterRunningTimesKeepSign = true});
     double runningTime = 0;
-    double prevValue = 0;
-    bool havePrev = false;
 
     while (!reader.AtEnd()) {
         const std::string_view line = reader.Next();
@@ -254,44 +255,13 @@ FinometerConversion ConvertFinometerText(std::string_view text, const FinometerL
         const auto mbp =
             s.MBPRecorded ? FieldNumber(FinometerField(fields, s.ColMBP)) : CalculatedMBP(sbp, dbp);
 
-        double x = *ecg;
-        if (s.EcgFormat != 1)
-            x *= s.Gain;
-        if (!std::isfinite(x)) {
+        const EcgInterval rr = ecgIntervals.Next(*ecg);
+        if (rr.kind == EcgInterval::Kind::Skipped)
             out.skipped.Add(lineNo);
+        if (rr.kind != EcgInterval::Kind::Beat)
             continue;
-        }
-        double rr = 0;
-        if (s.EcgFormat == 2) {
-            if (!havePrev) {
-                // The first beat only starts the running time.
-                prevValue = x < 0 ? 1 : x;
-                havePrev = true;
-                continue;
-            }
-            double d = std::trunc(x - prevValue);
-            prevValue = x;
-            if (!(d >= -MaxIntervalMs)) {
-                out.skipped.Add(lineNo);
-                continue;
-            }
-            rr = d > 3000 ? 3000 : d;
-        } else {
-            rr = x < 0 ? 1 : x;
-            if (rr > 3000)
-                rr = 3000;
-            if (s.EcgFormat == 1) {
-                if (rr == 0 || !(60000 / rr <= MaxIntervalMs)) {
-                    out.skipped.Add(lineNo);
-                    continue;
-                }
-                rr = 60000 / rr;
-            }
-            prevValue = rr;
-            havePrev = true;
-        }
-        runningTime += rr;
-        out.vor += VorLine(runningTime, rr, PressureOrMissing(sbp), PressureOrMissing(mbp),
+        runningTime += rr.ms;
+        out.vor += VorLine(runningTime, rr.ms, PressureOrMissing(sbp), PressureOrMissing(mbp),
                            PressureOrMissing(dbp));
         ++out.linesWritten;
 

@@ -5,6 +5,7 @@
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
+#include "import/EcgIntervals.h"
 #include "import/NumberFields.h"
 #include "import/RowFields.h"
 #include "import/Separators.h"
@@ -111,9 +112,8 @@ ConversionPass ConvertTextText(std::string_view text, const TextLayout& layout,
                                const std::function<void(int)>& progress)
 {
     ConversionPass out;
+    EcgIntervals ecgIntervals({.format = s.EcgFormat, .gain = s.Gain});
     int64_t runningTime = 0;
-    double prevValue = 0;
-    bool havePrev = false;
     const bool mbpCalculated = s.ColMBP == TextMbpCalculated;
     const auto row = [&](const RowFields& fields, int64_t lineNo) {
         const auto ecg = FieldNumber(TextField(fields, s.ColRRI + 1));
@@ -124,43 +124,13 @@ ConversionPass ConvertTextText(std::string_view text, const TextLayout& layout,
         const auto mbp =
             mbpCalculated ? CalculatedMBP(sbp, dbp) : FieldNumber(TextField(fields, s.ColMBP + 1));
 
-        double x = *ecg;
-        if (s.EcgFormat != 1)
-            x *= s.Gain;
-        if (!std::isfinite(x)) {
+        const EcgInterval rr = ecgIntervals.Next(*ecg);
+        if (rr.kind == EcgInterval::Kind::Skipped)
             out.skipped.Add(lineNo);
+        if (rr.kind != EcgInterval::Kind::Beat)
             return;
-        }
-        if (x < 0)
-            x = 1;
-        int64_t d = 0;
-        if (s.EcgFormat == 2) {
-            const bool first = !havePrev;
-            const double step = std::trunc(x - prevValue);
-            prevValue = x;
-            havePrev = true;
-            if (first)
-                return; // the first beat only starts the running time
-            // A step back beyond a whole number of 32 bits is no interval.
-            if (!(step >= -MaxIntervalMs)) {
-                out.skipped.Add(lineNo);
-                return;
-            }
-            d = step > 3000 ? 3000 : static_cast<int64_t>(step);
-        } else {
-            if (x > 3000)
-                x = 3000;
-            if (s.EcgFormat == 1) {
-                if (x == 0 || !(60000 / x <= MaxIntervalMs)) {
-                    out.skipped.Add(lineNo);
-                    return;
-                }
-                x = 60000 / x;
-            }
-            d = static_cast<int64_t>(std::trunc(x));
-            prevValue = x;
-            havePrev = true;
-        }
+        // Whole milliseconds.
+        const auto d = static_cast<int64_t>(std::trunc(rr.ms));
         runningTime += d;
         out.vor += TextVorLine(runningTime, d, PressureOrMissing(sbp), PressureOrMissing(mbp),
                                PressureOrMissing(dbp));
