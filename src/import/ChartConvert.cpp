@@ -367,13 +367,7 @@ class ChartSteps final : public ConvertFormat
         return true;
     }
 
-    void Store(SettingsSections& settings, const TImportSettings& s) const override
-    {
-        using K = SettingsKey;
-        StoreImportSettings(
-            settings, ChartSection, s,
-            {K::Offset, K::RRIColumn, K::SBPColumn, K::DBPColumn, K::Gain, K::EcgFormat});
-    }
+    ImportFormat Format() const override { return ImportFormat::Chart; }
 
     size_t LineLength() const override { return firstRow_.line.size(); }
 

@@ -16,7 +16,6 @@
 namespace qen::convert
 {
 
-inline constexpr const char* ChartSection = "Chart Format";
 // Lines of the head: the preview and the time-step test use them.
 inline constexpr int ChartHeadLines = 31;
 // The first data line is searched among lines 2..29.

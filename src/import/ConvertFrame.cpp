@@ -65,7 +65,7 @@ ConvertResult RunConverter(ConvertFormat& format, const ConvertRequest& request,
             break;
     }
 
-    format.Store(sv.settings, s);
+    StoreImportSettings(sv.settings, format.Format(), s);
 
     std::string output;
     ConversionPass pass;

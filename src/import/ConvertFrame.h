@@ -109,8 +109,8 @@ class ConvertFormat
     // The checks of the user's choice after the gain's; false, after telling
     // the user, when the dialog is shown again.
     virtual bool Accept(std::string_view text, TImportSettings& s, ConvertMessages& messages) = 0;
-    // Stores the settings in the format's section once the checks passed.
-    virtual void Store(SettingsSections& settings, const TImportSettings& s) const = 0;
+    // The format whose section keeps the settings once the checks passed.
+    virtual ImportFormat Format() const = 0;
     // Length of one data line, for the estimate of the line count.
     virtual size_t LineLength() const = 0;
     virtual ConversionPass Convert(std::string_view text, const TImportSettings& s,

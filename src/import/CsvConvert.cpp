@@ -16,7 +16,7 @@ namespace
 {
 
 const CsvFormatInfo NexfinInfo{
-    "Nexfin Format",
+    ImportFormat::Nexfin,
     "Nexfin\u2122 Data File - ",
     "a BMEYE\u2122 Nexfin\u2122 CSV format",
     "The selected file either is not a BMEYE\u2122 Nexfin\u2122 CSV compatible file\r\n or the "
@@ -26,7 +26,7 @@ const CsvFormatInfo NexfinInfo{
 };
 
 const CsvFormatInfo ExcelInfo{
-    "CSV Format",
+    ImportFormat::Excel,
     "CSV Data File - ",
     "an MS-Excel\u2122 CSV format",
     "The selected file either is not an MS-Excel\u2122 CSV compatible file\r\n or the parameters "
@@ -285,10 +285,7 @@ class CsvSteps final : public ConvertFormat
         return true;
     }
 
-    void Store(SettingsSections& settings, const TImportSettings& s) const override
-    {
-        StoreImportSettings(settings, info_.section, s);
-    }
+    ImportFormat Format() const override { return info_.format; }
 
     size_t LineLength() const override { return firstRow_.lineLength; }
 

@@ -19,7 +19,7 @@ namespace qen::convert
 enum class CsvKind { Nexfin, Excel };
 
 struct CsvFormatInfo {
-    const char* section;
+    ImportFormat format; // its section of the system settings file
     const char* captionPrefix;
     const char* formatName;        // as it reads in a sentence
     const char* notCompatibleText; // after a failed first-row test

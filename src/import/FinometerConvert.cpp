@@ -378,13 +378,7 @@ class FinometerSteps final : public ConvertFormat
         return true;
     }
 
-    void Store(SettingsSections& settings, const TImportSettings& s) const override
-    {
-        using K = SettingsKey;
-        StoreImportSettings(settings, FinometerSection, s,
-                            {K::Offset, K::RRIColumn, K::SBPColumn, K::MBPColumn, K::DBPColumn,
-                             K::MarkersColumn, K::Gain, K::EcgFormat, K::ShowMarkers, K::MBP});
-    }
+    ImportFormat Format() const override { return ImportFormat::Finometer; }
 
     size_t LineLength() const override { return firstRow_.lineLength; }
 

@@ -16,7 +16,6 @@
 namespace qen::convert
 {
 
-inline constexpr const char* FinometerSection = "Finometer Format";
 // Head lines are searched for the first data line no further than this.
 inline constexpr int FinometerSearchLines = 30;
 // The fields a line can have.

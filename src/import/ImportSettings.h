@@ -1,9 +1,11 @@
 #pragma once
-// The column settings of a format in its section of the system settings file.
+// The converters' sections of the system settings file: one table of the
+// keys each section holds, and the writing of a section. Start-up reads the
+// sections with the same table (settings/SystemSettings.h).
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/DataTypes.h"
 
@@ -25,18 +27,6 @@ class SettingsSections
     virtual void WriteBool(const std::string& section, const std::string& key, bool value);
 };
 
-// Keys of a converter's section.
-inline constexpr const char* KeyOffset = "offset";
-inline constexpr const char* KeyRRIColumn = "RRI column";
-inline constexpr const char* KeySBPColumn = "SBP column";
-inline constexpr const char* KeyMBPColumn = "MBP column";
-inline constexpr const char* KeyDBPColumn = "DBP column";
-inline constexpr const char* KeyMarkersColumn = "Markers column";
-inline constexpr const char* KeyGain = "gain";
-inline constexpr const char* KeyEcgFormat = "ECG format";
-inline constexpr const char* KeyShowMarkers = "show markers";
-inline constexpr const char* KeyMBP = "MBP";
-
 // The fields a converter stores, each under its key.
 enum class SettingsKey {
     Offset,
@@ -50,17 +40,54 @@ enum class SettingsKey {
     ShowMarkers,
     MBP
 };
+// The key as the file spells it.
+const char* KeyName(SettingsKey key);
 
-// Loads a record from every key of its section. A missing key, or a value
-// outside its field's range, keeps what the record held; a gain that is not
-// a positive number reads as 1.
-void LoadImportSettings(SettingsSections& ini, const std::string& section, TImportSettings& s);
-// Writes the given fields in the given order, after a converter's checks passed.
-void StoreImportSettings(SettingsSections& ini, const std::string& section,
-                         const TImportSettings& s, std::initializer_list<SettingsKey> keys);
-// The keys of the two CSV formats.
-void StoreImportSettings(SettingsSections& ini, const std::string& section,
-                         const TImportSettings& s);
+// The formats whose converters keep their settings in a section.
+enum class ImportFormat { Excel, Finometer, Chart, Text, Nexfin };
+
+// The sections, as the file spells them. The System command writes the
+// file extensions into the Finometer and Text sections too.
+inline constexpr const char* ExcelSection = "CSV Format";
+inline constexpr const char* FinometerSection = "Finometer Format";
+inline constexpr const char* ChartSection = "Chart Format";
+inline constexpr const char* TextSection = "Text Format";
+inline constexpr const char* NexfinSection = "Nexfin Format";
+
+// Column numbers are bytes: the highest column a grid dialog can name.
+inline constexpr int MaxColumnNumber = 255;
+
+struct ImportSection {
+    ImportFormat format;
+    const char* name;
+    // The keys of the section, in the order a conversion writes them.
+    std::vector<SettingsKey> keys;
+    // 0: the columns are numbers of the file's columns, 1..MaxColumnNumber
+    // (the grid dialog); otherwise the items of the dialog's lists,
+    // 0..listItems-1, the MBP list 0..mbpListItems-1.
+    int listItems = 0;
+    int mbpListItems = 0;
+    // The shipped template's values, taken at start-up for a value that
+    // does not fit its key.
+    TImportSettings defaults;
+};
+
+const ImportSection& Section(ImportFormat format);
+// Every section, in the order of the file.
+const std::vector<ImportSection>& ImportSections();
+
+// The values a column key of the section takes.
+struct ColumnRange {
+    int lo = 0, hi = 0;
+};
+ColumnRange ColumnRangeOf(const ImportSection& section, SettingsKey key);
+
+// The record's field of a column key; nullptr for a key that is no column.
+uint8_t* ColumnField(TImportSettings& s, SettingsKey key);
+const uint8_t* ColumnField(const TImportSettings& s, SettingsKey key);
+
+// Writes the section's keys in its order, after a converter's checks passed.
+void StoreImportSettings(SettingsSections& ini, ImportFormat format, const TImportSettings& s);
 
 // Text of a number in the general format with "." (settings values).
 std::string SettingText(double v);

@@ -200,13 +200,7 @@ class TextSteps final : public ConvertFormat
         return true;
     }
 
-    void Store(SettingsSections& settings, const TImportSettings& s) const override
-    {
-        using K = SettingsKey;
-        StoreImportSettings(settings, TextSection, s,
-                            {K::Offset, K::RRIColumn, K::SBPColumn, K::MBPColumn, K::DBPColumn,
-                             K::Gain, K::EcgFormat});
-    }
+    ImportFormat Format() const override { return ImportFormat::Text; }
 
     size_t LineLength() const override { return firstRow_.lineLength; }
 

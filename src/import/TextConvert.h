@@ -16,7 +16,6 @@
 namespace qen::convert
 {
 
-inline constexpr const char* TextSection = "Text Format";
 // A shorter file is not taken.
 inline constexpr int TextMinLines = 33;
 // Lines shown in the preview.

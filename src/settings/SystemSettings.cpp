@@ -10,6 +10,7 @@
 
 #include "base/FileIO.h"
 #include "base/NumText.h"
+#include "import/EcgIntervals.h"
 #include "settings/ProgramFolder.h"
 
 namespace qen
@@ -21,23 +22,6 @@ namespace
 constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
 
-struct ImportDefaults {
-    uint8_t rri, sbp, mbp, dbp, markers;
-    int32_t offset;
-    bool mbpRecorded, showMarkers;
-};
-
-// The values of the shipped template, used where the file has none that fits.
-constexpr ImportDefaults CsvDefaults{2, 3, 4, 5, 0, 1, true, false};
-constexpr ImportDefaults FinometerDefaults{5, 2, 4, 3, 10, 1, true, true};
-constexpr ImportDefaults ChartDefaults{2, 3, 0, 4, 0, 1, false, false};
-constexpr ImportDefaults TextDefaults{1, 2, 3, 4, 0, 0, false, false};
-constexpr ImportDefaults NexfinDefaults{2, 3, 5, 4, 0, 1, true, false};
-// The column lists of the Chart dialog ("Column 1" .. "Column 16") and of the
-// text dialog ("Column 1" .. "Column 32", the MBP list also "CALCULATED").
-constexpr int ChartListItems = 16;
-constexpr int TextListItems = 32;
-constexpr int TextMbpListItems = 33;
 constexpr double BandMinDefaults[BandCount] = {0.0, 0.003, 0.04, 0.15, 0.4};
 constexpr double BandMaxDefaults[BandCount] = {0.003, 0.04, 0.15, 0.4, 1.0};
 
@@ -63,17 +47,6 @@ class KeyReader
         const auto current = static_cast<int64_t>(var);
         if (current < lo || current > hi)
             var = fallback;
-    }
-
-    void Column(const char* section, const char* key, uint8_t& var, uint8_t fallback)
-    {
-        Integer<uint8_t>(section, key, var, 1, 255, fallback);
-    }
-
-    // A column chosen from a list, stored as its item: "Column 1" is 0.
-    void ListItem(const char* section, const char* key, uint8_t& var, int items, uint8_t fallback)
-    {
-        Integer<uint8_t>(section, key, var, 0, items - 1, fallback);
     }
 
     void Boolean(const char* section, const char* key, bool& var)
@@ -109,10 +82,10 @@ class KeyReader
     }
 
     // A missing, unreadable or non-positive gain reads as 1.
-    void Gain(const char* section, double& var)
+    void Gain(const char* section, const char* key, double& var)
     {
         var = 1.0;
-        auto text = ini_.Value(section, syskey::Gain);
+        auto text = ini_.Value(section, key);
         if (!text)
             return;
         double v = 0;
@@ -142,19 +115,41 @@ class KeyReader
     int bad_ = 0;
 };
 
-void ReadImport(KeyReader& r, const char* section, TImportSettings& s, const ImportDefaults& d,
-                bool hasMbp, bool hasMbpFlag)
+// The keys of a converter's section, by its row of the converters' table.
+void ReadImport(KeyReader& r, convert::ImportFormat format, TImportSettings& s)
 {
-    r.Column(section, syskey::RRIColumn, s.ColRRI, d.rri);
-    r.Column(section, syskey::SBPColumn, s.ColSBP, d.sbp);
-    if (hasMbp)
-        r.Column(section, syskey::MBPColumn, s.ColMBP, d.mbp);
-    r.Column(section, syskey::DBPColumn, s.ColDBP, d.dbp);
-    r.Integer<int32_t>(section, syskey::Offset, s.Offset, 0, Int32Max, d.offset);
-    if (hasMbpFlag)
-        r.Boolean(section, syskey::MBP, s.MBPRecorded);
-    r.Gain(section, s.Gain);
-    r.Integer<int16_t>(section, syskey::EcgFormat, s.EcgFormat, 0, 2, 0);
+    using convert::SettingsKey;
+    const convert::ImportSection& section = convert::Section(format);
+    const TImportSettings& d = section.defaults;
+    const char* name = section.name;
+    for (const SettingsKey k : section.keys) {
+        const char* key = convert::KeyName(k);
+        if (uint8_t* column = convert::ColumnField(s, k)) {
+            const convert::ColumnRange range = convert::ColumnRangeOf(section, k);
+            r.Integer<uint8_t>(name, key, *column, range.lo, range.hi, *convert::ColumnField(d, k));
+            continue;
+        }
+        switch (k) {
+        case SettingsKey::Offset:
+            r.Integer<int32_t>(name, key, s.Offset, 0, Int32Max, d.Offset);
+            break;
+        case SettingsKey::Gain:
+            r.Gain(name, key, s.Gain);
+            break;
+        case SettingsKey::EcgFormat:
+            r.Integer<int16_t>(name, key, s.EcgFormat, convert::EcgRRIntervals,
+                               convert::EcgRunningTime, convert::EcgRRIntervals);
+            break;
+        case SettingsKey::ShowMarkers:
+            r.Boolean(name, key, s.ShowMarkers);
+            break;
+        case SettingsKey::MBP:
+            r.Boolean(name, key, s.MBPRecorded);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 // Index of the "savesett." line of section "settings", or -1; header gets
@@ -311,65 +306,17 @@ int ReadSystemKeys(const IniDocument& ini)
     r.Integer<int32_t>(SystemSection, syskey::ReportFormat, qen::ReportFormat, Int32Min, Int32Max,
                        0);
 
-    ReadImport(r, CsvSection, CsvSettings, CsvDefaults, true, true);
-
+    // Every key a converter writes is read, "ECG format" of the Nexfin
+    // section too.
+    using convert::ImportFormat;
+    ReadImport(r, ImportFormat::Excel, CsvSettings);
     r.Boolean(MarkersSection, Show, EventMarkers.EventMarkersShown);
-
-    {
-        TImportSettings& s = FinometerSettings;
-        const ImportDefaults& d = FinometerDefaults;
-        const char* sec = FinometerSection;
-        r.Column(sec, RRIColumn, s.ColRRI, d.rri);
-        r.Column(sec, SBPColumn, s.ColSBP, d.sbp);
-        r.Column(sec, MBPColumn, s.ColMBP, d.mbp);
-        r.Column(sec, DBPColumn, s.ColDBP, d.dbp);
-        r.Column(sec, MarkersColumn, s.ColMarkers, d.markers);
-        r.Integer<int32_t>(sec, Offset, s.Offset, 0, Int32Max, d.offset);
-        r.Gain(sec, s.Gain);
-        r.Integer<int16_t>(sec, EcgFormat, s.EcgFormat, 0, 2, 0);
-        r.Extension(sec, FinometerExtension, FinometerExt, "OUT");
-        r.Boolean(sec, ShowMarkers, s.ShowMarkers);
-        r.Boolean(sec, MBP, s.MBPRecorded);
-    }
-    {
-        TImportSettings& s = ChartSettings;
-        const ImportDefaults& d = ChartDefaults;
-        const char* sec = ChartSection;
-        r.Integer<int32_t>(sec, Offset, s.Offset, 0, Int32Max, d.offset);
-        r.ListItem(sec, RRIColumn, s.ColRRI, ChartListItems, d.rri);
-        r.ListItem(sec, SBPColumn, s.ColSBP, ChartListItems, d.sbp);
-        r.ListItem(sec, DBPColumn, s.ColDBP, ChartListItems, d.dbp);
-        r.Gain(sec, s.Gain);
-        r.Integer<int16_t>(sec, EcgFormat, s.EcgFormat, 0, 2, 0);
-    }
-    {
-        TImportSettings& s = TextSettings;
-        const ImportDefaults& d = TextDefaults;
-        const char* sec = TextSection;
-        r.Extension(sec, TextExtension, TextFormatExt, "TXT");
-        r.ListItem(sec, RRIColumn, s.ColRRI, TextListItems, d.rri);
-        r.ListItem(sec, SBPColumn, s.ColSBP, TextListItems, d.sbp);
-        r.ListItem(sec, MBPColumn, s.ColMBP, TextMbpListItems, d.mbp);
-        r.ListItem(sec, DBPColumn, s.ColDBP, TextListItems, d.dbp);
-        r.Integer<int32_t>(sec, Offset, s.Offset, 0, Int32Max, d.offset);
-        r.Gain(sec, s.Gain);
-        r.Integer<int16_t>(sec, EcgFormat, s.EcgFormat, 0, 2, 0);
-    }
-    {
-        // "ECG format" is read here too: the Nexfin converter writes it like
-        // the other converters do theirs.
-        TImportSettings& s = NexfinSettings;
-        const ImportDefaults& d = NexfinDefaults;
-        const char* sec = NexfinSection;
-        r.Column(sec, RRIColumn, s.ColRRI, d.rri);
-        r.Column(sec, SBPColumn, s.ColSBP, d.sbp);
-        r.Column(sec, MBPColumn, s.ColMBP, d.mbp);
-        r.Column(sec, DBPColumn, s.ColDBP, d.dbp);
-        r.Integer<int32_t>(sec, Offset, s.Offset, 0, Int32Max, d.offset);
-        r.Boolean(sec, MBP, s.MBPRecorded);
-        r.Gain(sec, s.Gain);
-        r.Integer<int16_t>(sec, EcgFormat, s.EcgFormat, 0, 2, 0);
-    }
+    ReadImport(r, ImportFormat::Finometer, FinometerSettings);
+    r.Extension(FinometerSection, FinometerExtension, FinometerExt, "OUT");
+    ReadImport(r, ImportFormat::Chart, ChartSettings);
+    r.Extension(TextSection, TextExtension, TextFormatExt, "TXT");
+    ReadImport(r, ImportFormat::Text, TextSettings);
+    ReadImport(r, ImportFormat::Nexfin, NexfinSettings);
 
     for (int k = 0; k < BandCount; ++k) {
         const auto lo = r.Limit(BandMinKeys[k]);
@@ -391,6 +338,13 @@ int ReadSystemKeys(const IniDocument& ini)
         r.Boolean(FreqLimitsSection, BandEnableKeys[k], enabled);
         BandLimits.BandEnabled[static_cast<size_t>(k)] = enabled;
     }
+    return r.Bad();
+}
+
+int ReadImportSettings(const IniDocument& ini, convert::ImportFormat format, TImportSettings& s)
+{
+    KeyReader r(ini);
+    ReadImport(r, format, s);
     return r.Bad();
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/IniDocument.h"
+#include "import/ImportSettings.h"
 #include "settings/SettingsFiles.h"
 
 namespace qen
@@ -23,25 +24,14 @@ inline constexpr const char* ResultsDirectory = "Results directory";
 inline constexpr const char* DefaultFormat = "default format";
 inline constexpr const char* Screen = "screen";
 inline constexpr const char* ReportFormat = "Report format";
-inline constexpr const char* CsvSection = "CSV Format";
 inline constexpr const char* MarkersSection = "Markers";
 inline constexpr const char* Show = "show";
-inline constexpr const char* FinometerSection = "Finometer Format";
-inline constexpr const char* ChartSection = "Chart Format";
-inline constexpr const char* TextSection = "Text Format";
-inline constexpr const char* NexfinSection = "Nexfin Format";
-inline constexpr const char* RRIColumn = "RRI column";
-inline constexpr const char* SBPColumn = "SBP column";
-inline constexpr const char* MBPColumn = "MBP column";
-inline constexpr const char* DBPColumn = "DBP column";
-inline constexpr const char* MarkersColumn = "Markers column";
-inline constexpr const char* Offset = "offset";
-inline constexpr const char* MBP = "MBP";
-inline constexpr const char* Gain = "gain";
-inline constexpr const char* EcgFormat = "ECG format";
+// The converters' sections and keys are those of import/ImportSettings.h;
+// the file extensions of two formats are kept in their sections.
+inline constexpr const char* FinometerSection = convert::FinometerSection;
+inline constexpr const char* TextSection = convert::TextSection;
 inline constexpr const char* FinometerExtension = "file extension"; // "Finometer Format"
 inline constexpr const char* TextExtension = "file exstension";     // "Text Format"
-inline constexpr const char* ShowMarkers = "show markers";
 inline constexpr const char* FreqLimitsSection = "Freq. Limits";
 // Per band ULF, VLF, LF, HF, VHF.
 inline constexpr const char* BandEnableKeys[5] = {"ulf-enable", "vlf-enable", "lf-enable",
@@ -67,6 +57,14 @@ bool ReadSystemSettings(SettingsProblems* problems = nullptr);
 // limit reads as its default. Returns the number of values that could not be
 // used.
 int ReadSystemKeys(const IniDocument& ini);
+
+// Reads the keys of a converter's section into s by those rules: columns
+// numbered 1..255 or the items of the dialog's lists (ColumnRangeOf), the
+// offset 0..2147483647, the ECG format 0..2, each falling back to the shipped
+// template's value; a gain that is missing or not a positive number reads as
+// 1; a Boolean that is neither a number nor true or false keeps its value.
+// Returns the number of values that could not be used.
+int ReadImportSettings(const IniDocument& ini, convert::ImportFormat format, TImportSettings& s);
 
 // Fills SystemCfgLines/SystemCfgLineCount from the file's text, keeping each
 // line's end for WriteSystemCfg.

@@ -1,4 +1,4 @@
-// ctest-labels: convert noqt
+// ctest-labels: convert shape noqt
 #include <clocale>
 #include <cmath>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "import/SystemIniSections.h"
 #include "import/TextLines.h"
 #include "import/VorOutput.h"
+#include "settings/SystemSettings.h"
 #include "support/TestEnv.h"
 
 using namespace qen;
@@ -116,7 +117,7 @@ TEST(ConvertVor, NoteFiles)
 
 TEST(ConvertSettings, StoreThenLoadRoundTrips)
 {
-    doubles::MemorySettings ini;
+    doubles::MemorySettings memory;
     TImportSettings s;
     s.Offset = 3;
     s.ColRRI = 6;
@@ -126,15 +127,19 @@ TEST(ConvertSettings, StoreThenLoadRoundTrips)
     s.Gain = 0.25;
     s.EcgFormat = 2;
     s.MBPRecorded = true;
-    StoreImportSettings(ini, "CSV Format", s);
+    StoreImportSettings(memory, ImportFormat::Excel, s);
 
-    EXPECT_EQ(ini.values.at(doubles::MemorySettings::Key("CSV Format", "gain")), "0.25");
-    EXPECT_EQ(ini.values.at(doubles::MemorySettings::Key("CSV Format", "MBP")), "1");
-    EXPECT_EQ(ini.values.at(doubles::MemorySettings::Key("CSV Format", "RRI column")), "6");
-    EXPECT_EQ(ini.writes, 8);
+    EXPECT_EQ(memory.values.at(doubles::MemorySettings::Key("CSV Format", "gain")), "0.25");
+    EXPECT_EQ(memory.values.at(doubles::MemorySettings::Key("CSV Format", "MBP")), "1");
+    EXPECT_EQ(memory.values.at(doubles::MemorySettings::Key("CSV Format", "RRI column")), "6");
+    EXPECT_EQ(memory.writes, 8);
 
+    // Read back as the next start reads the system settings.
+    IniDocument ini;
+    SystemIniSections sections(ini);
+    StoreImportSettings(sections, ImportFormat::Excel, s);
     TImportSettings back;
-    LoadImportSettings(ini, "CSV Format", back);
+    EXPECT_EQ(ReadImportSettings(ini, ImportFormat::Excel, back), 0);
     EXPECT_EQ(back.Offset, 3);
     EXPECT_EQ(back.ColRRI, 6);
     EXPECT_EQ(back.ColSBP, 2);
@@ -147,35 +152,122 @@ TEST(ConvertSettings, StoreThenLoadRoundTrips)
     // The other section is untouched.
     TImportSettings other;
     other.ColSBP = 9;
-    LoadImportSettings(ini, "Nexfin Format", other);
+    ReadImportSettings(ini, ImportFormat::Nexfin, other);
     EXPECT_EQ(other.ColSBP, 9);
 }
 
-TEST(ConvertSettings, BadValuesKeepTheRecord)
+TEST(ConvertSettings, BadValuesFallBackToTheTemplate)
 {
-    doubles::MemorySettings ini;
-    ini.WriteString("Nexfin Format", "RRI column", "300");
-    ini.WriteString("Nexfin Format", "SBP column", "x");
-    ini.WriteString("Nexfin Format", "ECG format", "3");
-    ini.WriteString("Nexfin Format", "offset", "-1");
-    ini.WriteString("Nexfin Format", "gain", "0,04");
+    IniDocument ini;
+    // The section is found whatever its case.
+    ini.Parse("[nexfin format]\r\nRRI column=300\r\nSBP column=x\r\nECG format=3\r\n"
+              "offset=-1\r\ngain=0,04\r\n");
     TImportSettings s;
     s.ColRRI = 5;
     s.ColSBP = 2;
     s.EcgFormat = 1;
     s.Offset = 4;
-    LoadImportSettings(ini, "nexfin format", s);
-    EXPECT_EQ(s.ColRRI, 5);
-    EXPECT_EQ(s.ColSBP, 2);
-    EXPECT_EQ(s.EcgFormat, 1);
-    EXPECT_EQ(s.Offset, 4);
+    EXPECT_EQ(ReadImportSettings(ini, ImportFormat::Nexfin, s), 4);
+    // The shipped template's Nexfin columns, offset and format.
+    EXPECT_EQ(s.ColRRI, 2);
+    EXPECT_EQ(s.ColSBP, 3);
+    EXPECT_EQ(s.EcgFormat, 0);
+    EXPECT_EQ(s.Offset, 1);
     EXPECT_DOUBLE_EQ(s.Gain, 0.04);
 
     for (const char* g : {"0", "-2", "abc"}) {
         SCOPED_TRACE(g);
         ini.WriteString("Nexfin Format", "gain", g);
-        LoadImportSettings(ini, "Nexfin Format", s);
+        s.Gain = 0.5;
+        EXPECT_EQ(ReadImportSettings(ini, ImportFormat::Nexfin, s), 5);
         EXPECT_DOUBLE_EQ(s.Gain, 1.0);
+    }
+}
+
+TEST(ConvertSettings, EveryKeyReadsWithinTheRangeOfItsSection)
+{
+    // What the shipped template holds is what a value out of range falls back to.
+    IniDocument shipped;
+    ASSERT_TRUE(shipped.Load((qen::test::SourceProgramDir() / "QENsystem.qwd").string()));
+    // The grid dialogs number the file's columns from 1; the Chart and text
+    // dialogs store the item of a list of 16 or 32 columns, the text MBP list
+    // one more ("CALCULATED").
+    struct Case {
+        ImportFormat format;
+        int lo, hi, mbpHi;
+    } cases[] = {
+        {ImportFormat::Excel, 1, 255, 255},  {ImportFormat::Finometer, 1, 255, 255},
+        {ImportFormat::Chart, 0, 15, 15},    {ImportFormat::Text, 0, 31, 32},
+        {ImportFormat::Nexfin, 1, 255, 255},
+    };
+    for (const Case& c : cases) {
+        const ImportSection& section = Section(c.format);
+        SCOPED_TRACE(section.name);
+        TImportSettings fallback;
+        ASSERT_EQ(ReadImportSettings(shipped, c.format, fallback), 0);
+        const auto read = [&](SettingsKey key, const std::string& text, TImportSettings& s) {
+            IniDocument ini;
+            ini.Parse("[" + std::string(section.name) + "]\r\n" + KeyName(key) + "=" + text +
+                      "\r\n");
+            return ReadImportSettings(ini, c.format, s);
+        };
+        for (const SettingsKey key : section.keys) {
+            SCOPED_TRACE(KeyName(key));
+            TImportSettings s;
+            if (uint8_t* column = ColumnField(s, key)) {
+                const int hi = key == SettingsKey::MBPColumn ? c.mbpHi : c.hi;
+                for (const int v : {c.lo, hi}) {
+                    EXPECT_EQ(read(key, std::to_string(v), s), 0);
+                    EXPECT_EQ(*column, v);
+                }
+                for (const int v : {c.lo - 1, hi + 1}) {
+                    *column = 7;
+                    EXPECT_EQ(read(key, std::to_string(v), s), 1) << v;
+                    EXPECT_EQ(*column, *ColumnField(fallback, key)) << v;
+                }
+                continue;
+            }
+            switch (key) {
+            case SettingsKey::Offset:
+                for (const char* v : {"0", "2147483647"}) {
+                    EXPECT_EQ(read(key, v, s), 0);
+                    EXPECT_EQ(std::to_string(s.Offset), v);
+                }
+                for (const char* v : {"-1", "2147483648"}) {
+                    s.Offset = 7;
+                    EXPECT_EQ(read(key, v, s), 1);
+                    EXPECT_EQ(s.Offset, fallback.Offset);
+                }
+                break;
+            case SettingsKey::EcgFormat:
+                EXPECT_EQ(read(key, "2", s), 0);
+                EXPECT_EQ(s.EcgFormat, 2);
+                EXPECT_EQ(read(key, "3", s), 1);
+                EXPECT_EQ(s.EcgFormat, 0);
+                s.EcgFormat = 1;
+                EXPECT_EQ(read(key, "-1", s), 1);
+                EXPECT_EQ(s.EcgFormat, 0);
+                break;
+            case SettingsKey::Gain:
+                EXPECT_EQ(read(key, "0,5", s), 0);
+                EXPECT_DOUBLE_EQ(s.Gain, 0.5);
+                EXPECT_EQ(read(key, "-0.5", s), 1);
+                EXPECT_DOUBLE_EQ(s.Gain, 1.0);
+                break;
+            default: { // the Booleans
+                bool& flag = key == SettingsKey::MBP ? s.MBPRecorded : s.ShowMarkers;
+                EXPECT_EQ(read(key, "true", s), 0);
+                EXPECT_TRUE(flag);
+                EXPECT_EQ(read(key, "0", s), 0);
+                EXPECT_FALSE(flag);
+                EXPECT_EQ(read(key, "2", s), 0);
+                EXPECT_TRUE(flag);
+                EXPECT_EQ(read(key, "yes", s), 1);
+                EXPECT_TRUE(flag);
+                break;
+            }
+            }
+        }
     }
 }
 
