@@ -2,6 +2,8 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,30 @@ TEST(ConvertSettings, BadValuesFallBackToTheTemplate)
     }
 }
 
+namespace
+{
+
+// The value of a key that is no column, as a number.
+double FieldValue(const TImportSettings& s, SettingsKey key)
+{
+    switch (key) {
+    case SettingsKey::Offset:
+        return s.Offset;
+    case SettingsKey::Gain:
+        return s.Gain;
+    case SettingsKey::EcgFormat:
+        return s.EcgFormat;
+    case SettingsKey::ShowMarkers:
+        return s.ShowMarkers;
+    case SettingsKey::MBP:
+        return s.MBPRecorded;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
 TEST(ConvertSettings, EveryKeyReadsWithinTheRangeOfItsSection)
 {
     // What the shipped template holds is what a value out of range falls back to.
@@ -227,45 +253,36 @@ TEST(ConvertSettings, EveryKeyReadsWithinTheRangeOfItsSection)
                 }
                 continue;
             }
+            // Read in turn into one record: a value that is not used shows
+            // whether it falls back or keeps the value before it.
+            struct Read {
+                const char* text;
+                int bad;
+                double value;
+            };
+            std::vector<Read> reads;
             switch (key) {
             case SettingsKey::Offset:
-                for (const char* v : {"0", "2147483647"}) {
-                    EXPECT_EQ(read(key, v, s), 0);
-                    EXPECT_EQ(std::to_string(s.Offset), v);
-                }
-                for (const char* v : {"-1", "2147483648"}) {
-                    s.Offset = 7;
-                    EXPECT_EQ(read(key, v, s), 1);
-                    EXPECT_EQ(s.Offset, fallback.Offset);
-                }
+                reads = {{"0", 0, 0},
+                         {"2147483647", 0, 2147483647},
+                         {"-1", 1, double(fallback.Offset)},
+                         {"5", 0, 5},
+                         {"2147483648", 1, double(fallback.Offset)}};
                 break;
             case SettingsKey::EcgFormat:
-                EXPECT_EQ(read(key, "2", s), 0);
-                EXPECT_EQ(s.EcgFormat, 2);
-                EXPECT_EQ(read(key, "3", s), 1);
-                EXPECT_EQ(s.EcgFormat, 0);
-                s.EcgFormat = 1;
-                EXPECT_EQ(read(key, "-1", s), 1);
-                EXPECT_EQ(s.EcgFormat, 0);
+                reads = {{"2", 0, 2}, {"3", 1, 0}, {"1", 0, 1}, {"-1", 1, 0}};
                 break;
             case SettingsKey::Gain:
-                EXPECT_EQ(read(key, "0,5", s), 0);
-                EXPECT_DOUBLE_EQ(s.Gain, 0.5);
-                EXPECT_EQ(read(key, "-0.5", s), 1);
-                EXPECT_DOUBLE_EQ(s.Gain, 1.0);
+                reads = {{"0,5", 0, 0.5}, {"-0.5", 1, 1}, {"2", 0, 2}, {"0", 1, 1}};
                 break;
-            default: { // the Booleans
-                bool& flag = key == SettingsKey::MBP ? s.MBPRecorded : s.ShowMarkers;
-                EXPECT_EQ(read(key, "true", s), 0);
-                EXPECT_TRUE(flag);
-                EXPECT_EQ(read(key, "0", s), 0);
-                EXPECT_FALSE(flag);
-                EXPECT_EQ(read(key, "2", s), 0);
-                EXPECT_TRUE(flag);
-                EXPECT_EQ(read(key, "yes", s), 1);
-                EXPECT_TRUE(flag);
+            default: // the Booleans
+                reads = {{"true", 0, 1}, {"0", 0, 0}, {"2", 0, 1}, {"yes", 1, 1}};
                 break;
             }
+            for (const Read& r : reads) {
+                SCOPED_TRACE(r.text);
+                EXPECT_EQ(read(key, r.text, s), r.bad);
+                EXPECT_EQ(FieldValue(s, key), r.value);
             }
         }
     }
