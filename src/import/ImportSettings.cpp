@@ -48,8 +48,6 @@ const char* KeyName(SettingsKey key)
 namespace
 {
 
-// The template's columns and offset (Gain, EcgFormat and the Booleans are
-// not taken from here).
 TImportSettings Defaults(int rri, int sbp, int mbp, int dbp, int markers, int offset)
 {
     TImportSettings d;

@@ -67,8 +67,9 @@ struct ImportSection {
     // 0..listItems-1, the MBP list 0..mbpListItems-1.
     int listItems = 0;
     int mbpListItems = 0;
-    // The shipped template's values, taken at start-up for a value that
-    // does not fit its key.
+    // The shipped template's columns and offset, taken at start-up for one
+    // that does not fit its key (a gain that does not fit reads as 1, an ECG
+    // format as 0, a Boolean keeps its value).
     TImportSettings defaults;
 };
 
