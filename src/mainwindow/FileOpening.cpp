@@ -388,7 +388,7 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
         request.progress = [&bar](LoadStage stage, int64_t done, int64_t total) {
             bar.SetPercent(LoadPercent(stage, done, total));
         };
-        result = LoadRecording(request);
+        result = LoadRecording(request, &loadStorage_);
     }
 
     if (!result.ok) {
@@ -401,6 +401,7 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
     }
 
     CommitRecording(result.recording);
+    loadStorage_.Reuse(result.recording);
     GetFileInfo(DataFileName, SampleCountText, FileDateText, FileTimeText);
     PublishRange(PageInfo{});
 

@@ -183,16 +183,22 @@ TEST_F(LoadTest, LoadsOfEverySizeInTurnHoldWhatEachFileAloneGives)
     };
     const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
     std::string installed;
+    // As the program loads: through one storage, whose arrays go to the
+    // program's recording and come back from it.
+    LoadStorage storage;
     for (const File& f : files) {
         SCOPED_TRACE(f.name);
         LoadResult alone = Load(f.vor);
-        LoadResult r = Load(f.vor);
+        LoadRequest req;
+        req.vorFileName = f.vor;
+        LoadResult r = LoadRecording(req, &storage);
         ASSERT_EQ(r.ok, alone.ok);
         if (!r.ok) {
             EXPECT_EQ(DataFileName, installed);
             continue;
         }
         CommitRecording(r.recording);
+        storage.Reuse(r.recording);
         installed = f.vor;
         const TBeatSeries& b = *alone.recording.beats;
         const TResampledSeries& res = *alone.recording.resampled;
