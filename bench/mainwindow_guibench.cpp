@@ -37,10 +37,10 @@
 #include <benchmark/benchmark.h>
 
 #include "base/FileIO.h"
+#include "base/Memory.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
-#include "platform/System.h"
 #include "recording/ExampleRecording.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
@@ -408,7 +408,7 @@ int main(int argc, char** argv)
                 memoryRun = &o;
     const fs::path home = PrivateHome();
     defaultHandler = qInstallMessageHandler(QuietHandler);
-    qen::platform::KeepFreedMemoryForReuse(); // as the program does at start
+    qen::KeepFreedMemoryForReuse(); // as the program does at start
     int rc = 0;
     {
         TimedApplication app(argc, argv);

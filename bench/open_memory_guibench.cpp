@@ -21,8 +21,8 @@
 #include <QTimer>
 
 #include "base/FileIO.h"
+#include "base/Memory.h"
 #include "mainwindow/TMainForm.h"
-#include "platform/System.h"
 #include "platform/TestDoubles.h"
 #include "recording/ExampleRecording.h"
 #include "state/Variable.h"
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
 {
     const int loads = argc > 1 ? std::max(11, std::atoi(argv[1])) : 200;
     const fs::path home = PrivateHome();
-    qen::platform::KeepFreedMemoryForReuse();
+    qen::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quilmeria"));
     QApplication::setApplicationName(QStringLiteral("QEN Analysis"));

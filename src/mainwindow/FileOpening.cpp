@@ -402,7 +402,8 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
 
     CommitRecording(result.recording);
     loadStorage_.Reuse(result.recording);
-    GetFileInfo(DataFileName, SampleCountText, FileDateText, FileTimeText);
+    SampleCountText = std::to_string(result.recording.fileLines);
+    GetFileDateTime(DataFileName, FileDateText, FileTimeText);
     PublishRange(PageInfo{});
 
     if (window_)

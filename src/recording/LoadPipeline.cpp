@@ -144,6 +144,7 @@ LoadResult LoadRecording(const LoadRequest& request, LoadStorage* storage)
         st = CheckVorTable(table, rec.check);
     if (!st.ok)
         return fail(st);
+    rec.fileLines = table.fileLines;
 
     // Resampling straight into the series: they keep the values their
     // temporary files' text would read back as (six decimals, then single

@@ -47,6 +47,7 @@ struct LoadedRecording {
     BeatReadInfo beatInfo;
     VorTableCheck check;
     double fileDuration = 0; // s, the whole file by its RR intervals
+    int64_t fileLines = 0;   // lines of the file, blank ones included
     bool resampledTruncated = false;
 };
 

@@ -1,6 +1,7 @@
 #include "recording/VorFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -363,8 +364,8 @@ class TableBuilder
     }
 
     // The complete lines of block[0..size), numbered on from lineNo; returns
-    // the bytes taken. block[size] must be readable and no part of a number
-    // (a 0). A CR at the very end waits for the next block, which may begin
+    // the bytes taken. block[size] must be a 0, and 8 more characters after
+    // it readable. A CR at the very end waits for the next block, which may begin
     // with its LF; at the end of the file the last line needs no end.
     size_t Block(const char* block, size_t size, bool atEnd, int64_t& lineNo)
     {
@@ -411,7 +412,11 @@ class TableBuilder
     bool Limited() const { return keep_.knotSpan < std::numeric_limits<double>::infinity(); }
     double KnotSpan() const { return keep_.knotSpan; }
 
-    void Finish() { table_.rest.fileSeconds = seconds_; }
+    void Finish(int64_t lines)
+    {
+        table_.rest.fileSeconds = seconds_;
+        table_.fileLines = lines;
+    }
 
   private:
     static bool Blank(char c) { return c == ' ' || c == '\t'; }
@@ -448,14 +453,35 @@ class TableBuilder
                 return false;
             while (Blank(*q))
                 ++q;
-            if (LineEnd(*q) || *q == '\0')
+            if (static_cast<unsigned char>(*q) <= ' ')
                 return false;
-            while (!Blank(*q) && !LineEnd(*q) && *q != '\0')
-                ++q;
+            q = SkipToken(q);
         }
         while (Blank(*q))
             ++q;
         return true;
+    }
+
+    // The first character at or after q that is a control character or a
+    // blank, eight at a time: where the token at q ends, when it is a blank
+    // or a line end. The text goes on at least 8 characters after the
+    // sentinel.
+    static const char* SkipToken(const char* q)
+    {
+        constexpr uint64_t Ones = 0x0101010101010101ull, High = 0x8080808080808080ull;
+        for (;; q += 8) {
+            uint64_t w = 0;
+            std::memcpy(&w, q, 8);
+            // The lowest byte below 0x21 sets its high bit (bits above it may be wrong).
+            const uint64_t below = (w - Ones * 0x21) & ~w & High;
+            if (below != 0) {
+                if constexpr (std::endian::native == std::endian::little)
+                    return q + std::countr_zero(below) / 8;
+                while (static_cast<unsigned char>(*q) > ' ')
+                    ++q;
+                return q;
+            }
+        }
     }
 
     // The line ends at q, and it is known where the next one begins.
@@ -535,9 +561,12 @@ void ReserveLines(VorTable& table, const TableBuilder& builder, uint64_t bytesSe
 void ParseVorText(std::string_view text, VorTable& table, const VorKeep& keep)
 {
     TableBuilder builder(table, keep);
-    ForEachTextLine(
-        text, [&](int64_t lineNo, std::string_view line) { return builder.Line(lineNo, line); });
-    builder.Finish();
+    int64_t lines = 0;
+    ForEachTextLine(text, [&](int64_t lineNo, std::string_view line) {
+        lines = lineNo;
+        return builder.Line(lineNo, line);
+    });
+    builder.Finish(lines);
 }
 
 FileStatus ReadVorTable(const std::string& fileName, VorTable& table, const VorKeep& keep)
@@ -545,6 +574,7 @@ FileStatus ReadVorTable(const std::string& fileName, VorTable& table, const VorK
     table.fileName = fileName;
     table.lines.clear();
     table.rest = VorRest{};
+    table.fileLines = 0;
     std::FILE* f = std::fopen(fileName.c_str(), "rb");
     if (!f)
         return FileStatus::Failure("Cannot open the file " + fileName + ".");
@@ -553,8 +583,9 @@ FileStatus ReadVorTable(const std::string& fileName, VorTable& table, const VorK
     // Read a block at a time into room kept for the next file: however long
     // the file, the text of only one block is held.
     constexpr size_t BlockSize = size_t{1} << 18;
+    constexpr size_t Slack = 16; // the sentinel and what is read past it
     thread_local std::vector<char> room;
-    room.resize(2 * BlockSize + 1);
+    room.resize(2 * BlockSize + Slack);
     size_t have = std::fread(room.data(), 1, BlockSize, f);
     size_t mark = 0;
     if (DetectByteOrderMark(std::string_view(room.data(), have), mark) != TextEncoding::Utf8) {
@@ -580,8 +611,8 @@ FileStatus ReadVorTable(const std::string& fileName, VorTable& table, const VorK
         // The unfinished line to the front, the next block after it.
         const size_t left = have - from - taken;
         std::memmove(room.data(), room.data() + from + taken, left);
-        if (left + BlockSize + 1 > room.size())
-            room.resize(left + BlockSize + 1);
+        if (left + BlockSize + Slack > room.size())
+            room.resize(left + BlockSize + Slack);
         const size_t got = std::fread(room.data() + left, 1, BlockSize, f);
         have = left + got;
         atEnd = got < BlockSize;
@@ -591,7 +622,7 @@ FileStatus ReadVorTable(const std::string& fileName, VorTable& table, const VorK
     std::fclose(f);
     if (failed)
         return FileStatus::Failure("Cannot read the file " + fileName + ".");
-    builder.Finish();
+    builder.Finish(lineNo);
     return {};
 }
 

@@ -106,6 +106,7 @@ struct VorTable {
     std::string fileName;
     std::vector<VorLine> lines;
     VorRest rest;
+    int64_t fileLines = 0; // lines read from the file, blank ones included
     // Lines of the file follow those kept.
     bool Partial() const { return rest.lines > 0; }
 };
