@@ -7,11 +7,18 @@
 // of the last paint (deferred deletes, layouts and posted repaints
 // included), offscreen.
 //
-// Goals (medians): every window open within 50 ms, each of its charts drawn
-// once (chart_draws), the time view back within 30 ms. After the benchmarks
-// fresh processes open the seven windows in turn, in the menu's order, in
-// the reverse order and in the menu's order and back, and report their peak
-// memory (goal: at most 120 MB in any order).
+// Goals (medians): every window open within 35 ms when opened again, each
+// of its charts drawn once (chart_draws), the time view back within 30 ms.
+// The repetitions hide what a user meets first: after them, each window is
+// opened in fresh processes of its own, as the first window of a session
+// (goal: within 50 ms), and once more there. Then fresh processes open the
+// seven windows in turn, in the menu's order, in the reverse order and in
+// the menu's order and back, and report their peak memory (goal: at most
+// 120 MB in any order). The machine's load average stands beside every
+// figure (load_avg).
+//
+//   mainwindow_guibench [--first-runs=N] [benchmark options]   (N: 5 by default)
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -238,6 +245,20 @@ double DrawsPerChart(const QWidget* window)
     return charts > 0 ? double(draws) / charts : 0;
 }
 
+// Pages the process has touched for the first time: fresh memory.
+long MinorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+double LoadAverage()
+{
+    double avg[1] = {0};
+    return getloadavg(avg, 1) == 1 ? avg[0] : -1;
+}
+
 // Opening (the measured time) and closing (the "back_ms" counter) of one
 // window, with the drawings of the time view's charts and of the window's
 // own charts (per chart) counted.
@@ -249,9 +270,12 @@ void BM_OpenFromTimeView(benchmark::State& state)
     double back = 0, chartDraws = 0;
     int64_t viewDrawsOpen = 0, viewDrawsBack = 0;
     auto draws = [&] { return view.Chart1->FullRedrawCount() + view.Chart4->FullRedrawCount(); };
+    double faults = 0;
     for (auto _ : state) {
         const int before = draws();
+        const long faultsBefore = MinorFaults();
         const double open = program.Open(w);
+        faults += double(MinorFaults() - faultsBefore);
         const int opened = draws();
         if (!program.Current()) {
             state.SkipWithError("the window did not open");
@@ -274,6 +298,8 @@ void BM_OpenFromTimeView(benchmark::State& state)
     state.counters["view_draws_open"] = double(viewDrawsOpen) / n;
     state.counters["view_draws_back"] = double(viewDrawsBack) / n;
     state.counters["chart_draws"] = chartDraws / n;
+    state.counters["page_faults"] = faults / n;
+    state.counters["load_avg"] = LoadAverage();
 }
 BENCHMARK(BM_OpenFromTimeView)
     ->DenseRange(0, 6)
@@ -357,6 +383,100 @@ int MemoryRun(Order how)
     return 0;
 }
 
+// The child of a first opening: window w opened once from the time view as
+// the first window of the process, closed, and opened again; prints
+// "first_ms again_ms first_chart_draws".
+int FirstOpenRun(int w)
+{
+    Program& program = *TheProgram();
+    const Window& window = Windows[w];
+    long faults = MinorFaults();
+    const double first = program.Open(window);
+    const long firstFaults = MinorFaults() - faults;
+    const double draws = DrawsPerChart(program.Current());
+    if (!program.Current() || program.Close() < 0)
+        return 1;
+    faults = MinorFaults();
+    const double again = program.Open(window);
+    const long againFaults = MinorFaults() - faults;
+    if (!program.Current() || program.Close() < 0)
+        return 1;
+    std::printf("%.3f %.3f %.2f %ld %ld\n", first, again, draws, firstFaults, againFaults);
+    std::fflush(stdout);
+    TheProgram().reset();
+    return 0;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
+// Each window's first opening in fresh processes, the windows in turn.
+void FirstOpenings(int runs)
+{
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    constexpr int Count = int(std::size(Windows));
+    std::vector<double> first[Count], again[Count], draws[Count], loadAvg[Count];
+    std::vector<double> firstFaults[Count], againFaults[Count];
+    for (int r = 0; r < runs; ++r)
+        for (int w = 0; w < Count; ++w) {
+            int fds[2];
+            if (pipe(fds) != 0)
+                return;
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+            posix_spawn_file_actions_addclose(&actions, fds[0]);
+            std::string flag = "--first-open=" + std::to_string(w);
+            std::vector<char*> argv = {const_cast<char*>(self.c_str()), flag.data(),
+                                       const_cast<char*>(recordingName.c_str()), nullptr};
+            pid_t pid = 0;
+            const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            close(fds[1]);
+            std::string text;
+            char buf[256];
+            ssize_t n = 0;
+            while (rc == 0 && (n = read(fds[0], buf, sizeof buf)) > 0)
+                text.append(buf, size_t(n));
+            close(fds[0]);
+            int status = 0;
+            if (rc == 0)
+                waitpid(pid, &status, 0);
+            double f = 0, a = 0, d = 0, ff = 0, af = 0;
+            if (rc != 0 || status != 0 ||
+                std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf", &f, &a, &d, &ff, &af) != 5) {
+                std::fprintf(stderr, "the first opening of %s failed\n", Windows[w].name);
+                continue;
+            }
+            first[w].push_back(f);
+            again[w].push_back(a);
+            draws[w].push_back(d);
+            firstFaults[w].push_back(ff);
+            againFaults[w].push_back(af);
+            loadAvg[w].push_back(LoadAverage());
+        }
+    std::printf("\nEach window opened first in fresh processes (medians of %d; goal: first "
+                "within 50 ms, again within 35 ms):\n",
+                runs);
+    for (int w = 0; w < Count; ++w) {
+        if (first[w].empty())
+            continue;
+        const double f = Median(first[w]), a = Median(again[w]);
+        std::printf("  %-11s first %6.1f ms (quickest %6.1f, %3.1f draws per chart, %5.0f page "
+                    "faults)  again %6.1f ms (%5.0f page faults)  %-3s  load average %5.2f\n",
+                    Windows[w].name, f, *std::min_element(first[w].begin(), first[w].end()),
+                    Median(draws[w]), Median(firstFaults[w]), a, Median(againFaults[w]),
+                    f <= 50 && a <= 35 ? "met" : "not", Median(loadAvg[w]));
+    }
+    std::fflush(stdout);
+}
+
 void SpawnMemoryRun(const OrderInfo& order)
 {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
@@ -364,7 +484,8 @@ void SpawnMemoryRun(const OrderInfo& order)
     std::vector<char*> argv = {const_cast<char*>(self.c_str()), flag.data(),
                                const_cast<char*>(recordingName.c_str()), nullptr};
     pid_t pid = 0;
-    std::printf("\nA fresh process, the seven windows in turn %s:\n", order.caption);
+    std::printf("\nA fresh process, the seven windows in turn %s (load average %.2f):\n",
+                order.caption, LoadAverage());
     std::fflush(stdout);
     if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
         int status = 0;
@@ -402,10 +523,23 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const OrderInfo* memoryRun = nullptr;
-    if (argc == 3)
+    int firstOpen = -1;
+    if (argc == 3) {
         for (const OrderInfo& o : Orders)
             if (std::string(argv[1]) == std::string("--memory-run=") + o.flag)
                 memoryRun = &o;
+        if (std::strncmp(argv[1], "--first-open=", 13) == 0)
+            firstOpen = std::clamp(std::atoi(argv[1] + 13), 0, int(std::size(Windows)) - 1);
+    }
+    int firstRuns = 5;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--first-runs=", 13) == 0) {
+            firstRuns = std::max(0, std::atoi(argv[i] + 13));
+            for (int k = i; k + 1 < argc; ++k)
+                argv[k] = argv[k + 1];
+            --argc;
+            break;
+        }
     const fs::path home = PrivateHome();
     defaultHandler = qInstallMessageHandler(QuietHandler);
     qen::KeepFreedMemoryForReuse(); // as the program does at start
@@ -417,6 +551,9 @@ int main(int argc, char** argv)
         if (memoryRun) {
             recordingName = argv[2];
             rc = MemoryRun(memoryRun->order);
+        } else if (firstOpen >= 0) {
+            recordingName = argv[2];
+            rc = FirstOpenRun(firstOpen);
         } else {
             recordingName = DayRecording();
             benchmark::Initialize(&argc, argv);
@@ -425,13 +562,15 @@ int main(int argc, char** argv)
             benchmark::RunSpecifiedBenchmarks();
             benchmark::Shutdown();
             TheProgram().reset(); // before the application goes
+            if (firstRuns > 0)
+                FirstOpenings(firstRuns);
             for (const OrderInfo& o : Orders)
                 SpawnMemoryRun(o);
         }
     }
     std::error_code ec;
     fs::remove_all(home, ec);
-    if (!memoryRun)
+    if (!memoryRun && firstOpen < 0)
         fs::remove_all(fs::path(recordingName).parent_path(), ec);
     return rc;
 }
