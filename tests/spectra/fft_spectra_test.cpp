@@ -1,5 +1,9 @@
-// ctest-labels: fft-window noqt
+// ctest-labels: fft-window noqt first-use
 #include <gtest/gtest.h>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
 
 #include <cmath>
 #include <numbers>
@@ -7,6 +11,7 @@
 #include <vector>
 
 #include "SpectraTestData.h"
+#include "base/Memory.h"
 #include "spectra/FftSpectra.h"
 
 using namespace qen;
@@ -503,3 +508,34 @@ TEST(FftSpectra, ComponentsKeptBetweenComputationsCarryNoResultOver)
         }
     }
 }
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+// A prepared computation finds the transform's plan, the window and the
+// memory of its arrays: a computation of that size through that window
+// afterwards touches little fresh memory beyond its result (some 3 MB);
+// unprepared, a day's takes some 18 MB.
+TEST(FftSpectra, APreparedComputationTakesNoFreshMemory)
+{
+    KeepFreedMemoryForReuse(); // as the program does at its start
+    const auto fresh = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return long(u.ru_minflt);
+    };
+    const int points = 1 << 17;
+    std::vector<float> rri(size_t(points), 850.0f), bp(size_t(points), 120.0f);
+    for (size_t i = 0; i < rri.size(); ++i)
+        rri[i] += float(30 * std::sin(double(i) * 0.3));
+    FftParams p;
+    p.Input.RRI = rri;
+    p.Input.BP = bp;
+    p.FFTWindowIndex = 2; // Hamming
+    PrepareFftSpectra(points, p.FFTWindowIndex);
+    const long before = fresh();
+    const FftResult r = ComputeFftSpectra(p);
+    const long pages = fresh() - before;
+    ASSERT_TRUE(r.Computable);
+    EXPECT_EQ(r.FFTPoints, points);
+    EXPECT_LT(pages, 1536) << pages << " fresh pages";
+}
+#endif
