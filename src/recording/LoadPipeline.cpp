@@ -103,8 +103,9 @@ LoadResult LoadRecording(const LoadRequest& request, LoadStorage* storage)
 {
     LoadResult result;
     LoadedRecording& rec = result.recording;
-    VorTable ownTable;
-    VorTable& table = storage ? storage->table : ownTable;
+    // The lines go with the load; the memory allocator keeps theirs for the
+    // next one, or for the charts in between.
+    VorTable table;
     size_t beatsUsed = 0, samplesUsed = 0;
     if (storage && storage->beats && storage->resampled) {
         rec.beats = std::move(storage->beats);

@@ -58,12 +58,11 @@ struct LoadResult {
     LoadedRecording recording;
 };
 
-// What one load leaves to the next: the table of lines, and the arrays of a
-// recording to fill (the program's recording before the last one, which a
-// commit gives back). Loads through one storage take no fresh memory once a
+// What one load leaves to the next: the arrays of a recording to fill (the
+// program's recording before the last one, which a commit gives back).
+// Loads through one storage take no fresh memory for their arrays once a
 // recording as long has been loaded.
 struct LoadStorage {
-    VorTable table;
     std::unique_ptr<TBeatSeries> beats;
     std::unique_ptr<TResampledSeries> resampled;
     // How far the arrays may hold values: 0 beyond.

@@ -298,8 +298,8 @@ bool HoldsAllPressures(const VorLine& l)
 }
 
 // A short decimal (ParseShortDecimal) at p, which the text after it ends
-// with a character that is no part of a number; p goes past it. False, with
-// p anywhere, for anything else.
+// with a character that is no part of a number, 8 characters readable from
+// p on; p goes past it. False, with p anywhere, for anything else.
 inline bool TakeShortDecimal(const char*& at, double& value)
 {
     static constexpr double Pow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -309,6 +309,21 @@ inline bool TakeShortDecimal(const char*& at, double& value)
     p += negative;
     const char* const first = p;
     uint64_t digits = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight digits at once (the times of a long recording have nine).
+        uint64_t w = 0;
+        std::memcpy(&w, p, 8);
+        constexpr uint64_t Zeros = 0x3030303030303030ull;
+        if ((((w + 0x4646464646464646ull) | (w - Zeros)) & 0x8080808080808080ull) == 0) {
+            w -= Zeros;
+            w = w * 10 + (w >> 8);
+            constexpr uint64_t Pair = 0x000000FF000000FFull;
+            w = ((w & Pair) * 0x000F424000000064ull + ((w >> 16) & Pair) * 0x0000271000000001ull) >>
+                32;
+            digits = w & 0xFFFFFFFFull;
+            p += 8;
+        }
+    }
     while (static_cast<unsigned>(*p - '0') < 10)
         digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
     int count = static_cast<int>(p - first), decimals = 0;
