@@ -18,9 +18,6 @@
 //     (open_memory_guibench measures it in the program: at most 100 MB).
 //
 //   load_bench [RUNS]   (default 15 pairs; first runs: 9 processes each)
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -31,11 +28,10 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <spawn.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "base/FileIO.h"
 #include "base/Memory.h"
 #include "recording/ExampleRecording.h"
@@ -43,12 +39,14 @@
 #include "state/RecordingState.h"
 #include "state/Variable.h"
 
-extern char** environ;
-
 namespace
 {
 
 namespace fs = std::filesystem;
+using qen::bench::LoadAverage;
+using qen::bench::Median;
+using qen::bench::MinorFaults;
+using qen::bench::StatusKb;
 
 // ---- The floor: nothing of the program ---------------------------------------
 
@@ -186,13 +184,6 @@ double WallMs()
         .count();
 }
 
-long MinorFaults()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_minflt;
-}
-
 Run Measure(const std::function<bool()>& what)
 {
     const long f0 = MinorFaults();
@@ -202,21 +193,6 @@ Run Measure(const std::function<bool()>& what)
         std::exit(1);
     }
     return {CpuMs() - c0, WallMs() - w0, double(MinorFaults() - f0)};
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t h = v.size() / 2;
-    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
-}
-
-double LoadAverage()
-{
-    double avg[1] = {0};
-    return getloadavg(avg, 1) == 1 ? avg[0] : -1;
 }
 
 struct Figure {
@@ -283,22 +259,6 @@ struct FirstRun {
     double cpu = 0, wall = 0, faults = 0, peakMb = 0, beforeMb = 0;
 };
 
-long StatusKb(const char* key)
-{
-    long kb = 0;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const size_t n = std::strlen(key);
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, key, n) == 0) {
-                kb = std::strtol(line + n, nullptr, 10);
-                break;
-            }
-        std::fclose(f);
-    }
-    return kb;
-}
-
 // The child: one run, then "cpu wall faults peak_kb before_kb".
 int ChildRun(const std::string& what, const std::string& vor)
 {
@@ -314,31 +274,9 @@ int ChildRun(const std::string& what, const std::string& vor)
 FirstRun SpawnRun(const char* what, const std::string& vor)
 {
     FirstRun out;
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::exit(1);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string flag = std::string("--first-run=") + what;
-    std::vector<char*> argv = {self.data(), flag.data(), const_cast<char*>(vor.c_str()), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
     std::string text;
-    char buf[256];
-    ssize_t n = 0;
-    while (rc == 0 && (n = read(fds[0], buf, sizeof buf)) > 0)
-        text.append(buf, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    if (rc == 0)
-        waitpid(pid, &status, 0);
     long peak = 0, before = 0;
-    if (rc != 0 || status != 0 ||
+    if (!qen::bench::RunSelf({std::string("--first-run=") + what, vor}, text) ||
         std::sscanf(text.c_str(), "%lf %lf %lf %ld %ld", &out.cpu, &out.wall, &out.faults, &peak,
                     &before) != 5) {
         std::fprintf(stderr, "the first run of %s failed\n", what);

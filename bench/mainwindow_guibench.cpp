@@ -18,8 +18,6 @@
 // figure (load_avg).
 //
 //   mainwindow_guibench [--first-runs=N] [benchmark options]   (N: 5 by default)
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,7 +28,6 @@
 #include <functional>
 #include <malloc.h>
 #include <memory>
-#include <spawn.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +40,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include "BenchProcess.h"
 #include "base/FileIO.h"
 #include "base/Memory.h"
 #include "mainwindow/TMainForm.h"
@@ -53,12 +51,15 @@
 #include "state/Variable.h"
 #include "window/AnalysisWindow.h"
 
-extern char** environ;
-
 namespace
 {
 
 namespace fs = std::filesystem;
+using qen::bench::LoadAverage;
+using qen::bench::Median;
+using qen::bench::MinorFaults;
+using qen::bench::RunSelf;
+using qen::bench::StatusKb;
 
 double NowMs()
 {
@@ -245,20 +246,6 @@ double DrawsPerChart(const QWidget* window)
     return charts > 0 ? double(draws) / charts : 0;
 }
 
-// Pages the process has touched for the first time: fresh memory.
-long MinorFaults()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_minflt;
-}
-
-double LoadAverage()
-{
-    double avg[1] = {0};
-    return getloadavg(avg, 1) == 1 ? avg[0] : -1;
-}
-
 // Opening (the measured time) and closing (the "back_ms" counter) of one
 // window, with the drawings of the time view's charts and of the window's
 // own charts (per chart) counted.
@@ -313,22 +300,6 @@ BENCHMARK(BM_OpenFromTimeView)
                             return *std::min_element(v.begin(), v.end());
                         })
     ->ReportAggregatesOnly(true);
-
-long StatusKb(const char* key)
-{
-    long kb = 0;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const size_t n = std::strlen(key);
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, key, n) == 0) {
-                kb = std::strtol(line + n, nullptr, 10);
-                break;
-            }
-        std::fclose(f);
-    }
-    return kb;
-}
 
 // Memory in use by the program's allocations, MB (the rest of the resident
 // set is the libraries' and what the allocator keeps for reuse).
@@ -407,49 +378,18 @@ int FirstOpenRun(int w)
     return 0;
 }
 
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t h = v.size() / 2;
-    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
-}
-
 // Each window's first opening in fresh processes, the windows in turn.
 void FirstOpenings(int runs)
 {
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
     constexpr int Count = int(std::size(Windows));
     std::vector<double> first[Count], again[Count], draws[Count], loadAvg[Count];
     std::vector<double> firstFaults[Count], againFaults[Count];
     for (int r = 0; r < runs; ++r)
         for (int w = 0; w < Count; ++w) {
-            int fds[2];
-            if (pipe(fds) != 0)
-                return;
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-            posix_spawn_file_actions_addclose(&actions, fds[0]);
-            std::string flag = "--first-open=" + std::to_string(w);
-            std::vector<char*> argv = {const_cast<char*>(self.c_str()), flag.data(),
-                                       const_cast<char*>(recordingName.c_str()), nullptr};
-            pid_t pid = 0;
-            const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-            posix_spawn_file_actions_destroy(&actions);
-            close(fds[1]);
             std::string text;
-            char buf[256];
-            ssize_t n = 0;
-            while (rc == 0 && (n = read(fds[0], buf, sizeof buf)) > 0)
-                text.append(buf, size_t(n));
-            close(fds[0]);
-            int status = 0;
-            if (rc == 0)
-                waitpid(pid, &status, 0);
+            const bool ran = RunSelf({"--first-open=" + std::to_string(w), recordingName}, text);
             double f = 0, a = 0, d = 0, ff = 0, af = 0;
-            if (rc != 0 || status != 0 ||
+            if (!ran ||
                 std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf", &f, &a, &d, &ff, &af) != 5) {
                 std::fprintf(stderr, "the first opening of %s failed\n", Windows[w].name);
                 continue;
@@ -479,18 +419,13 @@ void FirstOpenings(int runs)
 
 void SpawnMemoryRun(const OrderInfo& order)
 {
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string flag = std::string("--memory-run=") + order.flag;
-    std::vector<char*> argv = {const_cast<char*>(self.c_str()), flag.data(),
-                               const_cast<char*>(recordingName.c_str()), nullptr};
-    pid_t pid = 0;
     std::printf("\nA fresh process, the seven windows in turn %s (load average %.2f):\n",
                 order.caption, LoadAverage());
+    std::string text;
+    if (!RunSelf({std::string("--memory-run=") + order.flag, recordingName}, text))
+        std::fprintf(stderr, "the memory run %s failed\n", order.flag);
+    std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
 }
 
 // Settings and the registry go to a folder of the run, never the user's home.

@@ -17,7 +17,6 @@
 // Offscreen unless QT_QPA_PLATFORM says otherwise (xcb under Xvfb gives the
 // dialog of a desktop). Settings, registry and working files go to a private
 // folder, never the user's own.
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -35,6 +33,7 @@
 #include <QFileDialog>
 #include <QTimer>
 
+#include "BenchProcess.h"
 #include "base/FileIO.h"
 #include "base/Memory.h"
 #include "mainwindow/TMainForm.h"
@@ -42,12 +41,13 @@
 #include "recording/ExampleRecording.h"
 #include "state/Variable.h"
 
-extern char** environ;
-
 namespace
 {
 
 namespace fs = std::filesystem;
+using qen::bench::LoadAverage;
+using qen::bench::Median;
+using qen::bench::StatusKb;
 
 double ResidentMB()
 {
@@ -94,28 +94,6 @@ void LayOutProgramFolder(const fs::path& dest)
             fs::copy_file(e.path(), dest / e.path().stem().concat(".cfg"),
                           fs::copy_options::overwrite_existing);
     }
-}
-
-long StatusKb(const char* key)
-{
-    long kb = 0;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const size_t n = std::strlen(key);
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, key, n) == 0) {
-                kb = std::strtol(line + n, nullptr, 10);
-                break;
-            }
-        std::fclose(f);
-    }
-    return kb;
-}
-
-double LoadAverage()
-{
-    double avg[1] = {0};
-    return getloadavg(avg, 1) == 1 ? avg[0] : -1;
 }
 
 void WriteRecording(const std::string& name, double seconds)
@@ -171,31 +149,9 @@ struct PeakRun {
 PeakRun SpawnLoadPeak(const std::string& vor)
 {
     PeakRun out;
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::exit(2);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string flag = "--load-peak";
-    std::vector<char*> argv = {self.data(), flag.data(), const_cast<char*>(vor.c_str()), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
     std::string text;
-    char buf[256];
-    ssize_t n = 0;
-    while (rc == 0 && (n = read(fds[0], buf, sizeof buf)) > 0)
-        text.append(buf, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    if (rc == 0)
-        waitpid(pid, &status, 0);
     long peak = 0, before = 0, prepared = 0;
-    if (rc != 0 || status != 0 ||
+    if (!qen::bench::RunSelf({"--load-peak", vor}, text) ||
         std::sscanf(text.c_str(), "%lf %ld %ld %ld", &out.ms, &peak, &before, &prepared) != 4) {
         std::fprintf(stderr, "the load of %s failed\n", vor.c_str());
         std::exit(1);
@@ -204,15 +160,6 @@ PeakRun SpawnLoadPeak(const std::string& vor)
     out.beforeMb = double(before) / 1024;
     out.preparedMb = double(prepared) / 1024;
     return out;
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t h = v.size() / 2;
-    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
 }
 
 // The 24-h and the 7-day recording loaded in fresh processes in turn.

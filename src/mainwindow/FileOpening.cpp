@@ -460,7 +460,7 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
     // and the memory of its arrays as a repeated opening does.
     QTimer::singleShot(0, this, [] {
         PrepareFftSpectra(AnalysedPoints(size_t(std::max(TimeRange.SelCount, 0))),
-                          CommonSettings[common::fftwindow::WindowIndex]);
+                          static_cast<int>(CommonSettings[common::fftwindow::WindowIndex]));
     });
     if (OnLoaded)
         OnLoaded();

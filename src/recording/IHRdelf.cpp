@@ -284,7 +284,7 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
     // Windows that end two advances before the first knot write nothing.
     const int64_t kFirst = std::max<int64_t>(0, static_cast<int64_t>(knotX[0] / advance) - 2);
     size_t a = 0; // first knot after the start of window k
-    for (int64_t k = kFirst; !full; ++k) {
+    for (int64_t k = kFirst;; ++k) {
         const double start = static_cast<double>(k) * advance;
         if (k > 0)
             while (a < knots && !(knotX[a] > start))
@@ -298,7 +298,7 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
         const size_t end = fill(*cur, a, start + span);
         const bool last = end >= knots;
         emit(k, k == 0 ? 0 : 11, last);
-        if (last)
+        if (last || full)
             break;
     }
     return {};

@@ -1,10 +1,6 @@
 // ctest-labels: speed windows first-use
 #include <cstddef>
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#endif
-
 #include <QAction>
 #include <QApplication>
 
@@ -17,6 +13,7 @@
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "state/WindowInputs.h"
+#include "support/TestEnv.h"
 #include "support/WindowTestFixture.h"
 #include "window/AnalysisWindow.h"
 
@@ -117,14 +114,6 @@ TEST_F(WindowMemory, TheFFTWindowLeavesItsBuffersWhenItCloses)
 }
 
 #if defined(__linux__)
-// Pages the process has touched for the first time: fresh memory.
-long MinorFaults()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_minflt;
-}
-
 // Freed memory stays for reuse, as the program sets it at its start.
 class PreparedWindowMemory : public WindowMemory
 {
@@ -152,9 +141,9 @@ TEST_F(PreparedWindowMemory, TheLoadPreparesTheFFTWindowsFirstComputation)
     p.Input.Bands = in.bands;
     p.FFTWindowIndex = CommonSettings[common::fftwindow::WindowIndex];
     ASSERT_EQ(AnalysedPoints(p.Input.SampleCount()), 131072);
-    const long faults = MinorFaults();
+    const long faults = test::MinorFaults();
     const FftResult r = ComputeFftSpectra(p);
-    const long fresh = MinorFaults() - faults;
+    const long fresh = test::MinorFaults() - faults;
     ASSERT_TRUE(r.Computable);
     EXPECT_LT(fresh, 640) << fresh << " fresh pages";
 }

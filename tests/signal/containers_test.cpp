@@ -1,6 +1,4 @@
 // ctest-labels: dsp noqt first-use
-#include <cstdio>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 
 #include "signal/Dsp.h"
 #include "signal/SignalErrors.h"
+#include "support/TestEnv.h"
 
 using namespace qen;
 
@@ -49,24 +48,11 @@ TEST(TimeSignal, LengthAndTimeBase)
 }
 
 #ifdef __linux__
-long ResidentKb()
-{
-    long kb = -1;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmRSS: %ld", &kb) == 1)
-                break;
-        std::fclose(f);
-    }
-    return kb;
-}
-
 // A new length costs no memory until samples are written: the arrays are
 // not cleared, since every analysis writes what it reads.
 TEST(TimeSignal, ANewLengthTakesMemoryOnlyWhereWritten)
 {
-    const long before = ResidentKb();
+    const long before = test::ResidentKb();
     ASSERT_GT(before, 0);
     TTimeSignal s;
     s.SetComplex(true);
@@ -74,7 +60,7 @@ TEST(TimeSignal, ANewLengthTakesMemoryOnlyWhereWritten)
     TSpectrum spectrum;
     spectrum.SetLength(8 << 20);
     s.Re[0] = s.Im[0] = spectrum.Data[0] = spectrum.Phase[0] = 1;
-    EXPECT_LT(ResidentKb() - before, 16 * 1024);
+    EXPECT_LT(test::ResidentKb() - before, 16 * 1024);
 }
 #endif
 

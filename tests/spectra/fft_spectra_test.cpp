@@ -1,10 +1,6 @@
 // ctest-labels: fft-window noqt first-use
 #include <gtest/gtest.h>
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#endif
-
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -13,6 +9,7 @@
 #include "SpectraTestData.h"
 #include "base/Memory.h"
 #include "spectra/FftSpectra.h"
+#include "support/TestEnv.h"
 
 using namespace qen;
 using namespace qen::test;
@@ -517,11 +514,6 @@ TEST(FftSpectra, ComponentsKeptBetweenComputationsCarryNoResultOver)
 TEST(FftSpectra, APreparedComputationTakesNoFreshMemory)
 {
     KeepFreedMemoryForReuse(); // as the program does at its start
-    const auto fresh = [] {
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        return long(u.ru_minflt);
-    };
     const int points = 1 << 17;
     std::vector<float> rri(size_t(points), 850.0f), bp(size_t(points), 120.0f);
     for (size_t i = 0; i < rri.size(); ++i)
@@ -531,9 +523,9 @@ TEST(FftSpectra, APreparedComputationTakesNoFreshMemory)
     p.Input.BP = bp;
     p.FFTWindowIndex = 2; // Hamming
     PrepareFftSpectra(points, p.FFTWindowIndex);
-    const long before = fresh();
+    const long before = test::MinorFaults();
     const FftResult r = ComputeFftSpectra(p);
-    const long pages = fresh() - before;
+    const long pages = test::MinorFaults() - before;
     ASSERT_TRUE(r.Computable);
     EXPECT_EQ(r.FFTPoints, points);
     EXPECT_LT(pages, 1536) << pages << " fresh pages";
