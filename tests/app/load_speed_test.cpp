@@ -1,5 +1,6 @@
 // ctest-labels: load-speed vor resample speed noqt first-use
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -286,10 +287,9 @@ std::string LoadDigest(const LoadResult& r)
     h = test::LoadSpeedHash(bytes(b.BeatTime.data(), beats));
     for (int k = 1; k <= 5; ++k)
         h = test::LoadSpeedHash(bytes(b.Series(k).data(), beats), h);
-    char duration[64];
-    std::snprintf(duration, sizeof duration, "%a", r.recording.fileDuration);
     const VorTableCheck& c = r.recording.check;
-    o << " beats " << beats << " " << Hex(h) << " duration " << duration << " truncated "
+    o << " beats " << beats << " " << Hex(h) << " duration "
+      << Hex(std::bit_cast<uint64_t>(r.recording.fileDuration)) << " truncated "
       << r.recording.resampledTruncated << " in-file " << r.recording.beatInfo.beatsInFile
       << " skipped " << c.linesSkipped << " first-skipped " << c.firstSkippedLine << " back-at "
       << c.timeGoesBackAt << " rr-times " << r.recording.beatInfo.timesFromRR;
