@@ -1,314 +1,390 @@
-// Loading a recording through the whole pipeline against its floor: reading,
-// parsing and the natural spline of the five series into memory, nothing
-// written. The figures that matter are ratios measured in the same run, so
-// that they hold on a busy machine: a second load of a 24-h recording within
-// 2x its floor, a first load in a fresh process within 2.5x the floor's first
-// run, a 10-minute recording's first load within 10 ms, and the peak memory
-// of a 24-h load no higher than 36 MB.
+// Loading a recording against an independent floor, measured side by side.
 //
-// Times are CPU time of the whole process (all threads), medians of
-// repetitions; wall times are printed beside them. First runs are measured in
-// fresh processes: the program starts itself with --first-run.
-#include <sys/wait.h>
-
+// The floor reads the file, parses the five numbers of each line with
+// std::from_chars and resamples RRI, SBP, MBP and DBP every 0.5 s with a
+// natural cubic spline through all beats (Thomas algorithm), PP as SBP - DBP,
+// into single-precision series. It is written plainly here and calls none of
+// the program's code. The load is the program's: LoadRecording through one
+// storage and the commit, as File > Open does.
+//
+// Figures are medians of runs taken in turn (load, floor, floor, load, ...),
+// CPU time of the process with wall time in brackets, the machine's load
+// average beside each. Page faults count the fresh memory a run touches,
+// whatever the machine does. Goals:
+//   - a warm 24-h load within 2x the warm floor, a first load in a fresh
+//     process within 2x the floor's first run in one;
+//   - a 7-day load within 1.5x the 24-h load, warm and first;
+//   - the peak memory of the 7-day load, which the program adds to its own
+//     (open_memory_guibench measures it in the program: at most 100 MB).
+//
+//   load_bench [RUNS]   (default 15 pairs; first runs: 9 processes each)
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <map>
-#include <spawn.h>
+#include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
+#include "BenchProcess.h"
+#include "base/FileIO.h"
+#include "base/Memory.h"
 #include "recording/ExampleRecording.h"
-#include "recording/IHRdelf.h"
 #include "recording/LoadPipeline.h"
-#include "recording/VorFile.h"
 #include "state/RecordingState.h"
 #include "state/Variable.h"
-
-extern char** environ;
 
 namespace
 {
 
 namespace fs = std::filesystem;
+using qen::bench::LoadAverage;
+using qen::bench::Median;
+using qen::bench::MinorFaults;
+using qen::bench::StatusKb;
 
-// The recordings measured: name, duration (s) or beat count.
-struct Recording {
-    const char* name;
-    double seconds;
-    int64_t beats;
-};
-constexpr Recording Recordings[] = {
-    {"24h", 86400, 0},         // a day at a mean RR of 842 ms: about 102,800 beats
-    {"10min", 600, 0},         // the example recording's length
-    {"full", 0, qen::MaxBeats} // as many beats as the program holds
+// ---- The floor: nothing of the program ---------------------------------------
+
+struct FloorSeries {
+    std::vector<float> value[5]; // RRI, SBP, MBP, DBP, PP
 };
 
-fs::path RecordingPath(const fs::path& dir, const Recording& r)
+// Second derivatives of the natural cubic spline through (x, y): the
+// tridiagonal system solved by the Thomas algorithm.
+std::vector<double> SecondDerivatives(const std::vector<double>& x, const std::vector<double>& y)
 {
-    return dir / (std::string(r.name) + ".VOR");
-}
-
-void WriteRecording(const fs::path& dir, const Recording& r)
-{
-    qen::ExampleRecordingParams p;
-    p.seed = 42;
-    p.meanRRI = 842;
-    p.durationSeconds = r.seconds > 0 ? r.seconds : 600;
-    p.beatCount = r.beats;
-    qen::WriteFileAtomic(RecordingPath(dir, r).string(),
-                         qen::FormatVorText(qen::GenerateExampleRecording(p)));
-}
-
-struct Fixture {
-    fs::path dir;
-    Fixture()
-    {
-        dir = fs::temp_directory_path() / ("qen-load-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        for (const Recording& r : Recordings)
-            WriteRecording(dir, r);
+    const size_t n = x.size();
+    std::vector<double> m(n, 0.0), c(n, 0.0), d(n, 0.0);
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const double h0 = x[i] - x[i - 1], h1 = x[i + 1] - x[i];
+        const double a = h0, b = 2 * (h0 + h1), u = h1;
+        const double r = 6 * ((y[i + 1] - y[i]) / h1 - (y[i] - y[i - 1]) / h0);
+        const double den = b - a * c[i - 1];
+        c[i] = u / den;
+        d[i] = (r - a * d[i - 1]) / den;
     }
-    ~Fixture()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string Vor(int i) const { return RecordingPath(dir, Recordings[i]).string(); }
-};
-
-Fixture& TheFixture()
-{
-    static Fixture fx;
-    return fx;
+    for (size_t i = n - 1; i-- > 1;)
+        m[i] = d[i] - c[i] * m[i + 1];
+    return m;
 }
 
-qen::LoadRequest Request(const std::string& vor)
+bool FloorLoad(const std::string& name, FloorSeries& out)
+{
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f)
+        return false;
+    std::string text;
+    char buf[1 << 16];
+    size_t got = 0;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, got);
+    std::fclose(f);
+
+    std::vector<double> col[5];
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        double v[5];
+        int k = 0;
+        for (; k < 5; ++k) {
+            while (p < end && (*p == ' ' || *p == '\t'))
+                ++p;
+            const auto r = std::from_chars(p, end, v[k]);
+            if (r.ec != std::errc())
+                break;
+            p = r.ptr;
+        }
+        if (k == 5 && v[1] > 0)
+            for (int c = 0; c < 5; ++c)
+                col[c].push_back(v[c]);
+        while (p < end && *p != '\n')
+            ++p;
+        ++p;
+    }
+    if (col[1].size() < 3)
+        return false;
+
+    // Knots: the running sum of the RR intervals from the second beat on.
+    const size_t n = col[1].size() - 1;
+    std::vector<double> x(n), y[4];
+    double t = 0;
+    for (size_t j = 0; j < n; ++j) {
+        t += col[1][j + 1] / 1000.0;
+        x[j] = t;
+    }
+    for (int c = 0; c < 4; ++c)
+        y[c].assign(col[c + 1].begin() + 1, col[c + 1].end());
+    const double step = 0.5;
+    const size_t first = static_cast<size_t>(std::ceil(x[0] / step));
+    const size_t count = std::min<size_t>(
+        static_cast<size_t>(std::max(0.0, (x[n - 1] - double(first) * step) / step)) + 1, 175001);
+    for (auto& v : out.value)
+        v.assign(count, 0.0f);
+    for (int c = 0; c < 4; ++c) {
+        const std::vector<double> m = SecondDerivatives(x, y[c]);
+        size_t j = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const double at = double(first + i) * step;
+            while (j + 2 < n && x[j + 1] <= at)
+                ++j;
+            const double h = x[j + 1] - x[j], a = (x[j + 1] - at) / h, b = (at - x[j]) / h;
+            out.value[c][i] = static_cast<float>(
+                a * y[c][j] + b * y[c][j + 1] +
+                ((a * a * a - a) * m[j] + (b * b * b - b) * m[j + 1]) * h * h / 6);
+        }
+    }
+    for (size_t i = 0; i < count; ++i)
+        out.value[4][i] = out.value[1][i] - out.value[3][i];
+    return true;
+}
+
+// ---- The program's load -------------------------------------------------------
+
+qen::LoadStorage& Storage()
+{
+    static qen::LoadStorage storage;
+    return storage;
+}
+
+bool ProgramLoad(const std::string& name)
 {
     qen::LoadRequest req;
-    req.vorFileName = vor;
+    req.vorFileName = name;
     req.sampleStep = 0.5;
-    return req;
+    qen::LoadResult r = qen::LoadRecording(req, &Storage());
+    if (!r.ok)
+        return false;
+    qen::CommitRecording(r.recording);
+    Storage().Reuse(r.recording);
+    return qen::Resampled.ResCount > 0;
 }
 
-// The floor: read, parse and resample the five series, nothing written.
-struct Floor {
-    qen::VorTable table;
-    qen::ResampledSet set;
-    bool Run(const std::string& vor)
-    {
-        qen::VorTableCheck check;
-        qen::FileStatus st = qen::ReadVorTable(vor, table);
-        if (st.ok)
-            st = qen::CheckVorTable(table, check);
-        if (st.ok)
-            st = qen::ResampleAllSeries(table, 0.5, set, qen::MaxResampled);
-        return st.ok && !set.time.empty();
-    }
+// ---- Measuring ------------------------------------------------------------------
+
+struct Run {
+    double cpu = 0, wall = 0, faults = 0;
 };
 
-void BM_Floor(benchmark::State& state)
-{
-    const std::string vor = TheFixture().Vor(int(state.range(0)));
-    Floor floor;
-    for (auto _ : state) {
-        if (!floor.Run(vor)) {
-            state.SkipWithError("floor failed");
-            break;
-        }
-        benchmark::DoNotOptimize(floor.set.value[4].data());
-    }
-    state.SetLabel(Recordings[state.range(0)].name);
-    state.counters["samples"] = double(floor.set.time.size());
-}
-
-void BM_Load(benchmark::State& state)
-{
-    const Fixture& fx = TheFixture();
-    const qen::LoadRequest req = Request(fx.Vor(int(state.range(0))));
-    for (auto _ : state) {
-        qen::LoadResult r = qen::LoadRecording(req);
-        if (!r.ok) {
-            state.SkipWithError(r.error.c_str());
-            break;
-        }
-        qen::CommitRecording(r.recording);
-        benchmark::DoNotOptimize(qen::Resampled.ResCount);
-    }
-    state.SetLabel(Recordings[state.range(0)].name);
-    state.counters["beats"] = qen::BeatSeries.BeatLast + 1;
-    state.counters["samples"] = qen::Resampled.ResCount;
-}
-
-constexpr int Repetitions = 9;
-BENCHMARK(BM_Floor)
-    ->DenseRange(0, 2)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Repetitions(Repetitions)
-    ->MinTime(0.3);
-BENCHMARK(BM_Load)
-    ->DenseRange(0, 2)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Repetitions(Repetitions)
-    ->MinTime(0.3);
-
-// Keeps the medians of the repetitions by run name.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-  public:
-    struct Figure {
-        double cpuMs = 0, realMs = 0;
-    };
-    std::map<std::string, Figure> medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name + "/" + run.run_name.args] = {
-                    run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-double CpuNow()
+double CpuMs()
 {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-double WallNow()
+double WallMs()
 {
     return std::chrono::duration<double, std::milli>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-// The child: one load or one floor run, then "cpu_ms wall_ms maxrss_kb".
-int FirstRun(const std::string& what, const std::string& vor)
+Run Measure(const std::function<bool()>& what)
 {
-    const double cpu0 = CpuNow(), wall0 = WallNow();
-    bool ok = false;
-    if (what == "floor") {
-        Floor floor;
-        ok = floor.Run(vor);
-    } else {
-        qen::LoadResult r = qen::LoadRecording(Request(vor));
-        ok = r.ok;
-        if (ok)
-            qen::CommitRecording(r.recording);
+    const long f0 = MinorFaults();
+    const double c0 = CpuMs(), w0 = WallMs();
+    if (!what()) {
+        std::fprintf(stderr, "a run failed\n");
+        std::exit(1);
     }
-    const double cpu = CpuNow() - cpu0, wall = WallNow() - wall0;
-    // The high-water mark of this process's own memory (ru_maxrss would
-    // carry the parent's over the exec).
-    long peakKb = 0;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmHWM: %ld", &peakKb) == 1)
-                break;
-        std::fclose(f);
-    }
-    std::printf("%.3f %.3f %ld\n", cpu, wall, peakKb);
-    return ok ? 0 : 1;
+    return {CpuMs() - c0, WallMs() - w0, double(MinorFaults() - f0)};
 }
 
-struct FirstFigure {
-    double cpuMs = 0, wallMs = 0, maxrssMb = 0;
+struct Figure {
+    double cpu = 0, wall = 0, faults = 0, loadAvg = 0;
 };
 
-double Median(std::vector<double> v)
+Figure MedianOf(const std::vector<Run>& runs, const std::vector<double>& loadAvg)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    std::vector<double> c, w, f;
+    for (const Run& r : runs) {
+        c.push_back(r.cpu);
+        w.push_back(r.wall);
+        f.push_back(r.faults);
+    }
+    return {Median(c), Median(w), Median(f), Median(loadAvg)};
 }
 
-// Medians over fresh processes.
-FirstFigure FirstRuns(const char* what, const std::string& vor)
+// Paired runs of a and b in turn (a b, b a, ...) after a warm-up of each;
+// the ratio is the median of the pairs' ratios a / b.
+struct Pair {
+    Figure a, b;
+    double cpuRatio = 0, wallRatio = 0;
+};
+
+Pair Paired(int pairs, const std::function<bool()>& a, const std::function<bool()>& b)
 {
-    std::vector<double> cpu, wall, rss;
-    for (int i = 0; i < Repetitions; ++i) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            break;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::string self = fs::read_symlink("/proc/self/exe").string();
-        std::string a1 = std::string("--first-run=") + what;
-        std::vector<char*> argv = {self.data(), a1.data(), const_cast<char*>(vor.c_str()), nullptr};
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string out;
-        char buf[256];
-        ssize_t n = 0;
-        while (rc == 0 && (n = read(fds[0], buf, sizeof buf)) > 0)
-            out.append(buf, size_t(n));
-        close(fds[0]);
-        int status = 0;
-        if (rc == 0)
-            waitpid(pid, &status, 0);
-        double c = 0, w = 0;
-        long kb = 0;
-        if (rc != 0 || status != 0 || std::sscanf(out.c_str(), "%lf %lf %ld", &c, &w, &kb) != 3) {
-            std::fprintf(stderr, "first run of %s failed\n", what);
-            continue;
+    Measure(a);
+    Measure(b);
+    std::vector<Run> ra, rb;
+    std::vector<double> cpuRatio, wallRatio, loadAvg;
+    for (int i = 0; i < pairs; ++i) {
+        Run x, y;
+        if (i % 2 == 0) {
+            x = Measure(a);
+            y = Measure(b);
+        } else {
+            y = Measure(b);
+            x = Measure(a);
         }
-        cpu.push_back(c);
-        wall.push_back(w);
-        rss.push_back(double(kb) / 1024.0);
+        ra.push_back(x);
+        rb.push_back(y);
+        cpuRatio.push_back(x.cpu / y.cpu);
+        wallRatio.push_back(x.wall / y.wall);
+        loadAvg.push_back(LoadAverage());
     }
-    return {Median(cpu), Median(wall), Median(rss)};
+    return {MedianOf(ra, loadAvg), MedianOf(rb, loadAvg), Median(cpuRatio), Median(wallRatio)};
 }
+
+void Print(const char* what, const Figure& f)
+{
+    std::printf("  %-22s %8.2f ms CPU (%8.2f wall)  %7.0f page faults   load average %5.2f\n", what,
+                f.cpu, f.wall, f.faults, f.loadAvg);
+}
+
+void PrintRatio(const char* what, double cpu, double wall, double goal, double loadAvg)
+{
+    std::printf("  %-22s %8.2f CPU        (%8.2f wall)  goal <= %.1f %-4s  load average %5.2f\n",
+                what, cpu, wall, goal, cpu <= goal ? "met" : "not", loadAvg);
+}
+
+// ---- First runs in fresh processes ------------------------------------------------
+
+struct FirstRun {
+    double cpu = 0, wall = 0, faults = 0, peakMb = 0, beforeMb = 0;
+};
+
+// The child: one run, then "cpu wall faults peak_kb before_kb".
+int ChildRun(const std::string& what, const std::string& vor)
+{
+    qen::KeepFreedMemoryForReuse(); // as the program does at start
+    const long before = StatusKb("VmRSS:");
+    FloorSeries floor;
+    const Run r =
+        Measure([&] { return what == "floor" ? FloorLoad(vor, floor) : ProgramLoad(vor); });
+    std::printf("%.4f %.4f %.0f %ld %ld\n", r.cpu, r.wall, r.faults, StatusKb("VmHWM:"), before);
+    return 0;
+}
+
+FirstRun SpawnRun(const char* what, const std::string& vor)
+{
+    FirstRun out;
+    std::string text;
+    long peak = 0, before = 0;
+    if (!qen::bench::RunSelf({std::string("--first-run=") + what, vor}, text) ||
+        std::sscanf(text.c_str(), "%lf %lf %lf %ld %ld", &out.cpu, &out.wall, &out.faults, &peak,
+                    &before) != 5) {
+        std::fprintf(stderr, "the first run of %s failed\n", what);
+        std::exit(1);
+    }
+    out.peakMb = double(peak) / 1024;
+    out.beforeMb = double(before) / 1024;
+    return out;
+}
+
+struct FirstFigures {
+    Figure a, b;
+    double aPeak = 0, aBefore = 0, bPeak = 0, bBefore = 0;
+};
+
+// Fresh processes of a and b in turn.
+FirstFigures FirstPaired(int runs, const char* a, const std::string& aVor, const char* b,
+                         const std::string& bVor)
+{
+    std::vector<Run> ra, rb;
+    std::vector<double> aPeak, aBefore, bPeak, bBefore, loadAvg;
+    for (int i = 0; i < runs; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const bool first = (k == 0) == (i % 2 == 0);
+            const FirstRun r = first ? SpawnRun(a, aVor) : SpawnRun(b, bVor);
+            (first ? ra : rb).push_back({r.cpu, r.wall, r.faults});
+            (first ? aPeak : bPeak).push_back(r.peakMb);
+            (first ? aBefore : bBefore).push_back(r.beforeMb);
+        }
+        loadAvg.push_back(LoadAverage());
+    }
+    return {MedianOf(ra, loadAvg), MedianOf(rb, loadAvg), Median(aPeak),
+            Median(aBefore),       Median(bPeak),         Median(bBefore)};
+}
+
+// ---- Recordings ------------------------------------------------------------------------
+
+struct Recordings {
+    fs::path dir;
+    std::string day, week, tenMinutes;
+    Recordings()
+    {
+        dir = fs::temp_directory_path() / ("qen-load-bench-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        auto write = [&](const char* name, double seconds) {
+            qen::ExampleRecordingParams p;
+            p.seed = 42;
+            p.meanRRI = 842;
+            p.durationSeconds = seconds;
+            const std::string file = (dir / name).string();
+            qen::WriteFileAtomic(file, qen::FormatVorText(qen::GenerateExampleRecording(p)));
+            return file;
+        };
+        day = write("24h.VOR", 86400);        // 102,814 beats, 4.6 MB
+        week = write("7d.VOR", 7 * 86400);    // 719,728 beats, 33 MB
+        tenMinutes = write("10min.VOR", 600); // the example recording's length
+    }
+    ~Recordings()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strncmp(argv[1], "--first-run=", 12) == 0)
-        return FirstRun(argv[1] + 12, argv[2]);
+        return ChildRun(argv[1] + 12, argv[2]);
+    const int pairs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
+    const int firstRuns = 9;
+    qen::KeepFreedMemoryForReuse(); // as the program does at start
+    const Recordings rec;
+    FloorSeries floor;
 
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("Warm runs, %d pairs in turn (medians):\n", pairs);
+    const Pair day = Paired(
+        pairs, [&] { return ProgramLoad(rec.day); }, [&] { return FloorLoad(rec.day, floor); });
+    Print("24-h load", day.a);
+    Print("24-h floor", day.b);
+    PrintRatio("24-h load / floor", day.cpuRatio, day.wallRatio, 2.0, day.a.loadAvg);
 
-    const Fixture& fx = TheFixture();
-    auto figure = [&](const char* name) { return reporter.medians[name]; };
-    const auto floor24 = figure("BM_Floor/0"), load24 = figure("BM_Load/0");
-    const auto floorFull = figure("BM_Floor/2"), loadFull = figure("BM_Load/2");
-    std::printf("\nSecond load against the floor (median CPU ms, wall ms in brackets):\n");
-    auto ratioLine = [](const char* what, auto load, auto floor) {
-        if (floor.cpuMs > 0)
-            std::printf("  %-6s load %7.2f (%7.2f)  floor %7.2f (%7.2f)  ratio %.2f (%.2f)\n", what,
-                        load.cpuMs, load.realMs, floor.cpuMs, floor.realMs,
-                        load.cpuMs / floor.cpuMs, load.realMs / floor.realMs);
-    };
-    ratioLine("24h", load24, floor24);
-    ratioLine("full", loadFull, floorFull);
+    const Pair week = Paired(
+        pairs, [&] { return ProgramLoad(rec.week); }, [&] { return ProgramLoad(rec.day); });
+    Print("7-day load", week.a);
+    Print("24-h load", week.b);
+    PrintRatio("7-day / 24-h load", week.cpuRatio, week.wallRatio, 1.5, week.a.loadAvg);
 
-    std::printf("\nFirst run in a fresh process (median of %d, CPU ms / wall ms / peak MB):\n",
-                Repetitions);
-    const FirstFigure f24 = FirstRuns("floor", fx.Vor(0));
-    const FirstFigure l24 = FirstRuns("load", fx.Vor(0));
-    const FirstFigure l10 = FirstRuns("load", fx.Vor(1));
-    std::printf("  24h floor  %7.2f / %7.2f / %5.1f\n", f24.cpuMs, f24.wallMs, f24.maxrssMb);
-    std::printf("  24h load   %7.2f / %7.2f / %5.1f\n", l24.cpuMs, l24.wallMs, l24.maxrssMb);
-    std::printf("  10min load %7.2f / %7.2f / %5.1f\n", l10.cpuMs, l10.wallMs, l10.maxrssMb);
-    if (f24.cpuMs > 0)
-        std::printf("  24h first load / first floor: %.2f CPU, %.2f wall\n", l24.cpuMs / f24.cpuMs,
-                    l24.wallMs / f24.wallMs);
-    benchmark::Shutdown();
+    std::printf("\nFirst run in a fresh process, %d processes of each in turn (medians):\n",
+                firstRuns);
+    const FirstFigures first = FirstPaired(firstRuns, "load", rec.day, "floor", rec.day);
+    Print("24-h load", first.a);
+    Print("24-h floor", first.b);
+    PrintRatio("24-h load / floor", first.a.cpu / first.b.cpu, first.a.wall / first.b.wall, 2.0,
+               first.a.loadAvg);
+    const FirstFigures firstWeek = FirstPaired(firstRuns, "load", rec.week, "load", rec.day);
+    Print("7-day load", firstWeek.a);
+    Print("24-h load", firstWeek.b);
+    PrintRatio("7-day / 24-h load", firstWeek.a.cpu / firstWeek.b.cpu,
+               firstWeek.a.wall / firstWeek.b.wall, 1.5, firstWeek.a.loadAvg);
+    std::printf("  memory of the process: 7-day load %.1f MB at its peak (%.1f MB before it, "
+                "%.1f MB more), 24-h load %.1f MB (%.1f MB more)\n",
+                firstWeek.aPeak, firstWeek.aBefore, firstWeek.aPeak - firstWeek.aBefore,
+                firstWeek.bPeak, firstWeek.bPeak - firstWeek.bBefore);
+    const FirstFigures tenMin =
+        FirstPaired(firstRuns, "load", rec.tenMinutes, "floor", rec.tenMinutes);
+    Print("10-min load", tenMin.a);
+    Print("10-min floor", tenMin.b);
     return 0;
 }

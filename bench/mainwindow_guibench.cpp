@@ -7,12 +7,17 @@
 // of the last paint (deferred deletes, layouts and posted repaints
 // included), offscreen.
 //
-// Goals (medians): every window open within 50 ms, each of its charts drawn
-// once (chart_draws), the time view back within 30 ms. After the benchmarks
-// fresh processes open the seven windows in turn, in the menu's order, in
-// the reverse order and in the menu's order and back, and report their peak
-// memory (goal: at most 120 MB in any order).
-#include <sys/wait.h>
+// Goals (medians): every window open within 35 ms when opened again, each
+// of its charts drawn once (chart_draws), the time view back within 30 ms.
+// The repetitions hide what a user meets first: after them, each window is
+// opened in fresh processes of its own, as the first window of a session
+// (goal: within 50 ms), and once more there. Then fresh processes open the
+// seven windows in turn, in the menu's order, in the reverse order and in
+// the menu's order and back, and report their peak memory (goal: at most
+// 120 MB in any order). The machine's load average stands beside every
+// figure (load_avg).
+//
+//   mainwindow_guibench [--first-runs=N] [benchmark options]   (N: 5 by default)
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +28,6 @@
 #include <functional>
 #include <malloc.h>
 #include <memory>
-#include <spawn.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -36,22 +40,26 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include "BenchProcess.h"
 #include "base/FileIO.h"
+#include "base/Memory.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
-#include "platform/System.h"
 #include "recording/ExampleRecording.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "window/AnalysisWindow.h"
 
-extern char** environ;
-
 namespace
 {
 
 namespace fs = std::filesystem;
+using qen::bench::LoadAverage;
+using qen::bench::Median;
+using qen::bench::MinorFaults;
+using qen::bench::RunSelf;
+using qen::bench::StatusKb;
 
 double NowMs()
 {
@@ -249,9 +257,12 @@ void BM_OpenFromTimeView(benchmark::State& state)
     double back = 0, chartDraws = 0;
     int64_t viewDrawsOpen = 0, viewDrawsBack = 0;
     auto draws = [&] { return view.Chart1->FullRedrawCount() + view.Chart4->FullRedrawCount(); };
+    double faults = 0;
     for (auto _ : state) {
         const int before = draws();
+        const long faultsBefore = MinorFaults();
         const double open = program.Open(w);
+        faults += double(MinorFaults() - faultsBefore);
         const int opened = draws();
         if (!program.Current()) {
             state.SkipWithError("the window did not open");
@@ -274,6 +285,8 @@ void BM_OpenFromTimeView(benchmark::State& state)
     state.counters["view_draws_open"] = double(viewDrawsOpen) / n;
     state.counters["view_draws_back"] = double(viewDrawsBack) / n;
     state.counters["chart_draws"] = chartDraws / n;
+    state.counters["page_faults"] = faults / n;
+    state.counters["load_avg"] = LoadAverage();
 }
 BENCHMARK(BM_OpenFromTimeView)
     ->DenseRange(0, 6)
@@ -287,22 +300,6 @@ BENCHMARK(BM_OpenFromTimeView)
                             return *std::min_element(v.begin(), v.end());
                         })
     ->ReportAggregatesOnly(true);
-
-long StatusKb(const char* key)
-{
-    long kb = 0;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const size_t n = std::strlen(key);
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, key, n) == 0) {
-                kb = std::strtol(line + n, nullptr, 10);
-                break;
-            }
-        std::fclose(f);
-    }
-    return kb;
-}
 
 // Memory in use by the program's allocations, MB (the rest of the resident
 // set is the libraries' and what the allocator keeps for reuse).
@@ -357,19 +354,78 @@ int MemoryRun(Order how)
     return 0;
 }
 
+// The child of a first opening: window w opened once from the time view as
+// the first window of the process, closed, and opened again; prints
+// "first_ms again_ms first_chart_draws".
+int FirstOpenRun(int w)
+{
+    Program& program = *TheProgram();
+    const Window& window = Windows[w];
+    long faults = MinorFaults();
+    const double first = program.Open(window);
+    const long firstFaults = MinorFaults() - faults;
+    const double draws = DrawsPerChart(program.Current());
+    if (!program.Current() || program.Close() < 0)
+        return 1;
+    faults = MinorFaults();
+    const double again = program.Open(window);
+    const long againFaults = MinorFaults() - faults;
+    if (!program.Current() || program.Close() < 0)
+        return 1;
+    std::printf("%.3f %.3f %.2f %ld %ld\n", first, again, draws, firstFaults, againFaults);
+    std::fflush(stdout);
+    TheProgram().reset();
+    return 0;
+}
+
+// Each window's first opening in fresh processes, the windows in turn.
+void FirstOpenings(int runs)
+{
+    constexpr int Count = int(std::size(Windows));
+    std::vector<double> first[Count], again[Count], draws[Count], loadAvg[Count];
+    std::vector<double> firstFaults[Count], againFaults[Count];
+    for (int r = 0; r < runs; ++r)
+        for (int w = 0; w < Count; ++w) {
+            std::string text;
+            const bool ran = RunSelf({"--first-open=" + std::to_string(w), recordingName}, text);
+            double f = 0, a = 0, d = 0, ff = 0, af = 0;
+            if (!ran ||
+                std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf", &f, &a, &d, &ff, &af) != 5) {
+                std::fprintf(stderr, "the first opening of %s failed\n", Windows[w].name);
+                continue;
+            }
+            first[w].push_back(f);
+            again[w].push_back(a);
+            draws[w].push_back(d);
+            firstFaults[w].push_back(ff);
+            againFaults[w].push_back(af);
+            loadAvg[w].push_back(LoadAverage());
+        }
+    std::printf("\nEach window opened first in fresh processes (medians of %d; goal: first "
+                "within 50 ms, again within 35 ms):\n",
+                runs);
+    for (int w = 0; w < Count; ++w) {
+        if (first[w].empty())
+            continue;
+        const double f = Median(first[w]), a = Median(again[w]);
+        std::printf("  %-11s first %6.1f ms (quickest %6.1f, %3.1f draws per chart, %5.0f page "
+                    "faults)  again %6.1f ms (%5.0f page faults)  %-3s  load average %5.2f\n",
+                    Windows[w].name, f, *std::min_element(first[w].begin(), first[w].end()),
+                    Median(draws[w]), Median(firstFaults[w]), a, Median(againFaults[w]),
+                    f <= 50 && a <= 35 ? "met" : "not", Median(loadAvg[w]));
+    }
+    std::fflush(stdout);
+}
+
 void SpawnMemoryRun(const OrderInfo& order)
 {
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string flag = std::string("--memory-run=") + order.flag;
-    std::vector<char*> argv = {const_cast<char*>(self.c_str()), flag.data(),
-                               const_cast<char*>(recordingName.c_str()), nullptr};
-    pid_t pid = 0;
-    std::printf("\nA fresh process, the seven windows in turn %s:\n", order.caption);
+    std::printf("\nA fresh process, the seven windows in turn %s (load average %.2f):\n",
+                order.caption, LoadAverage());
+    std::string text;
+    if (!RunSelf({std::string("--memory-run=") + order.flag, recordingName}, text))
+        std::fprintf(stderr, "the memory run %s failed\n", order.flag);
+    std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
 }
 
 // Settings and the registry go to a folder of the run, never the user's home.
@@ -402,13 +458,26 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const OrderInfo* memoryRun = nullptr;
-    if (argc == 3)
+    int firstOpen = -1;
+    if (argc == 3) {
         for (const OrderInfo& o : Orders)
             if (std::string(argv[1]) == std::string("--memory-run=") + o.flag)
                 memoryRun = &o;
+        if (std::strncmp(argv[1], "--first-open=", 13) == 0)
+            firstOpen = std::clamp(std::atoi(argv[1] + 13), 0, int(std::size(Windows)) - 1);
+    }
+    int firstRuns = 5;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--first-runs=", 13) == 0) {
+            firstRuns = std::max(0, std::atoi(argv[i] + 13));
+            for (int k = i; k + 1 < argc; ++k)
+                argv[k] = argv[k + 1];
+            --argc;
+            break;
+        }
     const fs::path home = PrivateHome();
     defaultHandler = qInstallMessageHandler(QuietHandler);
-    qen::platform::KeepFreedMemoryForReuse(); // as the program does at start
+    qen::KeepFreedMemoryForReuse(); // as the program does at start
     int rc = 0;
     {
         TimedApplication app(argc, argv);
@@ -417,6 +486,9 @@ int main(int argc, char** argv)
         if (memoryRun) {
             recordingName = argv[2];
             rc = MemoryRun(memoryRun->order);
+        } else if (firstOpen >= 0) {
+            recordingName = argv[2];
+            rc = FirstOpenRun(firstOpen);
         } else {
             recordingName = DayRecording();
             benchmark::Initialize(&argc, argv);
@@ -425,13 +497,15 @@ int main(int argc, char** argv)
             benchmark::RunSpecifiedBenchmarks();
             benchmark::Shutdown();
             TheProgram().reset(); // before the application goes
+            if (firstRuns > 0)
+                FirstOpenings(firstRuns);
             for (const OrderInfo& o : Orders)
                 SpawnMemoryRun(o);
         }
     }
     std::error_code ec;
     fs::remove_all(home, ec);
-    if (!memoryRun)
+    if (!memoryRun && firstOpen < 0)
         fs::remove_all(fs::path(recordingName).parent_path(), ec);
     return rc;
 }

@@ -1,15 +1,28 @@
 // Memory of repeated loads in one process: the generated 24-h recording is
 // opened again and again through the main window's Open command and the real
-// open dialog (offscreen), as a user who reopens a file all day would. Goal:
-// after the first ten loads, resident memory grows by less than 5 MB over
-// the 200 loads.
+// open dialog, as a user who reopens a file all day would. Goal: after the
+// first ten loads, resident memory grows by less than 5 MB over the 200
+// loads. With --dialog-only the dialog is opened and cancelled as often,
+// without a load: what grows then is the dialog's (Qt's) own.
 //
-//   open_memory_guibench [LOADS]      (default 200; exit status 1 on failure)
+// Then fresh processes load a 24-h and a 7-day recording in turn, as the
+// command line loads them, and report the time to the painted view and the
+// peak memory of the process during the load (goals: the 7-day load within
+// 1.5x the 24-h one, its peak at most 100 MB), and once what the load
+// prepares for the analysis windows is done. The load average stands beside
+// the figures.
 //
-// Settings, registry and working files go to a private folder, never the
-// user's own.
+//   open_memory_guibench [LOADS] [--dialog-only]   (default 200; exit status 1 on failure)
+//
+// Offscreen unless QT_QPA_PLATFORM says otherwise (xcb under Xvfb gives the
+// dialog of a desktop). Settings, registry and working files go to a private
+// folder, never the user's own.
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -20,9 +33,10 @@
 #include <QFileDialog>
 #include <QTimer>
 
+#include "BenchProcess.h"
 #include "base/FileIO.h"
+#include "base/Memory.h"
 #include "mainwindow/TMainForm.h"
-#include "platform/System.h"
 #include "platform/TestDoubles.h"
 #include "recording/ExampleRecording.h"
 #include "state/Variable.h"
@@ -31,6 +45,9 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using qen::bench::LoadAverage;
+using qen::bench::Median;
+using qen::bench::StatusKb;
 
 double ResidentMB()
 {
@@ -79,13 +96,134 @@ void LayOutProgramFolder(const fs::path& dest)
     }
 }
 
+void WriteRecording(const std::string& name, double seconds)
+{
+    qen::ExampleRecordingParams p;
+    p.seed = 24;
+    p.durationSeconds = seconds;
+    p.meanRRI = 849;
+    if (!qen::WriteFileAtomic(name, qen::FormatVorText(qen::GenerateExampleRecording(p))).ok) {
+        std::fprintf(stderr, "cannot write %s\n", name.c_str());
+        std::exit(2);
+    }
+}
+
+double NowMs()
+{
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The child: the main window started, recording loaded as the command line
+// loads it and painted; prints "ms peak_kb before_kb".
+int LoadPeakRun(const fs::path& home, const std::string& vor)
+{
+    qen::platform::ScriptedPrompts prompts; // the notice of a long recording
+    qen::platform::ScopedServices services(&prompts);
+    qen::TMainForm form;
+    form.FormCreate('c', QString::fromStdString((home / "program").string()));
+    form.resize(1280, 900);
+    form.show();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const long before = StatusKb("VmHWM:");
+    const double start = NowMs();
+    form.LoadCommandLine({QString::fromStdString(vor)});
+    const long loaded = StatusKb("VmHWM:");
+    QApplication::processEvents(); // the paint
+    const double ms = NowMs() - start;
+    if (qen::Resampled.ResCount <= 0)
+        return 1;
+    // What a load prepares for the analysis windows, once the view has been painted.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    std::printf("%.3f %ld %ld %ld\n", ms, loaded, before, StatusKb("VmHWM:"));
+    return 0;
+}
+
+struct PeakRun {
+    double ms = 0, peakMb = 0, beforeMb = 0, preparedMb = 0;
+};
+
+PeakRun SpawnLoadPeak(const std::string& vor)
+{
+    PeakRun out;
+    std::string text;
+    long peak = 0, before = 0, prepared = 0;
+    if (!qen::bench::RunSelf({"--load-peak", vor}, text) ||
+        std::sscanf(text.c_str(), "%lf %ld %ld %ld", &out.ms, &peak, &before, &prepared) != 4) {
+        std::fprintf(stderr, "the load of %s failed\n", vor.c_str());
+        std::exit(1);
+    }
+    out.peakMb = double(peak) / 1024;
+    out.beforeMb = double(before) / 1024;
+    out.preparedMb = double(prepared) / 1024;
+    return out;
+}
+
+// The 24-h and the 7-day recording loaded in fresh processes in turn.
+void LoadPeaks(const fs::path& home)
+{
+    const std::string day = (home / "recordings" / "day.VOR").string();
+    const std::string week = (home / "recordings" / "week.VOR").string();
+    WriteRecording(week, 7 * 86400.0);
+    constexpr int Runs = 5;
+    std::vector<double> dayMs, weekMs, dayPeak, weekPeak, weekBefore, prepared, ratio, loadAvg;
+    for (int i = 0; i < Runs; ++i) {
+        const bool dayFirst = i % 2 == 0;
+        const PeakRun a = SpawnLoadPeak(dayFirst ? day : week);
+        const PeakRun b = SpawnLoadPeak(dayFirst ? week : day);
+        const PeakRun& d = dayFirst ? a : b;
+        const PeakRun& w = dayFirst ? b : a;
+        dayMs.push_back(d.ms);
+        weekMs.push_back(w.ms);
+        dayPeak.push_back(d.peakMb);
+        weekPeak.push_back(w.peakMb);
+        weekBefore.push_back(w.beforeMb);
+        prepared.push_back(w.preparedMb);
+        ratio.push_back(w.ms / d.ms);
+        loadAvg.push_back(LoadAverage());
+    }
+    std::printf("\nA fresh process loads and paints a recording (medians of %d, in turn):\n", Runs);
+    std::printf("  24-h   %7.1f ms  peak %6.1f MB\n", Median(dayMs), Median(dayPeak));
+    std::printf("  7-day  %7.1f ms  peak %6.1f MB (%.1f MB before the load; goal <= 100 MB), "
+                "%.1f MB once the analysis windows are prepared\n",
+                Median(weekMs), Median(weekPeak), Median(weekBefore), Median(prepared));
+    std::printf("  7-day / 24-h %.2f (goal <= 1.5)   load average %.2f\n", Median(ratio),
+                Median(loadAvg));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int loads = argc > 1 ? std::max(11, std::atoi(argv[1])) : 200;
+    if (argc == 3 && std::strcmp(argv[1], "--load-peak") == 0) {
+        const fs::path own = PrivateHome();
+        qen::KeepFreedMemoryForReuse();
+        int rc = 0;
+        {
+            QApplication app(argc, argv);
+            QApplication::setOrganizationName(QStringLiteral("Quilmeria"));
+            QApplication::setApplicationName(QStringLiteral("QEN Analysis"));
+            qen::BuildFlavour = 'c';
+            // The program folder of the parent, beside its recordings.
+            rc = LoadPeakRun(fs::path(argv[2]).parent_path().parent_path(), argv[2]);
+        }
+        std::error_code ec;
+        fs::remove_all(own, ec);
+        return rc;
+    }
+    bool dialogOnly = false;
+    int loads = 200;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--dialog-only") == 0)
+            dialogOnly = true;
+        else
+            loads = std::max(11, std::atoi(argv[i]));
+    }
     const fs::path home = PrivateHome();
-    qen::platform::KeepFreedMemoryForReuse();
+    qen::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quilmeria"));
     QApplication::setApplicationName(QStringLiteral("QEN Analysis"));
@@ -94,16 +232,7 @@ int main(int argc, char** argv)
     LayOutProgramFolder(home / "program");
     fs::create_directories(home / "recordings");
     const std::string vor = (home / "recordings" / "day.VOR").string();
-    {
-        qen::ExampleRecordingParams p;
-        p.seed = 24;
-        p.durationSeconds = 87000;
-        p.meanRRI = 849;
-        if (!qen::WriteFileAtomic(vor, qen::FormatVorText(qen::GenerateExampleRecording(p))).ok) {
-            std::fprintf(stderr, "cannot write %s\n", vor.c_str());
-            return 2;
-        }
-    }
+    WriteRecording(vor, 87000);
 
     int status = 0;
     {
@@ -121,14 +250,18 @@ int main(int argc, char** argv)
             return 2;
         }
 
-        // Picks the recording in the open dialog as soon as it is up.
+        // Picks the recording in the open dialog as soon as it is up, or
+        // cancels it.
         QTimer picker;
         picker.setInterval(5);
         QObject::connect(&picker, &QTimer::timeout, [&] {
             if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 picker.stop();
                 d->selectFile(QString::fromStdString(vor));
-                static_cast<QDialog*>(d)->accept(); // public there
+                if (dialogOnly)
+                    static_cast<QDialog*>(d)->reject(); // public there
+                else
+                    static_cast<QDialog*>(d)->accept();
             }
         });
 
@@ -139,7 +272,7 @@ int main(int argc, char** argv)
             open->trigger();
             picker.stop();
             QApplication::processEvents();
-            if (qen::DataFileName != vor || !prompts.shown.empty()) {
+            if ((!dialogOnly && qen::DataFileName != vor) || !prompts.shown.empty()) {
                 std::fprintf(stderr, "load %d failed%s%s\n", i + 1,
                              prompts.shown.empty() ? "" : ": ",
                              prompts.shown.empty()
@@ -149,16 +282,21 @@ int main(int argc, char** argv)
             }
             rss.push_back(ResidentMB());
             if (i == 0 || (i + 1) % 10 == 0)
-                std::printf("load %3d: resident %.1f MB\n", i + 1, rss.back());
+                std::printf("%s %3d: resident %.1f MB\n", dialogOnly ? "dialog" : "load", i + 1,
+                            rss.back());
         }
         if (status == 0) {
             const double growth = rss.back() - rss[9];
-            std::printf("growth from load 10 to load %d: %.2f MB (%.1f KB per load); goal < 5 MB\n",
-                        loads, growth, growth * 1024.0 / double(loads - 10));
+            std::printf("growth from %s 10 to %d: %.2f MB (%.1f KB each); goal < 5 MB   load "
+                        "average %.2f\n",
+                        dialogOnly ? "dialog" : "load", loads, growth,
+                        growth * 1024.0 / double(loads - 10), LoadAverage());
             if (growth >= 5.0)
                 status = 1;
         }
     }
+    if (status == 0 && !dialogOnly)
+        LoadPeaks(home);
     std::error_code ec;
     fs::remove_all(home, ec);
     return status;

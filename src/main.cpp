@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "base/Memory.h"
 #include "base/Version.h"
 #include "mainwindow/TMainForm.h"
-#include "platform/System.h"
 #include "settings/ProgramFolder.h"
 #include "state/Variable.h"
 
@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     if (int exitCode = 0; AnswersOption(argc, argv, exitCode))
         return exitCode;
 
-    qen::platform::KeepFreedMemoryForReuse();
+    qen::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quilmeria"));
     QApplication::setApplicationName(QStringLiteral("QEN Analysis"));

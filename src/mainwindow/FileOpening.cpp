@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 #include <QWidget>
 
 #include "base/FileIO.h"
@@ -31,6 +32,8 @@
 #include "settings/SettingsFiles.h"
 #include "settings/Startup.h"
 #include "settings/SystemSettings.h"
+#include "spectra/FftSpectra.h"
+#include "spectra/SpectralInput.h"
 #include "state/RangeSelection.h"
 #include "state/RecordingState.h"
 #include "state/Variable.h"
@@ -390,7 +393,7 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
         request.progress = [&bar](LoadStage stage, int64_t done, int64_t total) {
             bar.SetPercent(LoadPercent(stage, done, total));
         };
-        result = LoadRecording(request);
+        result = LoadRecording(request, &loadStorage_);
     }
 
     if (!result.ok) {
@@ -403,7 +406,9 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
     }
 
     CommitRecording(result.recording);
-    GetFileInfo(DataFileName, SampleCountText, FileDateText, FileTimeText);
+    loadStorage_.Reuse(result.recording);
+    SampleCountText = std::to_string(result.recording.fileLines);
+    GetFileDateTime(DataFileName, FileDateText, FileTimeText);
     PublishRange(PageInfo{});
 
     if (window_)
@@ -452,6 +457,13 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
     if (QLabel* l = view_->Label(QStringLiteral("LTmax")))
         l->setText(Q(FormatFixed(TimeRange.SelEnd, 3)));
     view_->Redraw();
+    // Once the view has been painted, the FFT window's first computation,
+    // unseen: its first opening then finds the transform's plan, its window
+    // and the memory of its arrays as a repeated opening does.
+    QTimer::singleShot(0, this, [] {
+        PrepareFftSpectra(AnalysedPoints(size_t(std::max(TimeRange.SelCount, 0))),
+                          static_cast<int>(CommonSettings[common::fftwindow::WindowIndex]));
+    });
     if (OnLoaded)
         OnLoaded();
     if (!result.notice.empty())

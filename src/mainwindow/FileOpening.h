@@ -110,6 +110,8 @@ class FileOpening : public QObject
     QAction* w_[6] = {};
     QMenu* recentMenu_ = nullptr;
     std::vector<std::string> recent_;
+    // The lines and arrays one load leaves to the next.
+    LoadStorage loadStorage_;
 };
 
 } // namespace qen

@@ -40,6 +40,22 @@ void FreeSeriesRoom(float* room, size_t count)
 #endif
 }
 
+void SwapSeries(TBeatSeries& a, TBeatSeries& b) noexcept
+{
+    a.BeatTime.swap(b.BeatTime);
+    for (int k = 1; k <= SeriesCount; ++k)
+        a.Series(k).swap(b.Series(k));
+    std::swap(a.BeatLast, b.BeatLast);
+}
+
+void SwapSeries(TResampledSeries& a, TResampledSeries& b) noexcept
+{
+    for (int k = 1; k <= SeriesCount; ++k)
+        a.Series(k).swap(b.Series(k));
+    std::swap(a.ResCount, b.ResCount);
+    std::swap(a.SampleStep, b.SampleStep);
+}
+
 const SeriesStore<MaxBeats>& TBeatSeries::Series(int k) const
 {
     switch (k) {

@@ -73,6 +73,7 @@ template <int N> class SeriesStore
         std::swap(p_, other.p_);
         return *this;
     }
+    void swap(SeriesStore& other) noexcept { std::swap(p_, other.p_); }
 
     static constexpr size_t size() { return size_t(N); }
     float* data() { return p_; }
@@ -116,6 +117,10 @@ struct TResampledSeries {
     const SeriesStore<MaxResampled>& Series(int k) const;
     SeriesStore<MaxResampled>& Series(int k);
 };
+
+// Exchanges the arrays and counts of two sets of series, without a copy.
+void SwapSeries(TBeatSeries& a, TBeatSeries& b) noexcept;
+void SwapSeries(TResampledSeries& a, TResampledSeries& b) noexcept;
 
 struct TTimeRange {
     double RecordDuration = 0; // s

@@ -7,20 +7,9 @@
 #include <QProcess>
 #include <QStorageInfo>
 #include <cstdlib>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace qen::platform
 {
-
-void KeepFreedMemoryForReuse()
-{
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-#endif
-}
 
 int QtDialogRunner::Run(QDialog& dialog)
 {

@@ -9,12 +9,6 @@ class QDialog;
 namespace qen::platform
 {
 
-// Keeps freed blocks of up to 16 MB (chart paint buffers, spectra, series
-// copies) inside the process for the next window, instead of handing them
-// back to the system and paying a page fault per 4 KB to get them again.
-// Called once at start, before any window is made.
-void KeepFreedMemoryForReuse();
-
 // Shows a dialog form modally. The program runs exec(); tests drive the
 // dialog object and answer for the user.
 class DialogRunner

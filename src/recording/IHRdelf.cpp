@@ -124,13 +124,14 @@ namespace
 // window that starts at an earlier knot, whose spline reaches it; only grid
 // points before the first knot are left out, so the written times start at 0
 // and grow by one step to the end of the record.
+// The samples go to out: out.Size() samples so far, out.Add(time) begins the
+// next, out.Value(c, v) gives its series c in turn.
+template <typename Samples>
 FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, int count,
-                        double step, std::vector<double>& times, std::vector<double>* values,
-                        double& duration, bool& truncated, size_t maxSamples)
+                        double step, Samples& out, double& duration, bool& truncated,
+                        size_t maxSamples)
 {
-    times.clear();
-    for (int c = 0; c < count; ++c)
-        values[c].clear();
+    out.Clear();
     duration = 0;
     truncated = false;
     if (!(step > 0.0 && step <= 0.5))
@@ -154,6 +155,9 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
             knotX.push_back((knotX.empty() ? 0.0 : knotX.back()) + l.field[1] / 1000.0);
         beats.push_back(&l);
     }
+    // The kept lines of a longer file: the duration is the whole file's.
+    if (table.Partial())
+        total = table.rest.fileSeconds;
     duration = total;
     // Far beyond any recording, a time of the grid no longer holds the step.
     if (!(total <= 1e12))
@@ -249,12 +253,12 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
                 tOffset = tau + step;
                 continue;
             }
-            if (times.size() >= maxSamples) {
+            if (out.Size() >= maxSamples) {
                 truncated = true;
                 full = true;
                 break;
             }
-            times.push_back(tau - tOffset);
+            out.Add(tau - tOffset);
             for (int c = 0; c < count; ++c) {
                 const BridgedSeries& b = bridged[c];
                 const size_t g = w->first + size_t(j); // the knot at the interval's start
@@ -262,9 +266,9 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
                     // In a gap, or before the first or after the last reading.
                     const double x0 = w->x[size_t(j)], x1 = w->x[size_t(j) + 1];
                     const double y0 = b.value[g], y1 = b.value[g + 1];
-                    values[c].push_back(x1 > x0 ? y0 + (y1 - y0) * (tau - x0) / (x1 - x0) : y0);
+                    out.Value(c, x1 > x0 ? y0 + (y1 - y0) * (tau - x0) / (x1 - x0) : y0);
                 } else {
-                    values[c].push_back(SplineAt(w->coeffs[c], w->x, j, tau));
+                    out.Value(c, SplineAt(w->coeffs[c], w->x, j, tau));
                 }
             }
         }
@@ -275,14 +279,12 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
     const size_t expected =
         std::min({grid > 0.0 ? static_cast<size_t>(std::min(grid, 1e8)) : size_t{0}, maxSamples,
                   8 * lines.size() + 1024});
-    times.reserve(expected);
-    for (int c = 0; c < count; ++c)
-        values[c].reserve(expected);
+    out.Reserve(expected);
 
     // Windows that end two advances before the first knot write nothing.
     const int64_t kFirst = std::max<int64_t>(0, static_cast<int64_t>(knotX[0] / advance) - 2);
     size_t a = 0; // first knot after the start of window k
-    for (int64_t k = kFirst; !full; ++k) {
+    for (int64_t k = kFirst;; ++k) {
         const double start = static_cast<double>(k) * advance;
         if (k > 0)
             while (a < knots && !(knotX[a] > start))
@@ -296,7 +298,7 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
         const size_t end = fill(*cur, a, start + span);
         const bool last = end >= knots;
         emit(k, k == 0 ? 0 : 11, last);
-        if (last)
+        if (last || full)
             break;
     }
     return {};
@@ -304,11 +306,72 @@ FileStatus ResampleCore(const VorTable& table, const ResampleChannel* channels, 
 
 } // namespace
 
+namespace
+{
+
+// Samples into vectors of doubles.
+struct SampleVectors {
+    std::vector<double>& time;
+    std::vector<double>* value;
+    int count;
+    void Clear()
+    {
+        time.clear();
+        for (int c = 0; c < count; ++c)
+            value[c].clear();
+    }
+    void Reserve(size_t n)
+    {
+        time.reserve(n);
+        for (int c = 0; c < count; ++c)
+            value[c].reserve(n);
+    }
+    size_t Size() const { return time.size(); }
+    void Add(double t) { time.push_back(t); }
+    void Value(int c, double v) { value[c].push_back(v); }
+};
+
+// RRI to DBP into the resampled series as their six-decimal text reads
+// back, PP as SBP - DBP of that.
+struct SeriesSamples {
+    TResampledSeries& res;
+    float* to[4] = {res.ResRRI.data(), res.ResSBP.data(), res.ResMBP.data(), res.ResDBP.data()};
+    size_t n = 0;
+    int64_t unreadable = 0; // the first row that reads back as no number
+    void Clear() { n = 0; }
+    void Reserve(size_t) {}
+    size_t Size() const { return n; }
+    void Add(double) { ++n; }
+    void Value(int c, double v)
+    {
+        const size_t i = n - 1;
+        if (!StoreReadBack(v, to[c][i]) && unreadable == 0)
+            unreadable = int64_t(n);
+        if (c == 3)
+            res.ResPP[i] = res.ResSBP[i] - res.ResDBP[i];
+    }
+};
+
+} // namespace
+
+VorKeep ResamplingKeep(double step, size_t maxSamples, int64_t maxBeats)
+{
+    VorKeep keep;
+    if (step > 0 && step <= 0.5) {
+        // The last sample's window reaches 50 steps beyond it and takes one
+        // knot beyond that; two minutes of grid leave room for it.
+        keep.knotSpan = (double(maxSamples) + 240) * step;
+        keep.timeSpan = double(maxSamples) * step + 1;
+        keep.maxBeats = maxBeats;
+    }
+    return keep;
+}
+
 FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double step,
                           ResampledSamples& out, size_t maxSamples)
 {
-    return ResampleCore(table, &channel, 1, step, out.time, &out.value, out.duration, out.truncated,
-                        maxSamples);
+    SampleVectors samples{out.time, &out.value, 1};
+    return ResampleCore(table, &channel, 1, step, samples, out.duration, out.truncated, maxSamples);
 }
 
 FileStatus ResampleAllSeries(const VorTable& table, double step, ResampledSet& out,
@@ -317,8 +380,35 @@ FileStatus ResampleAllSeries(const VorTable& table, double step, ResampledSet& o
     static constexpr ResampleChannel all[5] = {ResampleChannel::RRI, ResampleChannel::SBP,
                                                ResampleChannel::MBP, ResampleChannel::DBP,
                                                ResampleChannel::PP};
-    return ResampleCore(table, all, 5, step, out.time, out.value, out.duration, out.truncated,
-                        maxSamples);
+    SampleVectors samples{out.time, out.value, 5};
+    return ResampleCore(table, all, 5, step, samples, out.duration, out.truncated, maxSamples);
+}
+
+bool StoreReadBack(double v, float& to)
+{
+    double back = 0;
+    if (ReadBackFixed6(v, back)) {
+        to = ToSingle(back);
+        return true;
+    }
+    to = 0.0f;
+    return false;
+}
+
+FileStatus ResampleIntoSeries(const VorTable& table, double step, TResampledSeries& res,
+                              SeriesResampling& info)
+{
+    // The merged file's PP column was never read: four series do.
+    static constexpr ResampleChannel read[4] = {ResampleChannel::RRI, ResampleChannel::SBP,
+                                                ResampleChannel::MBP, ResampleChannel::DBP};
+    SeriesSamples samples{res};
+    info = SeriesResampling{};
+    FileStatus st = ResampleCore(table, read, 4, step, samples, info.duration, info.truncated,
+                                 static_cast<size_t>(MaxResampled));
+    res.ResCount = static_cast<int32_t>(samples.n);
+    res.SampleStep = step;
+    info.unreadableRow = samples.unreadable;
+    return st;
 }
 
 FileStatus WriteResampledFile(const std::string& target, std::span<const double> time,

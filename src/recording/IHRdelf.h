@@ -39,6 +39,12 @@ struct ResampledSamples {
 FileStatus ResampleSeries(const VorTable& table, ResampleChannel channel, double step,
                           ResampledSamples& out, size_t maxSamples = MaxResampled);
 
+// The part of a file that resampling its first maxSamples samples needs,
+// and the beats up to their end (at most maxBeats): ResampleSeries and the
+// others give the same samples of that part as of the whole file, which
+// only its duration (the rest's RR intervals) needs.
+VorKeep ResamplingKeep(double step, size_t maxSamples, int64_t maxBeats);
+
 // All five series at once, in the order RRI, SBP, MBP, DBP, PP; they share
 // their sample times.
 struct ResampledSet {
@@ -49,6 +55,23 @@ struct ResampledSet {
 };
 FileStatus ResampleAllSeries(const VorTable& table, double step, ResampledSet& out,
                              size_t maxSamples = MaxResampled);
+
+// The value the six-decimal text of v reads back as, in single precision;
+// false (and 0) where the text reads as no number.
+bool StoreReadBack(double v, float& to);
+
+// What ResampleIntoSeries found beside the samples.
+struct SeriesResampling {
+    double duration = 0;       // sum of all RR intervals of the file, s
+    bool truncated = false;    // more samples than the series hold would have followed
+    int64_t unreadableRow = 0; // the first sample (from 1) whose RRI to DBP read as no number
+};
+// The load's resampling: RRI, SBP, MBP and DBP of table into res as the
+// merged file's text of them reads back (StoreReadBack), PP as SBP - DBP, at
+// most MaxResampled samples; ResCount and SampleStep set. Entries beyond
+// ResCount are left as they were.
+FileStatus ResampleIntoSeries(const VorTable& table, double step, TResampledSeries& res,
+                              SeriesResampling& info);
 
 // Writes samples as "time value" lines.
 FileStatus WriteResampledFile(const std::string& target, const ResampledSamples& samples);

@@ -62,16 +62,9 @@ int64_t StoreResampledValues(const ResampledSet& samples, TResampledSeries& res)
     for (int k = 0; k < 4; ++k) {
         const double* from = samples.value[k].data();
         float* to = res.Series(k + 1).data();
-        for (size_t i = 0; i < rows; ++i) {
-            double back = 0;
-            if (ReadBackFixed6(from[i], back)) {
-                to[i] = ToSingle(back);
-            } else {
-                to[i] = 0.0f;
-                if (unreadable == 0 || int64_t(i) + 1 < unreadable)
-                    unreadable = int64_t(i) + 1;
-            }
-        }
+        for (size_t i = 0; i < rows; ++i)
+            if (!StoreReadBack(from[i], to[i]) && (unreadable == 0 || int64_t(i) + 1 < unreadable))
+                unreadable = int64_t(i) + 1;
     }
     float* pp = res.ResPP.data();
     const float* sbp = res.ResSBP.data();
@@ -82,13 +75,57 @@ int64_t StoreResampledValues(const ResampledSet& samples, TResampledSeries& res)
     return unreadable;
 }
 
-LoadResult LoadRecording(const LoadRequest& request)
+namespace
+{
+
+template <int N> void ZeroFrom(SeriesStore<N>& s, size_t from, size_t to)
+{
+    to = std::min(to, s.size());
+    if (to > from)
+        std::fill(s.begin() + std::ptrdiff_t(from), s.begin() + std::ptrdiff_t(to), 0.0f);
+}
+
+} // namespace
+
+void LoadStorage::Reuse(LoadedRecording& rec)
+{
+    if (rec.beats) {
+        beatsUsed = static_cast<size_t>(std::max(rec.beats->BeatLast, 0)) + 1;
+        beats = std::move(rec.beats);
+    }
+    if (rec.resampled) {
+        samplesUsed = static_cast<size_t>(std::max(rec.resampled->ResCount, 0));
+        resampled = std::move(rec.resampled);
+    }
+}
+
+LoadResult LoadRecording(const LoadRequest& request, LoadStorage* storage)
 {
     LoadResult result;
     LoadedRecording& rec = result.recording;
+    // The lines go with the load; the memory allocator keeps theirs for the
+    // next one, or for the charts in between.
+    VorTable table;
+    size_t beatsUsed = 0, samplesUsed = 0;
+    if (storage && storage->beats && storage->resampled) {
+        rec.beats = std::move(storage->beats);
+        rec.resampled = std::move(storage->resampled);
+        beatsUsed = storage->beatsUsed;
+        samplesUsed = storage->samplesUsed;
+    } else {
+        rec.beats = std::make_unique<TBeatSeries>();
+        rec.resampled = std::make_unique<TResampledSeries>();
+    }
+    size_t beatsWritten = 0, samplesWritten = 0;
     auto fail = [&](const FileStatus& st) {
         result.ok = false;
         result.error = st.message;
+        if (storage) {
+            storage->beats = std::move(rec.beats);
+            storage->resampled = std::move(rec.resampled);
+            storage->beatsUsed = std::max(beatsUsed, beatsWritten);
+            storage->samplesUsed = std::max(samplesUsed, samplesWritten);
+        }
         result.recording.beats.reset();
         result.recording.resampled.reset();
         return std::move(result);
@@ -102,28 +139,28 @@ LoadResult LoadRecording(const LoadRequest& request)
     rec.eventMarkerFileName = request.eventMarkerFileName;
     rec.eventMarkerFileExists = request.eventMarkerFileExists;
 
-    VorTable table;
-    FileStatus st = ReadVorTable(request.vorFileName, table);
+    FileStatus st = ReadVorTable(request.vorFileName, table,
+                                 ResamplingKeep(request.sampleStep, MaxResampled, MaxBeats));
     if (st.ok)
         st = CheckVorTable(table, rec.check);
     if (!st.ok)
         return fail(st);
+    rec.fileLines = table.fileLines;
 
-    // Resampling: the five series together. They keep the values their
+    // Resampling straight into the series: they keep the values their
     // temporary files' text would read back as (six decimals, then single
     // precision), without the files.
     progress(LoadStage::Resampling, 0, 1);
-    ResampledSet samples;
-    st = ResampleAllSeries(table, request.sampleStep, samples, static_cast<size_t>(MaxResampled));
+    SeriesResampling resampling;
+    st = ResampleIntoSeries(table, request.sampleStep, *rec.resampled, resampling);
+    samplesWritten = static_cast<size_t>(rec.resampled->ResCount);
     if (!st.ok)
         return fail(st);
     progress(LoadStage::Resampling, 1, 1);
-    rec.fileDuration = samples.duration;
-    rec.resampledTruncated = samples.truncated;
-    rec.resampled = std::make_unique<TResampledSeries>();
-    rec.resampled->SampleStep = request.sampleStep;
+    rec.fileDuration = resampling.duration;
+    rec.resampledTruncated = resampling.truncated;
     progress(LoadStage::Merging, 0, 1);
-    const int64_t unreadableLine = StoreResampledValues(samples, *rec.resampled);
+    const int64_t unreadableLine = resampling.unreadableRow;
     progress(LoadStage::Merging, 1, 1);
 
     if (request.eventMarkerFileExists) {
@@ -134,8 +171,8 @@ LoadResult LoadRecording(const LoadRequest& request)
     }
 
     progress(LoadStage::ReadingBeats, 0, 1);
-    rec.beats = std::make_unique<TBeatSeries>();
     st = ReadVORFile(table, *rec.beats, rec.beatInfo);
+    beatsWritten = static_cast<size_t>(rec.beatInfo.beatsLoaded);
     if (!st.ok)
         return fail(st);
     progress(LoadStage::ReadingBeats, 1, 1);
@@ -201,6 +238,13 @@ LoadResult LoadRecording(const LoadRequest& request)
     if (rec.markers.linesIgnored > 0)
         addNotice("Only the first " + std::to_string(MaxEventMarkers) + " event markers of " +
                   FileNamePart(request.eventMarkerFileName) + " were read.");
+    // What an earlier recording or the beats cut above left beyond the counts.
+    const size_t beats = static_cast<size_t>(rec.beats->BeatLast) + 1;
+    ZeroFrom(rec.beats->BeatTime, beats, std::max(beatsUsed, beatsWritten));
+    for (int k = 1; k <= SeriesCount; ++k) {
+        ZeroFrom(rec.beats->Series(k), beats, std::max(beatsUsed, beatsWritten));
+        ZeroFrom(rec.resampled->Series(k), samplesWritten, samplesUsed);
+    }
     progress(LoadStage::Done, 1, 1);
     result.ok = true;
     return result;

@@ -33,7 +33,7 @@ struct LoadRequest {
     LoadProgress progress;
 };
 
-// Entries of the arrays beyond BeatLast and ResCount hold no meaning.
+// Entries of the arrays beyond BeatLast and ResCount read 0.
 struct LoadedRecording {
     std::unique_ptr<TBeatSeries> beats;
     std::unique_ptr<TResampledSeries> resampled;
@@ -47,6 +47,7 @@ struct LoadedRecording {
     BeatReadInfo beatInfo;
     VorTableCheck check;
     double fileDuration = 0; // s, the whole file by its RR intervals
+    int64_t fileLines = 0;   // lines of the file, blank ones included
     bool resampledTruncated = false;
 };
 
@@ -57,10 +58,26 @@ struct LoadResult {
     LoadedRecording recording;
 };
 
-// Loads request.vorFileName. Touches no global and writes no file; what
-// the load works with (the parsed lines, the samples) is freed when it ends,
-// so that a loaded recording costs only its arrays.
-LoadResult LoadRecording(const LoadRequest& request);
+// What one load leaves to the next: the arrays of a recording to fill (the
+// program's recording before the last one, which a commit gives back).
+// Loads through one storage take no fresh memory for their arrays once a
+// recording as long has been loaded.
+struct LoadStorage {
+    std::unique_ptr<TBeatSeries> beats;
+    std::unique_ptr<TResampledSeries> resampled;
+    // How far the arrays may hold values: 0 beyond.
+    size_t beatsUsed = 0, samplesUsed = 0;
+
+    // Takes the arrays of rec (those a commit gave back) for the next load.
+    void Reuse(LoadedRecording& rec);
+};
+
+// Loads request.vorFileName. Touches no global and writes no file. With
+// storage the recording is built in its arrays and they go with the result
+// (a failed load leaves them there); without, in fresh ones. Of a file
+// longer than the program keeps, only the kept part is parsed, the rest
+// counted and checked.
+LoadResult LoadRecording(const LoadRequest& request, LoadStorage* storage = nullptr);
 
 // Fills res (ResCount too) with what the merged temporary file of samples
 // reads back as: RRI to DBP written with six decimals and read into single

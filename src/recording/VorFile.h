@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,23 +70,59 @@ bool IsBlankLine(std::string_view line);
 // Splits and converts one non-blank line.
 VorLine ParseVorLine(std::string_view line);
 
-// Every non-blank line of a VOR file, in order. The file may be UTF-8 (with
-// or without a byte-order mark), UTF-16 or UTF-32 with a byte-order mark,
-// with LF, CR LF or CR line ends.
+// How much of a long file a table keeps. A load keeps what its series can
+// hold and what their spline needs beyond it: lines are kept up to a beat at
+// which all of these hold (every line by default):
+// - the RR intervals summed since the first knot (the beat after the first)
+//   passed knotSpan seconds;
+// - it holds all three pressures, so that no gap in their readings reaches
+//   into the kept span from beyond it;
+// - maxBeats beats are kept, or its time column lies more than timeSpan
+//   seconds after the first beat's.
+struct VorKeep {
+    double knotSpan = std::numeric_limits<double>::infinity();
+    double timeSpan = std::numeric_limits<double>::infinity();
+    int64_t maxBeats = std::numeric_limits<int64_t>::max();
+};
+
+// What the lines after those a table keeps hold, counted and checked as the
+// kept ones are, without keeping them.
+struct VorRest {
+    int64_t lines = 0;            // non-blank lines
+    int64_t beats = 0;            // of them with a positive RR interval
+    int64_t firstSkippedLine = 0; // the first of them without one
+    int64_t timeGoesBackAt = 0;   // the first beat whose time is before the previous beat's
+    // The first line that is no VOR line (lineNo 0: none); the rest of the
+    // file is not read after it.
+    VorLine damaged;
+    std::vector<double> shortRR; // RR intervals below MinMedianRR, ms
+    double fileSeconds = 0;      // the RR intervals of the whole file, summed in order, s
+};
+
+// Every non-blank line of a VOR file, in order, up to where VorKeep stops
+// keeping them. The file may be UTF-8 (with or without a byte-order mark),
+// UTF-16 or UTF-32 with a byte-order mark, with LF, CR LF or CR line ends.
 struct VorTable {
     std::string fileName;
     std::vector<VorLine> lines;
+    VorRest rest;
+    int64_t fileLines = 0; // lines read from the file, blank ones included
+    // Lines of the file follow those kept.
+    bool Partial() const { return rest.lines > 0; }
 };
-FileStatus ReadVorTable(const std::string& fileName, VorTable& table);
-void ParseVorText(std::string_view text, VorTable& table);
+FileStatus ReadVorTable(const std::string& fileName, VorTable& table, const VorKeep& keep = {});
+void ParseVorText(std::string_view text, VorTable& table, const VorKeep& keep = {});
 
 // What a load must know of a table before it uses it.
+// Of the whole file, the lines a table does not keep included.
 struct VorTableCheck {
     int64_t beats = 0;            // lines with a positive RR interval
     int64_t linesSkipped = 0;     // lines without one
     int64_t firstSkippedLine = 0; // line number of the first of them
     int64_t timeGoesBackAt = 0;   // first beat line whose time is before the previous beat's
-    double medianRR = 0;          // ms, over the beats
+    // ms, over the beats; over the kept ones when the table keeps part of
+    // the file and the file's median is not below MinMedianRR.
+    double medianRR = 0;
 };
 // Below this median the RR column is not in milliseconds (seconds, most
 // likely); the RR intervals of small animals lie far above it.
@@ -96,7 +133,7 @@ inline constexpr double MinMedianRR = 10.0;
 // for a damaged line, its number.
 FileStatus CheckVorTable(const VorTable& table, VorTableCheck& check);
 // The line number of the first beat whose time column lies before that of
-// the beat before it; 0 when the column never goes back.
+// the beat before it, in the whole file; 0 when the column never goes back.
 int64_t FirstBackwardTimeLine(const VorTable& table);
 
 // ---- Beat reader --------------------------------------------------------------
@@ -110,11 +147,11 @@ struct BeatReadInfo {
 
 // Fills beats from the lines of the table with a positive RR interval (the
 // others are no beats): the first is beat 0 at time 0, the others follow at
-// their time less its time. When the time column goes back somewhere, every
-// beat time is the sum of the RR intervals after the first beat instead, as
-// the resampler counts it. Stops at the array size. Fails when no line has a
-// positive RR interval. Entries above BeatLast are left as they were (pass
-// fresh arrays).
+// their time less its time. When the time column goes back somewhere in the
+// file, every beat time is the sum of the RR intervals after the first beat
+// instead, as the resampler counts it. Stops at the array size or the kept
+// lines. Fails when no line has a positive RR interval. Entries above
+// BeatLast are left as they were.
 FileStatus ReadVORFile(const VorTable& table, TBeatSeries& beats, BeatReadInfo& info);
 FileStatus ReadVORFile(const std::string& fileName, TBeatSeries& beats, BeatReadInfo& info);
 

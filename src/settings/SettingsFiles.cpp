@@ -289,15 +289,28 @@ void InstallDefaultFiles()
     InstallDefaultFile(PresentationFileNames[Edition]);
 }
 
+bool GetFileDateTime(const std::string& fileName, std::string& date, std::string& time)
+{
+    struct stat st {
+    };
+    if (!FileReadable(fileName) || ::stat(fileName.c_str(), &st) != 0)
+        return false;
+    std::tm local{};
+    const std::time_t mtime = st.st_mtime;
+    localtime_r(&mtime, &local);
+    char buf[128];
+    if (std::strftime(buf, sizeof buf, "%x", &local) > 0)
+        date = buf;
+    if (std::strftime(buf, sizeof buf, "%X", &local) > 0)
+        time = buf;
+    return true;
+}
+
 bool GetFileInfo(const std::string& fileName, std::string& count, std::string& date,
                  std::string& time)
 {
     std::string text;
-    if (!ReadWhole(fileName, text))
-        return false;
-    struct stat st {
-    };
-    if (::stat(fileName.c_str(), &st) != 0)
+    if (!ReadWhole(fileName, text) || !GetFileDateTime(fileName, date, time))
         return false;
 
     // Line ends of any kind: CR LF, LF or CR alone.
@@ -314,15 +327,6 @@ bool GetFileInfo(const std::string& fileName, std::string& count, std::string& d
     if (!text.empty() && text.back() != '\n' && text.back() != '\r')
         ++lines;
     count = std::to_string(lines);
-
-    std::tm local{};
-    const std::time_t mtime = st.st_mtime;
-    localtime_r(&mtime, &local);
-    char buf[128];
-    if (std::strftime(buf, sizeof buf, "%x", &local) > 0)
-        date = buf;
-    if (std::strftime(buf, sizeof buf, "%X", &local) > 0)
-        time = buf;
     return true;
 }
 

@@ -82,5 +82,7 @@ void InstallDefaultFiles();
 // file cannot be read (false).
 bool GetFileInfo(const std::string& fileName, std::string& count, std::string& date,
                  std::string& time);
+// The date and time alone, without reading the file (a load counts its lines).
+bool GetFileDateTime(const std::string& fileName, std::string& date, std::string& time);
 
 } // namespace qen

@@ -18,12 +18,13 @@ namespace qen
 namespace
 {
 
-// A zero-filled array of n values plus the spare ones. A failed allocation
-// becomes the kit's out-of-memory error, never the end of the program.
-std::vector<double> NewArray(int n)
+// An array of n values plus the spare ones, not cleared. A failed
+// allocation becomes the kit's out-of-memory error, never the end of the
+// program.
+SampleArray NewArray(int n)
 {
     try {
-        return std::vector<double>(static_cast<size_t>(n) + SpareElements, 0.0);
+        return SampleArray(static_cast<size_t>(n) + SpareElements);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
@@ -41,7 +42,7 @@ void CheckLength(int n)
 // Max and Min as the kit defines them: a value greater than the maximum
 // raises it, otherwise a smaller one lowers the minimum. A NaN anywhere
 // gives 0 for both.
-void MinMax(const std::vector<double>& v, int n, double& mx, double& mn)
+void MinMax(const SampleArray& v, int n, double& mx, double& mn)
 {
     if (n < 1) {
         mx = mn = 0;
@@ -138,7 +139,7 @@ void TTimeSignal::SetLength(int n)
     CheckLength(n);
     const bool changed = n != Length;
     // New arrays first, so that a failed allocation changes nothing.
-    std::vector<double> newRe, newIm;
+    SampleArray newRe, newIm;
     const bool needRe = Re.empty() || changed;
     const bool needIm = Complex && (Im.empty() || changed);
     if (needRe)
@@ -150,7 +151,7 @@ void TTimeSignal::SetLength(int n)
     if (needIm)
         Im.swap(newIm);
     if (!Complex)
-        std::vector<double>().swap(Im);
+        SampleArray().swap(Im);
     if (Length != 0)
         SampleTime = SampleTime / Length * n;
     Length = n;
@@ -311,7 +312,7 @@ void TTimeSignal::FindMinMax()
 namespace
 {
 
-void DiffArray(std::vector<double>& x, int n, double factor, double& last, double& secondLast)
+void DiffArray(SampleArray& x, int n, double factor, double& last, double& secondLast)
 {
     if (n == 1) {
         // One sample: its partner two steps back is the previous block's
@@ -331,7 +332,7 @@ void DiffArray(std::vector<double>& x, int n, double factor, double& last, doubl
     secondLast = newSecondLast;
 }
 
-void IntegrateArray(std::vector<double>& x, int n, double dt6, double start, double end)
+void IntegrateArray(SampleArray& x, int n, double dt6, double start, double end)
 {
     x[n] = 0; // the spare element after the last sample
     if (n == 1) {
@@ -384,8 +385,8 @@ void TSpectrum::SetLength(int n)
     if (n == Length && !Data.empty())
         return;
     CheckLength(n);
-    std::vector<double> data = NewArray(n);
-    std::vector<double> phase = NewArray(n);
+    SampleArray data = NewArray(n);
+    SampleArray phase = NewArray(n);
     Data.swap(data);
     Phase.swap(phase);
     if (Length > 0)

@@ -4,10 +4,31 @@
 // (TMarkList), with the array helpers and window maths of the kit.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace qen
 {
+
+// The values of a container's array are allocated without being cleared: a
+// length change leaves them unspecified until a caller fills them, and the
+// analyses write every value they read.
+template <typename T> struct UninitializedAllocator : std::allocator<T> {
+    using value_type = T;
+    template <typename U> struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <typename U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using SampleArray = std::vector<double, UninitializedAllocator<double>>;
 
 // Spare values after the last element of every array: the real FFT writes
 // the pair after the last line there and integration clears the first one.
@@ -80,8 +101,8 @@ class TTimeSignal : public TMarkLists
     double SampleInterval = 0;
     double TimeSpan = 0;
     bool Complex = false;
-    std::vector<double> Re; // Length + SpareElements values once a length was set
-    std::vector<double> Im; // only while Complex
+    SampleArray Re; // Length + SpareElements values once a length was set
+    SampleArray Im; // only while Complex
     double MeanRe = 0, MeanIm = 0;
     double Min = 0, Max = 0;
 
@@ -122,8 +143,8 @@ class TSpectrum : public TMarkLists
     double StartFrequency = 0;
     double LineSpacing = 0;
     double SampleRate = 0;
-    std::vector<double> Data;
-    std::vector<double> Phase; // degrees, or the imaginary parts while complex
+    SampleArray Data;
+    SampleArray Phase; // degrees, or the imaginary parts while complex
     double Max = 0, Min = 0;
     int PeakWidth = 8;
     int AveragesDone = 0;

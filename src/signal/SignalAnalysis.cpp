@@ -447,6 +447,10 @@ void TFFTAnalysis::Average()
     case TAveraging::avNone:
         averaged_ = 1;
         A.CopyData(&S);
+        if (getStandardDeviation_) { // no deviation without averaging
+            std::fill_n(D.Data.begin(), len, 0.0);
+            std::fill_n(D.Phase.begin(), len, 0.0);
+        }
         break;
     case TAveraging::avInfiniteLinear:
     case TAveraging::avInfiniteExponential:

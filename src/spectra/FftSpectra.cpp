@@ -269,4 +269,24 @@ FftResult ComputeFftSpectra(const FftParams& params)
     return spectra.Compute(params);
 }
 
+void PrepareFftSpectra(int points, int windowIndex)
+{
+    if (points < MinFftPoints)
+        return;
+    // Any signal takes the same paths: a slow wave, every band enabled.
+    std::vector<float> rri(static_cast<size_t>(points)), bp(static_cast<size_t>(points));
+    for (size_t i = 0; i < rri.size(); ++i) {
+        rri[i] = static_cast<float>(800 + 50 * std::sin(0.01 * static_cast<double>(i)));
+        bp[i] = static_cast<float>(120 + 10 * std::sin(0.013 * static_cast<double>(i)));
+    }
+    FftParams p;
+    p.Input.RRI = rri;
+    p.Input.BP = bp;
+    p.Input.Bands.BandEnabled = {true, true, true, true, true};
+    p.Input.Bands.BandMin = {0, 0.003, 0.04, 0.15, 0.4};
+    p.Input.Bands.BandMax = {0.003, 0.04, 0.15, 0.4, 1};
+    p.FFTWindowIndex = windowIndex;
+    ComputeFftSpectra(p);
+}
+
 } // namespace qen

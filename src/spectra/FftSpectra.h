@@ -169,4 +169,11 @@ class FftSpectra
 // The same with components of its own for the one call.
 FftResult ComputeFftSpectra(const FftParams& params);
 
+// What a first computation of points samples through window windowIndex
+// (0..11, the window list) does once for the process, done beforehand: the
+// transform's plan and the window's coefficients, which the process keeps,
+// and the memory of the components' arrays, which it keeps for reuse when
+// they go. A computation afterwards costs what a repeated one costs.
+void PrepareFftSpectra(int points, int windowIndex);
+
 } // namespace qen

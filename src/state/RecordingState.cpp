@@ -7,37 +7,13 @@
 namespace qen
 {
 
-void CommitRecording(const LoadedRecording& rec)
+void CommitRecording(LoadedRecording& rec)
 {
-    // Copy the new data and clear what is left of the old; beyond both the
-    // arrays are 0 already.
-    if (rec.beats) {
-        const TBeatSeries& b = *rec.beats;
-        const size_t n = static_cast<size_t>(b.BeatLast) + 1;
-        const size_t old =
-            std::max<size_t>(static_cast<size_t>(BeatSeries.BeatLast) + 1, ClearedOnLoad);
-        for (int k = 0; k < 6; ++k) {
-            const auto& from = k == 0 ? b.BeatTime : b.Series(k);
-            auto& to = k == 0 ? BeatSeries.BeatTime : BeatSeries.Series(k);
-            std::copy(from.begin(), from.begin() + n, to.begin());
-            if (old > n)
-                std::fill(to.begin() + n, to.begin() + std::min<size_t>(old, MaxBeats), 0.0f);
-        }
-        BeatSeries.BeatLast = b.BeatLast;
-    }
-    if (rec.resampled) {
-        const TResampledSeries& r = *rec.resampled;
-        const size_t n = static_cast<size_t>(r.ResCount);
-        const size_t old = std::max<size_t>(static_cast<size_t>(Resampled.ResCount), ClearedOnLoad);
-        for (int k = 1; k <= 5; ++k) {
-            std::copy(r.Series(k).begin(), r.Series(k).begin() + n, Resampled.Series(k).begin());
-            if (old > n)
-                std::fill(Resampled.Series(k).begin() + n,
-                          Resampled.Series(k).begin() + std::min<size_t>(old, MaxResampled), 0.0f);
-        }
-        Resampled.ResCount = r.ResCount;
-        Resampled.SampleStep = r.SampleStep;
-    }
+    // The loaded arrays read 0 beyond their counts, as the program's must.
+    if (rec.beats)
+        SwapSeries(BeatSeries, *rec.beats);
+    if (rec.resampled)
+        SwapSeries(Resampled, *rec.resampled);
     DataFileName = rec.dataFileName;
     DisplayFileName = FileNamePart(rec.dataFileName);
     EventMarkers.EventMarkerFileName = rec.eventMarkerFileName;

@@ -7,7 +7,9 @@ namespace qen
 
 // Makes rec the loaded recording: beats, resampled series (entries beyond
 // the new counts read 0), DataFileName, DisplayFileName, markers, patient
-// record, the time range over the whole record and the data limits.
-void CommitRecording(const LoadedRecording& rec);
+// record, the time range over the whole record and the data limits. The
+// arrays of rec become the program's without a copy; rec gets those of the
+// recording before in exchange, for the next load (LoadStorage::Reuse).
+void CommitRecording(LoadedRecording& rec);
 
 } // namespace qen

@@ -1,4 +1,6 @@
-// ctest-labels: vor resample noqt
+// ctest-labels: vor resample noqt first-use
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -158,6 +160,63 @@ TEST_F(LoadTest, AShorterRecordingAfterALongOneShowsOnlyItsOwnData)
     EXPECT_DOUBLE_EQ(RRIDataMax, 700.0);
     EXPECT_DOUBLE_EQ(BPDataMax, 130.0);
     EXPECT_DOUBLE_EQ(TimeRange.RecordDuration, Resampled.ResCount * 0.5);
+}
+
+// The program's recording after a sequence of loads of every size, one of
+// them refused: each time what a load of that file alone gives, bit for bit,
+// and 0 beyond the counts.
+TEST_F(LoadTest, LoadsOfEverySizeInTurnHoldWhatEachFileAloneGives)
+{
+    struct File {
+        const char* name;
+        std::string vor;
+    };
+    const File files[] = {
+        {"medium", Generated("medium.VOR", data, 30000)},
+        {"ten beats", data.write("ten.VOR", Beats(10, 700, 130, 100, 80))},
+        {"cut at the capacity", Generated("long.VOR", data, 200000, 5)},
+        {"refused", data.write("bad.VOR", Beats(5, 900) + "5400 900 120 90\r\n")},
+        {"medium again", Generated("medium2.VOR", data, 30000)},
+        {"larger", Generated("larger.VOR", data, 60000, 8)},
+        {"ten beats again", data.write("ten2.VOR", Beats(10, 800))},
+        {"cut again", Generated("long2.VOR", data, 200000, 5)},
+    };
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    std::string installed;
+    // As the program loads: through one storage, whose arrays go to the
+    // program's recording and come back from it.
+    LoadStorage storage;
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        LoadResult alone = Load(f.vor);
+        LoadRequest req;
+        req.vorFileName = f.vor;
+        LoadResult r = LoadRecording(req, &storage);
+        ASSERT_EQ(r.ok, alone.ok);
+        if (!r.ok) {
+            EXPECT_EQ(DataFileName, installed);
+            continue;
+        }
+        CommitRecording(r.recording);
+        storage.Reuse(r.recording);
+        installed = f.vor;
+        const TBeatSeries& b = *alone.recording.beats;
+        const TResampledSeries& res = *alone.recording.resampled;
+        ASSERT_EQ(BeatSeries.BeatLast, b.BeatLast);
+        ASSERT_EQ(Resampled.ResCount, res.ResCount);
+        for (int k = 0; k <= 5; ++k) {
+            const auto& want = k == 0 ? b.BeatTime : b.Series(k);
+            const auto& have = k == 0 ? BeatSeries.BeatTime : BeatSeries.Series(k);
+            for (int i = 0; i < MaxBeats; ++i)
+                ASSERT_EQ(bits(have[size_t(i)]), i <= b.BeatLast ? bits(want[size_t(i)]) : 0u)
+                    << "beat series " << k << " entry " << i;
+        }
+        for (int k = 1; k <= 5; ++k)
+            for (int i = 0; i < MaxResampled; ++i)
+                ASSERT_EQ(bits(Resampled.Series(k)[size_t(i)]),
+                          i < res.ResCount ? bits(res.Series(k)[size_t(i)]) : 0u)
+                    << "resampled series " << k << " entry " << i;
+    }
 }
 
 TEST_F(LoadTest, A200000BeatFileLoadsUpToTheLimitAndSaysSo)

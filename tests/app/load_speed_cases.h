@@ -68,6 +68,73 @@ inline std::string LoadSpeedCaseText(std::string_view name)
     return FormatVorText(beats);
 }
 
+// Recordings longer than the program keeps, and what lies in their part
+// that is not kept: readings missing across the end of the kept span, lines
+// that are no beats, a time column that goes back or runs slow, a damaged
+// line, and more beats than the beat series hold.
+inline constexpr const char* LongLoadCases[] = {
+    "7d",           "3d-gaps-across-the-end", "3d-damaged-line",  "beats-over-capacity",
+    "short-rr-cut", "slow-time-column",       "no-sbp-first-day",
+};
+
+inline std::string LongLoadCaseText(std::string_view name)
+{
+    ExampleRecordingParams p;
+    p.seed = 5;
+    p.meanRRI = 900;
+    p.durationSeconds = 3 * 86400.0;
+    if (name == "7d") {
+        p.seed = 42;
+        p.meanRRI = 842;
+        p.durationSeconds = 7 * 86400.0;
+    } else if (name == "beats-over-capacity") {
+        p.meanRRI = 400; // 200,000 beats in less than the resampled span
+        p.durationSeconds = 80000;
+    } else if (name == "short-rr-cut") {
+        p.meanRRI = 300;
+        p.durationSeconds = 120000;
+    } else if (name == "slow-time-column" || name == "no-sbp-first-day") {
+        p.durationSeconds = 130000;
+    }
+    std::vector<ExampleBeat> beats = GenerateExampleRecording(p);
+    const auto seconds = [](const ExampleBeat& b) { return b.time / 1000.0; };
+    if (name == "3d-gaps-across-the-end") {
+        bool wentBack = false;
+        for (size_t i = 0; i < beats.size(); ++i) {
+            ExampleBeat& b = beats[i];
+            const double t = seconds(b);
+            if (t > 87300 && t < 87800)
+                b.sbp = b.dbp = 0;
+            if (t > 87000 && t < 90000)
+                b.mbp = 0;
+            if (t > 100000 && i % 5000 == 0)
+                b.rri = 0;
+            if (t > 150000 && !wentBack) {
+                b.time -= 5000;
+                wentBack = true;
+            }
+        }
+    } else if (name == "slow-time-column") {
+        for (ExampleBeat& b : beats)
+            b.time *= 0.9;
+    } else if (name == "no-sbp-first-day") {
+        for (ExampleBeat& b : beats)
+            if (seconds(b) < 90000)
+                b.sbp = 0;
+    }
+    std::string text = FormatVorText(beats);
+    if (name == "3d-damaged-line") {
+        // A line of four fields two days in.
+        size_t at = 0;
+        for (size_t i = 0; i < beats.size() && seconds(beats[i]) < 2 * 86400.0; ++i)
+            at = text.find('\n', at) + 1;
+        const size_t end = text.find('\r', at);
+        const size_t lastBlank = text.rfind(' ', end);
+        text.erase(lastBlank, end - lastBlank);
+    }
+    return text;
+}
+
 // FNV-1a, 64 bits.
 inline uint64_t LoadSpeedHash(std::string_view bytes, uint64_t h = 14695981039346656037ull)
 {

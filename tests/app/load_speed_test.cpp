@@ -1,5 +1,6 @@
-// ctest-labels: load-speed vor resample speed noqt
+// ctest-labels: load-speed vor resample speed noqt first-use
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -259,6 +260,125 @@ TEST(LoadSpeedText, RealRecordingsHoldWhatTheirTextReadsBack)
         }
     }
     EXPECT_GE(compared, 24);
+}
+
+// ---- Loaded values as the load of the earlier change gave them ---------------
+
+// What a load gives, in one line: whether it loaded, its error and notice,
+// the counts and bits of the beat and resampled series, the file's duration,
+// and what the check and the beat reader found in the whole file.
+std::string LoadDigest(const LoadResult& r)
+{
+    std::ostringstream o;
+    o << "ok " << r.ok << " error " << Hex(test::LoadSpeedHash(r.error)) << " notice "
+      << Hex(test::LoadSpeedHash(r.notice));
+    if (!r.ok)
+        return o.str();
+    const TResampledSeries& res = *r.recording.resampled;
+    const auto bytes = [](const float* p, size_t n) {
+        return std::string_view(reinterpret_cast<const char*>(p), n * sizeof(float));
+    };
+    uint64_t h = test::LoadSpeedHash({});
+    for (int k = 1; k <= 5; ++k)
+        h = test::LoadSpeedHash(bytes(res.Series(k).data(), size_t(res.ResCount)), h);
+    o << " samples " << res.ResCount << " " << Hex(h);
+    const TBeatSeries& b = *r.recording.beats;
+    const size_t beats = size_t(b.BeatLast) + 1;
+    h = test::LoadSpeedHash(bytes(b.BeatTime.data(), beats));
+    for (int k = 1; k <= 5; ++k)
+        h = test::LoadSpeedHash(bytes(b.Series(k).data(), beats), h);
+    const VorTableCheck& c = r.recording.check;
+    o << " beats " << beats << " " << Hex(h) << " duration "
+      << Hex(std::bit_cast<uint64_t>(r.recording.fileDuration)) << " truncated "
+      << r.recording.resampledTruncated << " in-file " << r.recording.beatInfo.beatsInFile
+      << " skipped " << c.linesSkipped << " first-skipped " << c.firstSkippedLine << " back-at "
+      << c.timeGoesBackAt << " rr-times " << r.recording.beatInfo.timesFromRR;
+    return o.str();
+}
+
+// tests/data/load_speed/loaded.txt: "recording|step|digest" per line.
+std::map<std::string, std::string> ReadLoadedDigests()
+{
+    std::map<std::string, std::string> all;
+    std::ifstream in(std::string(QEN_TEST_DATA_DIR) + "/load_speed/loaded.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t bar = line.rfind('|');
+        if (line.empty() || line[0] == '#' || bar == std::string::npos)
+            continue;
+        all[line.substr(0, bar)] = line.substr(bar + 1);
+    }
+    return all;
+}
+
+std::string StepText(double step)
+{
+    return step == 0.5 ? "0.5" : "0.1";
+}
+
+LoadResult LoadFile(const std::string& vor, double step)
+{
+    LoadRequest req;
+    req.vorFileName = vor;
+    req.sampleStep = step;
+    return LoadRecording(req);
+}
+
+// Every recording of the test data and the shipped examples, in both
+// editions' steps, loads as it did: the same beats and samples, bit for bit,
+// the same notices and refusals.
+TEST(LoadedValues, RealRecordingsLoadAsBefore)
+{
+    static const std::map<std::string, std::string> digests = ReadLoadedDigests();
+    // Named from the repository's top.
+    std::vector<std::pair<fs::path, std::string>> recordings;
+    const std::pair<fs::path, std::string> roots[] = {
+        {test::TestDataDir(), "tests/data/"},
+        {test::SourceProgramDir() / "QENsamples", "programdir/QENsamples/"}};
+    for (const auto& [root, label] : roots)
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            if (e.is_regular_file() && e.path().extension() == ".VOR")
+                recordings.emplace_back(e.path(),
+                                        label + e.path().lexically_relative(root).generic_string());
+    std::sort(recordings.begin(), recordings.end());
+    int pinned = 0;
+    for (const auto& [vor, name] : recordings) {
+        for (const double step : {0.5, 0.1}) {
+            const std::string key = name + "|" + StepText(step);
+            SCOPED_TRACE(key);
+            const std::string digest = LoadDigest(LoadFile(vor.string(), step));
+            const auto it = digests.find(key);
+            if (it == digests.end()) {
+                std::printf("not pinned: %s|%s\n", key.c_str(), digest.c_str());
+                continue;
+            }
+            EXPECT_EQ(digest, it->second) << "now: " << key << "|" << digest;
+            ++pinned;
+        }
+    }
+    EXPECT_GE(pinned, 30);
+}
+
+// Recordings longer than the program keeps: what is kept of them, bit for
+// bit, and what the notice and the check say of the whole file.
+TEST(LoadedValues, LongRecordingsLoadAsBefore)
+{
+    static const std::map<std::string, std::string> digests = ReadLoadedDigests();
+    test::TempDir dir;
+    for (const char* name : test::LongLoadCases) {
+        const std::string vor = dir.write(std::string(name) + ".VOR", test::LongLoadCaseText(name));
+        for (const double step : {0.5, 0.1}) {
+            const std::string key = std::string("generated/") + name + "|" + StepText(step);
+            SCOPED_TRACE(key);
+            const std::string digest = LoadDigest(LoadFile(vor, step));
+            const auto it = digests.find(key);
+            if (it == digests.end())
+                ADD_FAILURE() << "not pinned: " << key << "|" << digest;
+            else
+                EXPECT_EQ(digest, it->second) << "now: " << key << "|" << digest;
+        }
+        fs::remove(vor);
+    }
 }
 
 } // namespace

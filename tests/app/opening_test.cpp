@@ -1,4 +1,4 @@
-// ctest-labels: opening
+// ctest-labels: opening first-use
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include "platform/Chart.h"
 #include "platform/TestDoubles.h"
 #include "recording/OpenCheck.h"
+#include "settings/SettingsFiles.h"
 #include "settings/SystemSettings.h"
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
@@ -711,6 +712,32 @@ TEST_F(Opening, TheShippedExamplePassesTheCheckAndLoadsWithItsMarkersAndPatient)
     EXPECT_EQ(EventMarkers.EventMarkerText[1], "Baseline");
     EXPECT_EQ(PatientRecord[1], "Example Patient");
     EXPECT_FALSE(SampleCountText.empty());
+}
+
+// The line count a load shows (the time-domain report's "smpl.") counts the
+// lines of the whole file as before, blank ones and every kind of line end
+// included, also of a file longer than the program keeps.
+TEST_F(Opening, TheLoadCountsTheLinesOfTheWholeFile)
+{
+    std::string odd = VorText(300);
+    odd.insert(odd.find('\n', 2000) + 1, "\r\n   \n");
+    for (size_t at = 3000; at < 6000; at += 700)
+        odd[odd.find("\r\n", at)] = ' ', odd[odd.find("\n", at)] = '\r';
+    const std::string cases[][2] = {
+        {"odd.VOR", odd + "400000 1000 120 90 75"},
+        {"long.VOR", VorText(200000, 600) + "\r\n\r\n"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.write(name, text);
+        std::string count, date, time;
+        ASSERT_TRUE(GetFileInfo(file, count, date, time));
+        files().Pick(QString::fromStdString(file), 1);
+        ASSERT_TRUE(op->FileOpen());
+        EXPECT_EQ(SampleCountText, count);
+        EXPECT_EQ(FileDateText, date);
+        EXPECT_EQ(FileTimeText, time);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-// ctest-labels: resample noqt
+// ctest-labels: resample noqt first-use
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <random>
 #include <string>
@@ -361,6 +363,66 @@ TEST(Resample, StopsAtTheSampleLimitAndSaysSo)
     ASSERT_TRUE(ResampleSeries(table, ResampleChannel::RRI, 0.5, s, 1000).ok);
     EXPECT_EQ(s.time.size(), 396u); // knots at 1..199 s, grid 1.0 .. 198.5
     EXPECT_FALSE(s.truncated);
+}
+
+// The part of a file that ResamplingKeep keeps gives the samples the whole
+// file gives, bit for bit, whatever lies at its end: pauses, readings
+// missing across it, a channel without readings up to it, the time column
+// going back, in both editions' steps.
+TEST(Resample, TheKeptPartOfAFileGivesTheSamplesOfTheWholeFile)
+{
+    std::mt19937_64 rng(21);
+    int compared = 0;
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        const double step = round % 2 ? 0.1 : 0.5;
+        const size_t maxSamples = 200 + rng() % 1500;
+        const double end = double(maxSamples) * step; // s, where the samples stop
+        ExampleRecordingParams p;
+        p.seed = round;
+        p.durationSeconds = end * 3 + 400;
+        std::vector<ExampleBeat> beats = GenerateExampleRecording(p);
+        // Something odd around the end of the samples or beyond.
+        const double at = end + (double(rng() % 2000) / 1000 - 0.5) * 150;
+        const int kind = round % 6;
+        double shift = 0;
+        for (ExampleBeat& b : beats) {
+            const double t = b.time / 1000;
+            if (kind == 0 && t > at && shift == 0) {
+                shift = 20000 + double(rng() % 60000); // a pause of 20 to 80 s
+                b.rri += shift;
+            }
+            b.time += shift;
+            if (kind == 1 && t > at - 30 && t < at + 60)
+                b.sbp = b.dbp = 0;
+            if (kind == 2 && t < at + 20)
+                b.mbp = 0;
+            if (kind == 3 && t > at && t < at + 5)
+                b.dbp = 0;
+        }
+        if (kind == 4)
+            beats[beats.size() * 2 / 3].time -= 4000;
+        const std::string text = FormatVorText(beats);
+        VorTable whole, kept;
+        whole.fileName = kept.fileName = "x.VOR";
+        ParseVorText(text, whole);
+        ParseVorText(text, kept, ResamplingKeep(step, maxSamples, 1000000));
+        EXPECT_TRUE(kept.Partial());
+        ResampledSet a, b;
+        ASSERT_TRUE(ResampleAllSeries(whole, step, a, maxSamples).ok);
+        ASSERT_TRUE(ResampleAllSeries(kept, step, b, maxSamples).ok);
+        EXPECT_TRUE(a.truncated);
+        EXPECT_EQ(b.truncated, a.truncated);
+        EXPECT_EQ(std::bit_cast<uint64_t>(b.duration), std::bit_cast<uint64_t>(a.duration));
+        ASSERT_EQ(b.time.size(), a.time.size());
+        for (int c = 0; c < 5; ++c)
+            for (size_t i = 0; i < a.time.size(); ++i)
+                ASSERT_EQ(std::bit_cast<uint64_t>(b.value[c][i]),
+                          std::bit_cast<uint64_t>(a.value[c][i]))
+                    << "series " << c << " sample " << i;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 24);
 }
 
 TEST(Resample, RefusesACommaInTheTimeOrRRColumnNamingTheLine)

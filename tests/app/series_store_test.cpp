@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "state/Variable.h"
+#include "support/TestEnv.h"
 
 using namespace qen;
 
@@ -45,25 +46,12 @@ TEST(SeriesStore, FreshReadsZeroCopiesAreDeepMovesKeepBothUsable)
 }
 
 #ifdef __linux__
-long ResidentKb()
-{
-    long kb = -1;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmRSS: %ld", &kb) == 1)
-                break;
-        std::fclose(f);
-    }
-    return kb;
-}
-
 // Fresh series take memory only where they are written: twenty pairs of
 // full-size beat and resampled series, with a short recording's worth
 // written into each, stay far below the 150 MB their capacity spans.
 TEST(SeriesStore, MemoryFollowsWhatIsWritten)
 {
-    const long before = ResidentKb();
+    const long before = test::ResidentKb();
     ASSERT_GT(before, 0);
     std::vector<std::unique_ptr<TBeatSeries>> beats;
     std::vector<std::unique_ptr<TResampledSeries>> res;
@@ -75,7 +63,7 @@ TEST(SeriesStore, MemoryFollowsWhatIsWritten)
             res.back()->ResRRI[i] = 800.0f;
         }
     }
-    EXPECT_LT(ResidentKb() - before, 20 * 1024);
+    EXPECT_LT(test::ResidentKb() - before, 20 * 1024);
 }
 #endif
 

@@ -1,5 +1,9 @@
-// ctest-labels: vor noqt
+// ctest-labels: vor noqt first-use
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -207,6 +211,78 @@ TEST(NumberText, AppendFixedAgreesWithFormatFixed)
     EXPECT_EQ(s, "n/a");
 }
 
+// A recording's numbers read as from_chars reads them, bit for bit: the
+// usual short decimals, long ones, exponents, signs and what is no number.
+TEST(NumberText, PlainNumbersReadAsFromChars)
+{
+    const auto expectSame = [](const std::string& token) {
+        SCOPED_TRACE(token);
+        std::string_view t = token;
+        if (!t.empty() && t.front() == '+')
+            t.remove_prefix(1);
+        double want = 0;
+        const auto [ptr, ec] =
+            std::from_chars(t.data(), t.data() + t.size(), want, std::chars_format::general);
+        const bool wantOk = !t.empty() && t.front() != 'i' && t.front() != 'n' &&
+                            t.front() != 'I' && t.front() != 'N' && ec == std::errc() &&
+                            ptr == t.data() + t.size() && std::isfinite(want);
+        double have = 0;
+        ASSERT_EQ(ParsePlainNumber(token, have), wantOk);
+        if (wantOk) {
+            ASSERT_EQ(std::bit_cast<uint64_t>(have), std::bit_cast<uint64_t>(want));
+        }
+    };
+    for (const char* token : {"0",
+                              "-0",
+                              "0.0",
+                              "-0.000000",
+                              "+12.5",
+                              "842.13",
+                              ".5",
+                              "-.5",
+                              "5.",
+                              "1.2.3",
+                              "",
+                              "-",
+                              ".",
+                              "+",
+                              "1e3",
+                              "1E-2",
+                              "inf",
+                              "nan",
+                              "-inf",
+                              "0x10",
+                              "12a",
+                              " 1",
+                              "1 ",
+                              "999999999999999",
+                              "9999999999999999",
+                              "0.1234567890123",
+                              "0.12345678901234567",
+                              "123456789.123456",
+                              "1234567.12345678",
+                              "000000000000001.5",
+                              "1e400",
+                              "4.9e-324",
+                              "9007199254740993",
+                              "0.30000000000000004",
+                              "17976931348623157e292"})
+        expectSame(token);
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 300000; ++i) {
+        std::string token = rng() % 8 == 0 ? "-" : "";
+        const int before = int(rng() % 9), after = int(rng() % 11) - 1;
+        for (int d = 0; d < before; ++d)
+            token += char('0' + rng() % 10);
+        if (after >= 0) {
+            token += '.';
+            for (int d = 0; d < after; ++d)
+                token += char('0' + rng() % 10);
+        }
+        expectSame(token);
+    }
+}
+
 TEST(SaveAs, WholeRecordWritesEveryLineAndAZoomedRangeItsBeats)
 {
     test::TempDir dir;
@@ -307,6 +383,184 @@ TEST(ExampleRecording, TimesAddUpAndTheSeedDecides)
     for (double hz = 0.23; hz <= 0.27; hz += 0.002)
         best = std::max(best, power(hz));
     EXPECT_GT(best, 20 * power(0.4));
+}
+
+// The same lines, bit for bit, whether read from a file block by block
+// (the load) or parsed from the whole text.
+void ExpectSameLines(const VorTable& read, const VorTable& parsed)
+{
+    ASSERT_EQ(read.lines.size(), parsed.lines.size());
+    for (size_t i = 0; i < read.lines.size(); ++i) {
+        const VorLine& a = read.lines[i];
+        const VorLine& b = parsed.lines[i];
+        SCOPED_TRACE("line " + std::to_string(b.lineNo));
+        ASSERT_EQ(a.lineNo, b.lineNo);
+        ASSERT_EQ(a.fieldCount, b.fieldCount);
+        ASSERT_EQ(a.rrIsNumber, b.rrIsNumber);
+        ASSERT_EQ(a.plainTimeRR, b.plainTimeRR);
+        for (int f = 0; f < 5; ++f)
+            ASSERT_EQ(std::bit_cast<uint64_t>(a.field[f]), std::bit_cast<uint64_t>(b.field[f]))
+                << "field " << f + 1;
+    }
+}
+
+// Every kind of line end, blank and odd lines, lines across the edges of the
+// reader's blocks (a CR at the end of one, its LF at the start of the next),
+// a line longer than a block, byte-order marks: the file read block by
+// block gives the lines of its whole text.
+TEST(VorReader, ReadBlockByBlockGivesTheLinesOfTheWholeText)
+{
+    const char* odd[] = {"  1000   850  120.5 90 75  ",
+                         "\t2000\t850\t120\t90\t75",
+                         "3000 850,5 120 90 75",
+                         "+4000 850 120 90 75",
+                         "5000 8.5e2 120 90 75",
+                         "6000 850 120 90",
+                         "7000 850 120 90 75 60",
+                         "8000 850. 120 90 75",
+                         "9000 -.5 120 90 75",
+                         "10000 1234567890123456 120 90 75",
+                         "11000 850 abc 90 75",
+                         "12000 850 120 90 7\x01"
+                         "5",
+                         "",
+                         "   ",
+                         "13000 0 120 90 75",
+                         "-0 -0.0 -0 0.000 -12.5"};
+    std::mt19937_64 rng(3);
+    std::string body;
+    double t = 0;
+    for (int i = 0; i < 30000; ++i) {
+        t += 800 + double(rng() % 40000) / 100;
+        std::string line = FormatFixed(t, 2) + " " + FormatFixed(std::fmod(t, 997) + 300, 2) + " " +
+                           FormatFixed(120 + double(rng() % 1000) / 100, 4) + " 95.1234 " +
+                           FormatFixed(75 + double(rng() % 1000) / 1000, 4);
+        if (rng() % 50 == 0)
+            line = odd[rng() % std::size(odd)];
+        static const char* ends[] = {"\r\n", "\n", "\r", "\r\n"};
+        body += line + ends[rng() % 4];
+    }
+    // A CR that ends the reader's first block (256 KiB) and its LF that
+    // begins the next, and a line longer than a block.
+    const size_t block = size_t{1} << 18;
+    std::string text = body.substr(0, block - 40) + "\n5 5 5 5 5";
+    text.resize(block - 1, ' ');
+    text += "\r\n" + body.substr(block - 40);
+    ASSERT_EQ(text[block - 1], '\r');
+    text.insert(text.find('\n', text.size() / 2) + 1, std::string(300000, '5') + " 1 1 1 1\n");
+
+    test::TempDir dir;
+    const std::string cases[][2] = {
+        {"plain.VOR", text},
+        {"bom.VOR", "\xEF\xBB\xBF" + text},
+        {"no-end.VOR", text + "99999 850 120 90 75"},
+        {"cr-end.VOR", text.substr(0, block)},
+        {"tiny.VOR", "1000 1000 120 90 75"},
+        {"empty.VOR", ""},
+    };
+    for (const auto& [name, content] : cases) {
+        SCOPED_TRACE(name);
+        VorTable read, parsed;
+        ASSERT_TRUE(ReadVorTable(dir.write(name, content), read).ok);
+        std::string_view whole = content;
+        if (whole.substr(0, 3) == "\xEF\xBB\xBF")
+            whole.remove_prefix(3);
+        ParseVorText(whole, parsed);
+        ExpectSameLines(read, parsed);
+        EXPECT_FALSE(read.Partial());
+    }
+    // UTF-16 with its byte-order mark.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("1000 1000 120 90 75\r\n2000 1000,5 121 91 76\r\n"))
+        utf16 += std::string{c, '\0'};
+    VorTable read, parsed;
+    ASSERT_TRUE(ReadVorTable(dir.write("utf16.VOR", utf16), read).ok);
+    ParseVorText("1000 1000 120 90 75\r\n2000 1000,5 121 91 76\r\n", parsed);
+    ExpectSameLines(read, parsed);
+}
+
+// A table that keeps the start of a long file counts and checks the rest as
+// the whole table does: beats, lines that are no beats, the time column
+// going back, the median RR interval and the first damaged line.
+TEST(VorReader, TheRestOfALongFileIsCheckedAsTheWholeFile)
+{
+    ExampleRecordingParams p;
+    p.seed = 4;
+    p.durationSeconds = 4000;
+    const std::vector<ExampleBeat> beats = GenerateExampleRecording(p);
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<ExampleBeat>&)> change;
+        const char* damage; // a line put in after the kept part, if any
+    };
+    const Case cases[] = {
+        {"as generated", [](auto&) {}, nullptr},
+        {"no beats and a time going back after the kept part",
+         [](auto& b) {
+             b[3000].rri = 0;
+             b[3100].rri = -5;
+             b[4000].time -= 3000;
+         },
+         nullptr},
+        {"a time going back in the kept part", [](auto& b) { b[100].time -= 2000; }, nullptr},
+        {"most beats too short for milliseconds",
+         [](auto& b) {
+             for (size_t i = 1500; i < b.size(); ++i)
+                 b[i].rri = 0.8;
+         },
+         nullptr},
+        {"a damaged line after the kept part", [](auto&) {}, "4 fields only"},
+        {"a comma after the kept part", [](auto&) {}, "1,5 850 120 90 75"},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ExampleBeat> b = beats;
+        c.change(b);
+        std::string text = FormatVorText(b);
+        if (c.damage) {
+            const size_t at = text.size() * 4 / 5;
+            text.insert(text.find('\n', at) + 1, std::string(c.damage) + "\r\n");
+        }
+        VorTable whole, kept, parsedKept;
+        whole.fileName = parsedKept.fileName = "long.VOR";
+        ParseVorText(text, whole);
+        VorKeep keep;
+        keep.knotSpan = 500;
+        keep.timeSpan = 400;
+        keep.maxBeats = 300;
+        ASSERT_TRUE(ReadVorTable(dir.write("long.VOR", text), kept, keep).ok);
+        ParseVorText(text, parsedKept, keep);
+        ASSERT_TRUE(kept.Partial());
+        ASSERT_LT(kept.lines.size(), whole.lines.size() / 4);
+        ExpectSameLines(kept, parsedKept);
+        VorTable head = whole;
+        head.lines.resize(kept.lines.size());
+        head.rest = {};
+        ExpectSameLines(kept, head);
+
+        VorTableCheck all, part;
+        const FileStatus stAll = CheckVorTable(whole, all);
+        const FileStatus stPart = CheckVorTable(kept, part);
+        EXPECT_EQ(stPart.ok, stAll.ok);
+        EXPECT_EQ(stPart.message, stAll.message);
+        EXPECT_EQ(part.beats, all.beats);
+        EXPECT_EQ(part.linesSkipped, all.linesSkipped);
+        EXPECT_EQ(part.firstSkippedLine, all.firstSkippedLine);
+        EXPECT_EQ(part.timeGoesBackAt, all.timeGoesBackAt);
+        if (!stAll.ok)
+            continue;
+        auto wholeBeats = std::make_unique<TBeatSeries>();
+        auto keptBeats = std::make_unique<TBeatSeries>();
+        BeatReadInfo wholeInfo, keptInfo;
+        ASSERT_TRUE(ReadVORFile(whole, *wholeBeats, wholeInfo).ok);
+        ASSERT_TRUE(ReadVORFile(kept, *keptBeats, keptInfo).ok);
+        EXPECT_EQ(keptInfo.beatsInFile, wholeInfo.beatsInFile);
+        EXPECT_EQ(keptInfo.linesSkipped, wholeInfo.linesSkipped);
+        EXPECT_EQ(keptInfo.timesFromRR, wholeInfo.timesFromRR);
+        for (int i = 0; i <= keptBeats->BeatLast; ++i)
+            ASSERT_EQ(keptBeats->BeatTime[size_t(i)], wholeBeats->BeatTime[size_t(i)]) << i;
+    }
 }
 
 TEST(LineReader, LinesAcrossBufferEdges)

@@ -1,8 +1,10 @@
-// ctest-labels: speed windows
+// ctest-labels: speed windows first-use
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
 #include "support/ControlWalker.h"
 #include "support/WindowTestFixture.h"
@@ -76,6 +78,21 @@ TEST_F(WindowDraws, EachChartOnceWhenOpenedFromAnotherWindow)
         ASSERT_EQ(OpenWindows(), 1);
         ExpectDrawnOnce(CurrentWindow());
     }
+}
+
+// What a load prepares for the analysis windows once the time view has been
+// painted draws nothing; the FFT window opens on it and draws once.
+TEST_F(WindowDraws, WhatALoadPreparesDrawsNothing)
+{
+    TimeDomainView& view = *form->timeView();
+    LoadFixture();
+    QApplication::processEvents(); // the view's paint
+    const int loaded[2] = {view.Chart1->FullRedrawCount(), view.Chart4->FullRedrawCount()};
+    for (int i = 0; i < 3; ++i)
+        Settle();
+    EXPECT_EQ(view.Chart1->FullRedrawCount(), loaded[0]);
+    EXPECT_EQ(view.Chart4->FullRedrawCount(), loaded[1]);
+    ExpectDrawnOnce(ClickWindowButton(7));
 }
 
 } // namespace

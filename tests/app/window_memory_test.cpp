@@ -1,4 +1,4 @@
-// ctest-labels: speed windows
+// ctest-labels: speed windows first-use
 #include <cstddef>
 
 #include <QAction>
@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Memory.h"
 #include "recording/ExampleRecording.h"
+#include "spectra/FftSpectra.h"
+#include "spectra/SpectralInput.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
+#include "state/WindowInputs.h"
+#include "support/TestEnv.h"
 #include "support/WindowTestFixture.h"
 #include "window/AnalysisWindow.h"
 
@@ -105,6 +112,42 @@ TEST_F(WindowMemory, TheFFTWindowLeavesItsBuffersWhenItCloses)
     EXPECT_LT(double(after) - double(before), 6 * MB)
         << "kept after closing: " << (double(after) - double(before)) / MB << " MB";
 }
+
+#if defined(__linux__)
+// Freed memory stays for reuse, as the program sets it at its start.
+class PreparedWindowMemory : public WindowMemory
+{
+  protected:
+    void SetUp() override
+    {
+        KeepFreedMemoryForReuse();
+        WindowMemory::SetUp();
+    }
+};
+
+// Once a load's view has been painted, the FFT window's computation runs
+// unseen, so that the window's first opening finds the transform's plan, its
+// window and the memory of its arrays as an opening after it does: its
+// computation of the loaded day touches hardly any fresh memory (before,
+// some 11 MB).
+TEST_F(PreparedWindowMemory, TheLoadPreparesTheFFTWindowsFirstComputation)
+{
+#if defined(QEN_OWN_MALLOC)
+    GTEST_SKIP() << "the sanitizer's allocator keeps memory its own way";
+#endif
+    const WindowInputs in = CurrentWindowInputs();
+    FftParams p;
+    p.Input = SpectralInputOf(in.analysis, 1);
+    p.Input.Bands = in.bands;
+    p.FFTWindowIndex = CommonSettings[common::fftwindow::WindowIndex];
+    ASSERT_EQ(AnalysedPoints(p.Input.SampleCount()), 131072);
+    const long faults = test::MinorFaults();
+    const FftResult r = ComputeFftSpectra(p);
+    const long fresh = test::MinorFaults() - faults;
+    ASSERT_TRUE(r.Computable);
+    EXPECT_LT(fresh, 640) << fresh << " fresh pages";
+}
+#endif
 
 } // namespace
 } // namespace qen

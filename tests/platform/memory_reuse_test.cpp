@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/System.h"
+#include "base/Memory.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -28,7 +28,7 @@ TEST(MemoryReuse, FreedBlocksStayForTheNextWindow)
 #if !defined(__GLIBC__) || defined(QEN_OWN_MALLOC)
     GTEST_SKIP() << "only the C library's own allocator is tuned";
 #else
-    qen::platform::KeepFreedMemoryForReuse();
+    qen::KeepFreedMemoryForReuse();
     const size_t size = 12 * 1024 * 1024;
     const size_t mappedBefore = mallinfo2().hblkhd;
     auto* block = static_cast<char*>(std::malloc(size));

@@ -1,4 +1,4 @@
-// ctest-labels: dsp noqt
+// ctest-labels: dsp noqt first-use
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 
 #include "signal/Dsp.h"
 #include "signal/SignalErrors.h"
+#include "support/TestEnv.h"
 
 using namespace qen;
 
@@ -15,10 +16,8 @@ TEST(TimeSignal, LengthAndTimeBase)
     TTimeSignal s;
     EXPECT_EQ(s.Length, 0);
     EXPECT_TRUE(s.Re.empty());
-    s.SetLength(1024);
+    s.SetLength(1024); // values unspecified until written
     ASSERT_GE(s.Re.size(), 1024u + 2);
-    for (double v : s.Re)
-        ASSERT_EQ(v, 0.0);
     s.SetSampleTime(8.0);
     s.SetLength(2048); // keeps the sample interval
     EXPECT_DOUBLE_EQ(s.SampleTime, 16.0);
@@ -47,6 +46,23 @@ TEST(TimeSignal, LengthAndTimeBase)
     EXPECT_EQ(s.Re.data(), before);
     EXPECT_EQ(s.Re[5], 42);
 }
+
+#ifdef __linux__
+// A new length costs no memory until samples are written: the arrays are
+// not cleared, since every analysis writes what it reads.
+TEST(TimeSignal, ANewLengthTakesMemoryOnlyWhereWritten)
+{
+    const long before = test::ResidentKb();
+    ASSERT_GT(before, 0);
+    TTimeSignal s;
+    s.SetComplex(true);
+    s.SetLength(8 << 20); // 64 MB a part
+    TSpectrum spectrum;
+    spectrum.SetLength(8 << 20);
+    s.Re[0] = s.Im[0] = spectrum.Data[0] = spectrum.Phase[0] = 1;
+    EXPECT_LT(test::ResidentKb() - before, 16 * 1024);
+}
+#endif
 
 TEST(TimeSignal, ComplexArraysFollowTheFlag)
 {
@@ -104,6 +120,8 @@ TEST(TimeSignal, AssignCopiesSizesAndMarksButNotSamples)
     a.SetLength(16);
     a.SetSampleTime(2);
     a.Re[3] = 7;
+    b.SetLength(16);
+    b.Re[3] = -1;
     a.MeanRe = 1.5;
     a.List(2).Add({5, 1, 0, 0, 0, 9});
     b.SelectMarkList(1);
@@ -111,7 +129,7 @@ TEST(TimeSignal, AssignCopiesSizesAndMarksButNotSamples)
     EXPECT_EQ(b.Length, 16);
     EXPECT_DOUBLE_EQ(b.SampleTime, 2);
     EXPECT_DOUBLE_EQ(b.MeanRe, 1.5);
-    EXPECT_EQ(b.Re[3], 0);
+    EXPECT_EQ(b.Re[3], -1);
     EXPECT_EQ(b.List(2).Count(), 1);
     EXPECT_EQ(b.MarkListIndex(), 1);
     EXPECT_EQ(b.List(0).SortKind(), 3);

@@ -1,4 +1,5 @@
 // ctest-labels: fft noqt
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,6 +43,13 @@ double PhaseDistance(double a, double b)
 {
     const double d = std::fmod(std::abs(a - b), 360.0);
     return std::min(d, 360 - d);
+}
+
+// A new length leaves the lines unspecified: all 0 but those set after.
+void ClearSpectrum(TSpectrum& s)
+{
+    std::fill(s.Data.begin(), s.Data.end(), 0.0);
+    std::fill(s.Phase.begin(), s.Phase.end(), 0.0);
 }
 
 } // namespace
@@ -408,6 +416,7 @@ TEST(FFTAnalysis, InverseReproducesTheCosine)
     TSpectrumPoint p;
     p.SetLength(N);
     p.SetSampleTime(32);
+    ClearSpectrum(*p.Spectrum);
     p.Spectrum->Data[k] = A;
     p.Spectrum->Phase[k] = phi;
     for (TSpectrumType type :
@@ -444,6 +453,7 @@ TEST(FFTAnalysis, InverseOfAComplexPoint)
     p.SetComplex(true);
     p.SetLength(N);
     p.SetSampleTime(4);
+    ClearSpectrum(*p.Spectrum);
     p.Spectrum->Data[k] = A;
     p.Spectrum->Phase[k] = phi;
     TFFTAnalysis fft;

@@ -89,6 +89,8 @@ TEST(SpectrumPoint, AssignAndCopyData)
     src.Spectrum->Data[3] = 2;
 
     TSpectrumPoint p;
+    p.SetLength(1024);
+    p.TimeSignal->Re[10] = -1;
     p.Assign(src);
     EXPECT_EQ(p.Length(), 1024);
     EXPECT_EQ(p.SampleTime(), 512);
@@ -96,7 +98,7 @@ TEST(SpectrumPoint, AssignAndCopyData)
     EXPECT_EQ(p.Spectrum->Length, 512);
     EXPECT_EQ(p.SensorUnits, "ms");
     EXPECT_FALSE(p.Active);
-    EXPECT_EQ(p.TimeSignal->Re[10], 0); // sizes only
+    EXPECT_EQ(p.TimeSignal->Re[10], -1); // sizes only
 
     p.CopyData(&src);
     EXPECT_EQ(p.TimeSignal->Re[10], 5);

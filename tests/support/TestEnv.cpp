@@ -1,12 +1,17 @@
 #include "support/TestEnv.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include <unistd.h>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
 
 namespace qen::test
 {
@@ -97,6 +102,32 @@ void RemoveRunTempRoot()
 {
     std::error_code ec;
     fs::remove_all(RunTempRoot(), ec);
+}
+
+long ResidentKb()
+{
+    long kb = -1;
+#ifdef __linux__
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %ld", &kb) == 1)
+                break;
+        std::fclose(f);
+    }
+#endif
+    return kb;
+}
+
+long MinorFaults()
+{
+#ifdef __linux__
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+#else
+    return -1;
+#endif
 }
 
 } // namespace qen::test

@@ -43,4 +43,9 @@ void PointHomeAtRunTempRoot();
 // What both test mains do last.
 void RemoveRunTempRoot();
 
+// The memory of the process: resident kB, and the pages it has touched for
+// the first time (fresh memory); -1 where the system does not tell.
+long ResidentKb();
+long MinorFaults();
+
 } // namespace qen::test

@@ -1,0 +1,97 @@
+#pragma once
+// What the benchmarks that measure in fresh processes share: the benchmark
+// run again with other arguments and what it prints, the memory and fresh
+// pages of the process, the machine's load average, medians.
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace qen::bench
+{
+
+// Runs this program again with args and collects what it prints; false when
+// it could not start or did not end with status 0.
+inline bool RunSelf(const std::vector<std::string>& args, std::string& output)
+{
+    output.clear();
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> words = args;
+    std::vector<char*> argv = {self.data()};
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    char buf[256];
+    ssize_t n = 0;
+    while (rc == 0 && (n = read(fds[0], buf, sizeof buf)) > 0)
+        output.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    if (rc == 0)
+        waitpid(pid, &status, 0);
+    return rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A field of /proc/self/status in kB ("VmHWM:", "VmRSS:").
+inline long StatusKb(const char* key)
+{
+    long kb = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t n = std::strlen(key);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, key, n) == 0) {
+                kb = std::strtol(line + n, nullptr, 10);
+                break;
+            }
+        std::fclose(f);
+    }
+    return kb;
+}
+
+// Pages the process has touched for the first time: fresh memory.
+inline long MinorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+// The machine's load average over the last minute.
+inline double LoadAverage()
+{
+    double avg[1] = {0};
+    return getloadavg(avg, 1) == 1 ? avg[0] : -1;
+}
+
+inline double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
+} // namespace qen::bench
