@@ -411,14 +411,48 @@ void ChartSeries::Changed()
     chart_.SeriesChanged();
 }
 
+void ChartSeries::SetAxisPoints(std::vector<float> keys, std::vector<float> values)
+{
+    const size_t n = std::min(keys.size(), values.size());
+    keys.resize(n);
+    values.resize(n);
+    axisPoints_ =
+        std::make_shared<const AxisPoints>(AxisPoints{std::move(keys), std::move(values)});
+    Changed();
+}
+
+void ChartSeries::ClearAxisPoints()
+{
+    axisPoints_.reset();
+    Changed();
+}
+
 std::optional<QCPRange> ChartSeries::ValueRangeIn(const QCPRange& keys) const
 {
     if (rangeCache_.revision == revision_ && rangeCache_.keys == keys)
         return rangeCache_.values;
-    bool found = false;
-    const QCPRange r = plottable_->getValueRange(found, QCP::sdBoth, keys);
-    rangeCache_ = {revision_, keys, found ? std::optional<QCPRange>(r) : std::nullopt};
-    return rangeCache_.values;
+    std::optional<QCPRange> values;
+    if (axisPoints_) {
+        const std::vector<float>& k = axisPoints_->keys;
+        const auto lo = std::lower_bound(k.begin(), k.end(), keys.lower,
+                                         [](float a, double b) { return double(a) < b; });
+        const auto hi = std::upper_bound(lo, k.end(), keys.upper,
+                                         [](double a, float b) { return a < double(b); });
+        const size_t from = std::max<ptrdiff_t>(0, lo - k.begin() - 1);
+        const size_t to = std::min(k.size(), size_t(hi - k.begin()) + 1);
+        if (from < to) {
+            const auto v = axisPoints_->values.begin();
+            const auto [mn, mx] = std::minmax_element(v + ptrdiff_t(from), v + ptrdiff_t(to));
+            values = QCPRange(*mn, *mx);
+        }
+    } else {
+        bool found = false;
+        const QCPRange r = plottable_->getValueRange(found, QCP::sdBoth, keys);
+        if (found)
+            values = r;
+    }
+    rangeCache_ = {revision_, keys, values};
+    return values;
 }
 
 void ChartSeries::SetData(std::span<const double> x, std::span<const double> y)
@@ -1857,6 +1891,7 @@ void ChartSeries::Assign(const ChartSeries& source)
         errorBars_->setData(
             QSharedPointer<QCPErrorBarsDataContainer>::create(*source.errorBars_->data()));
     }
+    axisPoints_ = source.axisPoints_;
     SetTitle(source.Title());
     SetVisible(source.Visible());
     SetShowInLegend(source.ShowInLegend());

@@ -120,8 +120,19 @@ class ChartSeries
     // series of the same kind (name and value axis stay as they are).
     void Assign(const ChartSeries& source);
 
-    // Value span of the points with keys in `keys`; remembered until the
-    // data or the key span change, so repeated redraws do not rescan.
+    // The points an automatic value axis spans in place of the drawn ones:
+    // a curve resampled from beats spans the beats' readings, never the
+    // spline's overshoot between them. Those with keys in the shown span
+    // count, and the nearest on either side, between which the curve at the
+    // span's ends runs. Keys ascending; without points (and after
+    // ClearAxisPoints) the drawn points count, with an empty set none.
+    void SetAxisPoints(std::vector<float> keys, std::vector<float> values);
+    void ClearAxisPoints();
+    bool HasAxisPoints() const { return bool(axisPoints_); }
+
+    // Value span of the points with keys in `keys` (or of its axis points);
+    // remembered until the data or the key span change, so repeated redraws
+    // do not rescan.
     std::optional<QCPRange> ValueRangeIn(const QCPRange& keys) const;
 
   private:
@@ -135,6 +146,10 @@ class ChartSeries
     };
     long revision_ = 0;
     mutable RangeCache rangeCache_;
+    struct AxisPoints {
+        std::vector<float> keys, values;
+    };
+    std::shared_ptr<const AxisPoints> axisPoints_; // shared with report copies
 
     Chart& chart_;
     SeriesKind kind_;
