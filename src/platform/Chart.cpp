@@ -812,6 +812,11 @@ void Chart::SetAxisLimits(ChartAxisId axis, double min, double max, double incre
     zoom_.reset();
 }
 
+void Chart::SetAutomaticSpanFrom(ChartAxisId valueAxis, double key)
+{
+    State(valueAxis).spanFrom = key;
+}
+
 bool Chart::AxisAutomatic(ChartAxisId axis) const
 {
     return State(axis).automatic;
@@ -1448,12 +1453,15 @@ void Chart::ApplyAxes()
         if (zoom_ && pointsPerPage_ == 0) {
             r = id == ChartAxisId::Left ? zoom_->left : zoom_->right;
         } else if (st.automatic) {
+            QCPRange spanned = keys;
+            if (st.spanFrom > keys.lower && st.spanFrom < keys.upper)
+                spanned.lower = st.spanFrom;
             bool any = false;
             QCPRange all;
             for (auto& s : series_) {
                 if (!s->Visible() || s->Count() == 0 || s->Plottable()->valueAxis() != a)
                     continue;
-                const std::optional<QCPRange> v = s->ValueRangeIn(keys);
+                const std::optional<QCPRange> v = s->ValueRangeIn(spanned);
                 if (!v)
                     continue;
                 all = any ? QCPRange(std::min(all.lower, v->lower), std::max(all.upper, v->upper))

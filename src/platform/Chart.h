@@ -10,6 +10,7 @@
 // widget); owners that keep state "per redraw" call Redraw() themselves and
 // run their step after it. RedrawRequested() tells the owner that the user
 // changed the chart (legend check box, mouse zoom) and a redraw is due.
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -181,6 +182,10 @@ class Chart : public QCustomPlot
     // choose its ticks.
     void SetAxisAutomatic(ChartAxisId axis, bool automatic, double increment = 0);
     void SetAxisLimits(ChartAxisId axis, double min, double max, double increment = 0);
+    // An automatic value axis spans only the points from this key of the
+    // bottom axis on (-inf: all shown), so that what lies below it (a
+    // spectrum's lines next to 0 Hz) does not flatten the rest.
+    void SetAutomaticSpanFrom(ChartAxisId valueAxis, double key);
     bool AxisAutomatic(ChartAxisId axis) const;
     double AxisMinimum(ChartAxisId axis) const; // as shown after the last redraw
     double AxisMaximum(ChartAxisId axis) const;
@@ -384,6 +389,7 @@ class Chart : public QCustomPlot
     struct AxisState {
         bool automatic = true;
         double min = 0, max = 1, increment = 0;
+        double spanFrom = -std::numeric_limits<double>::infinity();
         std::optional<TickFormat> roundTicks;
     };
     struct LineGroup {

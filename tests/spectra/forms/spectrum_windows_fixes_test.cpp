@@ -1,4 +1,4 @@
-// ctest-labels: spectral-fixes
+// ctest-labels: spectral-fixes view-fixes
 // The AR and FFT windows as a researcher uses them: bands beyond the
 // computed grid, blood-pressure blocks with missing readings, the means of
 // CCV, the model order a short block allows, the results tables, the charts'
@@ -43,6 +43,7 @@
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/Recordings.h"
 #include "support/Typing.h"
 #include "support/WindowTestFixture.h"
 
@@ -404,8 +405,22 @@ TEST_F(SpectrumWindowsFixes, PlotAreasLineUpSoTheCursorMarksOneFrequency)
     }
 }
 
-TEST_F(SpectrumWindowsFixes, AutomaticAxesTickAsTheFormsSay)
+// The density axes tick at round values in both editions, and every label
+// reads its tick: no "0.169725", no "0 0 1 1" on a small range.
+TEST_F(SpectrumWindowsFixes, AutomaticAxesTickAtRoundValues)
 {
+    auto roundTicks = [](Chart* c) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        c->replot();
+        const QVector<double> ticks = c->yAxis->tickVector();
+        const QVector<QString> labels = c->yAxis->tickVectorLabels();
+        ASSERT_GE(ticks.size(), 3);
+        const double step = ticks[1] - ticks[0];
+        EXPECT_NEAR(platform::RoundTickStep(step), step, step * 1e-9);
+        for (int i = 0; i < ticks.size(); ++i)
+            EXPECT_NEAR(ParseFloat(labels[i].toStdString()), ticks[i], step * 1e-6)
+                << labels[i].toStdString();
+    };
     for (const char edition : {'c', 'h'}) {
         SCOPED_TRACE(edition);
         StartEdition(edition);
@@ -413,28 +428,52 @@ TEST_F(SpectrumWindowsFixes, AutomaticAxesTickAsTheFormsSay)
         const double nyquist = 0.5 / Resampled.SampleStep;
         auto* fft = Open<TFFTAnForm>(FFTButton);
         ASSERT_NE(fft, nullptr);
-        const FftResult& r = fft->result();
         for (Chart* c : {fft->ChartFFT, fft->Chart2}) {
             EXPECT_DOUBLE_EQ(c->AxisIncrement(ChartAxisId::Bottom), nyquist / 10);
             EXPECT_DOUBLE_EQ(c->AxisMaximum(ChartAxisId::Bottom), nyquist);
+            EXPECT_TRUE(c->AxisAutomatic(ChartAxisId::Left));
+            roundTicks(c);
         }
-        EXPECT_DOUBLE_EQ(fft->ChartFFT->AxisIncrement(ChartAxisId::Left),
-                         (r.RRI.SpectrumMax - r.RRI.SpectrumMin) / 5);
-        EXPECT_DOUBLE_EQ(fft->Chart2->AxisIncrement(ChartAxisId::Left),
-                         (r.BP.SpectrumMax - r.BP.SpectrumMin) / 5);
-        // The QZ edition labels the RRI density in whole numbers.
-        EXPECT_EQ(fft->ChartFFT->yAxis->numberPrecision() == 0, edition == 'h');
         auto* ar = Open<TARAnForm>(ARButton);
         ASSERT_NE(ar, nullptr);
-        const ArResult& a = ar->result();
-        EXPECT_DOUBLE_EQ(ar->ChartAR->AxisIncrement(ChartAxisId::Left),
-                         (a.RRI.SpectrumMax - a.RRI.SpectrumMin) / 5);
-        EXPECT_DOUBLE_EQ(ar->Chart2->AxisIncrement(ChartAxisId::Left),
-                         (a.BP.SpectrumMax - a.BP.SpectrumMin) / 5);
         EXPECT_DOUBLE_EQ(ar->ChartAR->AxisIncrement(ChartAxisId::Bottom), nyquist / 10);
-        for (Chart* c : {ar->ChartAR, ar->Chart2})
-            EXPECT_EQ(c->yAxis->numberPrecision() == 0, edition == 'h');
+        for (Chart* c : {ar->ChartAR, ar->Chart2}) {
+            EXPECT_TRUE(c->AxisAutomatic(ChartAxisId::Left));
+            roundTicks(c);
+        }
     }
+}
+
+// 22 hours of RR intervals with a 7.5-s pause and the swing from day to
+// night, the whole record in one block: the lines next to 0 Hz are hundreds
+// of times higher than the bands; the automatic axes span the bands.
+TEST_F(SpectrumWindowsFixes, LongBlocksShowTheirBandsOnTheDensityAxis)
+{
+    test::GeneratedRecording g;
+    g.seconds = 22 * 3600;
+    g.pauseMs = 7500;
+    g.swingMs = 250;
+    g.pressures = false;
+    LoadText("holter.VOR", test::RecordingText(g));
+    // The highest line of VLF to HF stands in the upper half of the plot.
+    auto bandsHigh = [](Chart* c, const platform::ChartSeries& s) {
+        double top = 0;
+        for (int i = 0; i < s.Count(); ++i)
+            if (s.XValue(i) >= BandLimits.BandMin[1] && s.XValue(i) <= BandLimits.BandMax[3])
+                top = std::max(top, s.YValue(i));
+        const QRect plot = c->PlotRect();
+        EXPECT_LT(c->ValueToPixel(ChartAxisId::Left, top), plot.center().y())
+            << top << " on an axis to " << c->AxisMaximum(ChartAxisId::Left);
+    };
+    auto* fft = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(fft, nullptr);
+    ASSERT_EQ(fft->result().FFTPoints, 131072);
+    fft->ChartFFT->replot();
+    bandsHigh(fft->ChartFFT, *fft->rriSeries.line);
+    auto* ar = Open<TARAnForm>(ARButton);
+    ASSERT_NE(ar, nullptr);
+    ar->ChartAR->replot();
+    bandsHigh(ar->ChartAR, *ar->Series1);
 }
 
 TEST_F(SpectrumWindowsFixes, EveryChartSavesAsABitmapWithItsFootInTheFootColour)
