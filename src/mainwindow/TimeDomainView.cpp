@@ -588,8 +588,11 @@ void TimeDomainView::LoadResampledSeries()
                                                                   {Series5, SeriesId::MBP},
                                                                   {Series6, SeriesId::DBP},
                                                                   {Series7, SeriesId::PP}};
+    bool pressures = false;
     for (const auto& [chartSeries, id] : series) {
         const SeriesReadings readings = beats.ReadingsOver(id, 0, count);
+        if (id != SeriesId::RRI && readings.Count() > 0)
+            pressures = true;
         std::vector<float> t, v;
         t.reserve(readings.Count());
         v.reserve(readings.Count());
@@ -601,6 +604,8 @@ void TimeDomainView::LoadResampledSeries()
         });
         chartSeries->SetAxisPoints(std::move(t), std::move(v));
     }
+    // An RR-only recording draws no pressure scale.
+    Chart4->SetEmptyNote(pressures ? QString() : QStringLiteral("no readings"));
 }
 
 void TimeDomainView::SetRecordingShown(bool shown)

@@ -174,6 +174,7 @@ class ChartLineLayer final : public QCPLayerable
             lines.alpha = colour.alpha();
         }
         chart_->DrawMarks(painter);
+        chart_->DrawEmptyNote(painter);
     }
 
   private:
@@ -677,7 +678,10 @@ Chart::Chart(QWidget* parent) : QCustomPlot(parent)
     xAxis2->setVisible(false);
     yAxis2->setVisible(false);
 
-    addLayer(QStringLiteral("lines"), layer(QStringLiteral("main")), limAbove);
+    // The series on a layer of their own, which an empty note hides.
+    addLayer(QStringLiteral("series"), layer(QStringLiteral("main")), limAbove);
+    seriesLayer_ = layer(QStringLiteral("series"));
+    addLayer(QStringLiteral("lines"), seriesLayer_, limAbove);
     linesLayer_ = layer(QStringLiteral("lines"));
     linesLayer_->setMode(QCPLayer::lmBuffered);
     // Cursor and marker lines share the buffered top layer with the zoom rectangle.
@@ -748,6 +752,9 @@ ChartSeries& Chart::AddSeries(SeriesKind kind, const QString& name, ChartAxisId 
     }
     plottable->setName(name);
     plottable->setPen(QPen(Qt::black, 1));
+    plottable->setLayer(seriesLayer_);
+    if (errorBars)
+        errorBars->setLayer(seriesLayer_);
     legend->addItem(new CheckLegendItem(legend, plottable, this));
     series_.push_back(std::make_unique<ChartSeries>(*this, kind, plottable, errorBars));
     SeriesChanged();
@@ -983,11 +990,45 @@ void Chart::FitAxisRoom(ChartAxisId id)
 
 void Chart::SetGridVisible(ChartAxisId axis, bool visible)
 {
-    Axis(axis)->grid()->setVisible(visible);
+    State(axis).grid = visible;
+    ApplyEmptyNote();
 }
 bool Chart::GridVisible(ChartAxisId axis) const
 {
-    return Axis(axis)->grid()->visible();
+    return State(axis).grid;
+}
+
+void Chart::SetEmptyNote(const QString& note, bool bottomToo)
+{
+    emptyNote_ = note;
+    emptyBottom_ = bottomToo;
+    ApplyEmptyNote();
+}
+
+void Chart::ApplyEmptyNote()
+{
+    const bool empty = !emptyNote_.isEmpty();
+    for (ChartAxisId id : {ChartAxisId::Left, ChartAxisId::Right, ChartAxisId::Bottom}) {
+        const bool blank = empty && (id != ChartAxisId::Bottom || emptyBottom_);
+        QCPAxis* a = Axis(id);
+        a->setTicks(!blank);
+        a->setTickLabels(!blank);
+        a->grid()->setVisible(State(id).grid && !blank);
+    }
+    seriesLayer_->setVisible(!empty);
+}
+
+void Chart::DrawEmptyNote(QCPPainter* painter)
+{
+    if (emptyNote_.isEmpty())
+        return;
+    painter->save();
+    QFont font = this->font();
+    font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 1.2 : 11);
+    painter->setFont(font);
+    painter->setPen(axisTextColor_);
+    painter->drawText(axisRect()->rect(), Qt::AlignCenter, emptyNote_);
+    painter->restore();
 }
 
 void Chart::SetGridColor(const QColor& c)
@@ -1923,7 +1964,6 @@ void Chart::AssignSettings(const Chart& source)
         a->setBasePen(s->basePen());
         a->setTickPen(s->tickPen());
         a->setSubTickPen(s->subTickPen());
-        a->grid()->setVisible(s->grid()->visible());
         a->grid()->setPen(s->grid()->pen());
         a->setNumberFormat(s->numberFormat());
         a->setNumberPrecision(s->numberPrecision());
@@ -1967,6 +2007,9 @@ void Chart::AssignSettings(const Chart& source)
     zoom_ = source.zoom_;
     lineGroups_ = source.lineGroups_;
     markGroups_ = source.markGroups_;
+    emptyNote_ = source.emptyNote_;
+    emptyBottom_ = source.emptyBottom_;
+    ApplyEmptyNote();
     for (ChartAxisId id : {ChartAxisId::Left, ChartAxisId::Right, ChartAxisId::Bottom})
         ApplyTicker(id);
     SeriesChanged();

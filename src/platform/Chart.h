@@ -225,6 +225,14 @@ class Chart : public QCustomPlot
     void SetAxisTextColor(const QColor& c); // labels and titles of all axes
     QColor AxisTextColor() const { return axisTextColor_; }
 
+    // ---- A chart with nothing to show says so: while it has a note, the
+    // note stands in the middle of the plot, no series is drawn and the
+    // value axes (with bottomToo the bottom axis as well, where it is a
+    // scale of the same values) show neither ticks, labels nor grid: no
+    // made-up scale. An empty note shows the chart as it is.
+    void SetEmptyNote(const QString& note, bool bottomToo = false);
+    QString EmptyNote() const { return emptyNote_; }
+
     // ---- Title
     void SetTitle(const QString& text);
     QString Title() const;
@@ -391,6 +399,7 @@ class Chart : public QCustomPlot
         double min = 0, max = 1, increment = 0;
         double spanFrom = -std::numeric_limits<double>::infinity();
         std::optional<TickFormat> roundTicks;
+        bool grid = false;
     };
     struct LineGroup {
         std::vector<double> values;
@@ -439,6 +448,8 @@ class Chart : public QCustomPlot
     void FitLegend(int width);
     bool ApplyRoom(); // true when the margins changed
     void DrawMarks(QCPPainter* painter);
+    void DrawEmptyNote(QCPPainter* painter);
+    void ApplyEmptyNote();
     void UpdateBackground(const QSize& size);
     void RepaintLayer(QCPLayer* layer);
     bool DrawLater(); // true: hidden, drawn when shown
@@ -455,11 +466,14 @@ class Chart : public QCustomPlot
     std::vector<QPointer<Chart>> aligned_;
     std::map<int, OverlayLine> overlayLines_;
     std::map<int, PointCircle> pointCircles_;
+    QCPLayer* seriesLayer_ = nullptr;
     QCPLayer* linesLayer_ = nullptr;
     QCPLayer* cursorLayer_ = nullptr;
     QCPLayoutGrid* legendRow_ = nullptr;
     QCPTextElement* title_ = nullptr;
     QCPTextElement* foot_ = nullptr;
+    QString emptyNote_;
+    bool emptyBottom_ = false;
     QColor panelColor_ = Qt::white;
     QColor backWallColor_ = Qt::white;
     QColor axisTextColor_ = Qt::black;

@@ -590,7 +590,27 @@ void TAnalysisWindow::Recompute()
     inputs_ = CurrentWindowInputs();
     Compute(inputs_);
     ApplyDisplayProfile();
+    NoteBPReadings();
     Show();
+}
+
+bool TAnalysisWindow::RangeHasReadings(SeriesId s) const
+{
+    const AnalysisInput& a = inputs_.analysis;
+    return a.rangeBeats.count > 0 &&
+           a.ReadingCount(s, size_t(a.rangeBeats.first), size_t(a.rangeBeats.count)) > 0;
+}
+
+bool TAnalysisWindow::BPChartHasReadings() const
+{
+    return RangeHasReadings(BloodPressureSeries(SelectedBPSetting()));
+}
+
+void TAnalysisWindow::NoteBPReadings()
+{
+    if (platform::Chart* c = BPChart())
+        c->SetEmptyNote(BPChartHasReadings() ? QString() : QStringLiteral("no readings"),
+                        spec_.bpReadingsOnBottomAxis);
 }
 
 void TAnalysisWindow::ApplyDisplayProfile()
@@ -925,6 +945,7 @@ void TAnalysisWindow::SelectBP(int bp)
     for (int k = 1; k <= BPSeriesCount; ++k)
         if (bpButtons_[size_t(k)])
             bpButtons_[size_t(k)]->setChecked(k == bp);
+    NoteBPReadings();
     SelectedBPChanged();
 }
 

@@ -52,6 +52,7 @@ AnalysisWindowSpec HistogramSpec()
     s.chartCommands = true;
     s.chartLook = &histogram::Look;
     s.bpButtons = true;
+    s.bpReadingsOnBottomAxis = true;
     s.bpButtonsLeft = 460;
     return s;
 }
@@ -420,6 +421,7 @@ void THistForm::FillTables()
 // NarisiHist: what is shown, and the flags written back.
 void THistForm::Redisplay()
 {
+    NoteBPReadings(); // the selected series, or all four
     RGrid2->setVisible(showResults_);
     binding_.Store();
     SGrid1->setVisible(session_->showTable);
@@ -475,6 +477,16 @@ void THistForm::SelectedBPChanged()
     binding_.Set(showAllBP_, false);
     allButton_->setChecked(false);
     Redisplay();
+}
+
+bool THistForm::BPChartHasReadings() const
+{
+    if (!showAllBP_)
+        return TAnalysisWindow::BPChartHasReadings();
+    for (int bp = 1; bp <= BPSeriesCount; ++bp)
+        if (RangeHasReadings(BloodPressureSeries(bp)))
+            return true;
+    return false;
 }
 
 void THistForm::SelectAllBP()

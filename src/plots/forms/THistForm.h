@@ -90,6 +90,7 @@ class THistForm : public TAnalysisWindow
     platform::Chart* RRIChart() const override { return ChartHist; }
     platform::Chart* BPChart() const override { return Chart2; }
     void SelectedBPChanged() override;
+    bool BPChartHasReadings() const override;
     void LayOut() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
