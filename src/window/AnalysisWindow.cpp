@@ -18,6 +18,7 @@
 #include "platform/QtText.h"
 #include "platform/ReportOutput.h"
 #include "platform/Services.h"
+#include "platform/ToolIcon.h"
 #include "settings/ProfileSlots.h"
 #include "state/CurrentInput.h"
 #include "state/RangeSelection.h"
@@ -108,7 +109,7 @@ constexpr const char* WindowIcons[WindowButtonCount] = {"timedomain", "statistic
 
 void SetIcon(QToolButton* b, const char* icon, int size)
 {
-    b->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+    b->setIcon(platform::ToolIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon)), size));
     b->setIconSize(QSize(size, size));
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
