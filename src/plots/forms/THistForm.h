@@ -92,6 +92,9 @@ class THistForm : public TAnalysisWindow
     void SelectedBPChanged() override;
     bool BPChartHasReadings() const override;
     void LayOut() override;
+    // The results grid where it covers least of the bars: a top corner of
+    // one of the plots, off the axes' labels.
+    void PlaceResults();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -115,6 +118,7 @@ class THistForm : public TAnalysisWindow
     QColor markBack_ = QColor(0xFF, 0xFF, 0xE1);
     // Dragging the results grid.
     bool dragging_ = false;
+    bool resultsPlaced_ = false; // by the user: kept until the next layout
     QPoint grab_;
     QAction* barPlot_ = nullptr;
     QAction* gaussFit_ = nullptr;
