@@ -1,4 +1,4 @@
-// ctest-labels: mainwindow-fixes commands
+// ctest-labels: mainwindow-fixes commands view-fixes
 // The main window as a user meets it: every command reaches its handler,
 // nothing needs a recording before one is loaded, the read-outs show whole
 // values and the dialogs keep their rules. Everything acts through widgets.
@@ -206,6 +206,21 @@ TEST_F(MainWindow, RecordingCommandsStayOffUntilALoad)
         EXPECT_TRUE(Action(n)->isEnabled()) << n;
     for (const char* n : buttons)
         EXPECT_TRUE(Button(n)->isEnabled()) << n;
+}
+
+// Only the Custom profile can be edited: a load leaves Preferences off
+// under the other two.
+TEST_F(MainWindow, PreferencesIsOnlyOnUnderTheCustomProfile)
+{
+    LoadExample();
+    for (const char* profile : {"Standard1", "Presentation2", "Custom2", "Standard1"}) {
+        SCOPED_TRACE(profile);
+        Action(profile)->trigger();
+        const bool custom = std::string(profile) == "Custom2";
+        EXPECT_EQ(Action("Preferences1")->isEnabled(), custom);
+        LoadExample();
+        EXPECT_EQ(Action("Preferences1")->isEnabled(), custom);
+    }
 }
 
 TEST_F(MainWindow, WithoutWholeSegmentsOnlyTheSegmentedButtonIsOff)
