@@ -477,7 +477,9 @@ void TARAnForm::CursorAt(Chart* chart, const QPoint& pos)
 
 void TARAnForm::YAxisScaleClick()
 {
-    YScARForm(window())->Run(limits_, CommonSettings);
+    TYScARForm* dialog = YScARForm(window());
+    dialog->ShowUnits(inputs().edition == 1);
+    dialog->Run(limits_, CommonSettings);
     Redo(); // also after Cancel
 }
 

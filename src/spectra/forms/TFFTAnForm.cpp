@@ -672,6 +672,7 @@ void TFFTAnForm::SelectedBPChanged()
 void TFFTAnForm::YAxisScaleClick()
 {
     TYScale3dForm* dialog = YScale3dForm(window());
+    dialog->ShowUnits(inputs().edition == 1);
     dialog->Run(limits_, CommonSettings);
     DrawFFT(); // also after Cancel
 }

@@ -39,6 +39,8 @@
 #include "spectra/forms/TAreaDlgForm.h"
 #include "spectra/forms/TFFTAnForm.h"
 #include "spectra/forms/TSmDlgForm.h"
+#include "spectra/forms/TYScARForm.h"
+#include "spectra/forms/TYScale3dForm.h"
 #include "state/CurrentInput.h"
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
@@ -441,6 +443,52 @@ TEST_F(SpectrumWindowsFixes, AutomaticAxesTickAtRoundValues)
             EXPECT_TRUE(c->AxisAutomatic(ChartAxisId::Left));
             roundTicks(c);
         }
+    }
+}
+
+// The Axis Scale dialogs name the units of the axes their rows set, in both
+// editions (the QZ edition shows the RRI in milliseconds).
+TEST_F(SpectrumWindowsFixes, AxisScaleDialogsNameTheUnitsOfTheirAxes)
+{
+    // The unit in the axis title's parentheses, in brackets.
+    auto unitOf = [](Chart* c) {
+        const QString title = c->AxisTitle(ChartAxisId::Left);
+        const auto open = title.lastIndexOf('('), close = title.lastIndexOf(')');
+        return "[" + title.mid(open + 1, close - open - 1) + "]";
+    };
+    for (const char edition : {'c', 'h'}) {
+        SCOPED_TRACE(edition);
+        StartEdition(edition);
+        LoadText("ten.VOR", Recording(600));
+        const QString rriUnit = edition == 'h' ? QStringLiteral("[ms") : QStringLiteral("[s");
+        auto* ar = Open<TARAnForm>(ARButton);
+        ASSERT_NE(ar, nullptr);
+        int shown = 0;
+        tp.dialogs.Then([&](QDialog& d) {
+            const auto& rows = static_cast<TYScARForm&>(d).Rows();
+            EXPECT_EQ(rows[TYScARForm::RRIRow].Unit->text(), unitOf(ar->ChartAR));
+            EXPECT_EQ(rows[TYScARForm::BPRow].Unit->text(), unitOf(ar->Chart2));
+            ++shown;
+            return int(QDialog::Rejected);
+        });
+        Click(ar->toolButton("sbYscale"));
+        auto* fft = Open<TFFTAnForm>(FFTButton);
+        ASSERT_NE(fft, nullptr);
+        tp.dialogs.Then([&](QDialog& d) {
+            const auto& rows = static_cast<TYScale3dForm&>(d).Rows();
+            const int type = fft->result().FFTSpectrumType;
+            EXPECT_EQ(rows[TYScale3dForm::SpectralRow(0, type, false)].Unit->text(),
+                      unitOf(fft->ChartFFT));
+            EXPECT_EQ(rows[TYScale3dForm::SpectralRow(1, type, false)].Unit->text(),
+                      unitOf(fft->Chart2));
+            for (int t = 1; t <= 3; ++t)
+                EXPECT_TRUE(
+                    rows[TYScale3dForm::SpectralRow(0, t, false)].Unit->text().startsWith(rriUnit));
+            ++shown;
+            return int(QDialog::Rejected);
+        });
+        Click(fft->toolButton("sbYscale"));
+        EXPECT_EQ(shown, 2);
     }
 }
 
