@@ -35,9 +35,9 @@ void AddRatios(std::string& out, const ChannelBands& c)
         out += "LF/HF = " + FormatFixed(q.LFHF, 4) + Eol;
         out += "LF/(LF+HF)= " + FormatFixed(q.LFShare, 4) + Eol;
         out += "HF/(LF+HF)= " + FormatFixed(q.HFShare, 4) + Eol;
-        out += "CCVHF = " + FormatFixed(q.CCVHF, 4) + " %" + Eol;
+        out += "CCVHF = " + FormatFixedWithUnit(q.CCVHF, 4, " %") + Eol;
     }
-    out += "CCVLF = " + FormatFixed(q.CCVLF, 4) + " %" + Eol;
+    out += "CCVLF = " + FormatFixedWithUnit(q.CCVLF, 4, " %") + Eol;
 }
 
 void AddBandRows(std::string& out, const ChannelBands& c, const TBandLimits& bands)

@@ -1,11 +1,13 @@
 // ctest-labels: view-fixes windows
 // The pressure charts of a recording without pressure readings (an RR-only
 // Holter export): every window and report says "no readings" where the
-// chart would stand, with neither a made-up scale nor a line.
+// chart would stand, with neither a made-up scale nor a line, and the
+// values that cannot be computed read n/a.
 #include <cstdlib>
 #include <set>
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QRgb>
 #include <QToolButton>
 
@@ -81,7 +83,10 @@ TEST_F(ChartsWithoutReadings, EveryPressureChartSaysSoOnScreenAndOnPaper)
             test::PrinterToFile printer(pdf);
             Click(w->toolButton(QStringLiteral("sbprint")));
         }
-        EXPECT_TRUE(test::PdfText(pdf).contains("no readings"));
+        const QString text = test::PdfText(pdf);
+        EXPECT_TRUE(text.contains("no readings"));
+        // What cannot be computed reads n/a, without a unit.
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("n/a *%"))));
     }
 }
 

@@ -30,8 +30,9 @@ std::array<std::string, 5> ARRatioTexts(const ArChannel& ch)
 {
     const SpectralRatios& q = ch.Ratios;
     return {"LF/HF= " + FormatFixed(q.LFHF, 4), "LF/(LF+HF)= " + FormatFixed(q.LFShare, 4),
-            "HF/(LF+HF)= " + FormatFixed(q.HFShare, 4), "CCV LF= " + FormatFixed(q.CCVLF, 4) + " %",
-            "CCV HF= " + FormatFixed(q.CCVHF, 4) + " %"};
+            "HF/(LF+HF)= " + FormatFixed(q.HFShare, 4),
+            "CCV LF= " + FormatFixedWithUnit(q.CCVLF, 4, " %"),
+            "CCV HF= " + FormatFixedWithUnit(q.CCVHF, 4, " %")};
 }
 
 std::vector<std::string> ARBandLines(const ArChannel& ch, const TBandLimits& bands)
