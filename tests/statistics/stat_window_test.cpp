@@ -722,7 +722,7 @@ TEST_F(StatWindow, SegmentedButtonChecksTheSegmentCount)
         {0, 500, 5, 100, true, MsgKind::Information, ""},
         {0, 505, 5, 101, false, MsgKind::Warning,
          "Time segment is too short for the selected record!\r\n\r\nTotal number of Time "
-         "Segments in the record must be less than 100!"},
+         "Segments in the record must not be more than 100!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
