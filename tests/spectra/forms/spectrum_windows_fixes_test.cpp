@@ -492,6 +492,18 @@ TEST_F(SpectrumWindowsFixes, AxisScaleDialogsNameTheUnitsOfTheirAxes)
     }
 }
 
+// The resolution under the blood-pressure chart has four decimals, more
+// only where four would read 0.0000.
+TEST_F(SpectrumWindowsFixes, TheResolutionHasFourDecimalsUnlessTheyReadZero)
+{
+    LoadText("long.VOR", Recording(1100));
+    auto* fft = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(fft, nullptr);
+    ASSERT_EQ(fft->result().FFTPoints, 2048);
+    EXPECT_TRUE(fft->Chart2->Foot().contains("res.=0.0010 Hz/line"))
+        << fft->Chart2->Foot().toStdString();
+}
+
 // 22 hours of RR intervals with a 7.5-s pause and the swing from day to
 // night, the whole record in one block: the lines next to 0 Hz are hundreds
 // of times higher than the bands; the automatic axes span the bands.
@@ -518,6 +530,7 @@ TEST_F(SpectrumWindowsFixes, LongBlocksShowTheirBandsOnTheDensityAxis)
     ASSERT_EQ(fft->result().FFTPoints, 131072);
     fft->ChartFFT->replot();
     bandsHigh(fft->ChartFFT, *fft->rriSeries.line);
+    EXPECT_TRUE(fft->Chart2->Foot().contains("res.=0.000015 Hz/line"));
     auto* ar = Open<TARAnForm>(ARButton);
     ASSERT_NE(ar, nullptr);
     ar->ChartAR->replot();
