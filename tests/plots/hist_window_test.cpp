@@ -490,6 +490,8 @@ TEST_F(HistWindow, ReportOnA4AndLetter)
                               "Variability Index", "Skeweness", "RRI (ms)", "PP (mmHg)",
                               "RR Interval (ms)", "Blood Pressure (mmHg)", "Median"})
             EXPECT_TRUE(text.contains(s)) << s;
+        // The title once: above the charts, not again in the RRI chart.
+        EXPECT_EQ(text.count("Histogram of stat_fixture.VOR"), 1);
         for (int row = 0; row < HistMeasureCount; ++row)
             for (int k = 0; k < SeriesCount; ++k)
                 EXPECT_TRUE(text.contains(QString::fromStdString(
