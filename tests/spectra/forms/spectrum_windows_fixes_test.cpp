@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
@@ -45,6 +46,7 @@
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/PdfTools.h"
 #include "support/Recordings.h"
 #include "support/Typing.h"
 #include "support/WindowTestFixture.h"
@@ -489,6 +491,62 @@ TEST_F(SpectrumWindowsFixes, AxisScaleDialogsNameTheUnitsOfTheirAxes)
         });
         Click(fft->toolButton("sbYscale"));
         EXPECT_EQ(shown, 2);
+    }
+}
+
+// The ratio lines of the spectral reports on either paper and in both
+// editions: each value ends before the next caption begins.
+TEST_F(SpectrumWindowsFixes, ReportRatiosStandApart)
+{
+    struct Word {
+        double x0, y, x1;
+        QString text;
+    };
+    // Words of a PDF with their boxes, in reading order.
+    auto wordsOf = [](const QString& pdf) {
+        const QString html = test::RunTool("pdftotext", {"-bbox", pdf, "-"});
+        const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                           "yMax=\"[0-9.]+\">([^<]*)</word>"));
+        std::vector<Word> words;
+        for (auto m = word.globalMatch(html); m.hasNext();) {
+            const auto w = m.next();
+            words.push_back({w.captured(1).toDouble(), w.captured(2).toDouble(),
+                             w.captured(3).toDouble(), w.captured(4)});
+        }
+        return words;
+    };
+    for (const char edition : {'c', 'h'}) {
+        StartEdition(edition);
+        LoadText("ten.VOR", Recording(600));
+        for (int button : {ARButton, FFTButton}) {
+            auto* w = Open<TAnalysisWindow>(button);
+            ASSERT_NE(w, nullptr);
+            for (int format : {0, 1}) {
+                SCOPED_TRACE(std::string(1, edition) + " " + w->windowTitle().toStdString() +
+                             (format ? " Letter" : " A4"));
+                ReportFormat = format;
+                const QString pdf = QString::fromStdString(File("spectrum.pdf"));
+                {
+                    test::PrinterToFile printer(pdf);
+                    Click(w->toolButton("sbprint"));
+                }
+                const std::vector<Word> words = wordsOf(pdf);
+                int pairs = 0;
+                for (size_t i = 0; i + 1 < words.size(); ++i) {
+                    const Word& a = words[i];
+                    const Word& b = words[i + 1];
+                    const bool next = b.text == "LF/(LF+HF)=" || b.text == "HF/(LF+HF)=" ||
+                                      (b.text == "CCV" && !a.text.startsWith("CCV"));
+                    if (!next || std::abs(a.y - b.y) > 2)
+                        continue;
+                    ++pairs;
+                    EXPECT_LT(a.x1 + 2, b.x0)
+                        << a.text.toStdString() << " | " << b.text.toStdString();
+                }
+                EXPECT_GE(pairs, 6);
+            }
+        }
     }
 }
 
