@@ -522,7 +522,7 @@ void TAnalysisWindow::BuildMenus()
               &TAnalysisWindow::SbPrintClick, QStringLiteral("Ctrl+P"));
     AddAction(fileMenu_, QStringLiteral("FilePrintItem"), QStringLiteral("Print Pre&view"),
               &TAnalysisWindow::sbPreviewClick);
-    AddAction(fileMenu_, QStringLiteral("FilePrintSetupItem"), QStringLiteral("P&rinter Setup"),
+    AddAction(fileMenu_, QStringLiteral("FilePrintSetupItem"), spec_.printerSetupCaption,
               &TAnalysisWindow::FilePrintSetupItemClick)
         ->setStatusTip(QStringLiteral("Change printer setup"));
     fileMenu_->addSeparator();

@@ -194,6 +194,7 @@ struct AnalysisWindowSpec {
     QString saveBPCaption = QStringLiteral("Save BP as BMP File");
     QString copyRRICaption = QStringLiteral("Copy RRI to Clipboard");
     QString copyBPCaption = QStringLiteral("Copy BP to Clipboard");
+    QString printerSetupCaption = QStringLiteral("P&rinter Setup");
     // The SP, MP, DP, PP buttons (SelectedBP), from this toolbar position on.
     bool bpButtons = false;
     int bpButtonsLeft = 440;

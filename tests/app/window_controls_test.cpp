@@ -373,5 +373,27 @@ TEST_F(WindowControls, DisabledToolbarButtonsLookDisabled)
     EXPECT_LT(off, 0.5 * Ink(first));
 }
 
+// Each window's File menu names Printer Setup as its form does: with an
+// ellipsis in the Segmented and the two spectrum windows.
+TEST_F(WindowControls, PrinterSetupReadsAsEachWindowNamesIt)
+{
+    LoadFixture();
+    const char* const captions[8] = {"",
+                                     "P&rinter Setup",
+                                     "P&rinter Setup...",
+                                     "P&rinter Setup",
+                                     "P&rinter Setup",
+                                     "P&rinter Setup",
+                                     "P&rinter Setup...",
+                                     "P&rinter Setup..."};
+    for (int k = 1; k <= 7; ++k) {
+        auto* w = qobject_cast<TAnalysisWindow*>(ClickWindowButton(k));
+        ASSERT_NE(w, nullptr) << k;
+        QAction* item = w->action(QStringLiteral("FilePrintSetupItem"));
+        ASSERT_NE(item, nullptr) << k;
+        EXPECT_EQ(item->text().toStdString(), captions[k]) << w->windowTitle().toStdString();
+    }
+}
+
 } // namespace
 } // namespace qen

@@ -53,6 +53,7 @@ AnalysisWindowSpec SpectrumWindowSpec(AnalysisKind kind, const QString& caption,
     s.copyRRICaption = QStringLiteral("Copy RRI %1 to Clipboard").arg(shortName);
     s.copyBPCaption = QStringLiteral("Copy BP %1 to Clipboard").arg(shortName);
     s.bpButtons = true;
+    s.printerSetupCaption = QStringLiteral("P&rinter Setup...");
     return s;
 }
 

@@ -90,6 +90,7 @@ AnalysisWindowSpec SegmentedSpec()
     s.chartCommands = true;
     s.chartLook = &segmented::Look;
     s.bpButtons = true;
+    s.printerSetupCaption = QStringLiteral("P&rinter Setup...");
     s.bpButtonsLeft = 391;
     s.measurement = true;
     s.measurementLeft = 289;
