@@ -17,6 +17,7 @@
 #include "settings/TimeDomainLayout.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/ChartPixels.h"
 #include "support/ControlWalker.h"
 #include "support/Fixtures.h"
 #include "support/Recordings.h"
@@ -539,15 +540,7 @@ TEST_F(RecordingView, LongRecordingShowsItsTraceOnAnAxisOfTheBeats)
     EXPECT_LE(drawn, plot.width() / 6 + 1);
     EXPECT_LT(c->VerticalLinesAlpha(TimeDomainView::SegmentLines), 255);
     // The trace shows in most columns of the plot.
-    const QColor trace = view()->Series1->Color();
-    int columns = 0;
-    for (int x = plot.left() + 1; x < plot.right(); ++x)
-        for (int y = plot.top() + 1; y < plot.bottom(); ++y)
-            if (QColor(image.pixel(x, y)) == trace) {
-                ++columns;
-                break;
-            }
-    EXPECT_GT(columns, plot.width() * 3 / 4);
+    EXPECT_GT(test::ColumnsShowing(image, plot, view()->Series1->Color()), plot.width() * 3 / 4);
 
     // Paging keeps to the beats of each page too.
     test::ClickOnScreen(view()->sbPaging);

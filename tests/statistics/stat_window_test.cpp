@@ -76,6 +76,14 @@ std::string Read(const std::string& file)
     return test::ReadWholeFile(file);
 }
 
+// The row labels of the results file, in row order.
+constexpr const char* FileRowLabels[StatRowCount] = {
+    "  Maximum          = ", "  Minimum          = ", "  Max./Min.        = ",
+    "  Range            = ", "  Mean of NN       = ", "  Mean of dN (MSD) = ",
+    "  Median           = ", "  95% Conf. Interv.= ", "  99% Conf. Interv.= ",
+    "  Coef. of Variance= ", "  Variance         = ", "  Std. Deviation   = ",
+    "  Std. Error       = ", "  SDSD             = ", "  RMSSD            = "};
+
 class StatWindow : public test::WindowTest
 {
   protected:
@@ -354,22 +362,14 @@ TEST_F(StatWindow, WindowFileAndReportShowTheSameDigits)
     DecimalsExtended = 2;
     TStatForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
-    const std::string out = dir.str() + "/same.txt";
-    tp.files.Pick(QString::fromStdString(out));
-    Click(w->toolButton("sbSaveAs"));
-    const std::string file = Read(out);
+    const std::string file = SaveResults(w, "same.txt");
     const QString pdf = QString::fromStdString(dir.str() + "/same.pdf");
     {
         PrinterToFile printer(pdf);
         Click(w->toolButton("sbprint"));
     }
     const QString report = test::PdfText(pdf);
-    const char* const labels[StatRowCount] = {
-        "  Maximum          = ", "  Minimum          = ", "  Max./Min.        = ",
-        "  Range            = ", "  Mean of NN       = ", "  Mean of dN (MSD) = ",
-        "  Median           = ", "  95% Conf. Interv.= ", "  99% Conf. Interv.= ",
-        "  Coef. of Variance= ", "  Variance         = ", "  Std. Deviation   = ",
-        "  Std. Error       = ", "  SDSD             = ", "  RMSSD            = "};
+    const auto& labels = FileRowLabels;
     for (int r = 0; r < StatRowCount; ++r) {
         SCOPED_TRACE(labels[r]);
         const auto at = file.find(labels[r]);
@@ -483,12 +483,7 @@ TEST_F(StatWindow, ResultsFileEqualsTheGoldenFileAndTheReference)
     EXPECT_EQ(text, Read(goldenFile.string()));
 
     const Reference ref = ReferenceOf(FixtureBeats(), TimeRange.RecordDuration, 30);
-    const char* const labels[15] = {
-        "  Maximum          = ", "  Minimum          = ", "  Max./Min.        = ",
-        "  Range            = ", "  Mean of NN       = ", "  Mean of dN (MSD) = ",
-        "  Median           = ", "  95% Conf. Interv.= ", "  99% Conf. Interv.= ",
-        "  Coef. of Variance= ", "  Variance         = ", "  Std. Deviation   = ",
-        "  Std. Error       = ", "  SDSD             = ", "  RMSSD            = "};
+    const auto& labels = FileRowLabels;
     const double half = 0.5e-4 * (1 + 1e-9);
     for (int row = 0; row < 15; ++row) {
         SCOPED_TRACE(labels[row]);
