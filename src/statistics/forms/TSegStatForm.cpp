@@ -1077,11 +1077,10 @@ ReportForm TSegStatForm::FillTableReport(ReportPaper paper)
     table.columns = {{Px(22.2), Px(165.5), Qt::AlignLeft}, {Px(22.2), Px(165.5), Qt::AlignRight}};
     table.font = ReportFont::Points(QStringLiteral("Courier New"), 9);
     table.font.fixedPitch = true;
-    const std::vector<std::string> lines = SegmentTableLines(c);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const bool name = lines[i] == "RRI" || lines[i] == c.bpName;
-        table.rows.push_back(name ? QStringList{Q(lines[i]), QString()}
-                                  : QStringList{QString(), Q(lines[i])});
+    for (const std::string& line : SegmentTableLines(c)) {
+        const bool name = line == "RRI" || line == c.bpName;
+        table.rows.push_back(name ? QStringList{Q(line), QString()}
+                                  : QStringList{QString(), Q(line)});
     }
     form.Add(table);
 
