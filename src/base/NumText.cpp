@@ -85,6 +85,14 @@ std::string FormatFixed(double v, int decimals)
     return out;
 }
 
+std::string FormatFixedWithUnit(double v, int decimals, std::string_view unit)
+{
+    std::string text = FormatFixed(v, decimals);
+    if (std::isfinite(v))
+        text += unit;
+    return text;
+}
+
 std::string FormatFixed(double v, int width, int decimals)
 {
     return PadLeft(FormatFixed(v, decimals), width);

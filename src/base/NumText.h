@@ -28,6 +28,10 @@ std::string FormatFixed(double v, int decimals);
 // as "%14.3f" does.
 std::string FormatFixed(double v, int width, int decimals);
 
+// FormatFixed followed by the value's unit (" %"); "n/a" alone where v
+// cannot be computed, which has no unit.
+std::string FormatFixedWithUnit(double v, int decimals, std::string_view unit);
+
 // General format: shortest text up to 15 significant digits, no trailing
 // zeros, exponent form only for very large or small magnitudes; decimalSep
 // is the user's decimal separator.

@@ -127,7 +127,6 @@ const std::vector<const char*>& CommandsEnabledByLoad()
                                                    "TimeSegments1",
                                                    "ShowTimeSegments1",
                                                    "Grid1",
-                                                   "Preferences1",
                                                    "RRIChartEditor1",
                                                    "BPChartEditor1",
                                                    "SbUnzoom",
@@ -355,8 +354,10 @@ void FileOpening::EnableRecordCommands()
         SetCommandEnabled(name, true);
     // The view's own commands live in the view.
     for (QAction* a : {view_->Standard1, view_->Presentation2, view_->Custom2,
-                       view_->ShowTimeSegments1, view_->Grid1, view_->Preferences1})
+                       view_->ShowTimeSegments1, view_->Grid1})
         a->setEnabled(true);
+    // Only the Custom profile can be edited.
+    view_->Preferences1->setEnabled(CurrentDesktop == 3);
     view_->sbShowSeg->setEnabled(true);
     const bool standard = Edition == 0;
     SetCommandVisible("sbPatient", standard);

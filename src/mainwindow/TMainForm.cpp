@@ -36,6 +36,7 @@
 #include "mainwindow/TimedQR.h"
 #include "platform/ChartEditor.h"
 #include "platform/Services.h"
+#include "platform/ToolIcon.h"
 #include "settings/ProfileSlots.h"
 #include "settings/SystemSettings.h"
 #include "state/DataFileConverters.h"
@@ -339,8 +340,10 @@ void TMainForm::BuildToolbar()
     };
     auto setIcon = [](QToolButton* b) {
         if (auto it = icons.find(b->objectName()); it != icons.end()) {
-            b->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(it->second))));
-            b->setIconSize(QSize(20, 20));
+            constexpr int Size = 20;
+            b->setIcon(platform::ToolIcon(
+                QStringLiteral(":/icons/%1.svg").arg(QLatin1String(it->second)), Size));
+            b->setIconSize(QSize(Size, Size));
             b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         }
     };

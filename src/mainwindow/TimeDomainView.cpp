@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "model/AnalysisInput.h"
 #include "settings/TimeDomainLayout.h"
 #include "state/Variable.h"
 
@@ -536,7 +537,7 @@ void TimeDomainView::DrawSegments()
                                                            SegmentLength, showSegments_, PagingOn);
     for (Chart* c : {Chart1, Chart4})
         c->SetVerticalLines(SegmentLines, lines, ColorFromSetting(segmentPenColor_), 1, true,
-                            platform::ToQtPenStyle(LinePenStyle));
+                            platform::ToQtPenStyle(LinePenStyle), true);
 }
 
 void TimeDomainView::DrawEventMarkers()
@@ -576,6 +577,35 @@ void TimeDomainView::LoadResampledSeries()
     Series5->SetSamples(std::span(Resampled.ResMBP.data(), size_t(n)), step, step);
     Series6->SetSamples(std::span(Resampled.ResDBP.data(), size_t(n)), step, step);
     Series7->SetSamples(std::span(Resampled.ResPP.data(), size_t(n)), step, step);
+
+    // The automatic value axes span the beats' readings, not the spline's
+    // overshoot after a long pause.
+    AnalysisInput beats;
+    beats.beats = BeatSpansOf(BeatSeries);
+    const size_t count = beats.beats.time.size();
+    const std::pair<platform::ChartSeries*, SeriesId> series[] = {{Series1, SeriesId::RRI},
+                                                                  {Series4, SeriesId::SBP},
+                                                                  {Series5, SeriesId::MBP},
+                                                                  {Series6, SeriesId::DBP},
+                                                                  {Series7, SeriesId::PP}};
+    bool pressures = false;
+    for (const auto& [chartSeries, id] : series) {
+        const SeriesReadings readings = beats.ReadingsOver(id, 0, count);
+        if (id != SeriesId::RRI && readings.Count() > 0)
+            pressures = true;
+        std::vector<float> t, v;
+        t.reserve(readings.Count());
+        v.reserve(readings.Count());
+        readings.ForEachRun([&](size_t from, size_t to) {
+            t.insert(t.end(), beats.beats.time.begin() + ptrdiff_t(from),
+                     beats.beats.time.begin() + ptrdiff_t(to));
+            v.insert(v.end(), readings.values.begin() + ptrdiff_t(from),
+                     readings.values.begin() + ptrdiff_t(to));
+        });
+        chartSeries->SetAxisPoints(std::move(t), std::move(v));
+    }
+    // An RR-only recording draws no pressure scale.
+    Chart4->SetEmptyNote(pressures ? QString() : QStringLiteral("no readings"));
 }
 
 void TimeDomainView::SetRecordingShown(bool shown)

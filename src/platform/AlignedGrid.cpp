@@ -1,6 +1,13 @@
 #include "platform/AlignedGrid.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
 
 #include "base/NumText.h"
 
@@ -12,6 +19,55 @@ namespace
 
 constexpr int AlignmentRole = Qt::UserRole + 1; // a cell's own alignment
 constexpr int ColourRole = Qt::UserRole + 2;    // a cell's own background
+constexpr int SuffixRole = Qt::UserRole + 3;    // what follows a right-aligned number
+
+// Right-aligned numbers with a suffix end on one edge in their column, the
+// suffixes after it in the room of the widest: a unit (" %") does not move
+// its number off the line of the others (blanks), whatever the font.
+class SuffixDelegate final : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QString suffix = index.data(SuffixRole).toString();
+        const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        if (suffix.isEmpty() || !(align & Qt::AlignRight)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const int room = SuffixRoom(index, opt.fontMetrics);
+        const QString number = text.left(text.size() - suffix.size());
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(QPalette::Text));
+        painter->drawText(r.adjusted(0, 0, -room, 0), Qt::AlignRight | Qt::AlignVCenter, number);
+        painter->drawText(r.adjusted(r.width() - room, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          suffix);
+        painter->restore();
+    }
+
+  private:
+    static int SuffixRoom(const QModelIndex& index, const QFontMetrics& fm)
+    {
+        int room = 0;
+        const QAbstractItemModel* m = index.model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            room = std::max(room, fm.horizontalAdvance(
+                                      m->index(r, index.column()).data(SuffixRole).toString()));
+        return room;
+    }
+};
 
 } // namespace
 
@@ -38,6 +94,7 @@ TStringAlignGrid::TStringAlignGrid(int rows, int columns, QWidget* parent)
     setLineWidth(1);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    setItemDelegate(new SuffixDelegate(this));
     fixedBackground_ = palette().color(QPalette::Button);
     background_ = palette().color(QPalette::Base);
     SetDefaultRowHeight(rowHeight_);
@@ -141,7 +198,9 @@ void TStringAlignGrid::SetCell(int row, int column, const QString& text)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return;
-    Item(row, column)->setText(text);
+    QTableWidgetItem* it = Item(row, column);
+    it->setData(SuffixRole, QVariant());
+    it->setText(text);
 }
 
 QString TStringAlignGrid::Cell(int row, int column) const
@@ -153,7 +212,13 @@ QString TStringAlignGrid::Cell(int row, int column) const
 void TStringAlignGrid::SetNumber(int row, int column, double value, int decimals,
                                  const QString& suffix)
 {
-    SetCell(row, column, GridNumberText(value, decimals, suffix));
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return;
+    QTableWidgetItem* it = Item(row, column);
+    // n/a has no unit: blanks in its place.
+    it->setData(SuffixRole,
+                std::isfinite(value) ? suffix : QString(suffix.size(), QLatin1Char(' ')));
+    it->setText(GridNumberText(value, decimals, suffix));
 }
 
 void TStringAlignGrid::SetColors(const QColor& background, const QColor& selected,

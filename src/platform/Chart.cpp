@@ -174,6 +174,7 @@ class ChartLineLayer final : public QCPLayerable
             lines.alpha = colour.alpha();
         }
         chart_->DrawMarks(painter);
+        chart_->DrawEmptyNote(painter);
     }
 
   private:
@@ -411,14 +412,48 @@ void ChartSeries::Changed()
     chart_.SeriesChanged();
 }
 
+void ChartSeries::SetAxisPoints(std::vector<float> keys, std::vector<float> values)
+{
+    const size_t n = std::min(keys.size(), values.size());
+    keys.resize(n);
+    values.resize(n);
+    axisPoints_ =
+        std::make_shared<const AxisPoints>(AxisPoints{std::move(keys), std::move(values)});
+    Changed();
+}
+
+void ChartSeries::ClearAxisPoints()
+{
+    axisPoints_.reset();
+    Changed();
+}
+
 std::optional<QCPRange> ChartSeries::ValueRangeIn(const QCPRange& keys) const
 {
     if (rangeCache_.revision == revision_ && rangeCache_.keys == keys)
         return rangeCache_.values;
-    bool found = false;
-    const QCPRange r = plottable_->getValueRange(found, QCP::sdBoth, keys);
-    rangeCache_ = {revision_, keys, found ? std::optional<QCPRange>(r) : std::nullopt};
-    return rangeCache_.values;
+    std::optional<QCPRange> values;
+    if (axisPoints_) {
+        const std::vector<float>& k = axisPoints_->keys;
+        const auto lo = std::lower_bound(k.begin(), k.end(), keys.lower,
+                                         [](float a, double b) { return double(a) < b; });
+        const auto hi = std::upper_bound(lo, k.end(), keys.upper,
+                                         [](double a, float b) { return a < double(b); });
+        const size_t from = std::max<ptrdiff_t>(0, lo - k.begin() - 1);
+        const size_t to = std::min(k.size(), size_t(hi - k.begin()) + 1);
+        if (from < to) {
+            const auto v = axisPoints_->values.begin();
+            const auto [mn, mx] = std::minmax_element(v + ptrdiff_t(from), v + ptrdiff_t(to));
+            values = QCPRange(*mn, *mx);
+        }
+    } else {
+        bool found = false;
+        const QCPRange r = plottable_->getValueRange(found, QCP::sdBoth, keys);
+        if (found)
+            values = r;
+    }
+    rangeCache_ = {revision_, keys, values};
+    return values;
 }
 
 void ChartSeries::SetData(std::span<const double> x, std::span<const double> y)
@@ -643,7 +678,10 @@ Chart::Chart(QWidget* parent) : QCustomPlot(parent)
     xAxis2->setVisible(false);
     yAxis2->setVisible(false);
 
-    addLayer(QStringLiteral("lines"), layer(QStringLiteral("main")), limAbove);
+    // The series on a layer of their own, which an empty note hides.
+    addLayer(QStringLiteral("series"), layer(QStringLiteral("main")), limAbove);
+    seriesLayer_ = layer(QStringLiteral("series"));
+    addLayer(QStringLiteral("lines"), seriesLayer_, limAbove);
     linesLayer_ = layer(QStringLiteral("lines"));
     linesLayer_->setMode(QCPLayer::lmBuffered);
     // Cursor and marker lines share the buffered top layer with the zoom rectangle.
@@ -714,6 +752,9 @@ ChartSeries& Chart::AddSeries(SeriesKind kind, const QString& name, ChartAxisId 
     }
     plottable->setName(name);
     plottable->setPen(QPen(Qt::black, 1));
+    plottable->setLayer(seriesLayer_);
+    if (errorBars)
+        errorBars->setLayer(seriesLayer_);
     legend->addItem(new CheckLegendItem(legend, plottable, this));
     series_.push_back(std::make_unique<ChartSeries>(*this, kind, plottable, errorBars));
     SeriesChanged();
@@ -776,6 +817,11 @@ void Chart::SetAxisLimits(ChartAxisId axis, double min, double max, double incre
     s.max = max;
     s.increment = increment > 0 && std::isfinite(increment) ? increment : 0;
     zoom_.reset();
+}
+
+void Chart::SetAutomaticSpanFrom(ChartAxisId valueAxis, double key)
+{
+    State(valueAxis).spanFrom = key;
 }
 
 bool Chart::AxisAutomatic(ChartAxisId axis) const
@@ -944,11 +990,45 @@ void Chart::FitAxisRoom(ChartAxisId id)
 
 void Chart::SetGridVisible(ChartAxisId axis, bool visible)
 {
-    Axis(axis)->grid()->setVisible(visible);
+    State(axis).grid = visible;
+    ApplyEmptyNote();
 }
 bool Chart::GridVisible(ChartAxisId axis) const
 {
-    return Axis(axis)->grid()->visible();
+    return State(axis).grid;
+}
+
+void Chart::SetEmptyNote(const QString& note, bool bottomToo)
+{
+    emptyNote_ = note;
+    emptyBottom_ = bottomToo;
+    ApplyEmptyNote();
+}
+
+void Chart::ApplyEmptyNote()
+{
+    const bool empty = !emptyNote_.isEmpty();
+    for (ChartAxisId id : {ChartAxisId::Left, ChartAxisId::Right, ChartAxisId::Bottom}) {
+        const bool blank = empty && (id != ChartAxisId::Bottom || emptyBottom_);
+        QCPAxis* a = Axis(id);
+        a->setTicks(!blank);
+        a->setTickLabels(!blank);
+        a->grid()->setVisible(State(id).grid && !blank);
+    }
+    seriesLayer_->setVisible(!empty);
+}
+
+void Chart::DrawEmptyNote(QCPPainter* painter)
+{
+    if (emptyNote_.isEmpty())
+        return;
+    painter->save();
+    QFont font = this->font();
+    font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 1.2 : 11);
+    painter->setFont(font);
+    painter->setPen(axisTextColor_);
+    painter->drawText(axisRect()->rect(), Qt::AlignCenter, emptyNote_);
+    painter->restore();
 }
 
 void Chart::SetGridColor(const QColor& c)
@@ -1414,12 +1494,15 @@ void Chart::ApplyAxes()
         if (zoom_ && pointsPerPage_ == 0) {
             r = id == ChartAxisId::Left ? zoom_->left : zoom_->right;
         } else if (st.automatic) {
+            QCPRange spanned = keys;
+            if (st.spanFrom > keys.lower && st.spanFrom < keys.upper)
+                spanned.lower = st.spanFrom;
             bool any = false;
             QCPRange all;
             for (auto& s : series_) {
                 if (!s->Visible() || s->Count() == 0 || s->Plottable()->valueAxis() != a)
                     continue;
-                const std::optional<QCPRange> v = s->ValueRangeIn(keys);
+                const std::optional<QCPRange> v = s->ValueRangeIn(spanned);
                 if (!v)
                     continue;
                 all = any ? QCPRange(std::min(all.lower, v->lower), std::max(all.upper, v->upper))
@@ -1857,6 +1940,7 @@ void ChartSeries::Assign(const ChartSeries& source)
         errorBars_->setData(
             QSharedPointer<QCPErrorBarsDataContainer>::create(*source.errorBars_->data()));
     }
+    axisPoints_ = source.axisPoints_;
     SetTitle(source.Title());
     SetVisible(source.Visible());
     SetShowInLegend(source.ShowInLegend());
@@ -1880,7 +1964,6 @@ void Chart::AssignSettings(const Chart& source)
         a->setBasePen(s->basePen());
         a->setTickPen(s->tickPen());
         a->setSubTickPen(s->subTickPen());
-        a->grid()->setVisible(s->grid()->visible());
         a->grid()->setPen(s->grid()->pen());
         a->setNumberFormat(s->numberFormat());
         a->setNumberPrecision(s->numberPrecision());
@@ -1924,6 +2007,9 @@ void Chart::AssignSettings(const Chart& source)
     zoom_ = source.zoom_;
     lineGroups_ = source.lineGroups_;
     markGroups_ = source.markGroups_;
+    emptyNote_ = source.emptyNote_;
+    emptyBottom_ = source.emptyBottom_;
+    ApplyEmptyNote();
     for (ChartAxisId id : {ChartAxisId::Left, ChartAxisId::Right, ChartAxisId::Bottom})
         ApplyTicker(id);
     SeriesChanged();

@@ -10,6 +10,7 @@
 // widget); owners that keep state "per redraw" call Redraw() themselves and
 // run their step after it. RedrawRequested() tells the owner that the user
 // changed the chart (legend check box, mouse zoom) and a redraw is due.
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -120,8 +121,19 @@ class ChartSeries
     // series of the same kind (name and value axis stay as they are).
     void Assign(const ChartSeries& source);
 
-    // Value span of the points with keys in `keys`; remembered until the
-    // data or the key span change, so repeated redraws do not rescan.
+    // The points an automatic value axis spans in place of the drawn ones:
+    // a curve resampled from beats spans the beats' readings, never the
+    // spline's overshoot between them. Those with keys in the shown span
+    // count, and the nearest on either side, between which the curve at the
+    // span's ends runs. Keys ascending; without points (and after
+    // ClearAxisPoints) the drawn points count, with an empty set none.
+    void SetAxisPoints(std::vector<float> keys, std::vector<float> values);
+    void ClearAxisPoints();
+    bool HasAxisPoints() const { return bool(axisPoints_); }
+
+    // Value span of the points with keys in `keys` (or of its axis points);
+    // remembered until the data or the key span change, so repeated redraws
+    // do not rescan.
     std::optional<QCPRange> ValueRangeIn(const QCPRange& keys) const;
 
   private:
@@ -135,6 +147,10 @@ class ChartSeries
     };
     long revision_ = 0;
     mutable RangeCache rangeCache_;
+    struct AxisPoints {
+        std::vector<float> keys, values;
+    };
+    std::shared_ptr<const AxisPoints> axisPoints_; // shared with report copies
 
     Chart& chart_;
     SeriesKind kind_;
@@ -166,6 +182,10 @@ class Chart : public QCustomPlot
     // choose its ticks.
     void SetAxisAutomatic(ChartAxisId axis, bool automatic, double increment = 0);
     void SetAxisLimits(ChartAxisId axis, double min, double max, double increment = 0);
+    // An automatic value axis spans only the points from this key of the
+    // bottom axis on (-inf: all shown), so that what lies below it (a
+    // spectrum's lines next to 0 Hz) does not flatten the rest.
+    void SetAutomaticSpanFrom(ChartAxisId valueAxis, double key);
     bool AxisAutomatic(ChartAxisId axis) const;
     double AxisMinimum(ChartAxisId axis) const; // as shown after the last redraw
     double AxisMaximum(ChartAxisId axis) const;
@@ -204,6 +224,14 @@ class Chart : public QCustomPlot
     void SetGridColor(const QColor& c);     // all axes
     void SetAxisTextColor(const QColor& c); // labels and titles of all axes
     QColor AxisTextColor() const { return axisTextColor_; }
+
+    // ---- A chart with nothing to show says so: while it has a note, the
+    // note stands in the middle of the plot, no series is drawn and the
+    // value axes (with bottomToo the bottom axis as well, where it is a
+    // scale of the same values) show neither ticks, labels nor grid: no
+    // made-up scale. An empty note shows the chart as it is.
+    void SetEmptyNote(const QString& note, bool bottomToo = false);
+    QString EmptyNote() const { return emptyNote_; }
 
     // ---- Title
     void SetTitle(const QString& text);
@@ -369,7 +397,9 @@ class Chart : public QCustomPlot
     struct AxisState {
         bool automatic = true;
         double min = 0, max = 1, increment = 0;
+        double spanFrom = -std::numeric_limits<double>::infinity();
         std::optional<TickFormat> roundTicks;
+        bool grid = false;
     };
     struct LineGroup {
         std::vector<double> values;
@@ -418,6 +448,8 @@ class Chart : public QCustomPlot
     void FitLegend(int width);
     bool ApplyRoom(); // true when the margins changed
     void DrawMarks(QCPPainter* painter);
+    void DrawEmptyNote(QCPPainter* painter);
+    void ApplyEmptyNote();
     void UpdateBackground(const QSize& size);
     void RepaintLayer(QCPLayer* layer);
     bool DrawLater(); // true: hidden, drawn when shown
@@ -434,11 +466,14 @@ class Chart : public QCustomPlot
     std::vector<QPointer<Chart>> aligned_;
     std::map<int, OverlayLine> overlayLines_;
     std::map<int, PointCircle> pointCircles_;
+    QCPLayer* seriesLayer_ = nullptr;
     QCPLayer* linesLayer_ = nullptr;
     QCPLayer* cursorLayer_ = nullptr;
     QCPLayoutGrid* legendRow_ = nullptr;
     QCPTextElement* title_ = nullptr;
     QCPTextElement* foot_ = nullptr;
+    QString emptyNote_;
+    bool emptyBottom_ = false;
     QColor panelColor_ = Qt::white;
     QColor backWallColor_ = Qt::white;
     QColor axisTextColor_ = Qt::black;

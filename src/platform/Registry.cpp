@@ -1,8 +1,11 @@
 #include "platform/Registry.h"
 
+#include <algorithm>
 #include <memory>
 
+#include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
 #include <QSettings>
 #include <QWidget>
 
@@ -102,11 +105,28 @@ void SaveWindowPlacement(const QString& key, const WindowPlacement& p)
     RegistryWrite(key, StateValue, QString::number(p.state));
 }
 
+QRect FitInto(const QRect& wanted, const QRect& available)
+{
+    if (available.isEmpty())
+        return wanted;
+    QRect r(wanted.topLeft(), wanted.size().boundedTo(available.size()));
+    r.moveLeft(std::clamp(r.left(), available.left(), available.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), available.top(), available.bottom() + 1 - r.height()));
+    return r;
+}
+
 void RestoreWindowPlacement(QWidget& window, const QString& key)
 {
     const WindowPlacement p = LoadWindowPlacement(key);
-    if (p.hasGeometry)
-        window.setGeometry(p.left, p.top, p.width, p.height);
+    if (p.hasGeometry) {
+        QRect r(p.left, p.top, p.width, p.height);
+        const QScreen* screen = QGuiApplication::screenAt(r.center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen)
+            r = FitInto(r, screen->availableGeometry());
+        window.setGeometry(r);
+    }
     // A window is never brought back minimised.
     window.setWindowState(p.state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 }

@@ -5,6 +5,7 @@
 // top-level window and a list of recent files stored under a key.
 #include <optional>
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -30,8 +31,13 @@ struct WindowPlacement {
 WindowPlacement LoadWindowPlacement(const QString& key);
 void SaveWindowPlacement(const QString& key, const WindowPlacement& placement);
 // Applies the stored placement to a top-level window / stores the window's.
+// A stored size larger than the screen the window comes back on (saved on
+// a larger one) is cut to it, and the window is moved onto it.
 void RestoreWindowPlacement(QWidget& window, const QString& key);
 void StoreWindowPlacement(const QWidget& window, const QString& key);
+
+// wanted within available: no larger, moved inside where it stands out.
+QRect FitInto(const QRect& wanted, const QRect& available);
 
 // A list of file names under a key ("File1", "File2", ...), in order.
 QStringList LoadRecentFiles(const QString& key);

@@ -88,7 +88,10 @@ ReportFont FittedFont(const QString& text, const QRectF& box, ReportFont font, b
 {
     if (!shrinkToFit || box.width() <= 0)
         return font;
-    const double w = Metrics(font).horizontalAdvance(text);
+    // A little to spare: a printer's glyphs run somewhat wider than the
+    // metrics measured here.
+    constexpr double Spare = 1.04;
+    const double w = Metrics(font).horizontalAdvance(text) * Spare;
     if (w > box.width())
         font.pixels *= box.width() / w;
     return font;

@@ -182,7 +182,12 @@ ScatResult ComputePoincare(const AnalysisInput& in, const ScatParams& p)
         const bool rri = k == SeriesId::RRI;
         s.axis = Axis(s.pairs, lowest, highest, p.autoScale, rri ? p.rriScaleMin : p.bpScaleMin,
                       rri ? p.rriScaleMax : p.bpScaleMax);
-        s.geometry = PoincareGeometry(s.centroid, s.sd1, s.sd2, rri ? 3000.0 : 500.0);
+        // The line of identity reaches the end of the axis, also beyond
+        // 3000 ms (a pause of several seconds) or 500 mmHg.
+        const double identityEnd = rri ? 3000.0 : 500.0;
+        s.geometry = PoincareGeometry(s.centroid, s.sd1, s.sd2,
+                                      std::isfinite(s.axis.max) ? std::max(identityEnd, s.axis.max)
+                                                                : identityEnd);
     }
     return r;
 }

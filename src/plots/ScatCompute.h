@@ -61,7 +61,8 @@ struct ScatResult {
 ScatResult ComputePoincare(const AnalysisInput& in, const ScatParams& params);
 
 // The lines of a plot with centroid C and SD1, SD2; identityEnd is where the
-// line of identity ends (3000 for RRI, 500 for blood pressure). Lines that
+// line of identity ends (3000 for RRI, 500 for blood pressure, or the end of
+// the axis beyond them). Lines that
 // need a value that cannot be computed are left empty.
 ScatGeometry PoincareGeometry(double C, double SD1, double SD2, double identityEnd);
 

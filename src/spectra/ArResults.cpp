@@ -22,9 +22,9 @@ void RatioBlock(std::string& out, const ArChannel& ch)
         out += "LF/HF = " + FormatFixed(ch.Ratios.LFHF, 4) + Eol;
         out += "LF/(LF+HF)= " + FormatFixed(ch.Ratios.LFShare, 4) + Eol;
         out += "HF/(LF+HF)= " + FormatFixed(ch.Ratios.HFShare, 4) + Eol;
-        out += "CCVHF = " + FormatFixed(ch.Ratios.CCVHF, 4) + " %" + Eol;
+        out += "CCVHF = " + FormatFixedWithUnit(ch.Ratios.CCVHF, 4, " %") + Eol;
     }
-    out += "CCVLF = " + FormatFixed(ch.Ratios.CCVLF, 4) + " %" + Eol;
+    out += "CCVLF = " + FormatFixedWithUnit(ch.Ratios.CCVLF, 4, " %") + Eol;
 }
 
 // One row per enabled band, while the channel has a total power (an

@@ -35,9 +35,9 @@ void AddRatios(std::string& out, const ChannelBands& c)
         out += "LF/HF = " + FormatFixed(q.LFHF, 4) + Eol;
         out += "LF/(LF+HF)= " + FormatFixed(q.LFShare, 4) + Eol;
         out += "HF/(LF+HF)= " + FormatFixed(q.HFShare, 4) + Eol;
-        out += "CCVHF = " + FormatFixed(q.CCVHF, 4) + " %" + Eol;
+        out += "CCVHF = " + FormatFixedWithUnit(q.CCVHF, 4, " %") + Eol;
     }
-    out += "CCVLF = " + FormatFixed(q.CCVLF, 4) + " %" + Eol;
+    out += "CCVLF = " + FormatFixedWithUnit(q.CCVLF, 4, " %") + Eol;
 }
 
 void AddBandRows(std::string& out, const ChannelBands& c, const TBandLimits& bands)
@@ -127,8 +127,10 @@ std::string FftTitleLine(const FftResult& r, const FftFileInfo& info)
 std::string FftFootLine(const FftResult& r)
 {
     const auto w = static_cast<size_t>(std::clamp(r.FFTWindowIndex, 0, FftWindowCount - 1));
+    // Four decimals, unless they would print 0.0000 (a block of a day):
+    // then those that show two significant digits.
     int decimals = 4;
-    if (r.LineSpacing > 0 && std::isfinite(r.LineSpacing))
+    if (r.LineSpacing > 0 && std::isfinite(r.LineSpacing) && r.LineSpacing < 0.5e-4)
         while (decimals < 12 && r.LineSpacing < 10 * std::pow(10.0, -decimals))
             ++decimals;
     return "(" + std::to_string(r.FFTPoints) + " data points, " + WindowNames[w] + " Window, " +

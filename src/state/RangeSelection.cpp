@@ -212,7 +212,7 @@ const char* SegmentCountMessage(SegmentCountCheck c)
                "Segments in the record must be more than one!";
     case SegmentCountCheck::TooMany:
         return "Time segment is too short for the selected record!\r\n\r\nTotal number of Time "
-               "Segments in the record must be less than 100!";
+               "Segments in the record must not be more than 100!";
     case SegmentCountCheck::Ok:
         break;
     }

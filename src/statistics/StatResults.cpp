@@ -66,8 +66,15 @@ StatisticsRows RowsOf(const StatisticsResult& r)
     return rows;
 }
 
+int StatDecimals::Of(StatRow row) const
+{
+    const bool basicRow = row == StatRow::Maximum || row == StatRow::Minimum ||
+                          row == StatRow::Range || row == StatRow::Median;
+    return basicRow ? basic : extended;
+}
+
 std::string StatisticsResultsText(const StatisticsRows& rows, const StatisticsFileInfo& info,
-                                  int decimals)
+                                  const StatDecimals& decimals)
 {
     std::string out;
     out.reserve(4096);
@@ -90,20 +97,20 @@ std::string StatisticsResultsText(const StatisticsRows& rows, const StatisticsFi
     Line(out, ColumnHead);
     Line(out, Blank);
     for (size_t row = 0; row < size_t(StatRowCount); ++row)
-        ValueRow(out, FileLabels[row], rows.all[row], decimals);
+        ValueRow(out, FileLabels[row], rows.all[row], decimals.Of(StatRow(row)));
     Line(out, Blank);
     Line(out, Blank);
     if (rows.segmentsAvail) {
         Line(out, "Segmented Data");
         Line(out, Blank);
         for (size_t row = 0; row < size_t(SegmentRowCount); ++row)
-            ValueRow(out, SegmentLabels[row], rows.segmented[row], decimals);
+            ValueRow(out, SegmentLabels[row], rows.segmented[row], decimals.extended);
     }
     return out;
 }
 
 FileStatus WriteStatisticsResults(const std::string& fileName, const StatisticsRows& rows,
-                                  const StatisticsFileInfo& info, int decimals)
+                                  const StatisticsFileInfo& info, const StatDecimals& decimals)
 {
     return WriteFileAtomic(fileName, StatisticsResultsText(rows, info, decimals));
 }

@@ -58,14 +58,22 @@ struct StatisticsFileInfo {
     int64_t segmentLength = 0;                  // s
 };
 
-// The results file, lines ended by CR LF; every value with `decimals`
-// decimals right-aligned in 14 characters, "n/a" where it cannot be computed.
-// The "Segmented Data" block follows only when segments are available.
+// The decimals of the statistics (the Decimal Places settings): Maximum,
+// Minimum, Range and Median with the basic ones, the others with the
+// extended ones, alike in the window, its file and its report.
+struct StatDecimals {
+    int basic = 1, extended = 2;
+    int Of(StatRow row) const;
+};
+
+// The results file, lines ended by CR LF; every value with its decimals
+// right-aligned in 14 characters, "n/a" where it cannot be computed. The
+// "Segmented Data" block follows only when segments are available.
 std::string StatisticsResultsText(const StatisticsRows& rows, const StatisticsFileInfo& info,
-                                  int decimals);
+                                  const StatDecimals& decimals);
 
 // Writes the results file atomically.
 FileStatus WriteStatisticsResults(const std::string& fileName, const StatisticsRows& rows,
-                                  const StatisticsFileInfo& info, int decimals);
+                                  const StatisticsFileInfo& info, const StatDecimals& decimals);
 
 } // namespace qen

@@ -1,7 +1,8 @@
 #pragma once
 // The Trend window's results file "TREND ANALYSIS" and the rows its two
 // printed reports share with it. RRI comes first, then only the chosen
-// blood-pressure series; every coefficient has the extended decimals, a
+// blood-pressure series; every coefficient has the extended decimals (A and
+// B more where a small one needs them to show two significant digits), a
 // point as separator, and "n/a" where a fit gives no value.
 #include <cstdint>
 #include <string>

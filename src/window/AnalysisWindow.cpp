@@ -18,6 +18,7 @@
 #include "platform/QtText.h"
 #include "platform/ReportOutput.h"
 #include "platform/Services.h"
+#include "platform/ToolIcon.h"
 #include "settings/ProfileSlots.h"
 #include "settings/SystemSettings.h"
 #include "state/CurrentInput.h"
@@ -109,7 +110,7 @@ constexpr const char* WindowIcons[WindowButtonCount] = {"timedomain", "statistic
 
 void SetIcon(QToolButton* b, const char* icon, int size)
 {
-    b->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+    b->setIcon(platform::ToolIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon)), size));
     b->setIconSize(QSize(size, size));
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
@@ -534,7 +535,7 @@ void TAnalysisWindow::BuildMenus()
               &TAnalysisWindow::SbPrintClick, QStringLiteral("Ctrl+P"));
     AddAction(fileMenu_, QStringLiteral("FilePrintItem"), QStringLiteral("Print Pre&view"),
               &TAnalysisWindow::sbPreviewClick);
-    AddAction(fileMenu_, QStringLiteral("FilePrintSetupItem"), QStringLiteral("P&rinter Setup"),
+    AddAction(fileMenu_, QStringLiteral("FilePrintSetupItem"), spec_.printerSetupCaption,
               &TAnalysisWindow::FilePrintSetupItemClick)
         ->setStatusTip(QStringLiteral("Change printer setup"));
     fileMenu_->addSeparator();
@@ -603,7 +604,27 @@ void TAnalysisWindow::Recompute()
     inputs_ = CurrentWindowInputs();
     Compute(inputs_);
     ApplyDisplayProfile();
+    NoteBPReadings();
     Show();
+}
+
+bool TAnalysisWindow::RangeHasReadings(SeriesId s) const
+{
+    const AnalysisInput& a = inputs_.analysis;
+    return a.rangeBeats.count > 0 &&
+           a.ReadingCount(s, size_t(a.rangeBeats.first), size_t(a.rangeBeats.count)) > 0;
+}
+
+bool TAnalysisWindow::BPChartHasReadings() const
+{
+    return RangeHasReadings(BloodPressureSeries(SelectedBPSetting()));
+}
+
+void TAnalysisWindow::NoteBPReadings()
+{
+    if (platform::Chart* c = BPChart())
+        c->SetEmptyNote(BPChartHasReadings() ? QString() : QStringLiteral("no readings"),
+                        spec_.bpReadingsOnBottomAxis);
 }
 
 void TAnalysisWindow::ApplyDisplayProfile()
@@ -938,6 +959,7 @@ void TAnalysisWindow::SelectBP(int bp)
     for (int k = 1; k <= BPSeriesCount; ++k)
         if (bpButtons_[size_t(k)])
             bpButtons_[size_t(k)]->setChecked(k == bp);
+    NoteBPReadings();
     SelectedBPChanged();
 }
 

@@ -198,9 +198,13 @@ struct AnalysisWindowSpec {
     QString saveBPCaption = QStringLiteral("Save BP as BMP File");
     QString copyRRICaption = QStringLiteral("Copy RRI to Clipboard");
     QString copyBPCaption = QStringLiteral("Copy BP to Clipboard");
+    QString printerSetupCaption = QStringLiteral("P&rinter Setup");
     // The SP, MP, DP, PP buttons (SelectedBP), from this toolbar position on.
     bool bpButtons = false;
     int bpButtonsLeft = 440;
+    // The BP chart's bottom axis is a scale of the readings too (not time
+    // or frequency): without readings it goes with the value axis.
+    bool bpReadingsOnBottomAxis = false;
     // The measurement toggle sbValues at this toolbar position.
     bool measurement = false;
     int measurementLeft = 540;
@@ -305,6 +309,9 @@ class TAnalysisWindow : public QMainWindow
     virtual platform::Chart* BPChart() const { return nullptr; }
     // SelectedBP changed (SelectedBP and slot 106 are already set).
     virtual void SelectedBPChanged() {}
+    // Whether the range holds a reading of the blood-pressure series the BP
+    // chart shows (the selected one unless the window says otherwise).
+    virtual bool BPChartHasReadings() const;
     // Measurement mode: switched, and the point under the mouse changed.
     virtual void MeasuringChanged(bool on) {}
     virtual void NearestPointChanged(int index) {}
@@ -334,6 +341,12 @@ class TAnalysisWindow : public QMainWindow
                               const QColor& circle = Qt::black);
     // Applies the profile ticks and runs ApplyProfile.
     void ApplyDisplayProfile();
+    // Whether the range holds a reading of s.
+    bool RangeHasReadings(SeriesId s) const;
+    // The BP chart says "no readings" while BPChartHasReadings is false,
+    // instead of drawing a made-up scale; runs before every Show and
+    // SelectedBPChanged.
+    void NoteBPReadings();
     // Band limits confirmed in the window (Area Limits): kept for every later
     // window and in this one's inputs.
     void SetBandLimits(const TBandLimits& bands);

@@ -336,7 +336,10 @@ int TDesktopForm::ShowModal()
 
 void TDesktopForm::ButtonOKClick()
 {
-    CurrentDesktop = 3;
+    // A profile page is confirmed only under Custom; the System page stores
+    // no look and leaves the profile in use as it is.
+    if (PreferencesPage != SystemPage)
+        CurrentDesktop = 3;
     InicializirajCl();
     done(1);
 }

@@ -132,7 +132,7 @@ TEST_F(CommandsTest, SegmentedStatisticsNeedsTwoToHundredSegments)
         {6000, true, MsgKind::Information, ""},
         {6060, false, MsgKind::Warning,
          "Time segment is too short for the selected record!\r\n\r\nTotal number of Time Segments "
-         "in the record must be less than 100!"},
+         "in the record must not be more than 100!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rangeEnd);

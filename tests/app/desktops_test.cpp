@@ -198,7 +198,7 @@ TEST_F(DesktopsTest, OkEnabledUnderCustomOrOnTheSystemPage)
     }
 }
 
-TEST_F(DesktopsTest, SystemPageStoresSettingsAndMakesCustomCurrent)
+TEST_F(DesktopsTest, SystemPageStoresSettingsAndKeepsTheProfile)
 {
     CurrentDesktop = 1;
     ResultsDir = "/data/results";
@@ -226,7 +226,7 @@ TEST_F(DesktopsTest, SystemPageStoresSettingsAndMakesCustomCurrent)
     EXPECT_EQ(ReportFormat, 1);
     EXPECT_EQ(TextFormatExt, "DATX");
     EXPECT_EQ(FinometerExt, "BSOU");
-    EXPECT_EQ(CurrentDesktop, 3);
+    EXPECT_EQ(CurrentDesktop, 1);
     EXPECT_EQ(DesktopSettings, before);
     IniDocument& ini = SystemIni();
     EXPECT_EQ(ini.ReadString("settings", "savesett.", ""), "1");

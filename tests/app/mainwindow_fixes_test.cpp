@@ -1,4 +1,4 @@
-// ctest-labels: mainwindow-fixes commands
+// ctest-labels: mainwindow-fixes commands view-fixes
 // The main window as a user meets it: every command reaches its handler,
 // nothing needs a recording before one is loaded, the read-outs show whole
 // values and the dialogs keep their rules. Everything acts through widgets.
@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -39,7 +41,9 @@
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/ControlWalker.h"
 #include "support/Fixtures.h"
+#include "window/AnalysisWindow.h"
 #include "window/Desktops.h"
 
 using namespace qen;
@@ -206,6 +210,76 @@ TEST_F(MainWindow, RecordingCommandsStayOffUntilALoad)
         EXPECT_TRUE(Action(n)->isEnabled()) << n;
     for (const char* n : buttons)
         EXPECT_TRUE(Button(n)->isEnabled()) << n;
+}
+
+// Only the Custom profile can be edited: a load leaves Preferences off
+// under the other two.
+TEST_F(MainWindow, PreferencesIsOnlyOnUnderTheCustomProfile)
+{
+    LoadExample();
+    for (const char* profile : {"Standard1", "Presentation2", "Custom2", "Standard1"}) {
+        SCOPED_TRACE(profile);
+        Action(profile)->trigger();
+        const bool custom = std::string(profile) == "Custom2";
+        EXPECT_EQ(Action("Preferences1")->isEnabled(), custom);
+        LoadExample();
+        EXPECT_EQ(Action("Preferences1")->isEnabled(), custom);
+    }
+}
+
+// What a window looks like: its charts' panel, gradient and back wall, and
+// the colour and fill of every series.
+std::string LookOf(QWidget* w)
+{
+    std::string look;
+    for (platform::Chart* c : w->findChildren<platform::Chart*>()) {
+        const platform::ChartGradient& g = c->Gradient();
+        look += c->objectName().toStdString() + ":" + c->PanelColor().name().toStdString() +
+                (g.visible ? " gradient " + g.start.name().toStdString() + "-" +
+                                 g.end.name().toStdString()
+                           : " plain") +
+                " " + c->BackWallColor().name().toStdString();
+        for (int i = 0; i < c->SeriesCount(); ++i)
+            look += " " + c->Series(i).Color().name().toStdString() + "/" +
+                    std::to_string(int(c->Series(i).Plottable()->brush().style()));
+        look += "\n";
+    }
+    return look;
+}
+
+// Options > System > OK stores the system settings only: the profile in use
+// stays, and the windows opened afterwards look as before.
+TEST_F(MainWindow, SystemSettingsLeaveTheProfileInUse)
+{
+    LoadExample();
+    Action("Standard1")->trigger();
+    // Opens window k with the main window's button, takes its look and goes
+    // back with the window's own button.
+    auto lookOfWindow = [&](int k) {
+        test::ClickOnScreen(form->windowButton(k));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto windows = form->mdiArea()->subWindowList();
+        EXPECT_EQ(windows.size(), 1);
+        if (windows.isEmpty())
+            return std::string();
+        auto* w = static_cast<TAnalysisWindow*>(windows[0]->widget());
+        const std::string look = LookOf(w);
+        test::ClickOnScreen(w->windowButton(0));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return look;
+    };
+    std::map<int, std::string> before;
+    for (int k : {2, 4, 6, 7})
+        before[k] = lookOfWindow(k);
+    tp.dialogs.Then([](QDialog& d) {
+        d.findChild<QPushButton*>("ButtonOK")->click();
+        return d.result();
+    });
+    Action("System1")->trigger();
+    EXPECT_EQ(CurrentDesktop, 1);
+    EXPECT_TRUE(Action("Standard1")->isChecked());
+    for (int k : {2, 4, 6, 7})
+        EXPECT_EQ(lookOfWindow(k), before[k]) << k;
 }
 
 TEST_F(MainWindow, WithoutWholeSegmentsOnlyTheSegmentedButtonIsOff)

@@ -1,8 +1,10 @@
-// ctest-labels: settings startup
+// ctest-labels: settings startup view-fixes
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -163,12 +165,22 @@ TEST_F(ProgramRegistry, WindowStateDefaultsToMaximised)
 TEST_F(ProgramRegistry, MainWindowPlacementUnderTheProgramKey)
 {
     QWidget window;
-    window.setGeometry(60, 50, 800, 600);
+    window.setGeometry(60, 50, 640, 480);
     StoreMainWindowPlacement(window);
-    EXPECT_EQ(RegistryRead(ProgramKeyPath(), QStringLiteral("Width")), QStringLiteral("800"));
+    EXPECT_EQ(RegistryRead(ProgramKeyPath(), QStringLiteral("Width")), QStringLiteral("640"));
     QWidget second;
     RestoreMainWindowPlacement(second);
-    EXPECT_EQ(second.geometry(), QRect(60, 50, 800, 600));
+    EXPECT_EQ(second.geometry(), QRect(60, 50, 640, 480));
+
+    // Saved on a screen larger than this one: it comes back on this one.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window.setGeometry(screen.left() + 100, screen.top() + 80, screen.width() + 600,
+                       screen.height() + 300);
+    StoreMainWindowPlacement(window);
+    QWidget third;
+    RestoreMainWindowPlacement(third);
+    EXPECT_TRUE(screen.contains(third.geometry()));
+    EXPECT_EQ(third.size(), screen.size());
 }
 
 TEST_F(ProgramRegistry, EachEditionHasItsRecentFiles)

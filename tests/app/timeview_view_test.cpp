@@ -1,4 +1,5 @@
-// ctest-labels: timeview
+// ctest-labels: timeview view-fixes
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -16,7 +17,11 @@
 #include "settings/TimeDomainLayout.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/ChartPixels.h"
+#include "support/ControlWalker.h"
 #include "support/Fixtures.h"
+#include "support/Recordings.h"
+#include "support/WindowTestFixture.h"
 
 namespace qen
 {
@@ -483,6 +488,64 @@ TEST_F(TimeView, MainWindowShowsChartsLegendAndReadouts)
     // The legend sits in the lower part of the BP chart.
     const QRect legend = view->Chart4->LegendItemRect(*view->Series4).translated(chart4.topLeft());
     EXPECT_GT(count(legend, Q(Red)), 20);
+}
+
+// The view of a real recording, loaded as the command line loads it.
+class RecordingView : public test::WindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        formSize = {1024, 720};
+        WindowTest::SetUp();
+    }
+    TimeDomainView* view() { return form->timeView(); }
+    static double LargestInterval()
+    {
+        return *std::max_element(BeatSeries.BeatRRI.begin(),
+                                 BeatSeries.BeatRRI.begin() + BeatSeries.BeatLast + 1);
+    }
+};
+
+// 22 hours of RR intervals with one 7.5-s pause, in 60-s segments: the
+// spline overshoots far beyond the pause after it, and 1,320 segment lines
+// would cover the plot.
+TEST_F(RecordingView, LongRecordingShowsItsTraceOnAnAxisOfTheBeats)
+{
+    test::GeneratedRecording g;
+    g.seconds = 22 * 3600;
+    g.pauseMs = 7500;
+    g.pressures = false;
+    LoadText("holter.VOR", test::RecordingText(g), 60);
+    const double largest = LargestInterval();
+    ASSERT_DOUBLE_EQ(largest, 7500);
+    ASSERT_GT(
+        *std::max_element(Resampled.ResRRI.begin(), Resampled.ResRRI.begin() + Resampled.ResCount),
+        1.5 * largest)
+        << "the spline should overshoot here";
+    if (!view()->sbShowSeg->isChecked())
+        test::ClickOnScreen(view()->sbShowSeg);
+    ASSERT_TRUE(view()->ShowSegments());
+
+    Chart* c = view()->Chart1;
+    EXPECT_GE(c->AxisMaximum(ChartAxisId::Left), largest);
+    EXPECT_LE(c->AxisMaximum(ChartAxisId::Left), 1.1 * largest);
+
+    const QImage image = c->ToImage();
+    const QRect plot = c->PlotRect();
+    ASSERT_GT(c->VerticalLines(TimeDomainView::SegmentLines).size(), 1300u);
+    // Lines at least 6 pixels apart, lighter than a single one.
+    const int drawn = c->DrawnVerticalLines(TimeDomainView::SegmentLines);
+    EXPECT_GT(drawn, 10);
+    EXPECT_LE(drawn, plot.width() / 6 + 1);
+    EXPECT_LT(c->VerticalLinesAlpha(TimeDomainView::SegmentLines), 255);
+    // The trace shows in most columns of the plot.
+    EXPECT_GT(test::ColumnsShowing(image, plot, view()->Series1->Color()), plot.width() * 3 / 4);
+
+    // Paging keeps to the beats of each page too.
+    test::ClickOnScreen(view()->sbPaging);
+    ASSERT_TRUE(PagingOn);
+    EXPECT_LE(c->AxisMaximum(ChartAxisId::Left), 1200);
 }
 
 } // namespace

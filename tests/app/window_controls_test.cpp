@@ -1,4 +1,4 @@
-// ctest-labels: window-fixes
+// ctest-labels: window-fixes view-fixes
 // What a user sees of the analysis windows' controls at the smallest, the
 // usual and a large screen: every visible control of every window, also in
 // their modes, and of their dialogs reachable and its text in full (a walk
@@ -313,6 +313,85 @@ TEST_F(WindowControls, ReportPreviewsOpenLargeWithThePageFittingTheWidth)
         EXPECT_EQ(tp.dialogs.shownClasses.size(), size_t(k));
         w->sbTDClick();
         ASSERT_EQ(OpenWindows(), 0);
+    }
+}
+
+// How much a button's icon stands out from the button's face: the sum of
+// the colour differences of the pixels where the icon is drawn.
+double Ink(QToolButton* b)
+{
+    const QImage image = b->grab().toImage();
+    QRect icon(QPoint(0, 0), b->iconSize());
+    icon.moveCenter(image.rect().center());
+    const QRgb back = image.pixel(icon.left() - 1, icon.top() - 1);
+    double sum = 0;
+    for (int y = icon.top(); y <= icon.bottom(); ++y)
+        for (int x = icon.left(); x <= icon.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(back)) + std::abs(qGreen(p) - qGreen(back)) +
+                   std::abs(qBlue(p) - qBlue(back));
+        }
+    return sum;
+}
+
+// A command that is off looks off: its icon fades to well under half of
+// its ink, in the modes of Segmented and Trend and on the main window.
+TEST_F(WindowControls, DisabledToolbarButtonsLookDisabled)
+{
+    LoadFixture();
+    for (int k : {2, 3}) {
+        auto* w = qobject_cast<TAnalysisWindow*>(ClickWindowButton(k));
+        ASSERT_NE(w, nullptr);
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        std::map<QToolButton*, double> enabled;
+        for (QToolButton* b : w->toolStrip()->findChildren<QToolButton*>())
+            if (b->isVisible() && b->isEnabled() && !b->icon().isNull())
+                enabled[b] = Ink(b);
+        Click(w->measurementButton());
+        int off = 0;
+        for (auto [b, ink] : enabled) {
+            if (b->isEnabled())
+                continue;
+            ++off;
+            EXPECT_LT(Ink(b), 0.5 * ink) << b->toolTip().toStdString();
+        }
+        // The file commands and both printouts' buttons among them.
+        EXPECT_GE(off, 8);
+        for (const char* name :
+             {"sbSaveAs", "sbprint", "sbPreview", "SpeedButton3", "SpeedButton4"})
+            EXPECT_FALSE(w->toolButton(QString::fromLatin1(name))->isEnabled()) << name;
+        Click(w->measurementButton());
+        Click(w->windowButton(0));
+    }
+    // The page buttons of the time view are off until paging.
+    auto* first = form->findChild<QToolButton*>(QStringLiteral("Firstbt"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_FALSE(first->isEnabled());
+    const double off = Ink(first);
+    Click(form->findChild<QToolButton*>(QStringLiteral("sbPaging")));
+    ASSERT_TRUE(first->isEnabled());
+    EXPECT_LT(off, 0.5 * Ink(first));
+}
+
+// Each window's File menu names Printer Setup as its form does: with an
+// ellipsis in the Segmented and the two spectrum windows.
+TEST_F(WindowControls, PrinterSetupReadsAsEachWindowNamesIt)
+{
+    LoadFixture();
+    const char* const captions[8] = {"",
+                                     "P&rinter Setup",
+                                     "P&rinter Setup...",
+                                     "P&rinter Setup",
+                                     "P&rinter Setup",
+                                     "P&rinter Setup",
+                                     "P&rinter Setup...",
+                                     "P&rinter Setup..."};
+    for (int k = 1; k <= 7; ++k) {
+        auto* w = qobject_cast<TAnalysisWindow*>(ClickWindowButton(k));
+        ASSERT_NE(w, nullptr) << k;
+        QAction* item = w->action(QStringLiteral("FilePrintSetupItem"));
+        ASSERT_NE(item, nullptr) << k;
+        EXPECT_EQ(item->text().toStdString(), captions[k]) << w->windowTitle().toStdString();
     }
 }
 

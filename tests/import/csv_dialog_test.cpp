@@ -1,4 +1,4 @@
-// ctest-labels: convert
+// ctest-labels: convert view-fixes
 #include <filesystem>
 
 #include <QApplication>
@@ -243,6 +243,7 @@ TEST_F(CsvDialog, HeartRateHidesTheGain)
         EXPECT_TRUE(f.GainEdit->isHidden());
         EXPECT_TRUE(f.Label2->isHidden());
         EXPECT_TRUE(f.Label3->isHidden());
+        EXPECT_TRUE(f.Label16->isHidden()); // "must be in 'msec'." of the gain's footnote
         // No gain is checked for heart rates.
         f.GainEdit->setText("0");
         EXPECT_EQ(Accept(d), QDialog::Accepted);
@@ -250,6 +251,7 @@ TEST_F(CsvDialog, HeartRateHidesTheGain)
         EXPECT_EQ(f.Label9->text(), "Running Time");
         EXPECT_FALSE(f.GainEdit->isHidden());
         EXPECT_FALSE(f.Label3->isHidden());
+        EXPECT_FALSE(f.Label16->isHidden());
         f.RadioGroup1Buttons->button(1)->click();
         return QDialog::Accepted;
     });

@@ -1,4 +1,4 @@
-// ctest-labels: settings
+// ctest-labels: settings view-fixes
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -60,17 +60,17 @@ TEST_F(Registry, WindowPlacementRoundTrip)
     EXPECT_FALSE(none.hasGeometry);
     EXPECT_EQ(none.state, 0);
 
-    SaveWindowPlacement(Key, {true, 40, 30, 900, 700, 0});
+    SaveWindowPlacement(Key, {true, 40, 30, 700, 500, 0});
     QWidget window;
     RestoreWindowPlacement(window, Key);
-    EXPECT_EQ(window.geometry(), QRect(40, 30, 900, 700));
+    EXPECT_EQ(window.geometry(), QRect(40, 30, 700, 500));
     EXPECT_FALSE(window.isMaximized());
 
-    window.setGeometry(60, 50, 800, 600);
+    window.setGeometry(60, 50, 640, 480);
     StoreWindowPlacement(window, Key);
     const WindowPlacement p = LoadWindowPlacement(Key);
     ASSERT_TRUE(p.hasGeometry);
-    EXPECT_EQ(QRect(p.left, p.top, p.width, p.height), QRect(60, 50, 800, 600));
+    EXPECT_EQ(QRect(p.left, p.top, p.width, p.height), QRect(60, 50, 640, 480));
     EXPECT_EQ(p.state, 0);
     EXPECT_EQ(RegistryRead(Key, QStringLiteral("State")), QStringLiteral("0"));
 
@@ -86,6 +86,25 @@ TEST_F(Registry, WindowPlacementRoundTrip)
     const WindowPlacement damaged = LoadWindowPlacement(Key);
     EXPECT_FALSE(damaged.hasGeometry);
     EXPECT_EQ(damaged.state, 0);
+}
+
+// A placement saved on a larger screen comes back on the screen at hand.
+TEST(WindowPlacementFit, CutToTheScreenAndMovedOntoIt)
+{
+    const QRect screen(0, 0, 1024, 720);
+    struct Case {
+        const char* name;
+        QRect wanted, fitted;
+    };
+    const Case cases[] = {
+        {"fits", QRect(40, 30, 900, 600), QRect(40, 30, 900, 600)},
+        {"saved at 1600 x 1000", QRect(0, 0, 1600, 1000), QRect(0, 0, 1024, 720)},
+        {"off to the right and below", QRect(500, 400, 800, 600), QRect(224, 120, 800, 600)},
+        {"left of the screen", QRect(-300, 10, 800, 600), QRect(0, 10, 800, 600)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitInto(c.wanted, screen), c.fitted) << c.name;
+    EXPECT_EQ(FitInto(QRect(10, 10, 50, 50), QRect()), QRect(10, 10, 50, 50));
 }
 
 TEST_F(Registry, RecentFilesKeepTheirOrder)

@@ -1,4 +1,4 @@
-// ctest-labels: histogram-window data-fixes
+// ctest-labels: histogram-window data-fixes view-fixes
 // The Histogram window used as a user uses it: opened with the main
 // window's button and menu item on a loaded recording, its toggles, the
 // blood-pressure selection, the bar width, the Set Class Interval dialog,
@@ -40,6 +40,7 @@
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "support/PdfTools.h"
+#include "support/Recordings.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
 #include "support/WindowTestFixture.h"
@@ -489,6 +490,8 @@ TEST_F(HistWindow, ReportOnA4AndLetter)
                               "Variability Index", "Skeweness", "RRI (ms)", "PP (mmHg)",
                               "RR Interval (ms)", "Blood Pressure (mmHg)", "Median"})
             EXPECT_TRUE(text.contains(s)) << s;
+        // The title once: above the charts, not again in the RRI chart.
+        EXPECT_EQ(text.count("Histogram of stat_fixture.VOR"), 1);
         for (int row = 0; row < HistMeasureCount; ++row)
             for (int k = 0; k < SeriesCount; ++k)
                 EXPECT_TRUE(text.contains(QString::fromStdString(
@@ -592,6 +595,59 @@ TEST_F(HistWindow, BarsScaleToTheAnalysedBeatsWhilePaging)
     for (const PlotPoint& p : s.bars)
         drawn += p.y;
     EXPECT_NEAR(drawn, Resampled.ResCount, 1e-6 * Resampled.ResCount);
+}
+
+// The results table opens where it covers the fewest bars, inside a plot
+// and so off every axis label: on a 22-hour RR-only recording, and on a
+// minute of the fixture, whose bars fill their plots.
+TEST_F(HistWindow, ResultsTableOpensOffTheBarsAndTheAxisLabels)
+{
+    CommonSettings[histogram::ShowResults] = 1;
+    form->resize(1024, 720);
+    auto check = [&] {
+        THistForm* w = OpenWithButton();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->RGrid2->isVisible());
+        const QRect table = w->RGrid2->geometry();
+        int inside = 0, covered = 0, bars = 0;
+        for (platform::Chart* c : {w->ChartHist, w->Chart2}) {
+            const QRect plot = c->PlotRect().translated(c->pos());
+            inside += plot.contains(table);
+            const QImage image = c->ToImage();
+            const QRect under = table.translated(-c->pos());
+            for (int k = 0; k < SeriesCount; ++k) {
+                const platform::ChartSeries& b = *w->bars[size_t(k)];
+                if (!b.Visible() || b.Plottable()->parentPlot() != c)
+                    continue;
+                const QRgb colour = b.Color().rgb();
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (image.pixel(x, y) == colour) {
+                            ++bars;
+                            covered += under.contains(x, y);
+                        }
+            }
+        }
+        EXPECT_EQ(inside, 1) << "table at " << table.x() << "," << table.y();
+        ASSERT_GT(bars, 0);
+        EXPECT_LT(covered, bars / 10);
+    };
+    {
+        SCOPED_TRACE("22 h without pressures");
+        test::GeneratedRecording g;
+        g.seconds = 22 * 3600;
+        g.pauseMs = 7500;
+        g.pressures = false;
+        LoadText("holter.VOR", test::RecordingText(g));
+        check();
+    }
+    {
+        SCOPED_TRACE("a minute");
+        Load(FixtureFile());
+        ApplySetZoom(100, 160);
+        PublishRange({});
+        check();
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// ctest-labels: poincare-window
+// ctest-labels: poincare-window view-fixes
 // The Poincare window used as a user uses it: opened with the main window's
 // button and menu item, the worked example through its panels and plots, its
 // switches through their buttons, menu items, spin edit and check box, the
@@ -41,6 +41,7 @@
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "support/PdfTools.h"
+#include "support/Recordings.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestFixture.h"
 
@@ -564,6 +565,27 @@ TEST_F(ScatWindow, ReportOnA4AndLetter)
             fs::copy_file(pdf.toStdString(), fs::path(keep.toStdString()) / name,
                           fs::copy_options::overwrite_existing);
     }
+}
+
+// A 7.5-s pause takes the RRI axis far beyond 3000 ms: the line of identity
+// runs on to its end.
+TEST_F(ScatWindow, TheLineOfIdentityReachesTheEndOfTheAxis)
+{
+    test::GeneratedRecording g;
+    g.seconds = 1500;
+    g.pauseMs = 7500;
+    LoadText("pause.VOR", test::RecordingText(g));
+    TScatForm* w = OpenWithButton();
+    ASSERT_NE(w, nullptr);
+    if (!w->sbLinePlot->isChecked())
+        Click(w->sbLinePlot);
+    const platform::ChartSeries& line = *w->rriSeries().identity;
+    ASSERT_TRUE(line.Visible());
+    ASSERT_GE(line.Count(), 2);
+    const double top = w->Chart3->AxisMaximum(platform::ChartAxisId::Bottom);
+    ASSERT_GT(top, 7500);
+    EXPECT_GE(line.XValue(line.Count() - 1), top);
+    EXPECT_GE(line.YValue(line.Count() - 1), top);
 }
 
 TEST(ScatResults, FieldsLinesAndValuesThatCannotBeComputed)

@@ -1,4 +1,4 @@
-// ctest-labels: segmented
+// ctest-labels: segmented view-fixes
 // The Segmented statistics window used as a user uses it: opened with the
 // main window's button and menu item, its per-segment values against an
 // independent long-double computation, the measurement and t-test modes
@@ -665,6 +665,23 @@ TEST_F(SegWindow, BothReportsOnA4AndLetter)
             EXPECT_TRUE(t.contains(s)) << s;
         for (size_t i = 0; i < rri.mean.size(); ++i)
             EXPECT_TRUE(t.contains(QString::fromStdString(FormatFixed(rri.ci95[i], 3)))) << i;
+        // The series' names head their rows at the left, under "No.", not
+        // under the last column.
+        auto column = [&](const QString& word) {
+            for (const QString& line : t.split('\n'))
+                if (const auto at = line.indexOf(word); at >= 0 && line.trimmed() == word)
+                    return int(at);
+            return -1;
+        };
+        int no = -1;
+        for (const QString& line : t.split('\n'))
+            if (line.contains("No.") && line.contains("Std. Err."))
+                no = int(line.indexOf("No."));
+        ASSERT_GE(no, 0);
+        for (const char* name : {"RRI", "SBP"}) {
+            EXPECT_GE(column(name), 0) << name;
+            EXPECT_LE(column(name), no + 2) << name;
+        }
         if (const QByteArray keep = qgetenv("QEN_REPORT_EXAMPLE_DIR"); !keep.isEmpty())
             for (const QString& pdf : {graphics, table})
                 fs::copy_file(pdf.toStdString(),

@@ -1,4 +1,4 @@
-// ctest-labels: statistics-window data-fixes
+// ctest-labels: statistics-window data-fixes view-fixes
 // The Statistics window used as a user uses it: opened with the main
 // window's button and menu item on a loaded recording, its grids, the
 // Decimal Places dialog, profiles, the results file (against a golden file
@@ -76,6 +76,14 @@ std::string Read(const std::string& file)
 {
     return test::ReadWholeFile(file);
 }
+
+// The row labels of the results file, in row order.
+constexpr const char* FileRowLabels[StatRowCount] = {
+    "  Maximum          = ", "  Minimum          = ", "  Max./Min.        = ",
+    "  Range            = ", "  Mean of NN       = ", "  Mean of dN (MSD) = ",
+    "  Median           = ", "  95% Conf. Interv.= ", "  99% Conf. Interv.= ",
+    "  Coef. of Variance= ", "  Variance         = ", "  Std. Deviation   = ",
+    "  Std. Error       = ", "  SDSD             = ", "  RMSSD            = "};
 
 class StatWindow : public test::WindowTest
 {
@@ -340,7 +348,81 @@ TEST_F(StatWindow, DecimalsOutsideTheirRangeAreHeldToIt)
     const std::string out = dir.str() + "/clamped.txt";
     tp.files.Pick(QString::fromStdString(out));
     Click(w->toolButton("sbSaveAs"));
-    EXPECT_NE(Read(out).find(FormatFixed(rows.all[0][0], 14, 10)), std::string::npos);
+    EXPECT_NE(Read(out).find("  Maximum          = " + FormatFixed(rows.all[0][0], 14, 0)),
+              std::string::npos);
+    EXPECT_NE(Read(out).find(FormatFixed(rows.all[int(StatRow::Mean)][0], 14, 10)),
+              std::string::npos);
+}
+
+// Maximum, Minimum, Range and Median have the basic decimals on screen, in
+// the file and in the report alike; the other rows the extended ones.
+TEST_F(StatWindow, WindowFileAndReportShowTheSameDigits)
+{
+    LoadFixture();
+    DecimalsBasic = 1;
+    DecimalsExtended = 2;
+    TStatForm* w = OpenWithButton();
+    ASSERT_NE(w, nullptr);
+    const std::string file = SaveResults(w, "same.txt");
+    const QString pdf = QString::fromStdString(dir.str() + "/same.pdf");
+    {
+        PrinterToFile printer(pdf);
+        Click(w->toolButton("sbprint"));
+    }
+    const QString report = test::PdfText(pdf);
+    const auto& labels = FileRowLabels;
+    for (int r = 0; r < StatRowCount; ++r) {
+        SCOPED_TRACE(labels[r]);
+        const auto at = file.find(labels[r]);
+        ASSERT_NE(at, std::string::npos);
+        std::istringstream row(file.substr(at + 21, file.find('\r', at) - at - 21));
+        for (int k = 0; k < SeriesCount; ++k) {
+            std::string inFile;
+            row >> inFile;
+            QString shown = w->SGrid1->Cell(r + 1, k + 1);
+            shown = shown.left(shown.indexOf(' '));
+            EXPECT_EQ(shown.toStdString(), inFile) << k;
+            EXPECT_TRUE(report.contains(shown)) << k << " " << shown.toStdString();
+        }
+    }
+}
+
+// The coefficient of variation, followed by " %", ends its number where the
+// rows around it, followed by blanks, end theirs.
+TEST_F(StatWindow, TheCoefficientOfVariationStandsInLineWithTheOtherRows)
+{
+    LoadFixture();
+    TStatForm* w = OpenWithButton();
+    ASSERT_NE(w, nullptr);
+    const QImage image = w->SGrid1->viewport()->grab().toImage();
+    // The x of every column of dark pixels in a cell.
+    auto ink = [&](int row, int column) {
+        const QRect cell = w->SGrid1->visualRect(w->SGrid1->model()->index(row, column));
+        std::vector<int> xs;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    xs.push_back(x);
+                    break;
+                }
+        return xs;
+    };
+    const int cv = int(StatRow::CV) + 1;
+    for (int k = 1; k <= SeriesCount; ++k) {
+        SCOPED_TRACE(k);
+        for (int other : {cv - 1, cv + 1}) {
+            const std::vector<int> row = ink(other, k);
+            ASSERT_FALSE(row.empty());
+            const int end = row.back(); // the last digit
+            const std::vector<int> withUnit = ink(cv, k);
+            const auto has = [&](int x) {
+                return std::find(withUnit.begin(), withUnit.end(), x) != withUnit.end();
+            };
+            // Its last digit ends there, the unit after a gap.
+            EXPECT_TRUE(has(end) || has(end - 1));
+            EXPECT_FALSE(has(end + 1) && has(end + 2));
+        }
+    }
 }
 
 TEST_F(StatWindow, ValuesThatCannotBeComputedShowNotAvailable)
@@ -380,8 +462,8 @@ TEST_F(StatWindow, ValuesThatCannotBeComputedShowNotAvailable)
 TEST_F(StatWindow, ResultsFileEqualsTheGoldenFileAndTheReference)
 {
     LoadFixture();
-    DecimalsExtended = 4;
-    CommonSettings[7] = 4;
+    DecimalsBasic = DecimalsExtended = 4;
+    CommonSettings[6] = CommonSettings[7] = 4;
     TStatForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
 
@@ -402,12 +484,7 @@ TEST_F(StatWindow, ResultsFileEqualsTheGoldenFileAndTheReference)
     EXPECT_EQ(text, Read(goldenFile.string()));
 
     const Reference ref = ReferenceOf(FixtureBeats(), TimeRange.RecordDuration, 30);
-    const char* const labels[15] = {
-        "  Maximum          = ", "  Minimum          = ", "  Max./Min.        = ",
-        "  Range            = ", "  Mean of NN       = ", "  Mean of dN (MSD) = ",
-        "  Median           = ", "  95% Conf. Interv.= ", "  99% Conf. Interv.= ",
-        "  Coef. of Variance= ", "  Variance         = ", "  Std. Deviation   = ",
-        "  Std. Error       = ", "  SDSD             = ", "  RMSSD            = "};
+    const auto& labels = FileRowLabels;
     const double half = 0.5e-4 * (1 + 1e-9);
     for (int row = 0; row < 15; ++row) {
         SCOPED_TRACE(labels[row]);
@@ -625,7 +702,7 @@ TEST_F(StatWindow, ProfilesColourTheGridsAndPreferencesNeedsCustom)
 TEST_F(StatWindow, ReportOnA4AndLetter)
 {
     LoadFixture();
-    DecimalsExtended = 3;
+    DecimalsBasic = DecimalsExtended = 3;
     TStatForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
     const StatisticsRows& rows = w->rows();
@@ -709,7 +786,7 @@ TEST_F(StatWindow, SegmentedButtonChecksTheSegmentCount)
         {0, 500, 5, 100, true, MsgKind::Information, ""},
         {0, 505, 5, 101, false, MsgKind::Warning,
          "Time segment is too short for the selected record!\r\n\r\nTotal number of Time "
-         "Segments in the record must be less than 100!"},
+         "Segments in the record must not be more than 100!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
@@ -831,9 +908,9 @@ TEST(StatResults, WideValuesWidenTheirFieldAndNothingIsCut)
     StatisticsFileInfo info;
     info.fileName = "x.VOR";
     info.segmentLength = 60;
-    const std::string text = StatisticsResultsText(rows, info, 6);
+    const std::string text = StatisticsResultsText(rows, info, {6, 6});
     EXPECT_NE(text.find("  Maximum          = 10000000.000000      1.500000"), std::string::npos);
-    const std::string whole = StatisticsResultsText(rows, info, 0);
+    const std::string whole = StatisticsResultsText(rows, info, {0, 0});
     EXPECT_NE(whole.find("  Minimum          = " + std::string(13, ' ') + "2"), std::string::npos);
     EXPECT_NE(whole.find("  Segment Length   = " + std::string(12, ' ') + "60 s\r\n"),
               std::string::npos);

@@ -1,4 +1,4 @@
-// ctest-labels: trend-window
+// ctest-labels: trend-window view-fixes
 // The Trend window used as a user uses it: opened with the main window's
 // button and menu item, its panels against an independent long-double fit,
 // the Show toggles and the blood-pressure buttons, the measurement mode,
@@ -35,6 +35,7 @@
 #include "statistics/TrendResults.h"
 #include "statistics/forms/TTrendForm.h"
 #include "support/PdfTools.h"
+#include "support/Recordings.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestFixture.h"
 
@@ -578,7 +579,8 @@ TEST_F(TrendWindow, ReportsOnA4AndLetter)
                 for (SeriesId s : {SeriesId::RRI, SeriesId::SBP}) {
                     EXPECT_TRUE(has(r.whole[s].intercept));
                     EXPECT_TRUE(has(r.whole[s].see));
-                    EXPECT_TRUE(has(r.range[s].slope));
+                    EXPECT_TRUE(text.contains(
+                        QString::fromStdString(TrendCoefficientTexts(r.range[s], 3)[1])));
                     EXPECT_TRUE(has(r.range[s].r2));
                 }
                 EXPECT_TRUE(has(TimeRange.RecordDuration));
@@ -669,14 +671,39 @@ TEST(TrendResults, RowsHaveTheirFieldWidths)
               "     0.000   600.000       812.500        -0.012         0.250        41.200");
     EXPECT_EQ(TrendSegmentRow(0, 60, f, 7, 14, 3),
               "  1      0        60       812.500        -0.012         0.250        41.200");
+    // A slope too small for the decimals asked for gets those it needs to
+    // show two significant digits; R*R keeps them.
     EXPECT_EQ(
         TrendSegmentRow(3, 60, f, 10, 16, 1),
-        "  4       180       240           812.5             0.0             0.2            41.2");
+        "  4       180       240           812.5          -0.012             0.2            41.2");
     f.see = NotComputable();
     f.intercept = 123456789.125;
     // Nothing is cut; n/a stands right-aligned.
     EXPECT_EQ(TrendSpanRow(0, 1, f, 14, 3).substr(20),
               " 123456789.125        -0.012         0.250           n/a");
+}
+
+// 22 hours rising by 226 ms: a slope of 0.0029 ms/s, which two decimals
+// would show as 0.00, on screen and in the file.
+TEST_F(TrendWindow, ASmallSlopeReadsAsWhatItIs)
+{
+    test::GeneratedRecording g;
+    g.seconds = 22 * 3600;
+    g.riseMs = 226;
+    LoadText("holter.VOR", test::RecordingText(g));
+    DecimalsExtended = 2;
+    CommonSettings[common::DecimalsExtended] = 2;
+    TTrendForm* w = OpenWithButton();
+    ASSERT_NE(w, nullptr);
+    const double slope = w->result().whole[SeriesId::RRI].slope;
+    ASSERT_NEAR(slope, 226.0 / g.seconds, 0.0003);
+    const std::string shown = w->labels[0][TTrendForm::WholeGroup].value[1]->text().toStdString();
+    EXPECT_EQ(shown, FormatFixed(slope, 4)); // 0.0029
+    const std::vector<std::string> lines = Lines(SaveResults(w, "rise.txt"));
+    ASSERT_GT(lines.size(), 11u);
+    EXPECT_EQ(lines[11].substr(34, 14), PadLeft(FormatFixed(slope, 4), 14)) << lines[11];
+    EXPECT_EQ(lines[11].substr(20, 14),
+              PadLeft(FormatFixed(w->result().whole[SeriesId::RRI].intercept, 2), 14));
 }
 
 TEST(TrendResults, TheRangeLineUsesTheUsersSeparatorAndTheRowsAPoint)

@@ -28,6 +28,7 @@
 #include "state/Variable.h"
 #include "statistics/forms/TSegStatForm.h"
 #include "statistics/forms/TTrendForm.h"
+#include "support/ChartPixels.h"
 #include "support/ControlWalker.h"
 #include "support/Recordings.h"
 #include "support/WindowTestFixture.h"
@@ -134,15 +135,8 @@ TEST_F(WindowFixes, DenseSegmentMarksLeaveTheTraceInSight)
     EXPECT_LE(c->DrawnVerticalLines(1), plot.width() / 5);
     EXPECT_LT(c->VerticalLinesAlpha(1), 255);
     // The trace shows in most columns of the plot.
-    const QColor trace = w->rriSeries.source->Color();
-    int columns = 0;
-    for (int x = plot.left() + 1; x < plot.right(); ++x)
-        for (int y = plot.top() + 1; y < plot.bottom(); ++y)
-            if (QColor(image.pixel(x, y)) == trace) {
-                ++columns;
-                break;
-            }
-    EXPECT_GT(columns, plot.width() * 3 / 4);
+    EXPECT_GT(test::ColumnsShowing(image, plot, w->rriSeries.source->Color()),
+              plot.width() * 3 / 4);
 }
 
 // Without pressures the blood-pressure means are n/a: no point, no circle;

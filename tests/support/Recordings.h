@@ -1,8 +1,9 @@
 #pragma once
 // Generated recordings in the VOR format (time and RR in ms, SBP, MBP, DBP):
 // RR intervals near 800 ms with a slow wave and a little noise, optionally
-// one long pause, with pressures or without them (all 0, as an RR-only
-// Holter export has them).
+// one long pause, a day-and-night swing or a steady rise over the whole
+// recording, with pressures or without them (all 0, as an RR-only Holter
+// export has them).
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -14,6 +15,8 @@ namespace qen::test
 struct GeneratedRecording {
     double seconds = 1200;
     double pauseMs = 0; // one RR interval this long after a third of the time; 0: none
+    double swingMs = 0; // RR intervals this much longer at the middle than at the ends
+    double riseMs = 0;  // RR intervals this much longer at the end than at the start
     bool pressures = true;
     uint32_t seed = 7;
 };
@@ -30,7 +33,10 @@ inline std::string RecordingText(const GeneratedRecording& g)
     double t = 0;
     bool paused = g.pauseMs <= 0;
     while (t < g.seconds * 1000.0) {
-        double rr = 800 + 60 * std::sin(t / 1000.0 / 40.0) + 25 * noise();
+        const double phase = t / (g.seconds * 1000.0);
+        double rr = 800 + 60 * std::sin(t / 1000.0 / 40.0) + 25 * noise() +
+                    g.swingMs * 0.5 * (1 - std::cos(2 * 3.14159265358979 * phase)) +
+                    g.riseMs * phase;
         if (!paused && t > g.seconds * 1000.0 / 3) {
             rr = g.pauseMs;
             paused = true;

@@ -266,7 +266,9 @@ void TCSVFileDlgForm::RadioGroup1Click()
     const bool gainUsed = item != 1;
     GainEdit->setVisible(gainUsed);
     Label2->setVisible(gainUsed);
-    Label3->setVisible(gainUsed);
+    // The footnote's "must be in 'msec'." goes with the gain.
+    for (QLabel* footnote : {Label3, Label16})
+        footnote->setVisible(gainUsed);
     static const char* names[] = {"RRI", "HR", "Running Time"};
     Label9->setText(QString::fromLatin1(names[std::clamp(item, 0, 2)]));
     Label9->adjustSize();

@@ -93,8 +93,10 @@ ReportForm HistQRForm(const HistQRContent& c, ReportPaper paper)
 
     const QRectF rriBox = a4 ? QRectF(82, 187, 640, 244) : QRectF(83, 183, 634, 214);
     const QRectF bpBox = a4 ? QRectF(82, 432, 640, 244) : QRectF(83, 396, 634, 214);
+    // The title line above says what the chart's own title would say again.
     if (c.rriChart)
-        form.Add(ReportChartCopy(rriBox, *c.rriChart));
+        form.Add(ReportChartCopy(rriBox, *c.rriChart,
+                                 [](platform::Chart& chart) { chart.SetTitleVisible(false); }));
     if (c.bpChart)
         form.Add(ReportChartCopy(bpBox, *c.bpChart));
 

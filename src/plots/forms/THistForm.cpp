@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +53,7 @@ AnalysisWindowSpec HistogramSpec()
     s.chartCommands = true;
     s.chartLook = &histogram::Look;
     s.bpButtons = true;
+    s.bpReadingsOnBottomAxis = true;
     s.bpButtonsLeft = 460;
     return s;
 }
@@ -236,6 +238,12 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
     RGrid2->viewport()->installEventFilter(this);
     RGrid2->hide();
     RGrid2->raise();
+    // Placed again whenever a chart has laid out its plot anew.
+    for (Chart* c : {ChartHist, Chart2})
+        connect(c, &QCustomPlot::afterLayout, this, [this] {
+            if (!resultsPlaced_)
+                PlaceResults();
+        });
 
     // Widths, flags and settings in use until the profile is applied.
     ReadClassWidths();
@@ -420,6 +428,7 @@ void THistForm::FillTables()
 // NarisiHist: what is shown, and the flags written back.
 void THistForm::Redisplay()
 {
+    NoteBPReadings(); // the selected series, or all four
     RGrid2->setVisible(showResults_);
     binding_.Store();
     SGrid1->setVisible(session_->showTable);
@@ -477,6 +486,16 @@ void THistForm::SelectedBPChanged()
     Redisplay();
 }
 
+bool THistForm::BPChartHasReadings() const
+{
+    if (!showAllBP_)
+        return TAnalysisWindow::BPChartHasReadings();
+    for (int bp = 1; bp <= BPSeriesCount; ++bp)
+        if (RangeHasReadings(BloodPressureSeries(bp)))
+            return true;
+    return false;
+}
+
 void THistForm::SelectAllBP()
 {
     binding_.Set(showAllBP_, true);
@@ -509,10 +528,58 @@ void THistForm::LayOut()
     const int half = h / 2;
     ChartHist->setGeometry(1, 0, std::max(w - 2, 10), std::max(half, 10));
     Chart2->setGeometry(1, half - 1, std::max(w - 2, 10), std::max(h - half + 1, 10));
-    RGrid2->move(w / 2 - RGrid2->width() / 2, h / 2 - RGrid2->height() / 2);
+    resultsPlaced_ = false;
+    PlaceResults();
     for (TStringAlignGrid* g : {SGrid1, SGrid2})
         g->resize(g->width(),
                   std::min(g->FittingHeight(), std::max(60, g->parentWidget()->height() - 60)));
+}
+
+void THistForm::PlaceResults()
+{
+    // Each candidate scores the bar area it covers, and many times the area
+    // it takes outside its plot (axis labels, titles).
+    constexpr int Inset = 4;
+    constexpr double OutsideWeight = 20;
+    const QSize size = RGrid2->size();
+    QPoint best = RGrid2->pos();
+    double bestScore = std::numeric_limits<double>::infinity();
+    for (int k : {0, 1}) {
+        Chart* c = k == 0 ? ChartHist : Chart2;
+        const QRect plot = c->PlotRect().translated(c->pos());
+        if (plot.width() <= 0 || plot.height() <= 0)
+            continue;
+        std::vector<QRectF> barRects;
+        for (int s = k == 0 ? 0 : 1; s < (k == 0 ? 1 : SeriesCount); ++s) {
+            const platform::ChartSeries& b = *bars[size_t(s)];
+            if (!b.Visible() || c->EmptyNote().size() > 0)
+                continue;
+            const double half = result_.series[SeriesOfNumber(s + 1)].classWidth / 2;
+            for (int i = 0; i < b.Count(); ++i) {
+                const double x = b.XValue(i);
+                const QRectF r(QPointF(c->ValueToPixel(ChartAxisId::Bottom, x - half),
+                                       c->ValueToPixel(ChartAxisId::Left, b.YValue(i))),
+                               QPointF(c->ValueToPixel(ChartAxisId::Bottom, x + half),
+                                       c->ValueToPixel(ChartAxisId::Left, 0)));
+                barRects.push_back(r.normalized().translated(c->pos()));
+            }
+        }
+        for (const int left : {plot.left() + Inset, plot.right() - Inset - size.width()}) {
+            const QRect at(QPoint(left, plot.top() + Inset), size);
+            double score = OutsideWeight *
+                           (double(at.width()) * at.height() -
+                            double(at.intersected(plot).width()) * at.intersected(plot).height());
+            for (const QRectF& r : barRects) {
+                const QRectF covered = r.intersected(QRectF(at));
+                score += covered.width() * covered.height();
+            }
+            if (score < bestScore) {
+                bestScore = score;
+                best = at.topLeft();
+            }
+        }
+    }
+    RGrid2->move(best);
 }
 
 bool THistForm::eventFilter(QObject* watched, QEvent* event)
@@ -535,6 +602,7 @@ bool THistForm::eventFilter(QObject* watched, QEvent* event)
                 break;
             dragging_ = false;
             moveBy(mouse->position().toPoint());
+            resultsPlaced_ = true;
             CommonSettings[histogram::ResultsLeft] = RGrid2->x();
             CommonSettings[histogram::ResultsTop] = RGrid2->y();
             RGrid2->viewport()->unsetCursor();
@@ -550,6 +618,7 @@ void THistForm::ResetResultsPosition1Click()
 {
     const int w = client()->width(), h = client()->height();
     RGrid2->move(w / 2 - RGrid2->width() / 2, h / 40 + 20);
+    resultsPlaced_ = true;
     CommonSettings[histogram::ResultsLeft] = RGrid2->x();
     CommonSettings[histogram::ResultsTop] = RGrid2->y();
 }

@@ -90,7 +90,11 @@ class THistForm : public TAnalysisWindow
     platform::Chart* RRIChart() const override { return ChartHist; }
     platform::Chart* BPChart() const override { return Chart2; }
     void SelectedBPChanged() override;
+    bool BPChartHasReadings() const override;
     void LayOut() override;
+    // The results grid where it covers least of the bars: a top corner of
+    // one of the plots, off the axes' labels.
+    void PlaceResults();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -114,6 +118,7 @@ class THistForm : public TAnalysisWindow
     QColor markBack_ = QColor(0xFF, 0xFF, 0xE1);
     // Dragging the results grid.
     bool dragging_ = false;
+    bool resultsPlaced_ = false; // by the user: kept until the next layout
     QPoint grab_;
     QAction* barPlot_ = nullptr;
     QAction* gaussFit_ = nullptr;

@@ -46,6 +46,7 @@ AnalysisWindowSpec PoincareSpec()
     s.chartCommands = true;
     s.chartLook = &poincare::Look;
     s.bpButtons = true;
+    s.bpReadingsOnBottomAxis = true;
     s.bpButtonsLeft = 472;
     return s;
 }

@@ -30,8 +30,9 @@ std::array<std::string, 5> ARRatioTexts(const ArChannel& ch)
 {
     const SpectralRatios& q = ch.Ratios;
     return {"LF/HF= " + FormatFixed(q.LFHF, 4), "LF/(LF+HF)= " + FormatFixed(q.LFShare, 4),
-            "HF/(LF+HF)= " + FormatFixed(q.HFShare, 4), "CCV LF= " + FormatFixed(q.CCVLF, 4) + " %",
-            "CCV HF= " + FormatFixed(q.CCVHF, 4) + " %"};
+            "HF/(LF+HF)= " + FormatFixed(q.HFShare, 4),
+            "CCV LF= " + FormatFixedWithUnit(q.CCVLF, 4, " %"),
+            "CCV HF= " + FormatFixedWithUnit(q.CCVHF, 4, " %")};
 }
 
 std::vector<std::string> ARBandLines(const ArChannel& ch, const TBandLimits& bands)
@@ -76,16 +77,17 @@ ReportForm ARQRForm(const ARQRContent& c, ReportPaper paper)
 
     // The ratio lines: the channel's name and five labels sharing the width
     // to the right end of the rules; a text wider than its share is set
-    // smaller, never past it.
+    // smaller, never past it nor into the next one.
     const QString bpName = Q(c.info.bpName);
     const ReportFont bold = ReportFont::Pixels(QStringLiteral("Arial"), 12, true);
-    constexpr double RatioLeft = 70;
+    constexpr double RatioLeft = 70, RatioGap = 8; // a gap before the next label
     const double share = (Width - RatioLeft) / 5;
     auto ratios = [&](const QString& name, const ArChannel& ch) {
         form.Add(ReportLabel{name, QRectF(Left, top, 60, 0), bold});
         const std::array<std::string, 5> texts = ARRatioTexts(ch);
         for (size_t i = 0; i < 5; ++i) {
-            ReportLabel l{Q(texts[i]), QRectF(Left + RatioLeft + double(i) * share, top, share, 0),
+            ReportLabel l{Q(texts[i]),
+                          QRectF(Left + RatioLeft + double(i) * share, top, share - RatioGap, 0),
                           small};
             l.shrinkToFit = true;
             form.Add(l);

@@ -105,12 +105,18 @@ void TAxisScaleDialog::AddRow(QGridLayout* panel, const QString& unit, const cha
     row.Maximum = LimitEdit(owner, maximumName, decimals, 100000000);
     row.Slots = rowSlots;
     row.Message = message;
-    panel->addWidget(new QLabel(unit, owner), r, 1);
+    row.Unit = new QLabel(unit, owner);
+    panel->addWidget(row.Unit, r, 1);
     panel->addWidget(row.Automatic, r, 2, Qt::AlignCenter);
     panel->addWidget(row.Minimum, r, 3);
     panel->addWidget(row.Maximum, r, 4);
     connect(row.Automatic, &QCheckBox::toggled, this, &TAxisScaleDialog::FormCreate);
     rows_.push_back(row);
+}
+
+void TAxisScaleDialog::SetRowUnit(size_t row, const QString& unit)
+{
+    rows_.at(row).Unit->setText(QStringLiteral("[%1]").arg(unit));
 }
 
 void TAxisScaleDialog::AddFrequencyRow(const char* automaticName, const char* minimumName,

@@ -33,6 +33,7 @@ struct AxisLimits {
 };
 
 struct AxisScaleRow {
+    QLabel* Unit = nullptr; // the unit of the axis, in brackets
     QCheckBox* Automatic = nullptr;
     platform::TFnpNumericEdit* Minimum = nullptr;
     platform::TFnpNumericEdit* Maximum = nullptr;
@@ -88,6 +89,8 @@ class TAxisScaleDialog : public QDialog
     void AddFrequencyRow(const char* automaticName, const char* minimumName,
                          const char* maximumName, AxisScaleSlots rowSlots);
     void AddButtons();
+    // The unit a row names: that of the axis it sets.
+    void SetRowUnit(size_t row, const QString& unit);
     // The processing order of the rows (laid out as added), by the object
     // names of their Automatic boxes.
     void ProcessInOrder(const QStringList& automaticNames);

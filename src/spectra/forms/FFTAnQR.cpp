@@ -63,8 +63,8 @@ std::array<std::string, 5> FFTReportRatioTexts(const ChannelBands& c)
     return {"LF/HF= " + (hf ? FormatFixed(q.LFHF, 4) : std::string()),
             "LF/(LF+HF)= " + (hf ? FormatFixed(q.LFShare, 4) : std::string()),
             "HF/(LF+HF)= " + (hf ? FormatFixed(q.HFShare, 4) : std::string()),
-            "CCV LF= " + FormatFixed(q.CCVLF, 4) + " %",
-            "CCV HF= " + FormatFixed(q.CCVHF, 4) + " %"};
+            "CCV LF= " + FormatFixedWithUnit(q.CCVLF, 4, " %"),
+            "CCV HF= " + FormatFixedWithUnit(q.CCVHF, 4, " %")};
 }
 
 ReportForm FFTAnQRForm(const FFTAnQRContent& c, ReportPaper paper)

@@ -1,6 +1,8 @@
 #include "spectra/forms/SpectrumWindow.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <QFrame>
 #include <QGridLayout>
@@ -51,6 +53,7 @@ AnalysisWindowSpec SpectrumWindowSpec(AnalysisKind kind, const QString& caption,
     s.copyRRICaption = QStringLiteral("Copy RRI %1 to Clipboard").arg(shortName);
     s.copyBPCaption = QStringLiteral("Copy BP %1 to Clipboard").arg(shortName);
     s.bpButtons = true;
+    s.printerSetupCaption = QStringLiteral("P&rinter Setup...");
     return s;
 }
 
@@ -176,6 +179,8 @@ Chart* TSpectrumWindow::NewSpectrumChart(const char* name)
     // Filled before the window is first shown: drawn once, when it is.
     chart->SetDrawWhenShown(true);
     chart->SetOwnLineBuffers(false, true); // no vertical lines; the cursor keeps its buffer
+    for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
+        chart->SetRoundTicks(axis, platform::TickFormat::Whole);
     connect(chart, &QCustomPlot::mouseMove, this,
             [this, chart](QMouseEvent* e) { CursorMoved(chart, e->pos()); });
     for (Chart*& c : charts_)
@@ -327,6 +332,18 @@ void TSpectrumWindow::ApplyAxisRow(Chart* chart, ChartAxisId axis, bool automati
     else
         chart->SetAxisLimits(axis, limits.Minimum, limits.Maximum,
                              (limits.Maximum - limits.Minimum) / steps);
+}
+
+void TSpectrumWindow::ApplyDensityAxis(Chart* chart, bool automatic, const AxisLimits& limits) const
+{
+    const TBandLimits& bands = inputs().bands;
+    double from = std::numeric_limits<double>::infinity();
+    for (size_t b = 0; b < bands.BandEnabled.size(); ++b)
+        if (bands.BandEnabled[b])
+            from = std::min(from, bands.BandMin[b]);
+    chart->SetAutomaticSpanFrom(
+        ChartAxisId::Left, std::isfinite(from) ? from : -std::numeric_limits<double>::infinity());
+    ApplyAxisRow(chart, ChartAxisId::Left, automatic, limits, 5);
 }
 
 } // namespace qen

@@ -121,6 +121,11 @@ class TSpectrumWindow : public TAnalysisWindow
     static void ApplyAxisRow(platform::Chart* chart, platform::ChartAxisId axis, bool automatic,
                              const AxisLimits& limits, int steps, double automaticIncrement = 0);
 
+    // A density axis from its Axis Scale row. Automatic, it spans the lines
+    // from the lowest enabled band's lower limit up, what is analysed: the
+    // lines next to 0 Hz of a long block would flatten every band.
+    void ApplyDensityAxis(platform::Chart* chart, bool automatic, const AxisLimits& limits) const;
+
   private:
     struct Table {
         platform::TStringAlignGrid* grid;

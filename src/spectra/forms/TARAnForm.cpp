@@ -332,19 +332,14 @@ void TARAnForm::ApplyAxes()
         for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
             chart->SetGridVisible(axis, SpectrumGrid);
     }
-    // The density axes: the row of the units shown, automatic (ticks a
-    // fifth of the spectrum's span apart) or its limits in five steps;
-    // without a spectrum they stay 0..1. The QZ edition labels them in whole
-    // numbers.
+    // The density axes: the row of the units shown, automatic or its limits
+    // in five steps; without a spectrum they stay 0..1.
     auto density = [&](Chart* chart, const ArChannel& ch, int absoluteRow, int nuRow) {
         const int row = NormalizedUnits ? nuRow : absoluteRow;
-        const AxisLimits& l = limits_[size_t(row)];
-        chart->SetAxisLabelDecimals(ChartAxisId::Left, inputs().edition == 1 ? 0 : -1);
         if (!ch.Computable)
             chart->SetAxisLimits(ChartAxisId::Left, 0, 1);
         else
-            ApplyAxisRow(chart, ChartAxisId::Left, c[ScaleRows[row].automatic] != 0, l, 5,
-                         (ch.SpectrumMax - ch.SpectrumMin) / 5);
+            ApplyDensityAxis(chart, c[ScaleRows[row].automatic] != 0, limits_[size_t(row)]);
     };
     density(ChartAR, result_.RRI, TYScARForm::RRIRow, TYScARForm::RRINURow);
     density(Chart2, result_.BP, TYScARForm::BPRow, TYScARForm::BPNURow);
@@ -482,7 +477,9 @@ void TARAnForm::CursorAt(Chart* chart, const QPoint& pos)
 
 void TARAnForm::YAxisScaleClick()
 {
-    YScARForm(window())->Run(limits_, CommonSettings);
+    TYScARForm* dialog = YScARForm(window());
+    dialog->ShowUnits(inputs().edition == 1);
+    dialog->Run(limits_, CommonSettings);
     Redo(); // also after Cancel
 }
 

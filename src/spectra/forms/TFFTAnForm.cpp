@@ -550,22 +550,15 @@ void TFFTAnForm::ScaleAxes()
     const AxisScaleSlots rows[TYScale3dForm::FrequencyRow] = {
         s::RRIAmplitude, s::RRIRMS, s::RRIPower, s::RRIAmplitudeNU, s::RRIRMSNU, s::RRIPowerNU,
         s::BPAmplitude,  s::BPRMS,  s::BPPower,  s::BPAmplitudeNU,  s::BPRMSNU,  s::BPPowerNU};
-    // The density axes: automatic with ticks a fifth of the spectrum's span
-    // apart, or the row's limits in five steps. The QZ edition labels the RRI
-    // axis in whole numbers.
+    // The density axes: automatic, or the row's limits in five steps.
     Chart* const charts[2] = {ChartFFT, Chart2};
     const FftChannel* const channels[2] = {&result_.RRI, &result_.BP};
     for (int ch = 0; ch < 2; ++ch) {
         const auto row = TYScale3dForm::SpectralRow(ch, result_.FFTSpectrumType, h.NormalizedUnits);
-        const AxisLimits& l = limits_[size_t(row)];
-        const FftChannel& spectrum = *channels[ch];
-        charts[ch]->SetAxisLabelDecimals(ChartAxisId::Left,
-                                         inputs().edition == 1 && ch == 0 ? 0 : -1);
-        if (!spectrum.Computable)
+        if (!channels[ch]->Computable)
             charts[ch]->SetAxisLimits(ChartAxisId::Left, 0, 1);
         else
-            ApplyAxisRow(charts[ch], ChartAxisId::Left, c[rows[row].automatic] != 0, l, 5,
-                         (spectrum.SpectrumMax - spectrum.SpectrumMin) / 5);
+            ApplyDensityAxis(charts[ch], c[rows[row].automatic] != 0, limits_[size_t(row)]);
     }
 }
 
@@ -679,6 +672,7 @@ void TFFTAnForm::SelectedBPChanged()
 void TFFTAnForm::YAxisScaleClick()
 {
     TYScale3dForm* dialog = YScale3dForm(window());
+    dialog->ShowUnits(inputs().edition == 1);
     dialog->Run(limits_, CommonSettings);
     DrawFFT(); // also after Cancel
 }

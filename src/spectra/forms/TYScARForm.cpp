@@ -3,6 +3,8 @@
 #include <QLayout>
 #include <QPointer>
 
+#include "model/Vocabulary.h"
+
 namespace qen
 {
 
@@ -15,7 +17,6 @@ TYScARForm::TYScARForm(QWidget* parent) : TAxisScaleDialog(parent)
 {
     setObjectName(QStringLiteral("YScARForm"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    const QString density = QStringLiteral("[s/sqrt(Hz)]");
     const QString nu = QStringLiteral("[n.u.]");
     const QString message = QString::fromLatin1(InvalidARScaleText);
     namespace s = common::arscale;
@@ -23,11 +24,11 @@ TYScARForm::TYScARForm(QWidget* parent) : TAxisScaleDialog(parent)
     AddHeader();
     QGridLayout* rri =
         AddPanel(RRIPanelColour, {QStringLiteral("RRI"), QStringLiteral("SPECTRUM")});
-    AddRow(rri, density, "CheckAYAuto", "AminEdit", "AmaxEdit", s::RRI, 3, message);
+    AddRow(rri, {}, "CheckAYAuto", "AminEdit", "AmaxEdit", s::RRI, 3, message);
     AddRow(rri, nu, "CheckAYAutoNU", "NUAminEdit", "NUAmaxEdit", s::RRINU, 0, message);
     QGridLayout* bp = AddPanel(BPPanelColour, {QStringLiteral("BP"), QStringLiteral("AMPLITUDE"),
                                                QStringLiteral("SPECTRUM")});
-    AddRow(bp, density, "CheckAYAutoB", "AminEditB", "AmaxEditB", s::BP, 3, message);
+    AddRow(bp, {}, "CheckAYAutoB", "AminEditB", "AmaxEditB", s::BP, 3, message);
     AddRow(bp, nu, "CheckAYAutoNUB", "NUAminEditB", "NUAmaxEditB", s::BPNU, 0, message);
     AddFrequencyRow("CheckXAuto", "minEdit", "maxEdit", s::Frequency);
     AddButtons();
@@ -47,8 +48,17 @@ TYScARForm::TYScARForm(QWidget* parent) : TAxisScaleDialog(parent)
     bind(RRINURow, CheckAYAutoNU, NUAminEdit, NUAmaxEdit);
     bind(BPRow, CheckAYAutoB, AminEditB, AmaxEditB);
     bind(BPNURow, CheckAYAutoNUB, NUAminEditB, NUAmaxEditB);
+    ShowUnits(false);
     // As designed, or larger where the fields need it to show their values.
     setFixedSize(layout()->minimumSize().expandedTo(QSize(388, 234)));
+}
+
+void TYScARForm::ShowUnits(bool milliseconds)
+{
+    constexpr int Power = 3;
+    SetRowUnit(RRIRow, QString::fromLatin1(SpectrumUnit(
+                           milliseconds ? SignalUnit::Milliseconds : SignalUnit::Seconds, Power)));
+    SetRowUnit(BPRow, QString::fromLatin1(SpectrumUnit(SignalUnit::MmHg, Power)));
 }
 
 TYScARForm* YScARForm(QWidget* owner)

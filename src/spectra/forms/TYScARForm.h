@@ -20,6 +20,10 @@ class TYScARForm : public TAxisScaleDialog
     enum Row { FrequencyRow, RRIRow, RRINURow, BPRow, BPNURow, RowCount };
     using Limits = std::array<AxisLimits, RowCount>;
 
+    // The density rows name the units of their axes: the RRI density in
+    // s*s/Hz, or ms*ms/Hz where the window shows milliseconds.
+    void ShowUnits(bool milliseconds);
+
     QCheckBox* CheckXAuto = nullptr;
     platform::TFnpNumericEdit* minEdit = nullptr;
     platform::TFnpNumericEdit* maxEdit = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "model/Vocabulary.h"
 #include "platform/NumericEdit.h"
 
 namespace qen
@@ -16,8 +17,6 @@ TYScale3dForm::TYScale3dForm(QWidget* parent) : TAxisScaleDialog(parent)
 {
     setObjectName(QStringLiteral("YScale3dForm"));
     stopAtAutomaticFrequency_ = true;
-    const QString amplitude = QStringLiteral("[s/sqrt(Hz)]");
-    const QString squared = QStringLiteral("[s*s/Hz]");
     const QString nu = QStringLiteral("[n.u.]");
     const QString spectrum = QStringLiteral("SPECTRUM");
     namespace s = common::fftscale;
@@ -25,17 +24,16 @@ TYScale3dForm::TYScale3dForm(QWidget* parent) : TAxisScaleDialog(parent)
     AddHeader();
     struct Kind {
         const char* caption;
-        QString unit;
         const char* message;
         const char *a, *mn, *mx, *aNU, *mnNU, *mxNU;
     };
     const Kind kinds[] = {
-        {"AMPLITUDE", amplitude, InvalidAmplitudeScaleText, "CheckAYAuto", "AminEdit", "AmaxEdit",
+        {"AMPLITUDE", InvalidAmplitudeScaleText, "CheckAYAuto", "AminEdit", "AmaxEdit",
          "CheckAYAutoNU", "NUAminEdit", "NUAmaxEdit"},
-        {"RMS", squared, InvalidRMSScaleText, "CheckRYauto", "RminEdit", "RmaxEdit",
-         "CheckRYautoNU", "NURminEdit", "NURmaxEdit"},
-        {"POWER", squared, InvalidPowerScaleText, "CheckPYAuto", "PminEdit", "PmaxEdit",
-         "CheckPYAutoNU", "NUPminEdit", "NUPmaxEdit"},
+        {"RMS", InvalidRMSScaleText, "CheckRYauto", "RminEdit", "RmaxEdit", "CheckRYautoNU",
+         "NURminEdit", "NURmaxEdit"},
+        {"POWER", InvalidPowerScaleText, "CheckPYAuto", "PminEdit", "PmaxEdit", "CheckPYAutoNU",
+         "NUPminEdit", "NUPmaxEdit"},
     };
     const AxisScaleSlots rowSlots[2][3][2] = {
         {{s::RRIAmplitude, s::RRIAmplitudeNU},
@@ -54,7 +52,7 @@ TYScale3dForm::TYScale3dForm(QWidget* parent) : TAxisScaleDialog(parent)
             QGridLayout* panel = AddPanel(c == 0 ? RRIPanelColour : BPPanelColour,
                                           {channel, QString::fromLatin1(kind.caption), spectrum});
             const QString message = QString::fromLatin1(kind.message);
-            AddRow(panel, kind.unit, name(kind.a).constData(), name(kind.mn).constData(),
+            AddRow(panel, {}, name(kind.a).constData(), name(kind.mn).constData(),
                    name(kind.mx).constData(), rowSlots[c][k][0], 3, message);
             AddRow(panel, nu, name(kind.aNU).constData(), name(kind.mnNU).constData(),
                    name(kind.mxNU).constData(), rowSlots[c][k][1], 0, message);
@@ -92,7 +90,18 @@ TYScale3dForm::TYScale3dForm(QWidget* parent) : TAxisScaleDialog(parent)
     minEdit->OnInvalidEntry = [this](platform::TFnpNumericEdit& e) { minEditInvalidEntry(e); };
     maxEdit->OnInvalidEntry = [this](platform::TFnpNumericEdit& e) { maxEditInvalidEntry(e); };
     FormCreate();
+    ShowUnits(false);
     resize(394, 506);
+}
+
+void TYScale3dForm::ShowUnits(bool milliseconds)
+{
+    const SignalUnit rri = milliseconds ? SignalUnit::Milliseconds : SignalUnit::Seconds;
+    for (int channel : {0, 1})
+        for (int type = 1; type <= 3; ++type)
+            SetRowUnit(
+                SpectralRow(channel, type, false),
+                QString::fromLatin1(SpectrumUnit(channel == 0 ? rri : SignalUnit::MmHg, type)));
 }
 
 TYScale3dForm::Row TYScale3dForm::SpectralRow(int channel, int spectrumType, bool normalized)

@@ -34,6 +34,10 @@ class TYScale3dForm : public TAxisScaleDialog
         FrequencyRow,
         RowCount
     };
+
+    // The absolute rows name the units of their axes, after the spectrum
+    // kind: the RRI in s or, where the window shows milliseconds, in ms.
+    void ShowUnits(bool milliseconds);
     using Limits = std::array<AxisLimits, RowCount>;
     // The row of a chart's spectral axis: channel 0 RRI, 1 BP; spectrum
     // type 1 amplitude, 2 RMS, 3 power.

@@ -141,7 +141,7 @@ ReportForm StatQRForm(const StatQRContent& c, ReportPaper paper)
     // 191.8 mm from the left edge.
     ReportForm form = NewReportForm(QStringLiteral("Statistics"), paper, {18.0, 15.0, 20.0, 18.0});
     const StatQRLayout& at = StatQRLayoutFor(paper);
-    const int e = c.decimals;
+    const int e = c.decimals.extended;
 
     AddReportHead(form, c.logo);
     AddReportTitle(form, QStringLiteral("Statistics"), QPointF(Px(22.0), Px(34.9)),
@@ -157,7 +157,7 @@ ReportForm StatQRForm(const StatQRContent& c, ReportPaper paper)
     for (int r = 0; r < StatRowCount; ++r) {
         QStringList row{QString::fromLatin1(AllDataCaptions[r])};
         for (double v : c.rows->all[size_t(r)])
-            row << Fixed(v, 10, e);
+            row << Fixed(v, 10, c.decimals.Of(StatRow(r)));
         all.push_back(row);
     }
     AddTable(form, QStringLiteral("All Data"), at.allDataTop, 108.7, std::move(all), true);

@@ -2,7 +2,8 @@
 // The Statistics report on its A4 form and its Letter twin: the shared head,
 // the title line, the "File Info" box beside the RR-interval time diagram,
 // the "All Data" and "Segmented Data" tables and the foot. Every statistic
-// has DecimalsExtended decimals; "n/a" where it cannot be computed.
+// has the decimals of the window (StatDecimals); "n/a" where it cannot be
+// computed.
 #include "platform/ReportForm.h"
 #include "statistics/StatResults.h"
 
@@ -28,7 +29,7 @@ const StatQRLayout& StatQRLayoutFor(platform::ReportPaper paper);
 struct StatQRContent {
     const StatisticsRows* rows = nullptr;
     StatisticsFileInfo info;
-    int decimals = 2;                             // DecimalsExtended
+    StatDecimals decimals;
     const platform::Chart* timeDiagram = nullptr; // the window's Chart1
     const platform::Chart* logo = nullptr;        // the main window's logo chart
 };

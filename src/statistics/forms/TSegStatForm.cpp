@@ -90,6 +90,7 @@ AnalysisWindowSpec SegmentedSpec()
     s.chartCommands = true;
     s.chartLook = &segmented::Look;
     s.bpButtons = true;
+    s.printerSetupCaption = QStringLiteral("P&rinter Setup...");
     s.bpButtonsLeft = 391;
     s.measurement = true;
     s.measurementLeft = 289;
@@ -1071,11 +1072,16 @@ ReportForm TSegStatForm::FillTableReport(ReportPaper paper)
     platform::ReportTable table;
     table.box = MmRect(22.2, 55.4, 165.5, footTop - 2.0 - 55.4);
     table.continuedTop = Px(55.4);
-    table.columns = {{Px(22.2), Px(165.5), Qt::AlignRight}};
+    // The series' names stand at the left, the segment rows right-aligned
+    // under their captions: two columns over the same width.
+    table.columns = {{Px(22.2), Px(165.5), Qt::AlignLeft}, {Px(22.2), Px(165.5), Qt::AlignRight}};
     table.font = ReportFont::Points(QStringLiteral("Courier New"), 9);
     table.font.fixedPitch = true;
-    for (const std::string& line : SegmentTableLines(c))
-        table.rows.push_back(QStringList{Q(line)});
+    for (const std::string& line : SegmentTableLines(c)) {
+        const bool name = line == "RRI" || line == c.bpName;
+        table.rows.push_back(name ? QStringList{Q(line), QString()}
+                                  : QStringList{QString(), Q(line)});
+    }
     form.Add(table);
 
     AddReportFoot(form, MmRect(21.7, footTop, 169.6, 0), Qt::red, Px(191.9), Px(footTop + 4.0));

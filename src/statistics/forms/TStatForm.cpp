@@ -35,15 +35,6 @@ namespace
 constexpr int SegmentMarks = 1; // line group of the time diagram
 constexpr int GridLeft = 8, GridWidth = 628, PanelHeight = 17;
 
-// Rows of "All Data" with the decimals of the basic statistics; the others
-// have the extended decimals.
-bool BasicRow(int row)
-{
-    const auto r = StatRow(row);
-    return r == StatRow::Maximum || r == StatRow::Minimum || r == StatRow::Range ||
-           r == StatRow::Median;
-}
-
 QLabel* CaptionPanel(QWidget* parent, const char* name, const char* text)
 {
     auto* p = new QLabel(QString::fromLatin1(text), parent);
@@ -178,11 +169,11 @@ void TStatForm::Compute(const WindowInputs& in)
 
 void TStatForm::Show()
 {
-    const int basic = BasicDecimals();
-    const int extended = ExtendedDecimals();
+    const StatDecimals d = decimals();
+    const int extended = d.extended;
     const QString blanks = QStringLiteral("   ");
     for (int r = 0; r < StatRowCount; ++r) {
-        const int decimals = BasicRow(r) ? basic : extended;
+        const int decimals = d.Of(StatRow(r));
         const QString suffix = StatRow(r) == StatRow::CV ? QStringLiteral(" %") : blanks;
         for (int k = 0; k < SeriesCount; ++k)
             SGrid1->SetNumber(r + 1, k + 1, rows_.all[size_t(r)][size_t(k)], decimals, suffix);
@@ -260,7 +251,7 @@ StatisticsFileInfo TStatForm::fileInfo() const
 
 std::string TStatForm::ResultsText(int)
 {
-    return StatisticsResultsText(rows_, fileInfo(), ExtendedDecimals());
+    return StatisticsResultsText(rows_, fileInfo(), decimals());
 }
 
 void TStatForm::DrawTimeDiagram()
@@ -302,7 +293,7 @@ platform::ReportForm TStatForm::FillReport(platform::ReportPaper paper)
     StatQRContent content;
     content.rows = &rows_;
     content.info = fileInfo();
-    content.decimals = ExtendedDecimals();
+    content.decimals = decimals();
     content.timeDiagram = Chart1;
     content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
     return StatQRForm(content, paper);

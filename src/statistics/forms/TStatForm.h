@@ -45,6 +45,8 @@ class TStatForm : public TAnalysisWindow
     // What the window computed at its creation.
     const StatisticsRows& rows() const { return rows_; }
     StatisticsFileInfo fileInfo() const;
+    // The Decimal Places settings in force.
+    static StatDecimals decimals() { return {BasicDecimals(), ExtendedDecimals()}; }
 
   protected:
     void Compute(const WindowInputs& in) override;

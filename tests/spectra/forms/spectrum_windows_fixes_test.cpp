@@ -1,4 +1,4 @@
-// ctest-labels: spectral-fixes
+// ctest-labels: spectral-fixes view-fixes
 // The AR and FFT windows as a researcher uses them: bands beyond the
 // computed grid, blood-pressure blocks with missing readings, the means of
 // CCV, the model order a short block allows, the results tables, the charts'
@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
@@ -39,10 +40,14 @@
 #include "spectra/forms/TAreaDlgForm.h"
 #include "spectra/forms/TFFTAnForm.h"
 #include "spectra/forms/TSmDlgForm.h"
+#include "spectra/forms/TYScARForm.h"
+#include "spectra/forms/TYScale3dForm.h"
 #include "state/CurrentInput.h"
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/PdfTools.h"
+#include "support/Recordings.h"
 #include "support/Typing.h"
 #include "support/WindowTestFixture.h"
 
@@ -404,8 +409,22 @@ TEST_F(SpectrumWindowsFixes, PlotAreasLineUpSoTheCursorMarksOneFrequency)
     }
 }
 
-TEST_F(SpectrumWindowsFixes, AutomaticAxesTickAsTheFormsSay)
+// The density axes tick at round values in both editions, and every label
+// reads its tick: no "0.169725", no "0 0 1 1" on a small range.
+TEST_F(SpectrumWindowsFixes, AutomaticAxesTickAtRoundValues)
 {
+    auto roundTicks = [](Chart* c) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        c->replot();
+        const QVector<double> ticks = c->yAxis->tickVector();
+        const QVector<QString> labels = c->yAxis->tickVectorLabels();
+        ASSERT_GE(ticks.size(), 3);
+        const double step = ticks[1] - ticks[0];
+        EXPECT_NEAR(platform::RoundTickStep(step), step, step * 1e-9);
+        for (int i = 0; i < ticks.size(); ++i)
+            EXPECT_NEAR(ParseFloat(labels[i].toStdString()), ticks[i], step * 1e-6)
+                << labels[i].toStdString();
+    };
     for (const char edition : {'c', 'h'}) {
         SCOPED_TRACE(edition);
         StartEdition(edition);
@@ -413,28 +432,167 @@ TEST_F(SpectrumWindowsFixes, AutomaticAxesTickAsTheFormsSay)
         const double nyquist = 0.5 / Resampled.SampleStep;
         auto* fft = Open<TFFTAnForm>(FFTButton);
         ASSERT_NE(fft, nullptr);
-        const FftResult& r = fft->result();
         for (Chart* c : {fft->ChartFFT, fft->Chart2}) {
             EXPECT_DOUBLE_EQ(c->AxisIncrement(ChartAxisId::Bottom), nyquist / 10);
             EXPECT_DOUBLE_EQ(c->AxisMaximum(ChartAxisId::Bottom), nyquist);
+            EXPECT_TRUE(c->AxisAutomatic(ChartAxisId::Left));
+            roundTicks(c);
         }
-        EXPECT_DOUBLE_EQ(fft->ChartFFT->AxisIncrement(ChartAxisId::Left),
-                         (r.RRI.SpectrumMax - r.RRI.SpectrumMin) / 5);
-        EXPECT_DOUBLE_EQ(fft->Chart2->AxisIncrement(ChartAxisId::Left),
-                         (r.BP.SpectrumMax - r.BP.SpectrumMin) / 5);
-        // The QZ edition labels the RRI density in whole numbers.
-        EXPECT_EQ(fft->ChartFFT->yAxis->numberPrecision() == 0, edition == 'h');
         auto* ar = Open<TARAnForm>(ARButton);
         ASSERT_NE(ar, nullptr);
-        const ArResult& a = ar->result();
-        EXPECT_DOUBLE_EQ(ar->ChartAR->AxisIncrement(ChartAxisId::Left),
-                         (a.RRI.SpectrumMax - a.RRI.SpectrumMin) / 5);
-        EXPECT_DOUBLE_EQ(ar->Chart2->AxisIncrement(ChartAxisId::Left),
-                         (a.BP.SpectrumMax - a.BP.SpectrumMin) / 5);
         EXPECT_DOUBLE_EQ(ar->ChartAR->AxisIncrement(ChartAxisId::Bottom), nyquist / 10);
-        for (Chart* c : {ar->ChartAR, ar->Chart2})
-            EXPECT_EQ(c->yAxis->numberPrecision() == 0, edition == 'h');
+        for (Chart* c : {ar->ChartAR, ar->Chart2}) {
+            EXPECT_TRUE(c->AxisAutomatic(ChartAxisId::Left));
+            roundTicks(c);
+        }
     }
+}
+
+// The Axis Scale dialogs name the units of the axes their rows set, in both
+// editions (the QZ edition shows the RRI in milliseconds).
+TEST_F(SpectrumWindowsFixes, AxisScaleDialogsNameTheUnitsOfTheirAxes)
+{
+    // The unit in the axis title's parentheses, in brackets.
+    auto unitOf = [](Chart* c) {
+        const QString title = c->AxisTitle(ChartAxisId::Left);
+        const auto open = title.lastIndexOf('('), close = title.lastIndexOf(')');
+        return "[" + title.mid(open + 1, close - open - 1) + "]";
+    };
+    for (const char edition : {'c', 'h'}) {
+        SCOPED_TRACE(edition);
+        StartEdition(edition);
+        LoadText("ten.VOR", Recording(600));
+        const QString rriUnit = edition == 'h' ? QStringLiteral("[ms") : QStringLiteral("[s");
+        auto* ar = Open<TARAnForm>(ARButton);
+        ASSERT_NE(ar, nullptr);
+        int shown = 0;
+        tp.dialogs.Then([&](QDialog& d) {
+            const auto& rows = static_cast<TYScARForm&>(d).Rows();
+            EXPECT_EQ(rows[TYScARForm::RRIRow].Unit->text(), unitOf(ar->ChartAR));
+            EXPECT_EQ(rows[TYScARForm::BPRow].Unit->text(), unitOf(ar->Chart2));
+            ++shown;
+            return int(QDialog::Rejected);
+        });
+        Click(ar->toolButton("sbYscale"));
+        auto* fft = Open<TFFTAnForm>(FFTButton);
+        ASSERT_NE(fft, nullptr);
+        tp.dialogs.Then([&](QDialog& d) {
+            const auto& rows = static_cast<TYScale3dForm&>(d).Rows();
+            const int type = fft->result().FFTSpectrumType;
+            EXPECT_EQ(rows[TYScale3dForm::SpectralRow(0, type, false)].Unit->text(),
+                      unitOf(fft->ChartFFT));
+            EXPECT_EQ(rows[TYScale3dForm::SpectralRow(1, type, false)].Unit->text(),
+                      unitOf(fft->Chart2));
+            for (int t = 1; t <= 3; ++t)
+                EXPECT_TRUE(
+                    rows[TYScale3dForm::SpectralRow(0, t, false)].Unit->text().startsWith(rriUnit));
+            ++shown;
+            return int(QDialog::Rejected);
+        });
+        Click(fft->toolButton("sbYscale"));
+        EXPECT_EQ(shown, 2);
+    }
+}
+
+// The ratio lines of the spectral reports on either paper and in both
+// editions: each value ends before the next caption begins.
+TEST_F(SpectrumWindowsFixes, ReportRatiosStandApart)
+{
+    struct Word {
+        double x0, y, x1;
+        QString text;
+    };
+    // Words of a PDF with their boxes, in reading order.
+    auto wordsOf = [](const QString& pdf) {
+        const QString html = test::RunTool("pdftotext", {"-bbox", pdf, "-"});
+        const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                           "yMax=\"[0-9.]+\">([^<]*)</word>"));
+        std::vector<Word> words;
+        for (auto m = word.globalMatch(html); m.hasNext();) {
+            const auto w = m.next();
+            words.push_back({w.captured(1).toDouble(), w.captured(2).toDouble(),
+                             w.captured(3).toDouble(), w.captured(4)});
+        }
+        return words;
+    };
+    for (const char edition : {'c', 'h'}) {
+        StartEdition(edition);
+        LoadText("ten.VOR", Recording(600));
+        for (int button : {ARButton, FFTButton}) {
+            auto* w = Open<TAnalysisWindow>(button);
+            ASSERT_NE(w, nullptr);
+            for (int format : {0, 1}) {
+                SCOPED_TRACE(std::string(1, edition) + " " + w->windowTitle().toStdString() +
+                             (format ? " Letter" : " A4"));
+                ReportFormat = format;
+                const QString pdf = QString::fromStdString(File("spectrum.pdf"));
+                {
+                    test::PrinterToFile printer(pdf);
+                    Click(w->toolButton("sbprint"));
+                }
+                const std::vector<Word> words = wordsOf(pdf);
+                int pairs = 0;
+                for (size_t i = 0; i + 1 < words.size(); ++i) {
+                    const Word& a = words[i];
+                    const Word& b = words[i + 1];
+                    const bool next = b.text == "LF/(LF+HF)=" || b.text == "HF/(LF+HF)=" ||
+                                      (b.text == "CCV" && !a.text.startsWith("CCV"));
+                    if (!next || std::abs(a.y - b.y) > 2)
+                        continue;
+                    ++pairs;
+                    EXPECT_LT(a.x1 + 2, b.x0)
+                        << a.text.toStdString() << " | " << b.text.toStdString();
+                }
+                EXPECT_GE(pairs, 6);
+            }
+        }
+    }
+}
+
+// The resolution under the blood-pressure chart has four decimals, more
+// only where four would read 0.0000.
+TEST_F(SpectrumWindowsFixes, TheResolutionHasFourDecimalsUnlessTheyReadZero)
+{
+    LoadText("long.VOR", Recording(1100));
+    auto* fft = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(fft, nullptr);
+    ASSERT_EQ(fft->result().FFTPoints, 2048);
+    EXPECT_TRUE(fft->Chart2->Foot().contains("res.=0.0010 Hz/line"))
+        << fft->Chart2->Foot().toStdString();
+}
+
+// 22 hours of RR intervals with a 7.5-s pause and the swing from day to
+// night, the whole record in one block: the lines next to 0 Hz are hundreds
+// of times higher than the bands; the automatic axes span the bands.
+TEST_F(SpectrumWindowsFixes, LongBlocksShowTheirBandsOnTheDensityAxis)
+{
+    test::GeneratedRecording g;
+    g.seconds = 22 * 3600;
+    g.pauseMs = 7500;
+    g.swingMs = 250;
+    g.pressures = false;
+    LoadText("holter.VOR", test::RecordingText(g));
+    // The highest line of VLF to HF stands in the upper half of the plot.
+    auto bandsHigh = [](Chart* c, const platform::ChartSeries& s) {
+        double top = 0;
+        for (int i = 0; i < s.Count(); ++i)
+            if (s.XValue(i) >= BandLimits.BandMin[1] && s.XValue(i) <= BandLimits.BandMax[3])
+                top = std::max(top, s.YValue(i));
+        const QRect plot = c->PlotRect();
+        EXPECT_LT(c->ValueToPixel(ChartAxisId::Left, top), plot.center().y())
+            << top << " on an axis to " << c->AxisMaximum(ChartAxisId::Left);
+    };
+    auto* fft = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(fft, nullptr);
+    ASSERT_EQ(fft->result().FFTPoints, 131072);
+    fft->ChartFFT->replot();
+    bandsHigh(fft->ChartFFT, *fft->rriSeries.line);
+    EXPECT_TRUE(fft->Chart2->Foot().contains("res.=0.000015 Hz/line"));
+    auto* ar = Open<TARAnForm>(ARButton);
+    ASSERT_NE(ar, nullptr);
+    ar->ChartAR->replot();
+    bandsHigh(ar->ChartAR, *ar->Series1);
 }
 
 TEST_F(SpectrumWindowsFixes, EveryChartSavesAsABitmapWithItsFootInTheFootColour)
