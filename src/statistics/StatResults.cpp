@@ -97,7 +97,7 @@ std::string StatisticsResultsText(const StatisticsRows& rows, const StatisticsFi
     Line(out, ColumnHead);
     Line(out, Blank);
     for (size_t row = 0; row < size_t(StatRowCount); ++row)
-        ValueRow(out, FileLabels[row], rows.all[row], decimals.Of(StatRow(row)));
+        ValueRow(out, FileLabels[row], rows.all[row], decimals.extended);
     Line(out, Blank);
     Line(out, Blank);
     if (rows.segmentsAvail) {

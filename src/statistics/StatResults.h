@@ -58,16 +58,17 @@ struct StatisticsFileInfo {
     int64_t segmentLength = 0;                  // s
 };
 
-// The decimals of the statistics (the Decimal Places settings): Maximum,
-// Minimum, Range and Median with the basic ones, the others with the
-// extended ones, alike in the window, its file and its report.
+// The decimals of the statistics (the Decimal Places settings). The window
+// rounds Maximum, Minimum, Range and Median to the basic ones, the others to
+// the extended ones; the file and the report keep the extended ones for
+// every value, so the basic setting never takes digits out of a file.
 struct StatDecimals {
     int basic = 1, extended = 2;
     int Of(StatRow row) const;
 };
 
-// The results file, lines ended by CR LF; every value with its decimals
-// right-aligned in 14 characters, "n/a" where it cannot be computed. The
+// The results file, lines ended by CR LF; every value with the extended
+// decimals right-aligned in 14 characters, "n/a" where it cannot be computed. The
 // "Segmented Data" block follows only when segments are available.
 std::string StatisticsResultsText(const StatisticsRows& rows, const StatisticsFileInfo& info,
                                   const StatDecimals& decimals);

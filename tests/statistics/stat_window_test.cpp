@@ -348,21 +348,23 @@ TEST_F(StatWindow, DecimalsOutsideTheirRangeAreHeldToIt)
     const std::string out = dir.str() + "/clamped.txt";
     tp.files.Pick(QString::fromStdString(out));
     Click(w->toolButton("sbSaveAs"));
-    EXPECT_NE(Read(out).find("  Maximum          = " + FormatFixed(rows.all[0][0], 14, 0)),
+    EXPECT_NE(Read(out).find("  Maximum          = " + FormatFixed(rows.all[0][0], 14, 10)),
               std::string::npos);
     EXPECT_NE(Read(out).find(FormatFixed(rows.all[int(StatRow::Mean)][0], 14, 10)),
               std::string::npos);
 }
 
-// Maximum, Minimum, Range and Median have the basic decimals on screen, in
-// the file and in the report alike; the other rows the extended ones.
-TEST_F(StatWindow, WindowFileAndReportShowTheSameDigits)
+// Maximum, Minimum, Range and Median have the basic decimals on screen, the
+// other rows the extended ones; the file and the report keep the extended
+// decimals for every row, so the screen's rounding takes nothing out of them.
+TEST_F(StatWindow, BasicDecimalsRoundTheScreenOnly)
 {
     LoadFixture();
-    DecimalsBasic = 1;
-    DecimalsExtended = 2;
+    DecimalsBasic = 0;
+    DecimalsExtended = 3;
     TStatForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
+    const StatisticsRows& rows = w->rows();
     const std::string file = SaveResults(w, "same.txt");
     const QString pdf = QString::fromStdString(dir.str() + "/same.pdf");
     {
@@ -373,16 +375,25 @@ TEST_F(StatWindow, WindowFileAndReportShowTheSameDigits)
     const auto& labels = FileRowLabels;
     for (int r = 0; r < StatRowCount; ++r) {
         SCOPED_TRACE(labels[r]);
+        const StatRow row = StatRow(r);
+        const bool basic = row == StatRow::Maximum || row == StatRow::Minimum ||
+                           row == StatRow::Range || row == StatRow::Median;
         const auto at = file.find(labels[r]);
         ASSERT_NE(at, std::string::npos);
-        std::istringstream row(file.substr(at + 21, file.find('\r', at) - at - 21));
+        std::istringstream line(file.substr(at + 21, file.find('\r', at) - at - 21));
         for (int k = 0; k < SeriesCount; ++k) {
+            const double v = rows.all[size_t(r)][size_t(k)];
             std::string inFile;
-            row >> inFile;
+            line >> inFile;
+            if (!std::isfinite(v)) {
+                EXPECT_EQ(inFile, "n/a") << k;
+                continue;
+            }
+            EXPECT_EQ(inFile, FormatFixed(v, 3)) << k;
+            EXPECT_TRUE(report.contains(QString::fromStdString(inFile))) << k << " " << inFile;
             QString shown = w->SGrid1->Cell(r + 1, k + 1);
             shown = shown.left(shown.indexOf(' '));
-            EXPECT_EQ(shown.toStdString(), inFile) << k;
-            EXPECT_TRUE(report.contains(shown)) << k << " " << shown.toStdString();
+            EXPECT_EQ(shown.toStdString(), FormatFixed(v, basic ? 0 : 3)) << k;
         }
     }
 }

@@ -157,7 +157,7 @@ ReportForm StatQRForm(const StatQRContent& c, ReportPaper paper)
     for (int r = 0; r < StatRowCount; ++r) {
         QStringList row{QString::fromLatin1(AllDataCaptions[r])};
         for (double v : c.rows->all[size_t(r)])
-            row << Fixed(v, 10, c.decimals.Of(StatRow(r)));
+            row << Fixed(v, 10, e);
         all.push_back(row);
     }
     AddTable(form, QStringLiteral("All Data"), at.allDataTop, 108.7, std::move(all), true);

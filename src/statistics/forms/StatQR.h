@@ -2,8 +2,8 @@
 // The Statistics report on its A4 form and its Letter twin: the shared head,
 // the title line, the "File Info" box beside the RR-interval time diagram,
 // the "All Data" and "Segmented Data" tables and the foot. Every statistic
-// has the decimals of the window (StatDecimals); "n/a" where it cannot be
-// computed.
+// has the extended decimals, as in the results file; "n/a" where it cannot
+// be computed.
 #include "platform/ReportForm.h"
 #include "statistics/StatResults.h"
 
