@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/timeview_recording.h"
+#include "mainwindow/timeview_recording.h"
 #include "base/NumText.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TimeDomainView.h"

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/load_speed_cases.h"
-#include "app/load_text_roundtrip.h"
+#include "recording/load_speed_cases.h"
+#include "recording/load_text_roundtrip.h"
 #include "base/FileIO.h"
 #include "recording/IHRdelf.h"
 #include "recording/LoadPipeline.h"

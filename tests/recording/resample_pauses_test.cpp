@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/load_text_roundtrip.h"
+#include "recording/load_text_roundtrip.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
 #include "recording/IHRdelf.h"

@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-#include "app/timeview_recording.h"
+#include "mainwindow/timeview_recording.h"
 #include "base/DisplayColor.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TimeDomainView.h"

@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "app/timeview_recording.h"
+#include "mainwindow/timeview_recording.h"
 #include "mainwindow/MainDialogs.h"
 #include "mainwindow/RangeCommands.h"
 #include "mainwindow/TimeDomainView.h"

@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/timeview_recording.h"
+#include "mainwindow/timeview_recording.h"
 #include "base/NumText.h"
 #include "mainwindow/FileOpening.h"
 #include "mainwindow/MainDialogs.h"
