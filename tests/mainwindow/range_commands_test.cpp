@@ -13,10 +13,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "mainwindow/timeview_recording.h"
 #include "mainwindow/MainDialogs.h"
 #include "mainwindow/RangeCommands.h"
 #include "mainwindow/TimeDomainView.h"
+#include "mainwindow/timeview_recording.h"
 #include "platform/Chart.h"
 #include "platform/TestDoubles.h"
 #include "state/RangeSelection.h"

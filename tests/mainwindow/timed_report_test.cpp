@@ -18,11 +18,11 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/timeview_recording.h"
 #include "base/NumText.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TimeDomainView.h"
 #include "mainwindow/TimedQR.h"
+#include "mainwindow/timeview_recording.h"
 #include "platform/Chart.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"

@@ -15,12 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include "recording/load_speed_cases.h"
-#include "recording/load_text_roundtrip.h"
 #include "base/FileIO.h"
 #include "recording/IHRdelf.h"
 #include "recording/LoadPipeline.h"
 #include "recording/VorFile.h"
+#include "recording/load_speed_cases.h"
+#include "recording/load_text_roundtrip.h"
 #include "support/GlobalsTest.h"
 #include "support/TestEnv.h"
 

@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "recording/load_text_roundtrip.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
 #include "recording/IHRdelf.h"
 #include "recording/LoadPipeline.h"
 #include "recording/VorFile.h"
+#include "recording/load_text_roundtrip.h"
 #include "support/TestEnv.h"
 
 using namespace qen;
