@@ -1,23 +1,32 @@
-// ctest-labels: commands range
+// ctest-labels: commands range mainwindow-fixes view-fixes
 #include <filesystem>
+#include <functional>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "mainwindow/MainDialogs.h"
+#include "mainwindow/TimeDomainView.h"
+#include "platform/Chart.h"
 #include "platform/TestDoubles.h"
 #include "state/MainCommands.h"
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "support/Fixtures.h"
+#include "support/MainWindowFixture.h"
 
 using namespace qen;
+using platform::ChartAxisId;
 using platform::MsgResult;
 
 namespace
@@ -27,6 +36,13 @@ int PressOk(QDialog& d)
 {
     d.findChild<QPushButton*>("OKBtn")->click();
     return d.result();
+}
+
+// On the box itself: a check box stretched by its layout takes clicks only
+// on its box and caption.
+void ClickBox(QAbstractButton* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
 class MainDialogsTest : public test::GlobalsTest
@@ -44,6 +60,9 @@ class MainDialogsTest : public test::GlobalsTest
     }
     platform::TestPlatform tp;
 };
+
+// The dialogs as the main window's buttons run them.
+using MainWindow = test::StartedMainWindowTest;
 
 } // namespace
 
@@ -242,4 +261,104 @@ TEST_F(MainDialogsTest, SiblingProgram)
     ApplyBuildFlavour('h');
     EXPECT_EQ(SiblingProgramPath(), "/opt/tal/QZTAL.EXE");
     EXPECT_EQ(SiblingMissingMessage(), "Quilmeria QZ-TAL is NOT installed on this computer!");
+}
+
+TEST_F(MainWindow, TimeSegmentsShowsOneMessagePerInvalidEntry)
+{
+    LoadExample();
+    const int before = SegmentLength;
+    tp.dialogs.Then([&](QDialog& dlg) {
+        auto& d = static_cast<TtSegDlgForm&>(dlg);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.tsegEdit->setFocus();
+        d.tsegEdit->selectAll();
+        QTest::keyClicks(d.tsegEdit, "0");
+        QTest::keyClick(d.tsegEdit, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        QTest::mouseClick(d.findChild<QPushButton*>("CancelBtn"), Qt::LeftButton);
+        const int result = d.isVisible() ? QDialog::Rejected : d.result();
+        d.hide();
+        return result;
+    });
+    QTest::mouseClick(Button("sbTseg"), Qt::LeftButton);
+    ASSERT_EQ(tp.prompts.shown.size(), 1u);
+    EXPECT_EQ(tp.prompts.shown[0].request.text, "Invalid entry!");
+    EXPECT_EQ(SegmentLength, before);
+}
+
+TEST_F(MainWindow, SetZoomCancelNeverChecksAndClickingAnEditUnchecksAutoScale)
+{
+    LoadExample();
+    const double end = TimeRange.SelEnd;
+    tp.dialogs.Then([&](QDialog& dlg) {
+        auto& d = static_cast<TEdZoomDlgForm&>(dlg);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        ClickBox(d.CheckBox1);
+        EXPECT_TRUE(d.CheckBox1->isChecked());
+        QTest::mouseClick(d.MinEditS, Qt::LeftButton); // a click alone unchecks
+        EXPECT_FALSE(d.CheckBox1->isChecked());
+        ClickBox(d.CheckBox1);
+        QTest::mouseClick(d.MaxEditS, Qt::LeftButton);
+        EXPECT_FALSE(d.CheckBox1->isChecked());
+        d.MaxEditS->selectAll();
+        QTest::keyClicks(d.MaxEditS, "0"); // below the edit's range
+        QTest::mouseClick(d.findChild<QPushButton*>("CancelBtn"), Qt::LeftButton);
+        const int result = d.isVisible() ? QDialog::Rejected : d.result();
+        d.hide();
+        return result;
+    });
+    QTest::mouseClick(Button("sbEdZoom"), Qt::LeftButton);
+    EXPECT_TRUE(tp.prompts.shown.empty());
+    EXPECT_DOUBLE_EQ(TimeRange.SelEnd, end);
+}
+
+TEST_F(MainWindow, YScaleRetryKeepsTheEntriesAndThePressureAxisHasTenSteps)
+{
+    LoadExample();
+    CommonSettings[common::RRIAxisAutomatic] = 1;
+    CommonSettings[common::BPAxisAutomatic] = 1;
+    auto type = [](QLineEdit* e, const char* text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    };
+    auto run = [&](const char* min, const char* max, std::function<void(TYscDlgForm&)> check) {
+        tp.dialogs.Then([=](QDialog& dlg) {
+            auto& d = static_cast<TYscDlgForm&>(dlg);
+            d.show();
+            QApplication::setActiveWindow(&d);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            if (check)
+                check(d);
+            if (d.CheckBPYauto->isChecked())
+                ClickBox(d.CheckBPYauto);
+            type(d.BPminEdit, min);
+            type(d.BPmaxEdit, max);
+            QTest::mouseClick(d.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+            const int result = d.isVisible() ? QDialog::Rejected : d.result();
+            d.hide();
+            return result;
+        });
+    };
+    // An inverted pair: Retry shows what was typed; then a good pair.
+    run("150", "90", nullptr);
+    run("40", "190", [](TYscDlgForm& d) {
+        EXPECT_EQ(d.BPminEdit->text(), "150");
+        EXPECT_EQ(d.BPmaxEdit->text(), "90");
+        EXPECT_FALSE(d.CheckBPYauto->isChecked());
+    });
+    tp.prompts.Answer(platform::MsgResult::Retry);
+    QTest::mouseClick(Button("sbYScale"), Qt::LeftButton);
+    ASSERT_EQ(tp.prompts.shown.size(), 1u);
+    EXPECT_EQ(tp.prompts.shown[0].request.text.toStdString(), YScaleInvertedMessage);
+    EXPECT_EQ(CommonSettings[common::BPAxisMin], 40);
+    EXPECT_EQ(CommonSettings[common::BPAxisMax], 190);
+    EXPECT_EQ(CommonSettings[common::BPAxisAutomatic], 0);
+    EXPECT_DOUBLE_EQ(view().Chart4->AxisMinimum(ChartAxisId::Left), 40);
+    EXPECT_DOUBLE_EQ(view().Chart4->AxisMaximum(ChartAxisId::Left), 190);
+    EXPECT_DOUBLE_EQ(view().Chart4->AxisIncrement(ChartAxisId::Left), 15);
 }

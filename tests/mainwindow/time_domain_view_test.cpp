@@ -1,18 +1,26 @@
-// ctest-labels: timeview view-fixes
+// ctest-labels: timeview view-fixes mainwindow-fixes commands
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "mainwindow/timeview_recording.h"
 #include "base/DisplayColor.h"
+#include "base/NumText.h"
+#include "mainwindow/RangeCommands.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TimeDomainView.h"
+#include "mainwindow/timeview_recording.h"
 #include "platform/Chart.h"
 #include "settings/TimeDomainLayout.h"
 #include "state/SettingsSlots.h"
@@ -20,6 +28,7 @@
 #include "support/ChartPixels.h"
 #include "support/ControlWalker.h"
 #include "support/Fixtures.h"
+#include "support/MainWindowFixture.h"
 #include "support/Recordings.h"
 #include "support/WindowTestFixture.h"
 
@@ -546,6 +555,199 @@ TEST_F(RecordingView, LongRecordingShowsItsTraceOnAnAxisOfTheBeats)
     test::ClickOnScreen(view()->sbPaging);
     ASSERT_TRUE(PagingOn);
     EXPECT_LE(c->AxisMaximum(ChartAxisId::Left), 1200);
+}
+
+// The view in the started main window, on the shipped example.
+using MainWindow = test::StartedMainWindowTest;
+
+// The leftmost column of a label's drawn text; -1 without text. A text
+// clipped on the left reaches column 0.
+int FirstInkColumn(QLabel* label)
+{
+    // On white: a label that leaves its background to the panel grabs transparent.
+    QImage img(label->size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.drawPixmap(0, 0, label->grab());
+    }
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ++counts[img.pixel(x, y)];
+    QRgb back = 0;
+    int most = -1;
+    for (auto [c, n] : counts)
+        if (n > most) {
+            most = n;
+            back = c;
+        }
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (std::abs(qGray(img.pixel(x, y)) - qGray(back)) > 60)
+                return x;
+    return -1;
+}
+
+TEST_F(MainWindow, ReadOutsShowTheirWholeValue)
+{
+    LoadExample();
+    const QStringList values = {"0",        "7.500",     "28.500",     "834.500",
+                                "2834.500", "82830.000", "123456.500", "-123456.50"};
+    const QStringList labels = {"LTmin", "LTmax", "tempT",  "TempY",     "Marker1Time",
+                                "DTime", "dY",    "tempSP", "TsegLabel", "PageLabel"};
+    for (const QString& name : labels) {
+        QLabel* l = view().Label(name);
+        ASSERT_NE(l, nullptr) << name.toStdString();
+        for (const QString& v : values) {
+            SCOPED_TRACE(name.toStdString() + " = " + v.toStdString());
+            l->setText(v);
+            QApplication::processEvents();
+            EXPECT_LE(QFontMetricsF(ReadoutFont(*l)).horizontalAdvance(v),
+                      l->contentsRect().width());
+            EXPECT_GE(FirstInkColumn(l), 1);
+        }
+    }
+}
+
+TEST_F(MainWindow, TimeRangeReadOutOfLongRecordings)
+{
+    // Times of one to five integer digits through the view's own redraw.
+    LoadExample();
+    for (double seconds : {7.5, 28.5, 834.5, 2834.5, 82830.0}) {
+        SCOPED_TRACE(seconds);
+        Resampled.SampleStep = 0.5;
+        test::FillSyntheticRecording(seconds);
+        view().LoadResampledSeries();
+        form->rangeCommands()->Unzoom1->trigger();
+        QApplication::processEvents();
+        QLabel* tmax = view().Label("LTmax");
+        EXPECT_EQ(tmax->text().toStdString(), FormatFixed(seconds, 3));
+        EXPECT_GE(FirstInkColumn(tmax), 1);
+        // The last page while paging.
+        CommonSettings[common::SegmentLength] = 20;
+        SegmentLength = 20;
+        if (seconds > 40) {
+            QTest::mouseClick(Button("sbPaging"), Qt::LeftButton);
+            QTest::mouseClick(view().Lastbt, Qt::LeftButton);
+            QApplication::processEvents();
+            QLabel* tmin = view().Label("LTmin");
+            EXPECT_EQ(tmin->text().toStdString(), FormatFixed(TimeRange.SelStart, 3));
+            EXPECT_GE(FirstInkColumn(tmin), 1);
+            QTest::mouseClick(Button("sbPaging"), Qt::LeftButton);
+        }
+    }
+}
+
+// Share of the pixels of column x inside the plot (two pixels in from its
+// top and bottom) that are not the plot's back colour.
+double InkedShare(platform::Chart& chart, int x)
+{
+    const QImage img = chart.grab().toImage();
+    const QRect plot = chart.PlotRect();
+    const QRgb back = chart.BackWallColor().rgb();
+    int inked = 0, all = 0;
+    for (int y = plot.top() + 2; y <= plot.bottom() - 2; ++y, ++all)
+        if ((img.pixel(x, y) & 0xffffff) != (back & 0xffffff))
+            ++inked;
+    return all ? double(inked) / all : 0;
+}
+
+// The pixel columns at which an axis part is hit, at the plot's middle height.
+std::pair<int, int> AxisPartColumns(platform::Chart& chart, QCPAxis::SelectablePart part)
+{
+    const int y = chart.PlotRect().center().y();
+    int first = 100000, last = -100000;
+    for (int x = -400; x <= chart.PlotRect().left(); ++x)
+        if (chart.yAxis->getPartAt(QPointF(x, y)) == part) {
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    return {first, last};
+}
+
+TEST_F(MainWindow, SegmentMarkerAndCursorLinesTakeTheLinePenStyle)
+{
+    LoadExample();
+    EXPECT_EQ(LinePenStyle, PenStyle::Solid); // nothing assigns it
+    if (!view().ShowSegments())
+        QTest::mouseClick(view().sbShowSeg, Qt::LeftButton);
+    if (!EventMarkers.EventMarkersShown)
+        QTest::mouseClick(view().sbShowMar, Qt::LeftButton);
+    ASSERT_TRUE(view().ShowSegments());
+    ASSERT_TRUE(EventMarkers.EventMarkersShown);
+    platform::Chart& chart = *view().Chart1;
+
+    struct Case {
+        PenStyle style;
+        double minShare, maxShare;
+    };
+    for (const Case& c : {Case{PenStyle::Solid, 0.95, 1.0}, Case{PenStyle::Dot, 0.3, 0.7},
+                          Case{PenStyle::Dash, 0.5, 0.85}}) {
+        SCOPED_TRACE(int(c.style));
+        LinePenStyle = c.style;
+        view().Redraw();
+        QApplication::processEvents();
+        auto columnOf = [&](int group) {
+            // The first line that stands alone inside the plot.
+            for (double t : chart.VerticalLines(group)) {
+                const int x = int(std::lround(chart.ValueToPixel(ChartAxisId::Bottom, t)));
+                if (x > chart.PlotRect().left() + 3 && x < chart.PlotRect().right() - 3)
+                    return x;
+            }
+            return -1;
+        };
+        for (int group : {TimeDomainView::SegmentLines, TimeDomainView::EventMarkerLines}) {
+            SCOPED_TRACE(group);
+            const int x = columnOf(group);
+            ASSERT_GE(x, 0);
+            const double share = InkedShare(chart, x);
+            EXPECT_GE(share, c.minShare);
+            EXPECT_LE(share, c.maxShare);
+        }
+        // The cursor line follows the mouse.
+        const QPoint at(chart.PlotRect().left() + chart.PlotRect().width() / 3 + 1,
+                        chart.PlotRect().center().y());
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), chart.mapToGlobal(QPointF(at)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&chart, &move);
+        QApplication::processEvents();
+        ASSERT_EQ(chart.OverlayLineX(RangeCommands::CursorLine), at.x());
+        const double share = InkedShare(chart, at.x());
+        EXPECT_GE(share, c.minShare);
+        EXPECT_LE(share, c.maxShare);
+    }
+    LinePenStyle = PenStyle::Solid;
+}
+
+TEST_F(MainWindow, AxisTitlesStayInsideWhateverTheTickLabels)
+{
+    // Interval values whose tick labels have one to six digits, and some
+    // with decimals; the plots of the two charts stay one above the other.
+    LoadExample();
+    Resampled.SampleStep = 0.5;
+    test::FillSyntheticRecording(600);
+    const double spans[][2] = {{2, 8},         {20, 80},         {200, 800},    {2000, 8000},
+                               {20000, 80000}, {200000, 800000}, {1000, 1000.4}};
+    for (const auto& span : spans) {
+        SCOPED_TRACE(span[1]);
+        for (int i = 0; i < Resampled.ResCount; ++i)
+            Resampled.ResRRI[size_t(i)] =
+                float(span[0] + (span[1] - span[0]) * (0.5 + 0.5 * std::sin(i * 0.01)));
+        view().LoadResampledSeries();
+        form->rangeCommands()->Unzoom1->trigger();
+        QApplication::processEvents();
+        platform::Chart& chart = *view().Chart1;
+        const auto title = AxisPartColumns(chart, QCPAxis::spAxisLabel);
+        const auto labels = AxisPartColumns(chart, QCPAxis::spTickLabels);
+        ASSERT_LE(title.first, title.second) << "no axis title found";
+        ASSERT_LE(labels.first, labels.second) << "no tick labels found";
+        EXPECT_GE(title.first, 0);
+        EXPECT_LT(title.second, labels.first);
+        EXPECT_EQ(view().Chart4->PlotRect().left(), chart.PlotRect().left());
+        // The pressure chart, lined up, keeps its title inside too.
+        EXPECT_GE(AxisPartColumns(*view().Chart4, QCPAxis::spAxisLabel).first, 0);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// ctest-labels: settings
+// ctest-labels: settings mainwindow-fixes commands view-fixes
 #include <clocale>
 #include <ctime>
 #include <filesystem>
@@ -452,4 +452,21 @@ TEST_F(SettingsFiles, UnreadableFileUsesTheTemplatesValues)
     EXPECT_EQ(problems.Items()[0].kind, SettingsProblem::Kind::Unreadable);
     EXPECT_EQ(DesktopSettings[2], ReadTemplate("QENpresenta.qwd"));
     EXPECT_TRUE(fs::is_directory(File("QENpresenta.cfg")));
+}
+
+TEST(FileInfo, CountsLinesWhateverTheirEnds)
+{
+    test::TempDir dir;
+    struct Case {
+        const char* text;
+        const char* lines;
+    };
+    for (const Case& c : {Case{"a\rb\rc\r", "3"}, Case{"a\r\nb\r\n", "2"}, Case{"a\nb", "2"},
+                          Case{"a\rb", "2"}, Case{"a\r\n\r\nb", "3"}, Case{"", "0"}}) {
+        SCOPED_TRACE(c.text);
+        const std::string file = dir.write("f.VOR", c.text);
+        std::string count, date, time;
+        ASSERT_TRUE(GetFileInfo(file, count, date, time));
+        EXPECT_EQ(count, c.lines);
+    }
 }

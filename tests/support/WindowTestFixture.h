@@ -69,6 +69,18 @@ class WindowTest : public ::testing::Test
     std::unique_ptr<TMainForm> form;
 };
 
+// The same on the smallest screen the windows are laid out for, where
+// labels, panels and tables have the least room.
+class SmallScreenWindowTest : public WindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        formSize = {1024, 720};
+        WindowTest::SetUp();
+    }
+};
+
 // The program's printer writing PDF files into file, put back after.
 class PrinterToFile
 {

@@ -1,4 +1,4 @@
-// ctest-labels: poincare-window view-fixes
+// ctest-labels: poincare-window view-fixes window-fixes
 // The Poincare window used as a user uses it: opened with the main window's
 // button and menu item, the worked example through its panels and plots, its
 // switches through their buttons, menu items, spin edit and check box, the
@@ -40,6 +40,7 @@
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/ControlWalker.h"
 #include "support/PdfTools.h"
 #include "support/Recordings.h"
 #include "support/TestEnv.h"
@@ -586,6 +587,28 @@ TEST_F(ScatWindow, TheLineOfIdentityReachesTheEndOfTheAxis)
     ASSERT_GT(top, 7500);
     EXPECT_GE(line.XValue(line.Count() - 1), top);
     EXPECT_GE(line.YValue(line.Count() - 1), top);
+}
+
+using ScatWindowSmallScreen = test::SmallScreenWindowTest;
+
+// Large indices with three decimals: every value of both panels whole,
+// every caption clear of its value; both panels' captions read "(ms)".
+TEST_F(ScatWindowSmallScreen, PoincarePanelsShowEveryValueWhole)
+{
+    test::GeneratedRecording g;
+    g.seconds = 1500;
+    g.pauseMs = 7500;
+    LoadText("pause.VOR", test::RecordingText(g), 300);
+    DecimalsExtended = 3;
+    CommonSettings[common::DecimalsExtended] = 3;
+    auto* w = OpenWithButton<TScatForm>(5);
+    ASSERT_NE(w, nullptr);
+    const QString area = w->ValueLabel(0, ScatRow::EllipseArea)->text();
+    ASSERT_GE(area.size(), 11) << area.toStdString(); // "= 12345.678" and more
+    const auto faults = test::FindControlFaults(w->Panel22);
+    EXPECT_TRUE(faults.empty()) << test::Describe(faults);
+    for (int panel : {0, 1})
+        EXPECT_EQ(w->CaptionLabel(panel, ScatRow::SD2)->text(), "SD2 (ms)");
 }
 
 TEST(ScatResults, FieldsLinesAndValuesThatCannotBeComputed)

@@ -1,4 +1,4 @@
-// ctest-labels: ar-window spectral-output
+// ctest-labels: ar-window spectral-output spectral-fixes view-fixes
 // The Autoregressive Spectrum window used as a user uses it: opened with the
 // main window's button and menu item, its toolbar and menu commands, the
 // band-limits and model-order dialogs, the cursor read-out and the tables,
@@ -32,6 +32,7 @@
 #include "platform/Registry.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
+#include "spectra/forms/SpectrumWindowTest.h"
 #include "spectra/forms/TARAnForm.h"
 #include "spectra/forms/TAreaDlgForm.h"
 #include "spectra/forms/TSmDlgForm.h"
@@ -40,6 +41,7 @@
 #include "state/Variable.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
+#include "support/Typing.h"
 
 namespace qen
 {
@@ -650,6 +652,70 @@ TEST_F(ARWindow, RecordingsWithMissingOrWithoutPressuresOpen)
         EXPECT_EQ(Lines(density).size(), 5006u);
         Click(w->windowButton(0));
     }
+}
+
+// The window as the tests of both spectrum windows open it.
+using SpectrumWindows = test::SpectrumWindowTest;
+
+TEST_F(SpectrumWindows, ARBandReachingPastTheGridIsDrawnFromTheWholeGrid)
+{
+    LoadFixture();
+    auto* w = Open<TARAnForm>(ARButton);
+    ASSERT_NE(w, nullptr);
+    // Area Limits: VHF enabled up to 2 Hz, above the 1 Hz the grid is
+    // computed to in the standard edition.
+    tp.dialogs.Then([](QDialog& dlg) {
+        auto& d = static_cast<TAreaDlgForm&>(dlg);
+        d.show();
+        QTest::mouseClick(d.CheckInt[4], Qt::LeftButton, {},
+                          QPoint(4, d.CheckInt[4]->height() / 2));
+        test::TypeInto(d.fMaxEdit[4], QStringLiteral("2"));
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        const int result = d.isVisible() ? QDialog::Rejected : d.result();
+        d.hide();
+        return result;
+    });
+    Click(w->toolButton("SpeedButton9"));
+    EXPECT_TRUE(tp.prompts.shown.empty());
+    ASSERT_TRUE(BandLimits.BandEnabled[4]);
+    EXPECT_EQ(BandLimits.BandMax[4], 2.0);
+    const ArResult& r = w->result();
+    for (const auto& [areas, ch] :
+         {std::pair{&w->RRIAreas, &r.RRI}, std::pair{&w->BPAreas, &r.BP}}) {
+        const platform::ChartSeries* vhf = (*areas)[4];
+        const BandLines lines = ch->Lines[4];
+        ASSERT_EQ(vhf->Count(), lines.Count);
+        EXPECT_NEAR(vhf->XValue(vhf->Count() - 1), 2.0, 1e-9);
+        // Above the grid the density is 0, drawn as such.
+        for (int i = 0; i < vhf->Count(); ++i) {
+            const size_t k = size_t(lines.First + i);
+            ASSERT_EQ(vhf->YValue(i), ch->Shown(k)) << i;
+            if (vhf->XValue(i) > 1.0 + 1e-9) {
+                ASSERT_EQ(vhf->YValue(i), 0) << i;
+            }
+        }
+    }
+    EXPECT_EQ(w->ARStringGrid->Cell(4, 1), "0.400-2.000");
+}
+
+TEST_F(SpectrumWindows, ARModelOrderAboveWhatTheBlockAllowsShowsTheOrderFitted)
+{
+    // 64 samples allow an order of 63 at most.
+    Load(test::TestDataDir() / "spectra" / "fft_fixture.VOR");
+    auto* w = Open<TARAnForm>(ARButton);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->result().ARPoints, 64);
+    tp.dialogs.Then([](QDialog& dlg) {
+        auto& d = static_cast<TSmDlgForm&>(dlg);
+        d.IndexEdit->setText(QStringLiteral("100"));
+        d.accept();
+        return d.result();
+    });
+    w->action("FFT2")->trigger();
+    EXPECT_EQ(w->result().ModelOrder, 63);
+    EXPECT_EQ(w->SpinEdit1->value(), 63);
+    EXPECT_EQ(CommonSettings[common::ARModelOrder], 63);
+    EXPECT_TRUE(w->Chart2->Foot().contains(QStringLiteral("order = 63")));
 }
 
 } // namespace

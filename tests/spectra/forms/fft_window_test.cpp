@@ -1,4 +1,4 @@
-// ctest-labels: fft-window spectral-output data-fixes
+// ctest-labels: fft-window spectral-output data-fixes spectral-fixes view-fixes
 // The FFT window used as a user uses it: opened with the main window's
 // button and menu item on a loaded recording, its commands through their
 // buttons, menus and combo boxes, the choices kept in the settings, the
@@ -33,6 +33,7 @@
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
 #include "spectra/forms/FFTAnQR.h"
+#include "spectra/forms/SpectrumWindowTest.h"
 #include "spectra/forms/TFFTAnForm.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
@@ -594,6 +595,79 @@ TEST_F(FFTWindow, RecordingsWithMissingOrWithoutPressuresOpen)
         }
         Click(win->windowButton(0));
     }
+}
+
+// The window as the tests of both spectrum windows open it.
+using test::FFTButton;
+using test::Recording;
+using SpectrumWindows = test::SpectrumWindowTest;
+
+// The resolution under the blood-pressure chart has four decimals, more
+// only where four would read 0.0000.
+TEST_F(SpectrumWindows, TheResolutionHasFourDecimalsUnlessTheyReadZero)
+{
+    LoadText("long.VOR", Recording(1100));
+    auto* fft = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(fft, nullptr);
+    ASSERT_EQ(fft->result().FFTPoints, 2048);
+    EXPECT_TRUE(fft->Chart2->Foot().contains("res.=0.0010 Hz/line"))
+        << fft->Chart2->Foot().toStdString();
+}
+
+TEST_F(SpectrumWindows, FftReadOutIsClearedWhenTheSpectrumTypeChanges)
+{
+    LoadFixture();
+    CommonSettings[common::fftwindow::ShowAreas] = 0;
+    auto* w = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(w, nullptr);
+    const QRect plot = w->ChartFFT->PlotRect();
+    QTest::mouseMove(w->ChartFFT, QPoint(plot.left() + plot.width() / 5, plot.center().y()));
+    ASSERT_NE(w->SpectrumLabel->text(), "cursor");
+    const QString power = w->SpectrumLabel->text();
+    Click(w->sbA);
+    EXPECT_EQ(w->result().FFTSpectrumType, 1);
+    for (QLabel* l : {w->freqLabel, w->SpectrumLabel, w->bSpectrumLabel})
+        EXPECT_EQ(l->text(), "cursor");
+}
+
+TEST_F(SpectrumWindows, FftBandSourceShowsItsTextsWhole)
+{
+    LoadFixture();
+    auto* w = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(w, nullptr);
+    QComboBox* combo = w->ComboCalc;
+    ASSERT_TRUE(combo->isVisibleTo(w));
+    // As wide as the box needs for its longest text ("Smoothed").
+    EXPECT_GE(combo->width(), combo->sizeHint().width());
+    for (const int item : {0, 1}) {
+        combo->setCurrentIndex(item);
+        EXPECT_GE(combo->width(), combo->sizeHint().width()) << item;
+    }
+    // Chosen as a user does: the box opened with the mouse, the next item
+    // taken with the keyboard.
+    combo->setCurrentIndex(0);
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(w->result().AreaSource, 1);
+    EXPECT_EQ(combo->currentText(), "Smoothed");
+}
+
+TEST_F(SpectrumWindows, FftResetTablePositionGoesByTheScreen)
+{
+    LoadFixture();
+    auto* w = Open<TFFTAnForm>(FFTButton);
+    ASSERT_NE(w, nullptr);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    w->action("ResetTablePosition1")->trigger();
+    EXPECT_EQ(w->FFTStringGrid->pos(), QPoint(screen.width() / 2 - w->FFTStringGrid->width() / 2,
+                                              screen.height() / 40 + 20));
+    EXPECT_EQ(w->BPStringAlignGrid->pos(),
+              QPoint(screen.width() / 2 - w->BPStringAlignGrid->width() / 2, screen.height() / 40));
+    EXPECT_EQ(CommonSettings[common::fftwindow::RRITableLeft], w->FFTStringGrid->x());
+    EXPECT_EQ(CommonSettings[common::fftwindow::BPTableTop], w->BPStringAlignGrid->y());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// ctest-labels: segmented view-fixes
+// ctest-labels: segmented view-fixes window-fixes
 // The Segmented statistics window used as a user uses it: opened with the
 // main window's button and menu item, its per-segment values against an
 // independent long-double computation, the measurement and t-test modes
@@ -13,10 +13,14 @@
 #include <sstream>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPrinter>
 #include <QTest>
 #include <QToolButton>
@@ -27,7 +31,9 @@
 #include "base/NumText.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/Chart.h"
+#include "platform/ChartEditor.h"
 #include "platform/Registry.h"
+#include "platform/ReportForm.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
 #include "recording/ExampleRecording.h"
@@ -36,9 +42,12 @@
 #include "state/Variable.h"
 #include "statistics/SegResults.h"
 #include "statistics/forms/TSegStatForm.h"
+#include "support/ControlWalker.h"
 #include "support/PdfTools.h"
+#include "support/Recordings.h"
 #include "support/TestEnv.h"
 #include "support/WindowTestFixture.h"
+#include "window/ReportFrame.h"
 
 namespace qen
 {
@@ -757,6 +766,155 @@ TEST_F(SegWindow, MissingPressuresShowNotAvailable)
         EXPECT_TRUE(tp.prompts.shown.empty());
         tp.prompts.shown.clear();
     }
+}
+
+namespace
+{
+using platform::ChartAxisId;
+using SegWindowSmallScreen = test::SmallScreenWindowTest;
+} // namespace
+
+TEST_F(SegWindowSmallScreen, TheSegmentedPPButtonIsReachedWhereItIsSeen)
+{
+    LoadFixture();
+    auto* w = OpenWithButton<TSegStatForm>(2);
+    ASSERT_NE(w, nullptr);
+    const bool autoScale = w->CheckSGAuto->isChecked();
+    for (int bp : {4, 1, 4}) {
+        SCOPED_TRACE(bp);
+        Click(w->bpButton(bp));
+        EXPECT_EQ(SelectedBP, bp);
+        EXPECT_TRUE(w->bpButton(bp)->isChecked());
+    }
+    EXPECT_EQ(w->Chart2->AxisTitle(ChartAxisId::Left), "PP (mmHg)");
+    EXPECT_EQ(w->CheckSGAuto->isChecked(), autoScale); // no click went to the box
+    // The box itself takes its own clicks.
+    ASSERT_TRUE(w->CheckSGAuto->isEnabled());
+    test::ClickOnScreen(w->CheckSGAuto);
+    EXPECT_NE(w->CheckSGAuto->isChecked(), autoScale);
+}
+
+// Without pressures the blood-pressure means are n/a: no point, no circle;
+// and no read-out shows a number before the mouse has reached a segment.
+TEST_F(SegWindowSmallScreen, SegmentedModesDrawNothingForNotAvailableAndStartEmpty)
+{
+    test::GeneratedRecording g;
+    g.seconds = 300;
+    g.pressures = false;
+    LoadText("rr-only.VOR", test::RecordingText(g), 30);
+    auto* w = OpenWithButton<TSegStatForm>(2);
+    ASSERT_NE(w, nullptr);
+    for (int mode = 0; mode < 2; ++mode) {
+        SCOPED_TRACE(mode == 0 ? "measurement" : "t-test");
+        Click(mode == 0 ? w->measurementButton() : w->sbtTest);
+        const platform::ChartSeries& bp = *w->bpSeries.points;
+        ASSERT_EQ(bp.Count(), w->SegmentCount());
+        for (int i = 0; i < bp.Count(); ++i)
+            EXPECT_FALSE(std::isfinite(bp.YValue(i))) << i;
+        const std::array<QLabel*, 7>& shown = mode == 0 ? w->right.readValues : w->left.readValues;
+        for (QLabel* v : shown)
+            EXPECT_TRUE(v->text().isEmpty()) << v->objectName().toStdString();
+        if (mode == 1) {
+            for (QLabel* v : {w->Labelnearest1, w->Labeltime1, w->LabelNearest})
+                EXPECT_TRUE(v->text().isEmpty()) << v->objectName().toStdString();
+        }
+        // The mouse over segment 2 of the RRI chart: the values arrive.
+        // Qt drops a move to where the mouse already is, so it comes from
+        // the chart's corner.
+        const QPoint at = w->ChartEBars->PointPixels(*w->rriSeries.points).at(2).toPoint();
+        QTest::mouseMove(w->ChartEBars, QPoint(1, 1));
+        QTest::mouseMove(w->ChartEBars, at);
+        QApplication::processEvents();
+        EXPECT_EQ(w->LabelNearest->text(), "3");
+        if (mode == 0) {
+            EXPECT_EQ(w->left.readValues[0]->text(), "3");
+            EXPECT_EQ(w->right.readValues[2]->text(), "n/a");
+        }
+        Click(mode == 0 ? w->measurementButton() : w->sbtTest);
+    }
+}
+
+// The editor shows the limits as the axis labels them, and whatever it
+// changes, the two plots keep one left and right edge.
+TEST_F(SegWindowSmallScreen, TheRRIChartEditorKeepsThePlotsInLine)
+{
+    LoadFixture();
+    auto* w = OpenWithButton<TSegStatForm>(2);
+    ASSERT_NE(w, nullptr);
+    auto edges = [w] {
+        w->ChartEBars->replot();
+        w->Chart2->replot();
+        return std::pair{w->ChartEBars->PlotRect(), w->Chart2->PlotRect()};
+    };
+    const auto before = edges();
+    ASSERT_EQ(before.first.left(), before.second.left());
+    tp.dialogs.Then([](QDialog& d) {
+        auto& editor = static_cast<platform::ChartEditor&>(d);
+        auto* left = editor.Axis(ChartAxisId::Left);
+        EXPECT_NE(left, nullptr);
+        if (!left)
+            return int(QDialog::Rejected);
+        for (QLineEdit* e : {left->minimum, left->maximum})
+            EXPECT_FALSE(e->text().contains('.')) << e->text().toStdString(); // "###0"
+        left->automatic->setChecked(false);
+        left->minimum->setText(QStringLiteral("0"));
+        left->maximum->setText(QStringLiteral("250000"));
+        left->increment->setText(QStringLiteral("50000"));
+        return int(QDialog::Accepted);
+    });
+    w->action(QStringLiteral("RRIChartEditor1"))->trigger();
+    ASSERT_EQ(tp.dialogs.shownClasses.size(), 1u);
+    EXPECT_DOUBLE_EQ(w->ChartEBars->AxisMaximum(ChartAxisId::Left), 250000);
+    const auto after = edges();
+    EXPECT_EQ(after.first.left(), after.second.left());
+    EXPECT_EQ(after.first.right(), after.second.right());
+    EXPECT_GT(after.first.left(), before.first.left()); // the wider labels took room
+}
+
+// The graphics report: the column captions clear the rule under them (no
+// cut descenders), and the chart's legend fits the width it is printed at.
+TEST_F(SegWindowSmallScreen, SegmentedReportCaptionsClearTheRuleAndItsLegendFits)
+{
+    LoadFixture();
+    for (int f = 0; f < TSegStatForm::ShowFlagCount; ++f)
+        CommonSettings[*std::array{&segmented::ShowMeanSD, &segmented::ShowMeanPlusSD,
+                                   &segmented::ShowMean, &segmented::ShowSD, &segmented::ShowSource,
+                                   &segmented::ShowSegmentMarks}[size_t(f)]] = 1;
+    auto* w = OpenWithButton<TSegStatForm>(2);
+    ASSERT_NE(w, nullptr);
+    for (int format : {0, 1}) {
+        SCOPED_TRACE(format == 0 ? "A4" : "Letter");
+        ReportFormat = format;
+        const platform::ReportForm form = w->report().Form();
+        const platform::ReportRenderer renderer(form);
+        std::vector<QRectF> captions, rules;
+        for (size_t i = 0; i < form.elements.size(); ++i) {
+            const auto& item = form.elements[i].item;
+            if (const auto* l = std::get_if<platform::ReportLabel>(&item)) {
+                if (l->text == "Seg. Length" || l->text == "No. of Seg." || l->text == "Group 1")
+                    captions.push_back(renderer.ElementRect(i));
+            } else if (const auto* s = std::get_if<platform::ReportShape>(&item)) {
+                if (s->kind == platform::ReportShapeKind::HorizontalLine && s->penWidth == 3)
+                    rules.push_back(renderer.ElementRect(i));
+            }
+        }
+        ASSERT_EQ(captions.size(), 3u);
+        ASSERT_EQ(rules.size(), 1u);
+        for (const QRectF& c : captions)
+            EXPECT_LE(c.bottom(), rules[0].top());
+    }
+    // The blood-pressure chart as the A4 report draws it.
+    const QRectF box(0, 0, MmToFormPixels(168.5), MmToFormPixels(93.5));
+    QImage paper(box.size().toSize(), QImage::Format_ARGB32);
+    QPainter p(&paper);
+    w->Chart2->Render(p, box);
+    p.end();
+    const platform::Chart::DrawnLegend legend = w->Chart2->LegendDrawn();
+    ASSERT_FALSE(legend.rect.isEmpty());
+    EXPECT_LE(legend.needed.width(), legend.rect.width()); // no entry cut off
+    EXPECT_GE(legend.rect.left(), 0);
+    EXPECT_LE(legend.rect.right(), int(box.width()));
+    EXPECT_LE(legend.rect.bottom(), int(box.height()));
 }
 
 } // namespace qen

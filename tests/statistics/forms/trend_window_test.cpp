@@ -1,4 +1,4 @@
-// ctest-labels: trend-window view-fixes
+// ctest-labels: trend-window view-fixes window-fixes
 // The Trend window used as a user uses it: opened with the main window's
 // button and menu item, its panels against an independent long-double fit,
 // the Show toggles and the blood-pressure buttons, the measurement mode,
@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -34,6 +35,7 @@
 #include "state/Variable.h"
 #include "statistics/TrendResults.h"
 #include "statistics/forms/TTrendForm.h"
+#include "support/ChartPixels.h"
 #include "support/PdfTools.h"
 #include "support/Recordings.h"
 #include "support/TestEnv.h"
@@ -725,6 +727,44 @@ TEST(TrendResults, TheRangeLineUsesTheUsersSeparatorAndTheRowsAPoint)
     EXPECT_EQ(lines[11].substr(34, 14), "           n/a");
     // DBP block, without a range row when not zoomed.
     EXPECT_EQ(lines[lines.size() - 4], "DBP");
+}
+
+using TrendWindowSmallScreen = test::SmallScreenWindowTest;
+
+// 22 hours of RR intervals only, in 60-s segments: 1,320 segment marks.
+TEST_F(TrendWindowSmallScreen, DenseSegmentMarksLeaveTheTraceInSight)
+{
+    test::GeneratedRecording g;
+    g.seconds = 22 * 3600;
+    g.pressures = false;
+    LoadText("holter.VOR", test::RecordingText(g), 60);
+    CommonSettings[trend::shown::Marks] = 1;
+    CommonSettings[trend::shown::Source] = 1;
+    auto* w = OpenWithButton<TTrendForm>(3);
+    ASSERT_NE(w, nullptr);
+    platform::Chart* c = w->ChartTrend;
+    ASSERT_GT(c->VerticalLines(1).size(), 1300u);
+    const QImage image = c->ToImage();
+    const QRect plot = c->PlotRect();
+    // Few enough lines to stand apart, lighter than a single one.
+    EXPECT_LE(c->DrawnVerticalLines(1), plot.width() / 5);
+    EXPECT_LT(c->VerticalLinesAlpha(1), 255);
+    // The trace shows in most columns of the plot.
+    EXPECT_GT(test::ColumnsShowing(image, plot, w->rriSeries.source->Color()),
+              plot.width() * 3 / 4);
+}
+
+TEST_F(TrendWindowSmallScreen, TrendFileMenuNamesItsFourPrintCommands)
+{
+    LoadFixture();
+    auto* w = OpenWithButton<TTrendForm>(3);
+    ASSERT_NE(w, nullptr);
+    QStringList items;
+    for (QAction* a : w->fileMenu()->actions())
+        if (a->text().contains(QStringLiteral("Print")))
+            items << a->text();
+    EXPECT_EQ(items, (QStringList{"&Print Graphics", "Print Pre&view Graphics",
+                                  "Print Trend Statistics", "Print Preview Trend Statistics"}));
 }
 
 } // namespace

@@ -63,7 +63,7 @@ bool SameBands(const TBandLimits& a, const TBandLimits& b)
     return a.BandEnabled == b.BandEnabled && a.BandMin == b.BandMin && a.BandMax == b.BandMax;
 }
 
-class SpectralDialogsFixes : public test::WindowTest
+class SpectralDialogs : public test::WindowTest
 {
   protected:
     void SetUp() override
@@ -86,7 +86,7 @@ class SpectralDialogsFixes : public test::WindowTest
     }
 };
 
-TEST_F(SpectralDialogsFixes, AreaLimitsCancelAfterRefusalsAndRetriesPutsBackTheBandsInForce)
+TEST_F(SpectralDialogs, AreaLimitsCancelAfterRefusalsAndRetriesPutsBackTheBandsInForce)
 {
     auto* w = OpenWithButton<TARAnForm>(ARButton);
     ASSERT_NE(w, nullptr);
@@ -112,7 +112,7 @@ TEST_F(SpectralDialogsFixes, AreaLimitsCancelAfterRefusalsAndRetriesPutsBackTheB
     EXPECT_EQ(w->ARStringGrid->Cell(3, 1), "0.150-0.400");
 }
 
-TEST_F(SpectralDialogsFixes, NoBandEnabledIsRefusedAndNeverComputedWith)
+TEST_F(SpectralDialogs, NoBandEnabledIsRefusedAndNeverComputedWith)
 {
     for (const MsgResult answer : {MsgResult::Retry, MsgResult::Closed}) {
         SCOPED_TRACE(answer == MsgResult::Retry ? "Retry, then Cancel" : "box closed");
@@ -139,7 +139,7 @@ TEST_F(SpectralDialogsFixes, NoBandEnabledIsRefusedAndNeverComputedWith)
     }
 }
 
-TEST_F(SpectralDialogsFixes, AxisScaleCancelAfterARefusedRowPutsBackTheAxes)
+TEST_F(SpectralDialogs, AxisScaleCancelAfterARefusedRowPutsBackTheAxes)
 {
     namespace s = common::fftscale;
     auto* w = OpenWithButton<TFFTAnForm>(FFTButton);
@@ -179,7 +179,7 @@ TEST_F(SpectralDialogsFixes, AxisScaleCancelAfterARefusedRowPutsBackTheAxes)
     EXPECT_DOUBLE_EQ(w->ChartFFT->AxisMaximum(platform::ChartAxisId::Bottom), 1.0);
 }
 
-TEST_F(SpectralDialogsFixes, BothAxisScaleDialogsRefuseANegativeFrequency)
+TEST_F(SpectralDialogs, BothAxisScaleDialogsRefuseANegativeFrequency)
 {
     struct Case {
         const char* window;
@@ -228,7 +228,7 @@ int TextRoom(const QLineEdit* e)
     return contents.width() - m.left() - m.right() - 2 * 2; // the edit's own margins
 }
 
-TEST_F(SpectralDialogsFixes, NumberFieldsShowTheirWholeEntriesAtEverySizeOfTheirDialogs)
+TEST_F(SpectralDialogs, NumberFieldsShowTheirWholeEntriesAtEverySizeOfTheirDialogs)
 {
     // The Area Limits dialog filled as the command fills it.
     QDialog* area = AreaDlgForm(form.get());

@@ -36,6 +36,7 @@
 #include "settings/ProfileSlots.h"
 #include "spectra/forms/ARQR.h"
 #include "spectra/forms/FFTAnQR.h"
+#include "spectra/forms/SpectrumWindowTest.h"
 #include "spectra/forms/TARAnForm.h"
 #include "spectra/forms/TAreaDlgForm.h"
 #include "spectra/forms/TFFTAnForm.h"
@@ -49,7 +50,6 @@
 #include "support/PdfTools.h"
 #include "support/Recordings.h"
 #include "support/Typing.h"
-#include "support/WindowTestFixture.h"
 
 namespace qen
 {
@@ -61,30 +61,15 @@ using platform::Chart;
 using platform::ChartAxisId;
 using platform::TStringAlignGrid;
 
-constexpr int ARButton = 6, FFTButton = 7;
+using test::ARButton;
+using test::FFTButton;
+using test::Recording;
 
 // Zooms to from..to s as the main window's Set Zoom does, and publishes it.
 void Zoom(double from, double to)
 {
     ApplySetZoom(from, to);
     PublishRange(PageInfo{});
-}
-
-// A generated recording as VOR text; its pressures missing on the beats
-// between gapFrom and gapTo s and on every `every`-th beat (0: none).
-std::string Recording(double seconds, double gapFrom = 0, double gapTo = 0, int every = 0,
-                      uint64_t seed = 4)
-{
-    ExampleRecordingParams p;
-    p.seed = seed;
-    p.durationSeconds = seconds;
-    std::vector<ExampleBeat> beats = GenerateExampleRecording(p);
-    for (size_t i = 0; i < beats.size(); ++i) {
-        const double t = beats[i].time / 1000;
-        if ((t > gapFrom && t < gapTo) || (every > 0 && i % size_t(every) == 3))
-            beats[i].sbp = beats[i].mbp = beats[i].dbp = 0;
-    }
-    return FormatVorText(beats);
 }
 
 // The means of the five series over the readings of the range's beats.
@@ -125,105 +110,11 @@ int PixelsOf(const QImage& image, const QColor& colour)
     return n;
 }
 
-class SpectrumWindowsFixes : public test::WindowTest
-{
-  protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        Configure();
-    }
-    // The main window started afresh in an edition: 'c' standard, 'h' QZ.
-    void StartEdition(char flavour, QSize size = {1100, 760})
-    {
-        form.reset();
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        form = std::make_unique<TMainForm>();
-        form->FormCreate(flavour, QString::fromStdString(dir.str()));
-        form->resize(size);
-        form->show();
-        ResultsDir = dir.str();
-        Configure();
-    }
-    void Configure()
-    {
-        BandLimits.BandEnabled = {false, true, true, true, false};
-        BandLimits.BandMin = {0.0, 0.003, 0.04, 0.15, 0.4};
-        BandLimits.BandMax = {0.003, 0.04, 0.15, 0.4, 1.0};
-        CommonSettings[common::NuLowLimit] = 4000;
-        CommonSettings[common::ARModelOrder] = 16;
-        CommonSettings[common::SelectedBP] = 1;
-        CommonSettings[common::ar::ResultsShown] = 1;
-        CommonSettings[common::fftwindow::ShowResults] = 1;
-    }
-    template <class W> W* Open(int button)
-    {
-        if (QWidget* open = CurrentWindow())
-            Click(static_cast<TAnalysisWindow*>(open)->windowButton(0));
-        W* w = OpenWithButton<W>(button);
-        EXPECT_NE(w, nullptr);
-        return w;
-    }
-    // Saves a chart through the File menu as a bitmap; the picture.
-    QImage SaveBitmap(TAnalysisWindow* w, const char* action, const std::string& name)
-    {
-        QAction* item = w->action(QString::fromLatin1(action));
-        EXPECT_NE(item, nullptr) << action;
-        if (!item)
-            return {};
-        tp.files.Pick(QString::fromStdString(File(name)));
-        item->trigger();
-        QImage image(QString::fromStdString(File(name)));
-        EXPECT_FALSE(image.isNull()) << name;
-        return image;
-    }
-};
+using SpectrumWindows = test::SpectrumWindowTest;
 
 // ---- Bands, readings, means, order
 
-TEST_F(SpectrumWindowsFixes, ARBandReachingPastTheGridIsDrawnFromTheWholeGrid)
-{
-    LoadFixture();
-    auto* w = Open<TARAnForm>(ARButton);
-    ASSERT_NE(w, nullptr);
-    // Area Limits: VHF enabled up to 2 Hz, above the 1 Hz the grid is
-    // computed to in the standard edition.
-    tp.dialogs.Then([](QDialog& dlg) {
-        auto& d = static_cast<TAreaDlgForm&>(dlg);
-        d.show();
-        QTest::mouseClick(d.CheckInt[4], Qt::LeftButton, {},
-                          QPoint(4, d.CheckInt[4]->height() / 2));
-        test::TypeInto(d.fMaxEdit[4], QStringLiteral("2"));
-        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
-        const int result = d.isVisible() ? QDialog::Rejected : d.result();
-        d.hide();
-        return result;
-    });
-    Click(w->toolButton("SpeedButton9"));
-    EXPECT_TRUE(tp.prompts.shown.empty());
-    ASSERT_TRUE(BandLimits.BandEnabled[4]);
-    EXPECT_EQ(BandLimits.BandMax[4], 2.0);
-    const ArResult& r = w->result();
-    for (const auto& [areas, ch] :
-         {std::pair{&w->RRIAreas, &r.RRI}, std::pair{&w->BPAreas, &r.BP}}) {
-        const platform::ChartSeries* vhf = (*areas)[4];
-        const BandLines lines = ch->Lines[4];
-        ASSERT_EQ(vhf->Count(), lines.Count);
-        EXPECT_NEAR(vhf->XValue(vhf->Count() - 1), 2.0, 1e-9);
-        // Above the grid the density is 0, drawn as such.
-        for (int i = 0; i < vhf->Count(); ++i) {
-            const size_t k = size_t(lines.First + i);
-            ASSERT_EQ(vhf->YValue(i), ch->Shown(k)) << i;
-            if (vhf->XValue(i) > 1.0 + 1e-9) {
-                ASSERT_EQ(vhf->YValue(i), 0) << i;
-            }
-        }
-    }
-    EXPECT_EQ(w->ARStringGrid->Cell(4, 1), "0.400-2.000");
-}
-
-TEST_F(SpectrumWindowsFixes, BothWindowsTakeCCVOverTheMeansOfTheReadings)
+TEST_F(SpectrumWindows, BothWindowsTakeCCVOverTheMeansOfTheReadings)
 {
     // About 8 % of the beats miss their pressures.
     LoadText("missing.VOR", Recording(900, 0, 0, 12));
@@ -246,7 +137,7 @@ TEST_F(SpectrumWindowsFixes, BothWindowsTakeCCVOverTheMeansOfTheReadings)
     }
 }
 
-TEST_F(SpectrumWindowsFixes, BothWindowsTakeTheSameMeansOfTheReadings)
+TEST_F(SpectrumWindows, BothWindowsTakeTheSameMeansOfTheReadings)
 {
     // Four beats miss their pressures: counted as 0 they would lower the
     // blood-pressure mean by some 6 %.
@@ -269,27 +160,7 @@ TEST_F(SpectrumWindowsFixes, BothWindowsTakeTheSameMeansOfTheReadings)
               FormatFixed(100 * std::sqrt(f.BP.BandPowerAbs[2]) / means[2], 3));
 }
 
-TEST_F(SpectrumWindowsFixes, ARModelOrderAboveWhatTheBlockAllowsShowsTheOrderFitted)
-{
-    // 64 samples allow an order of 63 at most.
-    Load(test::TestDataDir() / "spectra" / "fft_fixture.VOR");
-    auto* w = Open<TARAnForm>(ARButton);
-    ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->result().ARPoints, 64);
-    tp.dialogs.Then([](QDialog& dlg) {
-        auto& d = static_cast<TSmDlgForm&>(dlg);
-        d.IndexEdit->setText(QStringLiteral("100"));
-        d.accept();
-        return d.result();
-    });
-    w->action("FFT2")->trigger();
-    EXPECT_EQ(w->result().ModelOrder, 63);
-    EXPECT_EQ(w->SpinEdit1->value(), 63);
-    EXPECT_EQ(CommonSettings[common::ARModelOrder], 63);
-    EXPECT_TRUE(w->Chart2->Foot().contains(QStringLiteral("order = 63")));
-}
-
-TEST_F(SpectrumWindowsFixes, ABloodPressureBlockWithoutReadingsShowsNothingButNa)
+TEST_F(SpectrumWindows, ABloodPressureBlockWithoutReadingsShowsNothingButNa)
 {
     // Pressures missing from 200 to 330 s; the selection from 220 to 320 s.
     LoadText("gap.VOR", Recording(900, 200, 330));
@@ -340,7 +211,7 @@ TEST_F(SpectrumWindowsFixes, ABloodPressureBlockWithoutReadingsShowsNothingButNa
 
 // ---- Results tables
 
-TEST_F(SpectrumWindowsFixes, ResultsTablesAlignEveryRowAlikeAndShowEveryValueWhole)
+TEST_F(SpectrumWindows, ResultsTablesAlignEveryRowAlikeAndShowEveryValueWhole)
 {
     LoadFixture();
     // All five bands, and an n.u. base of the little power above 0.9 Hz:
@@ -380,7 +251,7 @@ TEST_F(SpectrumWindowsFixes, ResultsTablesAlignEveryRowAlikeAndShowEveryValueWho
 
 // ---- Charts
 
-TEST_F(SpectrumWindowsFixes, PlotAreasLineUpSoTheCursorMarksOneFrequency)
+TEST_F(SpectrumWindows, PlotAreasLineUpSoTheCursorMarksOneFrequency)
 {
     for (const char edition : {'c', 'h'}) {
         SCOPED_TRACE(edition);
@@ -411,7 +282,7 @@ TEST_F(SpectrumWindowsFixes, PlotAreasLineUpSoTheCursorMarksOneFrequency)
 
 // The density axes tick at round values in both editions, and every label
 // reads its tick: no "0.169725", no "0 0 1 1" on a small range.
-TEST_F(SpectrumWindowsFixes, AutomaticAxesTickAtRoundValues)
+TEST_F(SpectrumWindows, AutomaticAxesTickAtRoundValues)
 {
     auto roundTicks = [](Chart* c) {
         SCOPED_TRACE(c->objectName().toStdString());
@@ -450,7 +321,7 @@ TEST_F(SpectrumWindowsFixes, AutomaticAxesTickAtRoundValues)
 
 // The Axis Scale dialogs name the units of the axes their rows set, in both
 // editions (the QZ edition shows the RRI in milliseconds).
-TEST_F(SpectrumWindowsFixes, AxisScaleDialogsNameTheUnitsOfTheirAxes)
+TEST_F(SpectrumWindows, AxisScaleDialogsNameTheUnitsOfTheirAxes)
 {
     // The unit in the axis title's parentheses, in brackets.
     auto unitOf = [](Chart* c) {
@@ -496,7 +367,7 @@ TEST_F(SpectrumWindowsFixes, AxisScaleDialogsNameTheUnitsOfTheirAxes)
 
 // The ratio lines of the spectral reports on either paper and in both
 // editions: each value ends before the next caption begins.
-TEST_F(SpectrumWindowsFixes, ReportRatiosStandApart)
+TEST_F(SpectrumWindows, ReportRatiosStandApart)
 {
     struct Word {
         double x0, y, x1;
@@ -550,22 +421,10 @@ TEST_F(SpectrumWindowsFixes, ReportRatiosStandApart)
     }
 }
 
-// The resolution under the blood-pressure chart has four decimals, more
-// only where four would read 0.0000.
-TEST_F(SpectrumWindowsFixes, TheResolutionHasFourDecimalsUnlessTheyReadZero)
-{
-    LoadText("long.VOR", Recording(1100));
-    auto* fft = Open<TFFTAnForm>(FFTButton);
-    ASSERT_NE(fft, nullptr);
-    ASSERT_EQ(fft->result().FFTPoints, 2048);
-    EXPECT_TRUE(fft->Chart2->Foot().contains("res.=0.0010 Hz/line"))
-        << fft->Chart2->Foot().toStdString();
-}
-
 // 22 hours of RR intervals with a 7.5-s pause and the swing from day to
 // night, the whole record in one block: the lines next to 0 Hz are hundreds
 // of times higher than the bands; the automatic axes span the bands.
-TEST_F(SpectrumWindowsFixes, LongBlocksShowTheirBandsOnTheDensityAxis)
+TEST_F(SpectrumWindows, LongBlocksShowTheirBandsOnTheDensityAxis)
 {
     test::GeneratedRecording g;
     g.seconds = 22 * 3600;
@@ -595,7 +454,7 @@ TEST_F(SpectrumWindowsFixes, LongBlocksShowTheirBandsOnTheDensityAxis)
     bandsHigh(ar->ChartAR, *ar->Series1);
 }
 
-TEST_F(SpectrumWindowsFixes, EveryChartSavesAsABitmapWithItsFootInTheFootColour)
+TEST_F(SpectrumWindows, EveryChartSavesAsABitmapWithItsFootInTheFootColour)
 {
     LoadFixture();
     const QColor magenta(255, 0, 255);
@@ -640,63 +499,7 @@ TEST_F(SpectrumWindowsFixes, EveryChartSavesAsABitmapWithItsFootInTheFootColour)
     }
 }
 
-TEST_F(SpectrumWindowsFixes, FftReadOutIsClearedWhenTheSpectrumTypeChanges)
-{
-    LoadFixture();
-    CommonSettings[common::fftwindow::ShowAreas] = 0;
-    auto* w = Open<TFFTAnForm>(FFTButton);
-    ASSERT_NE(w, nullptr);
-    const QRect plot = w->ChartFFT->PlotRect();
-    QTest::mouseMove(w->ChartFFT, QPoint(plot.left() + plot.width() / 5, plot.center().y()));
-    ASSERT_NE(w->SpectrumLabel->text(), "cursor");
-    const QString power = w->SpectrumLabel->text();
-    Click(w->sbA);
-    EXPECT_EQ(w->result().FFTSpectrumType, 1);
-    for (QLabel* l : {w->freqLabel, w->SpectrumLabel, w->bSpectrumLabel})
-        EXPECT_EQ(l->text(), "cursor");
-}
-
-TEST_F(SpectrumWindowsFixes, FftBandSourceShowsItsTextsWhole)
-{
-    LoadFixture();
-    auto* w = Open<TFFTAnForm>(FFTButton);
-    ASSERT_NE(w, nullptr);
-    QComboBox* combo = w->ComboCalc;
-    ASSERT_TRUE(combo->isVisibleTo(w));
-    // As wide as the box needs for its longest text ("Smoothed").
-    EXPECT_GE(combo->width(), combo->sizeHint().width());
-    for (const int item : {0, 1}) {
-        combo->setCurrentIndex(item);
-        EXPECT_GE(combo->width(), combo->sizeHint().width()) << item;
-    }
-    // Chosen as a user does: the box opened with the mouse, the next item
-    // taken with the keyboard.
-    combo->setCurrentIndex(0);
-    QTest::mouseClick(combo, Qt::LeftButton);
-    QAbstractItemView* list = combo->view();
-    ASSERT_TRUE(list->isVisible());
-    QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_EQ(w->result().AreaSource, 1);
-    EXPECT_EQ(combo->currentText(), "Smoothed");
-}
-
-TEST_F(SpectrumWindowsFixes, FftResetTablePositionGoesByTheScreen)
-{
-    LoadFixture();
-    auto* w = Open<TFFTAnForm>(FFTButton);
-    ASSERT_NE(w, nullptr);
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    w->action("ResetTablePosition1")->trigger();
-    EXPECT_EQ(w->FFTStringGrid->pos(), QPoint(screen.width() / 2 - w->FFTStringGrid->width() / 2,
-                                              screen.height() / 40 + 20));
-    EXPECT_EQ(w->BPStringAlignGrid->pos(),
-              QPoint(screen.width() / 2 - w->BPStringAlignGrid->width() / 2, screen.height() / 40));
-    EXPECT_EQ(CommonSettings[common::fftwindow::RRITableLeft], w->FFTStringGrid->x());
-    EXPECT_EQ(CommonSettings[common::fftwindow::BPTableTop], w->BPStringAlignGrid->y());
-}
-
-TEST_F(SpectrumWindowsFixes, AtTheSmallestWindowTheTablesCoverNeitherTheLFNorTheHFPeak)
+TEST_F(SpectrumWindows, AtTheSmallestWindowTheTablesCoverNeitherTheLFNorTheHFPeak)
 {
     StartEdition('c', QSize(1024, 720));
     LoadText("ten.VOR", Recording(600));
@@ -724,7 +527,7 @@ TEST_F(SpectrumWindowsFixes, AtTheSmallestWindowTheTablesCoverNeitherTheLFNorThe
 
 // ---- Reports
 
-TEST_F(SpectrumWindowsFixes, ReportsKeepTheirTextsInsideTheRulesAndUnderTheirHeads)
+TEST_F(SpectrumWindows, ReportsKeepTheirTextsInsideTheRulesAndUnderTheirHeads)
 {
     LoadFixture();
     auto* fft = Open<TFFTAnForm>(FFTButton);
