@@ -12,6 +12,7 @@
 #include "import/TextLines.h"
 #include "state/DataFileConverters.h"
 #include "support/GlobalsTest.h"
+#include "support/GoldenFile.h"
 
 using namespace qen;
 using namespace qen::convert;
@@ -26,6 +27,13 @@ namespace
 std::string Fixture(const std::string& name)
 {
     return qen::test::ReadWholeFile((qen::test::TestDataDir() / "import" / name).string());
+}
+
+// A converted file against its golden file in tests/data/import.
+::testing::AssertionResult MatchesGolden(const std::string& file, const std::string& golden)
+{
+    return qen::test::MatchesGoldenFile(qen::test::ReadWholeFile(file),
+                                        qen::test::TestDataDir() / "import" / golden);
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -102,7 +110,7 @@ TEST_F(CsvConverter, QuotedNexfinFileConvertsToTheExpectedVor)
     ASSERT_FALSE(ConvertNexfinDataFile(rig.sv, &facts));
     const std::string vor = (dir.path() / "nexfin_quoted.VOR").string();
     EXPECT_EQ(DataFileName, vor);
-    EXPECT_EQ(qen::test::ReadWholeFile(vor), Fixture("nexfin_quoted.expected.VOR"));
+    EXPECT_TRUE(MatchesGolden(vor, "nexfin_quoted.expected.VOR"));
     EXPECT_EQ(facts.linesWritten, 40);
     EXPECT_EQ(facts.linesRead, 41);
 
@@ -158,7 +166,7 @@ TEST_F(CsvConverter, UnquotedFileIsRefusedAsNexfinAndConvertsAsExcel)
     // The same file opened as MS-Excel.
     ASSERT_FALSE(ConvertExcelDataFile(rig.sv));
     EXPECT_EQ(rig.dialog.shown.at(0).caption, "CSV Data File - " + source);
-    EXPECT_EQ(qen::test::ReadWholeFile(DataFileName), Fixture("nexfin_quoted.expected.VOR"));
+    EXPECT_TRUE(MatchesGolden(DataFileName, "nexfin_quoted.expected.VOR"));
     EXPECT_TRUE(rig.settings.values.count(MemorySettings::Key("CSV Format", "RRI column")));
     EXPECT_FALSE(rig.settings.values.count(MemorySettings::Key("Nexfin Format", "RRI column")));
 }

@@ -13,6 +13,7 @@
 #include "import/TextLines.h"
 #include "recording/VorFile.h"
 #include "state/DataFileConverters.h"
+#include "support/GoldenFile.h"
 #include "support/TestEnv.h"
 
 using namespace qen;
@@ -28,6 +29,13 @@ namespace
 std::string Fixture(const std::string& name)
 {
     return qen::test::ReadWholeFile((qen::test::TestDataDir() / "import" / name).string());
+}
+
+// A converted file against its golden file in tests/data/import.
+::testing::AssertionResult MatchesGolden(const std::string& file, const std::string& golden)
+{
+    return qen::test::MatchesGoldenFile(qen::test::ReadWholeFile(file),
+                                        qen::test::TestDataDir() / "import" / golden);
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -224,7 +232,7 @@ TEST_F(FinometerConverter, FixturesConvertToTheExpectedVorAndMarkerFiles)
         ASSERT_FALSE(ConvertFinometerDataFile(r.sv, &facts));
         const std::string vor = (dir.path() / (std::string(c.file) + ".VOR")).string();
         EXPECT_EQ(DataFileName, vor);
-        EXPECT_EQ(qen::test::ReadWholeFile(vor), Fixture(std::string(c.file) + ".expected.VOR"));
+        EXPECT_TRUE(MatchesGolden(vor, std::string(c.file) + ".expected.VOR"));
         ASSERT_EQ(r.dialog.shown.size(), 1u);
         EXPECT_EQ(r.dialog.shown[0].columns.Offset, c.offset);
         EXPECT_TRUE(r.dialog.shown[0].markerControls);
@@ -233,7 +241,7 @@ TEST_F(FinometerConverter, FixturesConvertToTheExpectedVorAndMarkerFiles)
         const fs::path ema = dir.path() / (std::string(c.file) + ".ema");
         if (c.markers) {
             ASSERT_TRUE(fs::exists(ema));
-            EXPECT_EQ(qen::test::ReadWholeFile(ema.string()), Fixture(c.markers));
+            EXPECT_TRUE(MatchesGolden(ema.string(), c.markers));
             EXPECT_EQ(facts.markerFileName, ema.string());
             // The file reads back through the program's own marker reader.
             const EventMarkerData back = ParseEventMarkers(Fixture(c.markers));

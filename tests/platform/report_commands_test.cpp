@@ -17,33 +17,13 @@
 #include "ReportSample.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
+#include "support/PdfTools.h"
 #include "support/TestEnv.h"
 
 using namespace qen::platform;
+using qen::test::PrinterToFile;
 using qen::test::SampleReport;
 namespace fs = std::filesystem;
-
-namespace
-{
-
-// The program's printer set to write PDF files for the test, put back after.
-struct PrinterToFile {
-    explicit PrinterToFile(const QString& file)
-        : format(ReportPrinter().outputFormat()), name(ReportPrinter().outputFileName())
-    {
-        ReportPrinter().setOutputFormat(QPrinter::PdfFormat);
-        ReportPrinter().setOutputFileName(file);
-    }
-    ~PrinterToFile()
-    {
-        ReportPrinter().setOutputFileName(name);
-        ReportPrinter().setOutputFormat(format);
-    }
-    QPrinter::OutputFormat format;
-    QString name;
-};
-
-} // namespace
 
 TEST(ReportCommands, BusyFlagIsHeldOnceAndAlwaysCleared)
 {

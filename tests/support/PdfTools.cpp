@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "platform/ReportOutput.h"
+
 #include <gtest/gtest.h>
 
 namespace qen::test
@@ -45,6 +47,20 @@ PdfInfo ReadPdfInfo(const QString& pdf)
         }
     }
     return info;
+}
+
+PrinterToFile::PrinterToFile(const QString& file)
+    : format_(platform::ReportPrinter().outputFormat()),
+      name_(platform::ReportPrinter().outputFileName())
+{
+    platform::ReportPrinter().setOutputFormat(QPrinter::PdfFormat);
+    platform::ReportPrinter().setOutputFileName(file);
+}
+
+PrinterToFile::~PrinterToFile()
+{
+    platform::ReportPrinter().setOutputFileName(name_);
+    platform::ReportPrinter().setOutputFormat(format_);
 }
 
 } // namespace qen::test

@@ -1,10 +1,26 @@
 #pragma once
-// Looking into PDF files the tests wrote, with poppler's command-line tools.
+// The PDF files of the tests: the program's printer writing them, and a look
+// into them with poppler's command-line tools.
+#include <QPrinter>
 #include <QString>
 #include <QStringList>
 
 namespace qen::test
 {
+
+// The program's printer writing PDF files into file, put back after.
+class PrinterToFile
+{
+  public:
+    explicit PrinterToFile(const QString& file);
+    ~PrinterToFile();
+    PrinterToFile(const PrinterToFile&) = delete;
+    PrinterToFile& operator=(const PrinterToFile&) = delete;
+
+  private:
+    QPrinter::OutputFormat format_;
+    QString name_;
+};
 
 // Runs a program (LC_ALL=C) and returns its standard output; a failure to
 // run or a non-zero exit fails the current test.

@@ -9,7 +9,6 @@
 #include <QToolButton>
 
 #include "platform/Registry.h"
-#include "platform/ReportOutput.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "support/ControlWalker.h"
@@ -101,20 +100,6 @@ std::string WindowTest::SaveResults(TAnalysisWindow* w, const std::string& name)
     tp.files.Pick(QString::fromStdString(out));
     Click(w->toolButton(QStringLiteral("sbSaveAs")));
     return ReadWholeFile(out);
-}
-
-PrinterToFile::PrinterToFile(const QString& file)
-    : format_(platform::ReportPrinter().outputFormat()),
-      name_(platform::ReportPrinter().outputFileName())
-{
-    platform::ReportPrinter().setOutputFormat(QPrinter::PdfFormat);
-    platform::ReportPrinter().setOutputFileName(file);
-}
-
-PrinterToFile::~PrinterToFile()
-{
-    platform::ReportPrinter().setOutputFileName(name_);
-    platform::ReportPrinter().setOutputFormat(format_);
 }
 
 } // namespace qen::test

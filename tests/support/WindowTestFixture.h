@@ -3,13 +3,12 @@
 // program folder with the test platform scripting its boxes and dialogs, a
 // recording loaded as the command line loads it, the window opened with the
 // main window's button, its buttons clicked, its results file saved through
-// Save As and read back, and the program's printer writing PDF files.
+// Save As and read back.
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <QAbstractButton>
-#include <QPrinter>
 #include <QSize>
 #include <QString>
 
@@ -79,20 +78,6 @@ class SmallScreenWindowTest : public WindowTest
         formSize = {1024, 720};
         WindowTest::SetUp();
     }
-};
-
-// The program's printer writing PDF files into file, put back after.
-class PrinterToFile
-{
-  public:
-    explicit PrinterToFile(const QString& file);
-    ~PrinterToFile();
-    PrinterToFile(const PrinterToFile&) = delete;
-    PrinterToFile& operator=(const PrinterToFile&) = delete;
-
-  private:
-    QPrinter::OutputFormat format_;
-    QString name_;
 };
 
 } // namespace qen::test

@@ -43,6 +43,7 @@
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/GoldenFile.h"
 #include "support/PdfTools.h"
 #include "support/Recordings.h"
 #include "support/TestEnv.h"
@@ -398,13 +399,8 @@ TEST_F(HistWindow, ResultsFileEqualsTheGoldenFileAndAnIndependentComputation)
     EXPECT_EQ(tp.files.asked[0].second.filters, QStringList{"Histogram Analysis files (*.txt)"});
     EXPECT_EQ(tp.files.asked[0].second.defaultSuffix, "txt");
 
-    const fs::path golden = test::TestDataDir() / "plots" / "hist_fixture.expected.txt";
-    // QEN_WRITE_GOLDEN=1 writes the file anew (look at it before committing).
-    if (qgetenv("QEN_WRITE_GOLDEN") == "1") {
-        fs::create_directories(golden.parent_path());
-        std::ofstream(golden, std::ios::binary) << text;
-    }
-    EXPECT_EQ(text, test::ReadWholeFile(golden.string()));
+    EXPECT_TRUE(
+        test::MatchesGoldenFile(text, test::TestDataDir() / "plots" / "hist_fixture.expected.txt"));
 
     // Moments in long double over the analysed beats, bars by brute force.
     const auto beats = FixtureBeats();

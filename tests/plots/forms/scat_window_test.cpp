@@ -41,6 +41,7 @@
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "support/ControlWalker.h"
+#include "support/GoldenFile.h"
 #include "support/PdfTools.h"
 #include "support/Recordings.h"
 #include "support/TestEnv.h"
@@ -441,9 +442,8 @@ TEST_F(ScatWindow, ResultsFileMatchesGoldenFileAndIndependentValues)
     TScatForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
     const std::string text = Save(w, "poincare.txt");
-    const std::string golden =
-        test::ReadWholeFile((test::TestDataDir() / "plots" / "scat_fixture.expected.txt").string());
-    EXPECT_EQ(text, golden);
+    EXPECT_TRUE(
+        test::MatchesGoldenFile(text, test::TestDataDir() / "plots" / "scat_fixture.expected.txt"));
 
     // The fixture's beats, read on their own.
     std::ifstream in(test::TestDataDir() / "statistics" / "stat_fixture.VOR");

@@ -39,6 +39,7 @@
 #include "spectra/forms/TYScARForm.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/GoldenFile.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
@@ -53,22 +54,7 @@ using platform::MsgResult;
 
 constexpr int ARButton = 6;
 
-struct PrinterToFile {
-    explicit PrinterToFile(const QString& file)
-        : format(platform::ReportPrinter().outputFormat()),
-          name(platform::ReportPrinter().outputFileName())
-    {
-        platform::ReportPrinter().setOutputFormat(QPrinter::PdfFormat);
-        platform::ReportPrinter().setOutputFileName(file);
-    }
-    ~PrinterToFile()
-    {
-        platform::ReportPrinter().setOutputFileName(name);
-        platform::ReportPrinter().setOutputFormat(format);
-    }
-    QPrinter::OutputFormat format;
-    QString name;
-};
+using test::PrinterToFile;
 
 std::string Read(const std::string& file)
 {
@@ -555,12 +541,7 @@ TEST_F(ARWindow, ResultsFilesEqualTheGoldenFilesAndTheReference)
     for (auto [text, name] :
          {std::pair{table, "ar_fixture.area.txt"}, std::pair{bare, "ar_fixture.bare.txt"}}) {
         SCOPED_TRACE(name);
-        const fs::path golden = test::TestDataDir() / "spectra" / name;
-        // QEN_WRITE_GOLDEN=1 writes the file anew (look at it before committing).
-        if (qgetenv("QEN_WRITE_GOLDEN") == "1") {
-            std::ofstream(golden, std::ios::binary) << text;
-        }
-        EXPECT_EQ(text, Read(golden.string()));
+        EXPECT_TRUE(test::MatchesGoldenFile(text, test::TestDataDir() / "spectra" / name));
     }
 
     // Against the long-double Burg of the analysed samples.

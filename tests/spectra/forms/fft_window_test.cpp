@@ -37,6 +37,7 @@
 #include "spectra/forms/TFFTAnForm.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/GoldenFile.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
 #include "window/AnalysisWindow.h"
@@ -50,22 +51,7 @@ namespace fs = std::filesystem;
 namespace w = common::fftwindow;
 using LD = long double;
 
-struct PrinterToFile {
-    explicit PrinterToFile(const QString& file)
-        : format(platform::ReportPrinter().outputFormat()),
-          name(platform::ReportPrinter().outputFileName())
-    {
-        platform::ReportPrinter().setOutputFormat(QPrinter::PdfFormat);
-        platform::ReportPrinter().setOutputFileName(file);
-    }
-    ~PrinterToFile()
-    {
-        platform::ReportPrinter().setOutputFileName(name);
-        platform::ReportPrinter().setOutputFormat(format);
-    }
-    QPrinter::OutputFormat format;
-    QString name;
-};
+using test::PrinterToFile;
 
 fs::path Data(const char* name)
 {
@@ -344,9 +330,7 @@ TEST_F(FFTWindow, ResultsFilesEqualTheGoldenFilesAndAnIndependentPeriodogram)
         SCOPED_TRACE(c.golden);
         const std::string text = Save(win, c.filter, c.golden);
         EXPECT_EQ(CommonSettings[w::ResultsFilter], c.filter);
-        if (const QByteArray keep = qgetenv("QEN_GOLDEN_OUT"); !keep.isEmpty())
-            std::ofstream(fs::path(keep.toStdString()) / c.golden, std::ios::binary) << text;
-        EXPECT_EQ(text, test::ReadWholeFile(Data(c.golden).string()));
+        EXPECT_TRUE(test::MatchesGoldenFile(text, Data(c.golden)));
     }
     // The density file's values against a direct DFT of the same samples.
     const std::string text = test::ReadWholeFile((dir.path() / "fft_fixture.density.txt").string());

@@ -22,6 +22,7 @@
 #include "spectra/forms/TFFTAnForm.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/GoldenFile.h"
 #include "support/WindowTestFixture.h"
 
 namespace qen
@@ -86,10 +87,7 @@ class SpectralGoldenFiles : public test::WindowTest
         tp.files.Pick(QString::fromStdString(File(golden)), kind);
         Click(win->toolButton("sbSaveAs"));
         const std::string text = test::ReadWholeFile(File(golden));
-        const fs::path file = test::TestDataDir() / "spectra" / golden;
-        if (qgetenv("QEN_WRITE_GOLDEN") == "1")
-            std::ofstream(file, std::ios::binary) << text;
-        EXPECT_EQ(text, test::ReadWholeFile(file.string()));
+        EXPECT_TRUE(test::MatchesGoldenFile(text, test::TestDataDir() / "spectra" / golden));
         return text;
     }
 };

@@ -43,6 +43,7 @@
 #include "statistics/SegResults.h"
 #include "statistics/forms/TSegStatForm.h"
 #include "support/ControlWalker.h"
+#include "support/GoldenFile.h"
 #include "support/PdfTools.h"
 #include "support/Recordings.h"
 #include "support/TestEnv.h"
@@ -586,10 +587,8 @@ TEST_F(SegWindow, ResultsFileEqualsTheGoldenFileAndTheReference)
     EXPECT_EQ(tp.files.asked[0].second.filters, QStringList{"Segmented Statistics files (*.txt)"});
     EXPECT_EQ(tp.files.asked[0].second.initialDir.toStdString(), ResultsDir);
 
-    const fs::path golden = test::TestDataDir() / "statistics" / "seg_fixture.expected.txt";
-    if (qgetenv("QEN_WRITE_GOLDEN") == "1")
-        fs::copy_file(dir.path() / "results.txt", golden, fs::copy_options::overwrite_existing);
-    EXPECT_EQ(text, test::ReadWholeFile(golden.string()));
+    EXPECT_TRUE(test::MatchesGoldenFile(text, test::TestDataDir() / "statistics" /
+                                                  "seg_fixture.expected.txt"));
 
     // Every segment row against the reference.
     const std::vector<Beat> beats = BeatsOf(Fixture());

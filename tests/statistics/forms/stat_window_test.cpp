@@ -37,6 +37,7 @@
 #include "statistics/StatResults.h"
 #include "statistics/forms/TStatDlgForm.h"
 #include "statistics/forms/TStatForm.h"
+#include "support/GoldenFile.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
@@ -488,11 +489,8 @@ TEST_F(StatWindow, ResultsFileEqualsTheGoldenFileAndTheReference)
     EXPECT_EQ(asked.defaultSuffix, "txt");
 
     const std::string text = Read(out);
-    const fs::path goldenFile = test::TestDataDir() / "statistics" / "stat_fixture.expected.txt";
-    // QEN_WRITE_GOLDEN=1 writes the file anew (look at it before committing).
-    if (qgetenv("QEN_WRITE_GOLDEN") == "1")
-        fs::copy_file(out, goldenFile, fs::copy_options::overwrite_existing);
-    EXPECT_EQ(text, Read(goldenFile.string()));
+    EXPECT_TRUE(test::MatchesGoldenFile(text, test::TestDataDir() / "statistics" /
+                                                  "stat_fixture.expected.txt"));
 
     const Reference ref = ReferenceOf(FixtureBeats(), TimeRange.RecordDuration, 30);
     const auto& labels = FileRowLabels;

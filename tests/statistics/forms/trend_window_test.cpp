@@ -36,6 +36,7 @@
 #include "statistics/TrendResults.h"
 #include "statistics/forms/TTrendForm.h"
 #include "support/ChartPixels.h"
+#include "support/GoldenFile.h"
 #include "support/PdfTools.h"
 #include "support/Recordings.h"
 #include "support/TestEnv.h"
@@ -506,11 +507,7 @@ TEST_F(TrendWindow, ResultsFileEqualsTheGoldenFilesAndTheReference)
         ASSERT_EQ(tp.files.asked.back().second.filters,
                   QStringList{"Trend Analysis files (*.txt)"});
         EXPECT_EQ(tp.files.asked.back().second.initialDir.toStdString(), ResultsDir);
-        const fs::path golden = test::TestDataDir() / "statistics" / name;
-        // QEN_WRITE_GOLDEN=1 writes the file anew (look at it before committing).
-        if (qgetenv("QEN_WRITE_GOLDEN") == "1")
-            fs::copy_file(dir.path() / name, golden, fs::copy_options::overwrite_existing);
-        EXPECT_EQ(text, test::ReadWholeFile(golden.string()));
+        EXPECT_TRUE(test::MatchesGoldenFile(text, test::TestDataDir() / "statistics" / name));
 
         // The values against the long-double fits.
         const std::vector<std::string> lines = Lines(text);
