@@ -135,20 +135,6 @@ struct TTimeRange {
     int32_t SegmentBeatCount = 0;
 };
 
-struct TSeriesStatistics {
-    Array1<double, SeriesCount> StatCount{}, StatMax{}, StatMin{}, StatMean{}, StatMSD{},
-        StatMaxMin{}, StatRange{}, StatVariance{}, StatSD{}, StatSE{}, StatCI95{}, StatCI99{},
-        StatCV{}, StatRMSSD{}, StatSDSD{}, StatSegCount{}, StatSDASD{}, StatSDANN{},
-        StatSDNNIndex{}, StatMedian{};
-};
-
-// Per time segment; each vector holds one entry per segment of the last
-// computation (index 0 = first segment of the range).
-struct TSegmentStatistics {
-    Array1<std::vector<double>, SeriesCount> SegMean, SegSD, SegSE, SegCI95, SegCI99;
-    int32_t LastSegBeatCount = 0;
-};
-
 // The two-segment t-test of the segmented-statistics window; it outlives the
 // window.
 struct TSegmentTest {

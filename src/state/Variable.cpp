@@ -15,8 +15,6 @@ namespace qen
 TBeatSeries BeatSeries;
 TResampledSeries Resampled;
 TTimeRange TimeRange;
-TSeriesStatistics SeriesStatistics;
-TSegmentStatistics SegmentStatistics;
 TSegmentTest TwoSegmentTest;
 TBandLimits BandLimits;
 TEventMarkerList EventMarkers;
@@ -68,8 +66,6 @@ void ResetGlobals()
     BeatSeries = TBeatSeries{};
     Resampled = TResampledSeries{};
     TimeRange = TTimeRange{};
-    SeriesStatistics = TSeriesStatistics{};
-    SegmentStatistics = TSegmentStatistics{};
     TwoSegmentTest = TSegmentTest{};
     BandLimits = TBandLimits{};
     EventMarkers = TEventMarkerList{};

@@ -27,8 +27,6 @@ namespace qen
 extern TBeatSeries BeatSeries;
 extern TResampledSeries Resampled;
 extern TTimeRange TimeRange;
-extern TSeriesStatistics SeriesStatistics;
-extern TSegmentStatistics SegmentStatistics;
 extern TSegmentTest TwoSegmentTest; // the Segmented statistics window's t-test
 extern TBandLimits BandLimits;
 extern TEventMarkerList EventMarkers;

@@ -70,8 +70,6 @@ TEST_F(Globals, ResetGlobalsResetsEverything)
     Resampled.ResSBP[2] = 120;
     TimeRange.RangeEnd = 30;
     TimeRange.SelCount = 4;
-    SeriesStatistics.StatMean[1] = 1;
-    SegmentStatistics.SegMean[1] = {1, 2};
     TwoSegmentTest.TestDone = true;
     BandLimits.BandMax[2] = 0.15;
     EventMarkers.EventMarkerCount = 2;
@@ -116,8 +114,6 @@ TEST_F(Globals, ResetGlobalsResetsEverything)
     EXPECT_EQ(Resampled.ResSBP[2], 0);
     EXPECT_EQ(TimeRange.RangeEnd, 0);
     EXPECT_EQ(TimeRange.SelCount, 0);
-    EXPECT_EQ(SeriesStatistics.StatMean[1], 0);
-    EXPECT_TRUE(SegmentStatistics.SegMean[1].empty());
     EXPECT_FALSE(TwoSegmentTest.TestDone);
     EXPECT_EQ(BandLimits.BandMax[2], 0);
     EXPECT_EQ(EventMarkers.EventMarkerCount, 0);

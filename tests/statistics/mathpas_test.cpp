@@ -23,10 +23,23 @@ struct Beat {
     double t, rri, sbp, mbp, dbp;
 };
 
-// The summary statistics of an engine result in the shape of the series record.
-TSeriesStatistics SummaryRecordOf(const StatisticsResult& r)
+// The engine's values by series number (1..5), as the tests below read them.
+struct SummaryRecord {
+    Array1<double, SeriesCount> StatCount{}, StatMax{}, StatMin{}, StatMean{}, StatMSD{},
+        StatMaxMin{}, StatRange{}, StatVariance{}, StatSD{}, StatSE{}, StatCI95{}, StatCI99{},
+        StatCV{}, StatRMSSD{}, StatSDSD{}, StatSegCount{}, StatSDASD{}, StatSDANN{},
+        StatSDNNIndex{}, StatMedian{};
+};
+
+// One entry per segment of the range and series number.
+struct SegmentRecord {
+    Array1<std::vector<double>, SeriesCount> SegMean, SegSD, SegSE, SegCI95, SegCI99;
+};
+
+// The summary statistics of an engine result.
+SummaryRecord SummaryRecordOf(const StatisticsResult& r)
 {
-    TSeriesStatistics st;
+    SummaryRecord st;
     for (SeriesId i : AllSeries) {
         const size_t s = size_t(SeriesNumber(i));
         const SeriesSummary& m = r.summary[i];
@@ -54,10 +67,10 @@ TSeriesStatistics SummaryRecordOf(const StatisticsResult& r)
     return st;
 }
 
-// Every segment of an engine result, in the shape of the segment record.
-TSegmentStatistics AllSegmentsOf(const StatisticsResult& r)
+// Every segment of an engine result.
+SegmentRecord AllSegmentsOf(const StatisticsResult& r)
 {
-    TSegmentStatistics all;
+    SegmentRecord all;
     for (SeriesId id : AllSeries) {
         const size_t k = size_t(SeriesNumber(id));
         const SegmentSeries& in = r.segments.series[id];
@@ -111,7 +124,7 @@ class Engine : public test::GlobalsTest
     static double Value(int series, int beat) { return BeatSeries.Series(series)[size_t(beat)]; }
 
     // The engine over the published range, published as the windows publish
-    // it; its values in the shape of the statistics records.
+    // it; its values by series number.
     void ComputeStatistics()
     {
         result = RangeStatistics(CurrentAnalysisInput());
@@ -120,8 +133,8 @@ class Engine : public test::GlobalsTest
         segments = AllSegmentsOf(result);
     }
     StatisticsResult result;
-    TSeriesStatistics stats;
-    TSegmentStatistics segments;
+    SummaryRecord stats;
+    SegmentRecord segments;
 };
 
 // Beats with a steady rhythm of RR ms; pressures vary so that no series is constant.
@@ -197,7 +210,7 @@ TEST_F(Engine, ThreeBeatsGiveTheTextbookValues)
     SegmentLength = 60;
     ComputeStatistics();
 
-    const TSeriesStatistics& s = stats;
+    const SummaryRecord& s = stats;
     EXPECT_EQ(result.beats.first, 0);
     EXPECT_EQ(result.beats.last, 2);
     EXPECT_EQ(result.beats.count, 3);
@@ -582,7 +595,7 @@ SegmentReference ScanAllSegments(double start, double end, int64_t L, int64_t ev
 }
 
 // Compares the per-segment values s of segment j with the scanned beats.
-void ExpectSegment(int64_t j, const std::vector<int>& beats, const TSegmentStatistics& s)
+void ExpectSegment(int64_t j, const std::vector<int>& beats, const SegmentRecord& s)
 {
     SCOPED_TRACE(testing::Message() << "segment " << j << " (" << beats.size() << " beats)");
     const size_t m = beats.size();
@@ -616,7 +629,7 @@ void ExpectSegment(int64_t j, const std::vector<int>& beats, const TSegmentStati
 
 // SDANN over the segments with beats, SDNN index and SDASD over those with
 // two or more, computed in long double from the scanned beats.
-void ExpectIndices(const SegmentReference& ref, const TSeriesStatistics& st)
+void ExpectIndices(const SegmentReference& ref, const SummaryRecord& st)
 {
     for (int k = 1; k <= SeriesCount; ++k) {
         SCOPED_TRACE(k);
@@ -878,7 +891,7 @@ TEST_F(Engine, OneAndTwoBeatRangesPrintNoNumbersTheyCannotHave)
         SegmentLength = 1;
         ComputeStatistics();
         ASSERT_EQ(result.beats.count, c.beats);
-        const TSeriesStatistics& s = stats;
+        const SummaryRecord& s = stats;
         for (int k = 1; k <= SeriesCount; ++k) {
             const size_t i = size_t(k);
             EXPECT_TRUE(IsComputable(s.StatMean[i]));
