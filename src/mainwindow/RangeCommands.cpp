@@ -375,7 +375,7 @@ void RangeCommands::Chart1MouseMove(Chart* chart, QPoint pos)
     for (Chart* c : {view_.Chart1, view_.Chart4}) {
         const int x =
             c == chart ? pos.x() : int(std::lround(c->ValueToPixel(ChartAxisId::Bottom, t)));
-        c->SetOverlayLine(CursorLine, x, colour, 1, platform::ToQtPenStyle(LinePenStyle));
+        c->SetOverlayLine(CursorLine, x, colour, 1);
     }
 
     if (EventMarkersVisible()) {

@@ -537,7 +537,7 @@ void TimeDomainView::DrawSegments()
                                                            SegmentLength, showSegments_, PagingOn);
     for (Chart* c : {Chart1, Chart4})
         c->SetVerticalLines(SegmentLines, lines, ColorFromSetting(segmentPenColor_), 1, true,
-                            platform::ToQtPenStyle(LinePenStyle), true);
+                            Qt::SolidLine, true);
 }
 
 void TimeDomainView::DrawEventMarkers()
@@ -546,8 +546,7 @@ void TimeDomainView::DrawEventMarkers()
     // Markers outside the time axis stand where their time falls.
     const std::vector<double> lines = EventMarkerLinePositions(EventMarkers);
     for (Chart* c : {Chart1, Chart4})
-        c->SetVerticalLines(EventMarkerLines, lines, ColorFromSetting(eventMarkerColor_), 1, false,
-                            platform::ToQtPenStyle(LinePenStyle));
+        c->SetVerticalLines(EventMarkerLines, lines, ColorFromSetting(eventMarkerColor_), 1, false);
 }
 
 void TimeDomainView::DrawLogo()

@@ -1887,25 +1887,6 @@ QColor ColorFromSetting(uint32_t color)
     const Rgb c = ColorToRgb(color);
     return QColor(c.r, c.g, c.b);
 }
-
-Qt::PenStyle ToQtPenStyle(PenStyle style)
-{
-    switch (style) {
-    case PenStyle::Dash:
-        return Qt::DashLine;
-    case PenStyle::Dot:
-        return Qt::DotLine;
-    case PenStyle::DashDot:
-        return Qt::DashDotLine;
-    case PenStyle::DashDotDot:
-        return Qt::DashDotDotLine;
-    case PenStyle::Clear:
-        return Qt::NoPen;
-    case PenStyle::Solid:
-        break;
-    }
-    return Qt::SolidLine;
-}
 } // namespace qen::platform
 
 // ---- Copies --------------------------------------------------------------------

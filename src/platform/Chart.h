@@ -21,7 +21,6 @@
 #include <qcustomplot.h>
 
 #include "base/ChartLook.h"
-#include "base/PenStyle.h"
 
 namespace qen::platform
 {
@@ -532,6 +531,4 @@ namespace qen::platform
 {
 // A stored 32-bit colour setting (red in the low byte, or a system colour).
 QColor ColorFromSetting(uint32_t color);
-// The pen style Qt draws a line style with.
-Qt::PenStyle ToQtPenStyle(PenStyle style);
 } // namespace qen::platform

@@ -22,7 +22,6 @@ TEventMarkerList EventMarkers;
 int32_t SegmentLength = 0;
 bool SegmentsAvail = false;
 bool PagingOn = false, Zoomed = false;
-PenStyle LinePenStyle = PenStyle::Solid;
 TMeasureMarker MeasureMarker1, MeasureMarker2;
 
 double RRIScaleMin = 0, RRIScaleMax = 0, BPScaleMin = 0, BPScaleMax = 0;
@@ -72,7 +71,6 @@ void ResetGlobals()
     SegmentLength = 0;
     SegmentsAvail = false;
     PagingOn = Zoomed = false;
-    LinePenStyle = PenStyle::Solid;
     MeasureMarker1 = MeasureMarker2 = TMeasureMarker{};
     RRIScaleMin = RRIScaleMax = BPScaleMin = BPScaleMax = 0;
     RRIDataMin = RRIDataMax = BPDataMin = BPDataMax = 0;

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "base/IniDocument.h"
-#include "base/PenStyle.h"
 #include "model/DataTypes.h"
 #include "model/Vocabulary.h"
 
@@ -34,9 +33,6 @@ extern TEventMarkerList EventMarkers;
 extern int32_t SegmentLength; // s, 1..10000 (common slot 5)
 extern bool SegmentsAvail;
 extern bool PagingOn, Zoomed; // the main window's selection pages or is zoomed
-// Style of the time-segment, event-marker and cursor lines; nothing assigns
-// it, so it stays solid.
-extern PenStyle LinePenStyle;
 extern TMeasureMarker MeasureMarker1, MeasureMarker2;
 
 extern double RRIScaleMin, RRIScaleMax, BPScaleMin, BPScaleMax;

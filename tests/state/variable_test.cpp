@@ -78,7 +78,6 @@ TEST_F(Globals, ResetGlobalsResetsEverything)
     SegmentsAvail = PagingOn = Zoomed = true;
     PlaceMarker(MeasureMarker1, 3);
     PlaceMarker(MeasureMarker2, 4);
-    LinePenStyle = PenStyle::Dash;
     RRIScaleMax = BPDataMin = 7;
     CsvSettings.ColRRI = 3;
     FinometerExt = "OUT";
@@ -124,7 +123,6 @@ TEST_F(Globals, ResetGlobalsResetsEverything)
         EXPECT_EQ(m->Index, -1);
         EXPECT_EQ(m->Time, 0);
     }
-    EXPECT_EQ(LinePenStyle, PenStyle::Solid);
     EXPECT_EQ(RRIScaleMax, 0);
     EXPECT_EQ(BPDataMin, 0);
     EXPECT_EQ(CsvSettings.ColRRI, 0);
