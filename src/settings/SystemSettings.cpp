@@ -351,7 +351,6 @@ int ReadImportSettings(const IniDocument& ini, convert::ImportFormat format, TIm
 void SetSystemCfgText(std::string_view text)
 {
     SplitLines(text, SystemCfgLines, &SystemCfgLineEnds);
-    SystemCfgLineCount = static_cast<int32_t>(SystemCfgLines.size());
 }
 
 std::string SystemCfgText(int saveSettingsMode)
@@ -366,10 +365,6 @@ std::string SystemCfgText(int saveSettingsMode)
         }
     if (ends.size() != lines.size())
         ends.assign(lines.size(), lineEnd);
-    if (SystemCfgLineCount >= 0 && static_cast<size_t>(SystemCfgLineCount) < lines.size()) {
-        lines.resize(static_cast<size_t>(SystemCfgLineCount));
-        ends.resize(lines.size());
-    }
 
     const std::string modeText = std::to_string(saveSettingsMode);
     int header = -1;

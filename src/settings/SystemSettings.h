@@ -66,7 +66,7 @@ int ReadSystemKeys(const IniDocument& ini);
 // Returns the number of values that could not be used.
 int ReadImportSettings(const IniDocument& ini, convert::ImportFormat format, TImportSettings& s);
 
-// Fills SystemCfgLines/SystemCfgLineCount from the file's text, keeping each
+// Fills SystemCfgLines from the file's text, keeping each
 // line's end for WriteSystemCfg.
 void SetSystemCfgText(std::string_view text);
 // The text WriteSystemCfg writes: the lines as read, the "savesett." line of

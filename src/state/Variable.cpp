@@ -41,7 +41,6 @@ int32_t ReportFormat = 0;
 uint8_t DefaultFormat = 0;
 std::vector<std::string> SystemCfgLines;
 std::vector<std::string> SystemCfgLineEnds;
-int32_t SystemCfgLineCount = 0;
 std::string SystemIniName;
 
 IniDocument& SystemIni()
@@ -89,7 +88,6 @@ void ResetGlobals()
     DefaultFormat = 0;
     SystemCfgLines.clear();
     SystemCfgLineEnds.clear();
-    SystemCfgLineCount = 0;
     SystemIni() = IniDocument{};
     SystemIniName.clear();
     ProgramDir.clear();

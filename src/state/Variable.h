@@ -53,7 +53,6 @@ extern uint8_t DefaultFormat;                   // 1..6, the open dialog's filte
 extern std::vector<std::string> SystemCfgLines; // every line of the system settings file as read
 // Their line ends, one per line ("" for a last line without one).
 extern std::vector<std::string> SystemCfgLineEnds;
-extern int32_t SystemCfgLineCount;
 // The INI document of the system settings file (SystemSettings.h) and the
 // full name it was opened under at start-up.
 IniDocument& SystemIni();

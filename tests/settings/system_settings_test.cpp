@@ -69,7 +69,6 @@ TEST_F(SystemSettings, ShippedTemplateGivesTheDefaults)
         std::vector<std::string> lines;
         SplitLines(text, lines);
         EXPECT_EQ(SystemCfgLines, lines);
-        EXPECT_EQ(SystemCfgLineCount, static_cast<int>(lines.size()));
         EXPECT_EQ(lines[0], "[settings]");
         EXPECT_EQ(lines[1], "savesett.=0");
 
@@ -474,7 +473,6 @@ TEST_F(SystemSettings, MissingFileIsInstalledFromItsTemplate)
     EXPECT_EQ(problems.Items()[0].kind, SettingsProblem::Kind::Installed);
     EXPECT_EQ(problems.Items()[0].file, File("QENsystem.cfg"));
     // The installed copy has 250 lines, and every one is held for the exit.
-    EXPECT_EQ(SystemCfgLineCount, 250);
     EXPECT_EQ(SystemCfgLines.size(), 250u);
     EXPECT_EQ(CurrentDesktop, 1);
     EXPECT_EQ(FinometerExt, "OUT");
@@ -493,7 +491,7 @@ TEST_F(SystemSettings, NoFileAndNoTemplateStillStarts)
     EXPECT_FALSE(ReadSystemSettings(&problems));
     ASSERT_EQ(problems.Items().size(), 1u);
     EXPECT_EQ(problems.Items()[0].kind, SettingsProblem::Kind::Missing);
-    EXPECT_EQ(SystemCfgLineCount, 0);
+    EXPECT_TRUE(SystemCfgLines.empty());
     EXPECT_EQ(CurrentDesktop, 1);
     EXPECT_EQ(DefaultFormat, 1);
     EXPECT_DOUBLE_EQ(BandLimits.BandMax[3], 0.4);

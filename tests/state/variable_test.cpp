@@ -90,7 +90,6 @@ TEST_F(Globals, ResetGlobalsResetsEverything)
     SaveSettingsMode = ReportFormat = 1;
     DefaultFormat = 4;
     SystemCfgLines = {"[settings]"};
-    SystemCfgLineCount = 1;
     SystemIni().Parse("[System]\r\nscreen=2\r\n");
     SystemIni().SetPath("/p/QENsystem.cfg");
     SystemIniName = "/p/QENsystem.cfg";
@@ -135,7 +134,6 @@ TEST_F(Globals, ResetGlobalsResetsEverything)
     EXPECT_EQ(DecimalsBasic + DecimalsExtended + SaveSettingsMode + ReportFormat, 0);
     EXPECT_EQ(DefaultFormat, 0);
     EXPECT_TRUE(SystemCfgLines.empty());
-    EXPECT_EQ(SystemCfgLineCount, 0);
     EXPECT_EQ(SystemIni().LineCount(), 0);
     EXPECT_EQ(SystemIni().Path(), "");
     EXPECT_EQ(SystemIniName, "");
