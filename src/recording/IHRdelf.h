@@ -1,9 +1,9 @@
 #pragma once
 // Resampling of a recording onto an even time grid: natural cubic splines
-// over overlapping windows of 60 grid steps advancing by 40. The file-to-file
-// steps write the series as text files ("time value" lines, six decimals,
-// CR LF) and merge them into one file of "time RRI SBP MBP DBP PP" lines; a
-// load keeps what that text reads back as without writing it (LoadPipeline).
+// over overlapping windows of 60 grid steps advancing by 40. A load keeps
+// the samples as the text of the file-to-file form reads them back ("time
+// value" lines, six decimals, CR LF, merged into "time RRI SBP MBP DBP PP"
+// lines) without writing it (LoadPipeline); the tests write that text.
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -92,7 +92,9 @@ struct FormattedColumn {
 FileStatus WriteResampledFile(const std::string& target, const FormattedColumn& time,
                               std::span<const double> value);
 
-// The file-to-file steps of the load, in this order: RRI, channels 1..4, merge.
+// The file-to-file form of the resampling, which the program no longer runs:
+// the temporary files of RRI and channels 1..4 and their merge. The tests
+// write them to check that a load holds what their text reads back as.
 FileStatus ResampleRRIFile(const std::string& source, const std::string& target, double step);
 FileStatus ResampleChannelFile(const std::string& source, const std::string& target,
                                uint8_t channel, double step);

@@ -236,7 +236,7 @@ inline constexpr SettingSlot RectGradient{162, "rectangle gradient bars"};
 inline constexpr SettingSlot Stairs{163, "stairs"};
 inline constexpr SettingSlot WiderGauss{164, "wider gauss line"};
 inline constexpr SettingSlot Pattern{165, "bar pattern", 0, true, 0, 7};
-inline constexpr SettingSlot ShowBars{170, "histogram bars shown"}; // no control writes it
+inline constexpr SettingSlot ShowBars{170, "histogram bars shown"}; // the Bar button and item
 
 // The Histogram window's slots of CommonSettings.
 inline constexpr SettingSlot AllBP{31, "all four blood-pressure histograms shown"};
