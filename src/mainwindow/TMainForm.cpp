@@ -634,7 +634,7 @@ void TMainForm::sbPatientClick()
 
 void TMainForm::HelpContents1Click()
 {
-    RunHelpProgram();
+    RunHelpProgram(Edition);
 }
 
 void TMainForm::sbExecTALClick()

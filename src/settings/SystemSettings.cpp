@@ -10,6 +10,7 @@
 
 #include "base/FileIO.h"
 #include "base/NumText.h"
+#include "base/StrCon.h"
 #include "import/EcgIntervals.h"
 #include "settings/ProgramFolder.h"
 
@@ -252,6 +253,40 @@ std::string UsableResultsDir()
     std::string examples = ProgramFile(ExampleFolderName);
     fs::create_directories(examples, ec);
     return examples;
+}
+
+std::string UsableResultsDir(std::string& notice)
+{
+    std::string folder = UsableResultsDir();
+    notice.clear();
+    if (folder != ResultsDir && !ResultsDirFallbackTold) {
+        ResultsDirFallbackTold = true;
+        notice = "The results folder " + ResultsDir +
+                 " is not there any more.\r\nResults are saved in " + folder + ".";
+    }
+    return folder;
+}
+
+SystemPageValues CurrentSystemPage()
+{
+    return {ResultsDir, SaveSettingsMode, TextFormatExt, FinometerExt, ReportFormat};
+}
+
+void StoreSystemPage(const SystemPageValues& v)
+{
+    ResultsDir = v.resultsDir;
+    SaveSettingsMode = v.saveSettingsMode;
+    ReportFormat = v.reportFormat;
+    TextFormatExt = StrUpper(CleanExtension(v.textExt, TextFormatExt));
+    FinometerExt = StrUpper(CleanExtension(v.finometerExt, FinometerExt));
+
+    using namespace syskey;
+    IniDocument& ini = SystemIni();
+    ini.WriteInteger(SettingsSection, SaveSettings, SaveSettingsMode);
+    ini.WriteString(SystemSection, ResultsDirectory, ResultsDir);
+    ini.WriteInteger(SystemSection, syskey::ReportFormat, qen::ReportFormat);
+    ini.WriteString(TextSection, TextExtension, TextFormatExt);
+    ini.WriteString(FinometerSection, FinometerExtension, FinometerExt);
 }
 
 bool TryParseDecimal(std::string_view text, double& value)

@@ -102,6 +102,25 @@ std::string FolderFromSetting(const std::string& text);
 // a volume no longer there) the program folder's example folder, made when
 // it is missing too. ResultsDir itself stays, for when its folder is back.
 std::string UsableResultsDir();
+// The same; when it is not ResultsDir, notice says so the first time in a
+// run (ResultsDirFallbackTold) and is left empty after.
+std::string UsableResultsDir(std::string& notice);
+
+// The System page's values.
+struct SystemPageValues {
+    std::string resultsDir;
+    int saveSettingsMode = 0; // 0 Yes, 1 No, 2 Ask me!
+    std::string textExt;
+    std::string finometerExt;
+    int reportFormat = 0; // 0 A4, 1 Letter
+};
+// What the System page shows: ResultsDir, SaveSettingsMode, the two
+// extensions and ReportFormat.
+SystemPageValues CurrentSystemPage();
+// Takes what the System page confirmed into those globals (an extension
+// upper-cased, at most 4 safe characters; nothing usable keeps the old one)
+// and into the system settings, written at exit as the save mode says.
+void StoreSystemPage(const SystemPageValues& v);
 
 // A real number written with "." or "," as the decimal separator.
 bool TryParseDecimal(std::string_view text, double& value);

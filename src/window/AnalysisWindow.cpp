@@ -221,9 +221,9 @@ QWidget* OpenAnalysisWindow(QMdiArea* area, AnalysisKind kind)
     return window;
 }
 
-void RunHelpProgram()
+void RunHelpProgram(uint8_t edition)
 {
-    const std::string path = ProgramFile(HelpProgramNames[Edition]);
+    const std::string path = ProgramFile(HelpProgramNames[edition]);
     const QFileInfo info(QString::fromStdString(path));
     if (FileReadable(path) && info.isExecutable()) {
         if (!platform::launcher().Start(info.absoluteFilePath(), {}, {}))
@@ -233,19 +233,16 @@ void RunHelpProgram()
     }
     platform::sound().Play(QStringLiteral("help"));
     platform::prompts().Information(
-        QStringLiteral("\nQuilmeria ") + QString::fromLatin1(EditionNames[Edition]) +
+        QStringLiteral("\nQuilmeria ") + QString::fromLatin1(EditionNames[edition]) +
         QStringLiteral("- Help file is NOT installed on this computer!"));
 }
 
 std::string ResultsFolder()
 {
-    std::string folder = UsableResultsDir();
-    if (folder != ResultsDir && !ResultsDirFallbackTold) {
-        ResultsDirFallbackTold = true;
-        platform::prompts().Information(Q("The results folder " + ResultsDir +
-                                          " is not there any more.\r\nResults are saved in " +
-                                          folder + "."));
-    }
+    std::string notice;
+    const std::string folder = UsableResultsDir(notice);
+    if (!notice.empty())
+        platform::prompts().Information(Q(notice));
     return folder;
 }
 
@@ -822,7 +819,7 @@ void TAnalysisWindow::FileExitItemClick()
 
 void TAnalysisWindow::HelpContents1Click()
 {
-    RunHelpProgram();
+    RunHelpProgram(inputs().edition);
 }
 void TAnalysisWindow::About1Click()
 {

@@ -117,8 +117,8 @@ bool HasAnalysisWindow(AnalysisKind kind);
 // new window or null.
 QWidget* OpenAnalysisWindow(QMdiArea* area, AnalysisKind kind);
 
-// Starts the help program, or says it is not installed.
-void RunHelpProgram();
+// Starts the help program of the edition (1: QZ), or says it is not installed.
+void RunHelpProgram(uint8_t edition);
 
 // The folder results are saved in (UsableResultsDir); when the results
 // folder is gone, the user is told once a run where they go instead.

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "base/DisplayColor.h"
-#include "base/StrCon.h"
 #include "platform/Chart.h"
 #include "platform/Services.h"
 #include "settings/SystemSettings.h"
@@ -314,10 +313,12 @@ void TDesktopForm::FormCreate()
 
     if (LivePreview && preview_) {
         const SettingsRecord& p = DesktopSettings[CurrentDesktop];
-        preview_->PreviewGradientStart(p[48]);
-        preview_->PreviewPanelColour(p[2]);
+        preview_->PreviewGradientStart(p[timeview::EndColour]);
+        preview_->PreviewPanelColour(p[timeview::Panel]);
         auto* combo = static_cast<QComboBox*>(control("ComboBox1"));
-        combo->setCurrentIndex(int(ControlValueFromSlot(*FindSlot(1, 46), p[46])));
+        const SettingSlot& direction = timeview::GradientDirection;
+        combo->setCurrentIndex(
+            int(ControlValueFromSlot(*FindSlot(1, direction.index), p[direction])));
         preview_->PreviewGradientDirection(combo->currentIndex());
     }
 
@@ -453,26 +454,10 @@ bool RunSystemPage()
     if (!DesktopForm)
         return false;
     PreferencesPage = SystemPage;
-    DesktopForm->FillSystemPage(
-        {ResultsDir, SaveSettingsMode, TextFormatExt, FinometerExt, ReportFormat});
+    DesktopForm->FillSystemPage(CurrentSystemPage());
     if (DesktopForm->ShowModal() == 2)
         return false;
-    const SystemPageValues v = DesktopForm->ReadSystemPage();
-    ResultsDir = v.resultsDir;
-    SaveSettingsMode = v.saveSettingsMode;
-    ReportFormat = v.reportFormat;
-    // Upper-cased, at most 4 safe characters; nothing usable keeps the old one.
-    TextFormatExt = StrUpper(CleanExtension(v.textExt, TextFormatExt));
-    FinometerExt = StrUpper(CleanExtension(v.finometerExt, FinometerExt));
-
-    // Into the system settings, written at exit as the save mode says.
-    using namespace syskey;
-    IniDocument& ini = SystemIni();
-    ini.WriteInteger(SettingsSection, SaveSettings, SaveSettingsMode);
-    ini.WriteString(SystemSection, ResultsDirectory, ResultsDir);
-    ini.WriteInteger(SystemSection, syskey::ReportFormat, qen::ReportFormat);
-    ini.WriteString(TextSection, TextExtension, TextFormatExt);
-    ini.WriteString(FinometerSection, FinometerExtension, FinometerExt);
+    StoreSystemPage(DesktopForm->ReadSystemPage());
     return true;
 }
 

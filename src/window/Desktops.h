@@ -10,6 +10,7 @@
 #include <QFrame>
 
 #include "settings/ProfileSlots.h"
+#include "settings/SystemSettings.h"
 
 class QTabWidget;
 class QPushButton;
@@ -51,15 +52,6 @@ class ProfilePreview
     virtual void PreviewCursorColour(int64_t colour) = 0;
     virtual void PreviewSegmentColour(int64_t colour) = 0;
     virtual void PreviewRRIPenWidth(int width) = 0;
-};
-
-// The System page's values.
-struct SystemPageValues {
-    std::string resultsDir;
-    int saveSettingsMode = 0; // 0 Yes, 1 No, 2 Ask me!
-    std::string textExt;
-    std::string finometerExt;
-    int reportFormat = 0; // 0 A4, 1 Letter
 };
 
 class TDesktopForm : public QDialog
@@ -121,9 +113,9 @@ extern TDesktopForm* DesktopForm;
 int RunPreferences(int page, const std::function<void()>& applyProfile,
                    const std::function<void()>& redraw);
 
-// The System command's dialog part: fills page 4 from the globals, shows it
-// and, unless Cancel, stores ResultsDir, SaveSettingsMode, ReportFormat and
-// the two extensions. Returns true when confirmed.
+// The System command's dialog part: fills page 4 (CurrentSystemPage), shows
+// it and, unless Cancel, stores what it shows (StoreSystemPage). Returns
+// true when confirmed.
 bool RunSystemPage();
 
 } // namespace qen

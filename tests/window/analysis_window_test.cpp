@@ -258,7 +258,7 @@ TEST_F(CommandsTest, HelpProgram)
 {
     test::TempDir dir;
     ProgramDir = dir.str();
-    RunHelpProgram();
+    RunHelpProgram(Edition);
     ASSERT_EQ(tp.prompts.shown.size(), 1u);
     EXPECT_EQ(tp.prompts.shown[0].request.text,
               "\nQuilmeria QEN- Help file is NOT installed on this computer!");
@@ -267,13 +267,13 @@ TEST_F(CommandsTest, HelpProgram)
 
     const std::string help = dir.write("VORariv_Erez.exe", "#!/bin/sh\n");
     std::filesystem::permissions(help, std::filesystem::perms::owner_all);
-    RunHelpProgram();
+    RunHelpProgram(Edition);
     ASSERT_EQ(tp.launcher.calls.size(), 1u);
     EXPECT_TRUE(tp.launcher.calls[0].arguments.isEmpty());
     EXPECT_TRUE(tp.launcher.calls[0].program.endsWith("/VORariv_Erez.exe"));
 
     tp.launcher.succeed = false;
-    RunHelpProgram();
+    RunHelpProgram(Edition);
     EXPECT_EQ(tp.prompts.shown.back().request.kind, MsgKind::Error);
 }
 
