@@ -1,5 +1,6 @@
 #include "base/IniDocument.h"
 
+#include "base/CompilerQuirks.h"
 #include "base/FileIO.h"
 
 #include <atomic>
@@ -301,7 +302,9 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
         size_t at = lines_.size();
         while (at > 0 && IsBlankLine(lines_[at - 1].text))
             --at;
+        QEN_GCC12_STRING_COPY_BEGIN
         InsertLine(at, "[" + std::string(section) + "]");
+        QEN_GCC12_STRING_COPY_END
         InsertLine(at + 1, keyLine);
     }
     modified_ = true;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/CompilerQuirks.h"
 #include "base/NumText.h"
 #include "base/StrCon.h"
 #include "import/EcgIntervals.h"
@@ -300,6 +301,7 @@ class ChartBeats
 
 } // namespace
 
+QEN_GCC_OPTIONAL_UNINIT_BEGIN
 ConversionPass ConvertChartText(std::string_view text, int columnCount, const TImportSettings& s,
                                 int64_t lineEstimate, const std::function<void(int)>& progress)
 {
@@ -311,6 +313,7 @@ ConversionPass ConvertChartText(std::string_view text, int columnCount, const TI
     beats.Finish();
     return out;
 }
+QEN_GCC_OPTIONAL_UNINIT_END
 
 namespace
 {

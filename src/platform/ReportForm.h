@@ -167,7 +167,7 @@ struct ReportForm {
 
     ReportForm& Add(ReportItem item, ReportBand band = ReportBand::FirstPage)
     {
-        elements.push_back({band, std::move(item)});
+        elements.emplace_back(band, std::move(item));
         return *this;
     }
 };

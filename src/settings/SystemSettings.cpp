@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/CompilerQuirks.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
 #include "base/StrCon.h"
@@ -411,7 +412,9 @@ std::string SystemCfgText(int saveSettingsMode)
         const std::string keyLine = std::string(syskey::SaveSettings) + "=" + modeText;
         size_t pos = 0;
         if (header < 0) {
+            QEN_GCC12_STRING_COPY_BEGIN
             lines.insert(lines.begin(), "[" + std::string(syskey::SettingsSection) + "]");
+            QEN_GCC12_STRING_COPY_END
             ends.insert(ends.begin(), lineEnd);
             pos = 1;
         } else {

@@ -1,5 +1,6 @@
 #include "spectra/ArResults.h"
 
+#include "base/CompilerQuirks.h"
 #include "base/NumText.h"
 #include "model/Vocabulary.h"
 
@@ -53,9 +54,11 @@ std::string ArTitleLine(const ArResult& r, const ArFileInfo& info)
 
 std::string ArOrderLine(const ArResult& r)
 {
+    QEN_GCC12_STRING_COPY_BEGIN
     return "(" + FormatGeneral(r.ARPoints) +
            " data points,   order = " + std::to_string(r.ModelOrder) +
            "   res.=" + FormatFixed(ARGridStep, 4) + " Hz)";
+    QEN_GCC12_STRING_COPY_END
 }
 
 std::string ArResultsText(const ArResult& r, const ArFileInfo& info, ArFileKind kind)

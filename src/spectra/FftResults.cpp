@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/CompilerQuirks.h"
 #include "base/NumText.h"
 #include "model/Vocabulary.h"
 
@@ -133,8 +134,10 @@ std::string FftFootLine(const FftResult& r)
     if (r.LineSpacing > 0 && std::isfinite(r.LineSpacing) && r.LineSpacing < 0.5e-4)
         while (decimals < 12 && r.LineSpacing < 10 * std::pow(10.0, -decimals))
             ++decimals;
+    QEN_GCC12_STRING_COPY_BEGIN
     return "(" + std::to_string(r.FFTPoints) + " data points, " + WindowNames[w] + " Window, " +
            "res.=" + FormatFixed(r.LineSpacing, decimals) + " Hz/line)";
+    QEN_GCC12_STRING_COPY_END
 }
 
 LineRange FftDensityLines(const FftResult& r, const FftFileInfo& info)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/CompilerQuirks.h"
 #include "import/ConvertDoubles.h"
 #include "import/NumberFields.h"
 #include "import/SystemIniSections.h"
@@ -233,8 +234,10 @@ TEST(ConvertSettings, EveryKeyReadsWithinTheRangeOfItsSection)
         ASSERT_EQ(ReadImportSettings(shipped, c.format, fallback), 0);
         const auto read = [&](SettingsKey key, const std::string& text, TImportSettings& s) {
             IniDocument ini;
+            QEN_GCC12_STRING_COPY_BEGIN
             ini.Parse("[" + std::string(section.name) + "]\r\n" + KeyName(key) + "=" + text +
                       "\r\n");
+            QEN_GCC12_STRING_COPY_END
             return ReadImportSettings(ini, c.format, s);
         };
         for (const SettingsKey key : section.keys) {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/CompilerQuirks.h"
 #include "mainwindow/FileOpening.h"
 #include "mainwindow/MainDialogs.h"
 #include "mainwindow/ProgramRegistry.h"
@@ -323,9 +324,11 @@ std::string LookOf(QWidget* w)
                                  g.end.name().toStdString()
                            : " plain") +
                 " " + c->BackWallColor().name().toStdString();
+        QEN_GCC12_STRING_COPY_BEGIN
         for (int i = 0; i < c->SeriesCount(); ++i)
             look += " " + c->Series(i).Color().name().toStdString() + "/" +
                     std::to_string(int(c->Series(i).Plottable()->brush().style()));
+        QEN_GCC12_STRING_COPY_END
         look += "\n";
     }
     return look;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/CompilerQuirks.h"
 #include "base/NumText.h"
 #include "import/ChartConvert.h"
 #include "import/ConvertDoubles.h"
@@ -61,8 +62,10 @@ std::string ChartExport(int samples)
     std::string t = "Interval=\t0.001 s\r\n";
     for (int i = 0; i < samples; ++i) {
         t += FormatFixed(i / 1000.0, 3);
+        QEN_GCC12_STRING_COPY_BEGIN
         for (int c = 1; c < 16; ++c)
             t += "\t" + FormatFixed(1000 + i / 100.0, 2);
+        QEN_GCC12_STRING_COPY_END
         t += "\r\n";
     }
     return t;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/CompilerQuirks.h"
 #include "base/IniDocument.h"
 #include "base/NumText.h"
 #include "settings/SystemSettings.h"
@@ -309,8 +310,10 @@ TEST_F(SystemSettings, ModeOneExitChangesOnlyTheSaveSettingsLine)
 {
     const std::string crlf = Template("QENsystem.qwd");
     std::string lf = crlf;
+    QEN_GCC12_STRING_COPY_BEGIN
     for (size_t at; (at = lf.find("\r\n")) != std::string::npos;)
         lf.replace(at, 2, "\n");
+    QEN_GCC12_STRING_COPY_END
     std::string padded = crlf; // as the first-run copy leaves it: 250 lines
     for (int i = 0; i < 170; ++i)
         padded += "\r\n";

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/CompilerQuirks.h"
+
 namespace qen::test
 {
 
@@ -130,9 +132,11 @@ void CheckButton(const QAbstractButton* b, std::vector<ControlFault>& faults)
     if (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b)) {
         const QSize hint = b->sizeHint();
         if (hint.width() > b->width() || hint.height() > b->height())
-            faults.push_back({NameOf(b), "\"" + text.toStdString() + "\" needs " +
-                                             std::to_string(hint.width()) + " px, has " +
-                                             std::to_string(b->width())});
+            QEN_GCC12_STRING_COPY_BEGIN
+        faults.push_back({NameOf(b), "\"" + text.toStdString() + "\" needs " +
+                                         std::to_string(hint.width()) + " px, has " +
+                                         std::to_string(b->width())});
+        QEN_GCC12_STRING_COPY_END
         return;
     }
     const auto* tool = qobject_cast<const QToolButton*>(b);

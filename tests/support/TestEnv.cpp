@@ -13,6 +13,8 @@
 #include <sys/resource.h>
 #endif
 
+#include "base/CompilerQuirks.h"
+
 namespace qen::test
 {
 
@@ -21,7 +23,9 @@ namespace fs = std::filesystem;
 TempDir::TempDir()
 {
     static std::atomic<int> counter{0};
+    QEN_GCC12_STRING_COPY_BEGIN
     path_ = RunTempRoot() / ("t" + std::to_string(counter++));
+    QEN_GCC12_STRING_COPY_END
     fs::remove_all(path_);
     fs::create_directories(path_);
 }

@@ -36,6 +36,18 @@ void WindowTest::SetUp()
     ResultsDir = dir.str();
 }
 
+void WindowTest::Restart(char flavour, QSize size)
+{
+    form.reset();
+    platform::RegistryDeleteKey("Software");
+    ResetGlobals();
+    form = std::make_unique<TMainForm>();
+    form->FormCreate(flavour, QString::fromStdString(dir.str()));
+    form->resize(size);
+    form->show();
+    ResultsDir = dir.str();
+}
+
 void WindowTest::TearDown()
 {
     form.reset();

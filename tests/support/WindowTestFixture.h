@@ -38,6 +38,11 @@ class WindowTest : public ::testing::Test
     void SetUp() override;
     void TearDown() override;
 
+    // The main window started afresh in an edition ('c' standard, 'h' QZ) at
+    // size: the registry and the globals emptied, the results folder in the
+    // test's folder.
+    void Restart(char flavour, QSize size);
+
     // Copies source into the test's folder (unless it lies there) and loads
     // it as the command line does, with the given segment length.
     void Load(const std::filesystem::path& source, int segmentLength = 30);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/CompilerQuirks.h"
 #include "import/ConvertDoubles.h"
 #include "import/CsvConvert.h"
 #include "import/forms/QtConvertServices.h"
@@ -41,6 +42,7 @@ QColor CellColour(QTableWidget* grid, int row, int col)
 }
 
 // A 5-column file: line 1 names the columns.
+QEN_GCC12_STRING_COPY_BEGIN
 ColumnDialogSetup FiveColumns()
 {
     ColumnDialogSetup st;
@@ -58,6 +60,7 @@ ColumnDialogSetup FiveColumns()
     st.columns.Gain = 1;
     return st;
 }
+QEN_GCC12_STRING_COPY_END
 
 void Click(SpinButton* s, bool up)
 {

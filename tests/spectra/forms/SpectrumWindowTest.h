@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Registry.h"
 #include "recording/ExampleRecording.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
@@ -52,14 +51,7 @@ class SpectrumWindowTest : public WindowTest
     // The main window started afresh in an edition: 'c' standard, 'h' QZ.
     void StartEdition(char flavour, QSize size = {1100, 760})
     {
-        form.reset();
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        form = std::make_unique<TMainForm>();
-        form->FormCreate(flavour, QString::fromStdString(dir.str()));
-        form->resize(size);
-        form->show();
-        ResultsDir = dir.str();
+        Restart(flavour, size);
         Configure();
     }
     void Configure()

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/TMainForm.h"
-#include "platform/Registry.h"
 #include "spectra/FftResults.h"
 #include "spectra/forms/TARAnForm.h"
 #include "spectra/forms/TFFTAnForm.h"
@@ -54,14 +53,7 @@ class SpectralGoldenFiles : public test::WindowTest
     // the golden files were made with.
     void Start(char flavour)
     {
-        form.reset();
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        form = std::make_unique<TMainForm>();
-        form->FormCreate(flavour, QString::fromStdString(dir.str()));
-        form->resize(formSize);
-        form->show();
-        ResultsDir = dir.str();
+        Restart(flavour, formSize);
         const double top = flavour == 'h' ? 5.0 : 1.0;
         BandLimits.BandEnabled = {false, true, true, true, true};
         BandLimits.BandMin = {0.0, 0.003, 0.04, 0.15, 0.4};

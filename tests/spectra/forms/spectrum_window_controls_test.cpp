@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/Chart.h"
-#include "platform/Registry.h"
 #include "spectra/forms/TARAnForm.h"
 #include "spectra/forms/TFFTAnForm.h"
 #include "state/SettingsSlots.h"
@@ -59,14 +58,7 @@ class SpectrumWindowControls : public test::WindowTest
     // windows shown.
     void Start(char flavour, QSize size)
     {
-        form.reset();
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        form = std::make_unique<TMainForm>();
-        form->FormCreate(flavour, QString::fromStdString(dir.str()));
-        form->resize(size);
-        form->show();
-        ResultsDir = dir.str();
+        Restart(flavour, size);
         LoadFixture();
         SettingsRecord& c = CommonSettings;
         namespace w = common::fftwindow;
