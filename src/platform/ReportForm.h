@@ -167,7 +167,9 @@ struct ReportForm {
 
     ReportForm& Add(ReportItem item, ReportBand band = ReportBand::FirstPage)
     {
-        elements.emplace_back(band, std::move(item));
+        ReportElement& e = elements.emplace_back();
+        e.band = band;
+        e.item = std::move(item);
         return *this;
     }
 };

@@ -240,7 +240,7 @@ void RunHelpProgram(uint8_t edition)
 std::string ResultsFolder()
 {
     std::string notice;
-    const std::string folder = UsableResultsDir(notice);
+    std::string folder = UsableResultsDir(notice);
     if (!notice.empty())
         platform::prompts().Information(Q(notice));
     return folder;

@@ -15,6 +15,7 @@
 #include "state/SettingsSlots.h"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QGridLayout;
 class QVBoxLayout;
