@@ -176,6 +176,33 @@ constexpr SlotBinding Page9[] = {
     {poincare::WiderEllipse.index, K::Flag, "CheckBox7", nullptr, "Wider Ellipse Line"},
 };
 
+// Every band has its area colour and pattern in both spectrum windows, and
+// each of them a control on its window's page: a band added to BandCount
+// without them does not compile.
+static_assert(std::size(fft::AreaColours) == BandCount &&
+                  std::size(fft::AreaPatterns) == BandCount &&
+                  std::size(ar::AreaColour) == BandCount && std::size(ar::AreaPattern) == BandCount,
+              "every band needs its area colour and pattern slots");
+
+template <typename Slots>
+constexpr bool BindsEvery(std::span<const SlotBinding> page, const Slots& slots, SlotKind kind)
+{
+    for (const auto& slot : slots) {
+        bool bound = false;
+        for (const SlotBinding& b : page)
+            bound = bound || (b.slot == slot.index && b.kind == kind);
+        if (!bound)
+            return false;
+    }
+    return true;
+}
+static_assert(BindsEvery(Page6, fft::AreaColours, K::Colour) &&
+                  BindsEvery(Page6, fft::AreaPatterns, K::Index),
+              "every band's FFT area colour and pattern needs its control");
+static_assert(BindsEvery(Page8, ar::AreaColour, K::Colour) &&
+                  BindsEvery(Page8, ar::AreaPattern, K::Index),
+              "every band's AR area colour and pattern needs its control");
+
 constexpr std::array<const char*, 7> Directions = {
     "Top Bottom",  "Bottom Top",    "Left Right",      "Right Left",
     "From Center", "From Top Left", "From Bottom Left"};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/FileIO.h"
+#include "model/Bands.h"
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
@@ -36,8 +37,8 @@ TEST(Variable, VocabularyAsPrinted)
     const std::string standard = EditionTitles[0];
     EXPECT_EQ(standard.substr(standard.size() - 8), "Analysis");
 
-    EXPECT_STREQ(BandNames[2], " LF");
-    EXPECT_STREQ(BandNames[3], " HF");
+    EXPECT_STREQ(Bands[LFBand].name, " LF");
+    EXPECT_STREQ(Bands[HFBand].name, " HF");
     EXPECT_STREQ(WindowNames[4], "Bartlet");
     EXPECT_STREQ(WindowNames[10], "Cosine Tappered");
     EXPECT_STREQ(StatLabels[10], "Coef. of Variance:");

@@ -18,6 +18,7 @@
 
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
+#include "model/Bands.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
@@ -147,26 +148,23 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
     // ---- Charts
     auto makeChart = [&](const char* name, platform::ChartSeries*& line,
                          std::array<platform::ChartSeries*, BandCount>& areas,
-                         const char* const lineName, const char* const areaNames[BandCount]) {
+                         const char* const lineName, const char* BandAreaNames::*areaName) {
         Chart* chart = NewSpectrumChart(name);
         chart->SetMouseZoomPan(false);
         chart->SetAxisSizes(ChartAxisId::Left, 40, 10);
         // Areas first: the spectrum line stands over them.
         for (int b = 0; b < BandCount; ++b) {
             areas[size_t(b)] =
-                &chart->AddSeries(platform::SeriesKind::Area, QString::fromLatin1(areaNames[b]));
+                &chart->AddSeries(platform::SeriesKind::Area,
+                                  QString::fromLatin1(Bands[size_t(b)].arAreas.*areaName));
             areas[size_t(b)]->SetVisible(false);
         }
         line = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(lineName));
         return chart;
     };
-    const char* const rriAreaNames[BandCount] = {"Series10", "Series2", "Series3", "Series4",
-                                                 "Series11"};
-    const char* const bpAreaNames[BandCount] = {"Series12", "Series7", "Series8", "Series9",
-                                                "Series13"};
-    ChartAR = makeChart("ChartAR", Series1, RRIAreas, "Series1", rriAreaNames);
+    ChartAR = makeChart("ChartAR", Series1, RRIAreas, "Series1", &BandAreaNames::rri);
     ChartAR->SetTitleVisible(true);
-    Chart2 = makeChart("Chart2", Series6, BPAreas, "Series6", bpAreaNames);
+    Chart2 = makeChart("Chart2", Series6, BPAreas, "Series6", &BandAreaNames::bp);
     Chart2->SetTitleVisible(false);
 
     const QStringList heads = {QString(),
@@ -362,7 +360,7 @@ void TARAnForm::FillTable(TStringAlignGrid* grid, const ArChannel& ch)
     for (int i = 0; i < int(bands.size()); ++i) {
         const auto b = size_t(bands[size_t(i)]);
         const int row = i + 1;
-        grid->SetCell(row, 0, QString::fromLatin1(BandNames[b]));
+        grid->SetCell(row, 0, QString::fromLatin1(Bands[b].name));
         grid->SetCell(row, 1,
                       FixedText(inputs().bands.BandMin[b], 3) + QStringLiteral("-") +
                           FixedText(inputs().bands.BandMax[b], 3));

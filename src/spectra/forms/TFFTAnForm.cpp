@@ -19,6 +19,7 @@
 
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
+#include "model/Bands.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
@@ -94,22 +95,20 @@ TFFTAnForm::~TFFTAnForm() = default;
 
 void TFFTAnForm::BuildCharts()
 {
-    auto make = [this](const char* name, ChartSeriesSet& set, const char* const names[8]) {
+    // Bars, line, the band areas (their names in the band table), smoothed line.
+    auto make = [this](const char* name, ChartSeriesSet& set, const char* bars, const char* line,
+                       const char* BandAreaNames::*area, const char* smoothed) {
         Chart* chart = NewSpectrumChart(name);
-        set.bars = &chart->AddSeries(platform::SeriesKind::Bar, QString::fromLatin1(names[0]));
-        set.line = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(names[1]));
+        set.bars = &chart->AddSeries(platform::SeriesKind::Bar, QString::fromLatin1(bars));
+        set.line = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(line));
         for (int b = 0; b < BandCount; ++b)
-            set.areas[size_t(b)] =
-                &chart->AddSeries(platform::SeriesKind::Area, QString::fromLatin1(names[2 + b]));
-        set.smoothed = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(names[7]));
+            set.areas[size_t(b)] = &chart->AddSeries(
+                platform::SeriesKind::Area, QString::fromLatin1(Bands[size_t(b)].fftAreas.*area));
+        set.smoothed = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(smoothed));
         return chart;
     };
-    const char* const rriNames[8] = {"Series1", "Series2", "Series14", "Series3",
-                                     "Series4", "Series5", "Series15", "Series7"};
-    const char* const bpNames[8] = {"Series8",  "Series9",  "Series16", "Series10",
-                                    "Series11", "Series12", "Series17", "Series13"};
-    ChartFFT = make("ChartFFT", rriSeries, rriNames);
-    Chart2 = make("Chart2", bpSeries, bpNames);
+    ChartFFT = make("ChartFFT", rriSeries, "Series1", "Series2", &BandAreaNames::rri, "Series7");
+    Chart2 = make("Chart2", bpSeries, "Series8", "Series9", &BandAreaNames::bp, "Series13");
 
     auto heads = [](const QString& absolute) {
         return QStringList{
@@ -601,7 +600,7 @@ void TFFTAnForm::FillTable(TStringAlignGrid* grid, const FftChannel& c)
         const auto i = size_t(b);
         if (!inputs().bands.BandEnabled[i])
             continue;
-        grid->SetCell(row, 0, QString::fromLatin1(BandNames[i]));
+        grid->SetCell(row, 0, QString::fromLatin1(Bands[i].name));
         if (values) {
             grid->SetCell(row, 1,
                           FixedText(inputs().bands.BandMin[i], 3) + QStringLiteral("-") +
