@@ -423,45 +423,13 @@ void TSegStatForm::Compute(const WindowInputs& in)
     rriFilled_ = false;
 }
 
-void TSegStatForm::FillRRIChart()
+void TSegStatForm::FillChart(ChartSeriesSet& set, SeriesId id)
 {
     const AnalysisInput& a = inputs().analysis;
-    const SegmentSeries& s = result_.segments.series[SeriesId::RRI];
-    rriSeries.source->SetSamples(a.samples.values[SeriesId::RRI], a.samples.step, a.samples.step);
-    std::vector<double> x, mean, sd, whiskerY, whiskerE;
-    for (int i = 0; i < SegmentCount(); ++i) {
-        const double m = At(s.mean, i), d = At(s.sd, i);
-        if (!std::isfinite(m))
-            continue;
-        x.push_back(grid_.Centre(i));
-        mean.push_back(m);
-        sd.push_back(std::isfinite(d) ? d : 0.0);
-        whiskerY.push_back(m + sd.back() / 2);
-        whiskerE.push_back(sd.back() / 2);
-    }
-    rriSeries.meanPlusSD->SetData(x, mean);
-    rriSeries.meanPlusSD->SetBarWidth(0.2 * grid_.length);
-    rriSeries.whisker->SetData(x, whiskerY);
-    rriSeries.whisker->SetErrors(whiskerE);
-    rriSeries.meanSD->SetData(x, mean);
-    rriSeries.meanSD->SetErrors(sd);
-    rriSeries.mean->SetData(x, mean);
-    std::vector<double> sx, sy;
-    for (int i = 0; i < SegmentCount(); ++i)
-        if (std::isfinite(At(s.sd, i))) {
-            sx.push_back(grid_.Centre(i));
-            sy.push_back(At(s.sd, i));
-        }
-    rriSeries.sd->SetData(sx, sy);
-    rriFilled_ = true;
-}
-
-void TSegStatForm::FillBPChart()
-{
-    const AnalysisInput& a = inputs().analysis;
-    const SeriesId id = BloodPressureSeries(BP());
     const SegmentSeries& s = result_.segments.series[id];
-    bpSeries.source->SetSamples(a.samples.values[id], a.samples.step, a.samples.step);
+    set.source->SetSamples(a.samples.values[id], a.samples.step, a.samples.step);
+    // A segment without a mean has no bar and no error bar; one without an
+    // SD has no SD point, and its bars no spread.
     std::vector<double> x, mean, sd, whiskerY, whiskerE, sx, sy;
     for (int i = 0; i < SegmentCount(); ++i) {
         const double m = At(s.mean, i), d = At(s.sd, i);
@@ -477,14 +445,14 @@ void TSegStatForm::FillBPChart()
         whiskerY.push_back(m + sd.back() / 2);
         whiskerE.push_back(sd.back() / 2);
     }
-    bpSeries.meanPlusSD->SetData(x, mean);
-    bpSeries.meanPlusSD->SetBarWidth(0.2 * grid_.length);
-    bpSeries.whisker->SetData(x, whiskerY);
-    bpSeries.whisker->SetErrors(whiskerE);
-    bpSeries.meanSD->SetData(x, mean);
-    bpSeries.meanSD->SetErrors(sd);
-    bpSeries.mean->SetData(x, mean);
-    bpSeries.sd->SetData(sx, sy);
+    set.meanPlusSD->SetData(x, mean);
+    set.meanPlusSD->SetBarWidth(0.2 * grid_.length);
+    set.whisker->SetData(x, whiskerY);
+    set.whisker->SetErrors(whiskerE);
+    set.meanSD->SetData(x, mean);
+    set.meanSD->SetErrors(sd);
+    set.mean->SetData(x, mean);
+    set.sd->SetData(sx, sy);
 }
 
 void TSegStatForm::Show()
@@ -506,9 +474,12 @@ void TSegStatForm::Show()
     right.sdann->setText(Fixed(bi.sdann, d));
     right.sdnnIndex->setText(Fixed(bi.sdnnIndex, d));
 
-    if (!rriFilled_)
-        FillRRIChart();
-    FillBPChart();
+    // RRI does not change with the blood-pressure series shown.
+    if (!rriFilled_) {
+        FillChart(rriSeries, SeriesId::RRI);
+        rriFilled_ = true;
+    }
+    FillChart(bpSeries, id);
 
     for (Chart* c : {ChartEBars, Chart2})
         for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})

@@ -115,8 +115,7 @@ class TSegStatForm : public TAnalysisWindow
 
   private:
     void BuildPanels();
-    void FillRRIChart();
-    void FillBPChart();
+    void FillChart(ChartSeriesSet& set, SeriesId id);
     void ScaleValueAxes();
     void PlaceGroupMarks();
     void DiscardStaleTest();
