@@ -25,6 +25,7 @@ namespace platform
 class Chart;
 class ChartSeries;
 } // namespace platform
+struct StatgrQRContent;
 
 class TSegStatForm : public TAnalysisWindow
 {
@@ -125,6 +126,7 @@ class TSegStatForm : public TAnalysisWindow
     void LeaveMode();
     int BP() const;
     platform::ReportForm FillTableReport(platform::ReportPaper paper);
+    StatgrQRContent reportContent() const;
 
     StatisticsResult result_;
     SegmentGrid grid_;
