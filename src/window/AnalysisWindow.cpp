@@ -663,8 +663,13 @@ void TAnalysisWindow::SetBandLimits(const TBandLimits& bands)
 platform::ReportForm TAnalysisWindow::FillReport(platform::ReportPaper paper)
 {
     platform::ReportForm form = NewReportForm(spec_.caption, paper, {20.0, 15.0, 21.5, 18.0});
-    AddReportHead(form, MainCommands ? MainCommands->LogoChart() : nullptr);
+    AddReportHead(form, ReportLogo());
     return form;
+}
+
+const platform::Chart* TAnalysisWindow::ReportLogo() const
+{
+    return MainCommands ? MainCommands->LogoChart() : nullptr;
 }
 
 // ---- Navigation
@@ -884,6 +889,7 @@ void TAnalysisWindow::FileSaveAsItemClick()
     FileStatus status;
     {
         platform::BusyCursor busy;
+        RepaintCharts();
         status = WriteFileAtomic(picked.fileName.toStdString(), ResultsText(kind));
     }
     if (!status.ok)
@@ -904,9 +910,7 @@ void TAnalysisWindow::sbPreviewClick()
 void TAnalysisWindow::FilePrintSetupItemClick()
 {
     platform::PrinterSetup(this);
-    for (platform::Chart* c : {RRIChart(), BPChart()})
-        if (c)
-            c->Redraw();
+    RepaintCharts();
 }
 
 // ---- Charts
@@ -915,6 +919,11 @@ void TAnalysisWindow::SaveChartAsBitmap(platform::Chart* chart)
 {
     if (!chart || !SaveChartBitmap(*chart))
         return;
+    RepaintCharts();
+}
+
+void TAnalysisWindow::RepaintCharts()
+{
     for (platform::Chart* c : {RRIChart(), BPChart()})
         if (c)
             c->Redraw();

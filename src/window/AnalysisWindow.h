@@ -297,12 +297,14 @@ class TAnalysisWindow : public QMainWindow
     // After a profile command (Standard, Presentation, Custom, Preferences
     // confirmed): what the window redraws besides ApplyProfile.
     virtual void ProfileApplied() {}
-    // The results file; filterIndex is the save dialog's chosen type (1-based).
+    // The results file; filterIndex is the save dialog's chosen type
+    // (1-based). Only the text: the family repaints the charts around it.
     virtual std::string ResultsText(int filterIndex) { return {}; }
     // Called before the save dialog and after a type was chosen.
     virtual int ResultsFilterIndex() const { return 1; }
     virtual void ResultsFilterChosen(int filterIndex) {}
-    // The report on a paper: a new form with ReportFrame's head and foot.
+    // The report on a paper: a new form with ReportFrame's head (its logo
+    // ReportLogo()) and foot.
     virtual platform::ReportForm FillReport(platform::ReportPaper paper);
     // The RRI and BP charts of the chart commands.
     virtual platform::Chart* RRIChart() const { return nullptr; }
@@ -326,6 +328,9 @@ class TAnalysisWindow : public QMainWindow
     // ---- What the family gives
     // The central area the window lays its controls on.
     QWidget* client() const { return client_; }
+    // The logo every report copies into its head: the main window's logo
+    // chart; null (the built-in logo curve) without a main window.
+    const platform::Chart* ReportLogo() const;
     // Controls the measurement mode disables besides the family's commands.
     void LockWhileMeasuring(QWidget* control) { measureLocked_.emplace_back(control); }
     void LockWhileMeasuring(QAction* action) { measureLockedActions_.emplace_back(action); }
@@ -358,6 +363,9 @@ class TAnalysisWindow : public QMainWindow
     void OpenOther(AnalysisKind kind);
     void SetDesktop(uint8_t desktop);
     void SaveChartAsBitmap(platform::Chart* chart);
+    // Both charts drawn anew (a transient cursor line goes), after a dialog
+    // of the File menu.
+    void RepaintCharts();
     void ChartMouseMove(platform::Chart* chart, const QPoint& pos);
     QAction* AddAction(QMenu* menu, const QString& name, const QString& caption,
                        void (TAnalysisWindow::*handler)(), const QString& shortcut = {});

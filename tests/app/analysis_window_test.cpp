@@ -1,4 +1,4 @@
-// ctest-labels: commands statistics-window
+// ctest-labels: commands statistics-window shape
 #include <filesystem>
 
 #include <QAction>
@@ -448,6 +448,19 @@ TEST_F(FamilyTest, ResultsFileOfTheChosenKindIsWrittenWhole)
     ASSERT_EQ(tp.files.asked.size(), 1u);
     EXPECT_EQ(tp.files.asked[0].second.filters.size(), 2);
     EXPECT_EQ(w->action("FileSaveAsItem")->shortcut(), QKeySequence("Ctrl+S"));
+}
+
+// Saving repaints both charts, as the printer set-up and a bitmap do: the
+// cursor lines on them go. The window's results text draws nothing.
+TEST_F(FamilyTest, SaveAsRepaintsBothCharts)
+{
+    ChartWindow* w = Open();
+    for (Chart* c : {w->rri, w->bp})
+        c->SetOverlayLine(0, 100, Qt::red);
+    tp.files.Pick(QString::fromStdString(dir.str() + "/r.txt"), 1);
+    QTest::mouseClick(w->toolButton("sbSaveAs"), Qt::LeftButton);
+    for (Chart* c : {w->rri, w->bp})
+        EXPECT_FALSE(c->OverlayLineX(0).has_value());
 }
 
 TEST_F(FamilyTest, ChartsAsBitmapsOnTheClipboardAndInTheirEditors)

@@ -668,8 +668,6 @@ HistFileInfo THistForm::fileInfo() const
 
 std::string THistForm::ResultsText(int)
 {
-    ChartHist->Redraw();
-    Chart2->Redraw();
     return HistResultsText(result_, fileInfo(), ExtendedDecimals());
 }
 
@@ -681,7 +679,7 @@ platform::ReportForm THistForm::FillReport(platform::ReportPaper paper)
     content.decimals = ExtendedDecimals();
     content.rriChart = ChartHist;
     content.bpChart = Chart2;
-    content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    content.logo = ReportLogo();
     return HistQRForm(content, paper);
 }
 

@@ -525,8 +525,6 @@ ScatFileInfo TScatForm::fileInfo() const
 
 std::string TScatForm::ResultsText(int)
 {
-    Chart3->Redraw();
-    Chart2->Redraw();
     return PoincareResultsText(rows_, fileInfo(), ExtendedDecimals());
 }
 
@@ -539,7 +537,7 @@ platform::ReportForm TScatForm::FillReport(platform::ReportPaper paper)
     content.decimals = ExtendedDecimals();
     content.rriPlot = Chart3;
     content.bpPlot = Chart2;
-    content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    content.logo = ReportLogo();
     return ScatQRForm(content, paper);
 }
 

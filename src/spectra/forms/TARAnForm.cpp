@@ -520,8 +520,6 @@ ArFileInfo TARAnForm::fileInfo() const
 
 std::string TARAnForm::ResultsText(int filterIndex)
 {
-    ChartAR->Redraw();
-    Chart2->Redraw();
     return ArResultsText(result_, fileInfo(), ArFileKind(std::clamp(filterIndex, 1, 3)));
 }
 
@@ -542,7 +540,7 @@ platform::ReportForm TARAnForm::FillReport(platform::ReportPaper paper)
     content.info = fileInfo();
     content.rriChart = ChartAR;
     content.bpChart = Chart2;
-    content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    content.logo = ReportLogo();
     return ARQRForm(content, paper);
 }
 

@@ -790,8 +790,6 @@ FftFileInfo TFFTAnForm::fileInfo() const
 
 std::string TFFTAnForm::ResultsText(int filterIndex)
 {
-    for (Chart* c : {ChartFFT, Chart2})
-        c->Redraw();
     return FftResultsText(result_, fileInfo(), filterIndex);
 }
 
@@ -812,7 +810,7 @@ platform::ReportForm TFFTAnForm::FillReport(platform::ReportPaper paper)
     content.info = fileInfo();
     content.rriChart = ChartFFT;
     content.bpChart = Chart2;
-    content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    content.logo = ReportLogo();
     return FFTAnQRForm(content, paper);
 }
 

@@ -680,7 +680,7 @@ StatgrQRContent TSegStatForm::reportContent() const
         c.rriGroups[g] = rriSeries.groups[g];
         c.bpGroups[g] = bpSeries.groups[g];
     }
-    c.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    c.logo = ReportLogo();
     return c;
 }
 

@@ -295,7 +295,7 @@ platform::ReportForm TStatForm::FillReport(platform::ReportPaper paper)
     content.info = fileInfo();
     content.decimals = decimals();
     content.timeDiagram = Chart1;
-    content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    content.logo = ReportLogo();
     return StatQRForm(content, paper);
 }
 

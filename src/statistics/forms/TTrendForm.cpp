@@ -527,7 +527,7 @@ platform::ReportForm TTrendForm::FillReport(platform::ReportPaper paper)
     c.decimals = ExtendedDecimals();
     c.rriChart = ChartTrend;
     c.bpChart = Chart2;
-    c.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    c.logo = ReportLogo();
     return TrendQRForm(c, paper);
 }
 
@@ -537,7 +537,7 @@ platform::ReportForm TTrendForm::StatisticsReport(platform::ReportPaper paper)
     c.result = &result_;
     c.info = fileInfo();
     c.decimals = ExtendedDecimals();
-    c.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    c.logo = ReportLogo();
     return TrendQR2Form(c, paper);
 }
 
