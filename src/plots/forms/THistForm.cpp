@@ -134,7 +134,6 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
     using C = WindowChoices;
     const auto redisplay = [this] { Redisplay(); };
     binding_.Flag(showBars_, histogram::ShowBars, C::FlagRead::One)
-        .InProfile()
         .Button(barButton)
         .Action(barPlot_)
         .OnChange(redisplay);
@@ -260,7 +259,7 @@ void THistForm::ReadClassWidths()
 
 void THistForm::ApplyProfile()
 {
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     binding_.Load();
     allButton_->setChecked(showAllBP_);
     if (showAllBP_)

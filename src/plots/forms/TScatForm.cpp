@@ -398,9 +398,9 @@ void TScatForm::Compute(const WindowInputs& in)
 
 void TScatForm::ApplyProfile()
 {
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
-    auto colour = [&](const SettingSlot& s) { return ColorFromSetting(ColorSetting(p[s])); };
-    auto width = [&](const SettingSlot& s) { return p[s] == 1 ? 2 : 1; };
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    auto colour = [&](const ProfileSlot& s) { return ColorFromSetting(ColorSetting(p[s])); };
+    auto width = [&](const ProfileSlot& s) { return p[s] == 1 ? 2 : 1; };
 
     QPalette pal = Panel3->palette();
     pal.setColor(QPalette::Window, colour(poincare::Look.panel));

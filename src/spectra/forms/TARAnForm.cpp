@@ -183,7 +183,7 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
     // ---- The choices, their slots and the controls that show them
     using C = WindowChoices;
     const auto redo = [this] { Redo(); };
-    binding_.Flag(ShowAreas, common::ar::AreasShown, C::FlagRead::One)
+    binding_.Flag(ShowAreas, common::SpectrumAreasShown, C::FlagRead::One)
         .Button(area)
         .Action(view)
         .OnChange(redo);
@@ -191,7 +191,7 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
         .Button(nu)
         .Action(units)
         .OnChange(redo);
-    binding_.Flag(SpectrumGrid, common::ar::SpectrumGrid, C::FlagRead::One)
+    binding_.Flag(SpectrumGrid, common::SpectrumGrid, C::FlagRead::One)
         .Action(grid)
         .WrittenOnChange()
         .OnChange(redo);
@@ -211,14 +211,14 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
 void TARAnForm::LoadChoices()
 {
     // The current axis limits in display units.
-    const SettingsRecord& c = CommonSettings;
+    const CommonRecord& c = CommonSettings;
     for (int i = 0; i < TYScARForm::RowCount; ++i) {
         const double scale = i == TYScARForm::FrequencyRow ? 100.0 : 100000.0;
         limits_[size_t(i)] = {double(c[ScaleRows[i].minimum]) / scale,
                               double(c[ScaleRows[i].maximum]) / scale};
     }
     NuLowLimit = double(CommonSettings[common::NuLowLimit]) / 100000.0;
-    CommonSettings[common::ar::CursorHorizontalLine] = 0;
+    CommonSettings[common::SpectrumCursorLine] = 0;
     binding_.Load();
 }
 
@@ -315,7 +315,7 @@ void TARAnForm::Show()
 
 void TARAnForm::ApplyAxes()
 {
-    const SettingsRecord& c = CommonSettings;
+    const CommonRecord& c = CommonSettings;
     // The frequency axis: automatic in 0.1 Hz steps (0.5 Hz in the QZ
     // edition) up to the computed grid, or the limits in ten steps.
     const double step = inputs().analysis.samples.step;
@@ -393,7 +393,7 @@ void TARAnForm::FillRatios(const ArChannel& ch, const std::array<QLabel*, 5>& la
 
 void TARAnForm::ApplyProfile()
 {
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     const int width = p[ar::WiderLines] == 1 ? 2 : 1;
     for (platform::ChartSeries* s : {Series1, Series6}) {
         s->SetColor(ColorFromSetting(ColorSetting(p[ar::Line])));

@@ -318,12 +318,12 @@ void TFFTAnForm::BuildMenus()
     binding_.Indicator(line, [&h] { return h.ShowLine && !h.ShowBars; });
     binding_.Indicator(both, [&h] { return h.ShowBars && h.ShowLine; });
     binding_.Indicator(none, [&h] { return !h.ShowBars && !h.ShowLine; });
-    binding_.Flag(h.ShowAreas, w::ShowAreas, C::FlagRead::One)
+    binding_.Flag(h.ShowAreas, common::SpectrumAreasShown, C::FlagRead::One)
         .Button(sbAreaPlot)
         .Action(areas)
         .OnChange(draw);
     binding_.Flag(h.NormalizedUnits, w::NormalizedUnits).Button(sbNU).Action(units).OnChange(draw);
-    binding_.Flag(h.SpectrumGrid, w::SpectrumGrid, C::FlagRead::One)
+    binding_.Flag(h.SpectrumGrid, common::SpectrumGrid, C::FlagRead::One)
         .Action(grid1_)
         .WrittenOnChange()
         .OnChange(draw);
@@ -350,9 +350,9 @@ void TFFTAnForm::BuildMenus()
 
 void TFFTAnForm::LoadChoices()
 {
-    const SettingsRecord& c = CommonSettings;
+    const CommonRecord& c = CommonSettings;
     binding_.Load();
-    CommonSettings[w::CursorHorizontal] = 0;
+    CommonSettings[common::SpectrumCursorLine] = 0;
     // The current axis limits in display units.
     namespace s = common::fftscale;
     const AxisScaleSlots rows[TYScale3dForm::RowCount] = {
@@ -402,7 +402,7 @@ SpectralInput TFFTAnForm::MakeInput() const
     SpectralInput in = SpectralInputOf(inputs().analysis, SelectedBPSetting());
     in.Edition = inputs().edition;
     in.Bands = inputs().bands;
-    in.NuLowLimit = double(CommonSettings[w::NuLowLimit]) / 100000.0;
+    in.NuLowLimit = double(CommonSettings[common::NuLowLimit]) / 100000.0;
     in.NormalizedUnits = choices_.NormalizedUnits;
     return in;
 }
@@ -531,7 +531,7 @@ void TFFTAnForm::FillCharts()
 void TFFTAnForm::ScaleAxes()
 {
     const Choices& h = choices_;
-    const SettingsRecord& c = CommonSettings;
+    const CommonRecord& c = CommonSettings;
     // Frequency: automatic from 0 to the Nyquist frequency with ticks a tenth
     // of it apart, or the manual range in ten steps when it is one.
     const AxisLimits& f = limits_[TYScale3dForm::FrequencyRow];
@@ -640,8 +640,8 @@ void TFFTAnForm::ShowResultsTables()
 void TFFTAnForm::ApplyProfile()
 {
     LoadChoices();
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
-    auto colour = [&p](const SettingSlot& s) { return ColorFromSetting(ColorSetting(p[s])); };
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    auto colour = [&p](const ProfileSlot& s) { return ColorFromSetting(ColorSetting(p[s])); };
     Chart2->SetFootColor(colour(fft::FootColour));
     for (ChartSeriesSet* set : {&rriSeries, &bpSeries}) {
         set->bars->SetColor(colour(fft::BarColour));
@@ -679,7 +679,7 @@ void TFFTAnForm::YAxisScaleClick()
 
 void TFFTAnForm::AreaLimitsClick()
 {
-    double nuLowLimit = double(CommonSettings[w::NuLowLimit]) / 100000.0;
+    double nuLowLimit = double(CommonSettings[common::NuLowLimit]) / 100000.0;
     TBandLimits bands = inputs().bands;
     RunAreaLimits(window(), bands, nuLowLimit);
     SetBandLimits(bands);
@@ -738,7 +738,7 @@ void TFFTAnForm::ChartFFTMouseMove(Chart* chart, const QPoint& pos)
             l->setText(QStringLiteral("cursor"));
         return;
     }
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     const QColor pen =
         ColorFromSetting(ColorSetting(p[fft::Look.cursor]) ^ ColorSetting(p[fft::Look.plotBack]));
     ShowCursorLine(pos.x(), pen);

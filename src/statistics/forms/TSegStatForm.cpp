@@ -58,7 +58,7 @@ double At(const std::vector<double>& v, int i)
 }
 
 struct FlagInfo {
-    const SettingSlot* slot;
+    const CommonSlot* slot;
     const char* button;
     const char* text;
     const char* hint;
@@ -194,7 +194,6 @@ TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), p
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setCheckable(true);
     binding_.Flag(gridVisible_, segmented::GridShown, WindowChoices::FlagRead::One)
-        .InProfile()
         .Action(Grid1)
         .OnChange([this] { Show(); });
 
@@ -548,7 +547,7 @@ void TSegStatForm::Show()
         set->meanSD->SetVisible(show_[MeanSD]);
         set->sd->SetVisible(show_[SD]);
     }
-    const SettingsRecord& profile = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const ProfileRecord& profile = DesktopSettings[ValidDesktop(CurrentDesktop)];
     const QColor marks = ColorFromSetting(ColorSetting(profile[segmented::SegmentMarksColour]));
     const AnalysisInput& a = inputs().analysis;
     for (Chart* c : {ChartEBars, Chart2}) {
@@ -720,10 +719,10 @@ SegmentedContent TSegStatForm::content() const
 
 void TSegStatForm::ApplyProfile()
 {
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     binding_.Load();
     penWidth_ = p[segmented::WiderLines] == 1 ? 2 : 1;
-    auto colour = [&](const SettingSlot& slot) { return ColorFromSetting(ColorSetting(p[slot])); };
+    auto colour = [&](const ProfileSlot& slot) { return ColorFromSetting(ColorSetting(p[slot])); };
     for (ChartSeriesSet* set : {&rriSeries, &bpSeries}) {
         set->source->SetColor(colour(segmented::SourceColour));
         set->meanPlusSD->SetColor(colour(segmented::MeanPlusSDColour));

@@ -58,7 +58,7 @@ struct ToggleSpec {
     const char* text;
     const char* item;
     const char* caption;
-    SettingSlot slot;
+    CommonSlot slot;
 };
 // In the order of their buttons.
 enum { WholeToggle, ZoomedToggle, SegmentedToggle, SourceToggle, MarksToggle };
@@ -305,7 +305,7 @@ bool TTrendForm::RangeTrendAvailable() const
 
 void TTrendForm::ApplyProfile()
 {
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     binding_.Load();
     UpdateShown();
 

@@ -105,18 +105,18 @@ class FFTWindow : public ::testing::Test
             BandLimits.BandMin[b] = lo[b];
             BandLimits.BandMax[b] = hi[b];
         }
-        SettingsRecord& c = CommonSettings;
+        CommonRecord& c = CommonSettings;
         c[w::SpectrumType] = 3;
         c[w::WindowIndex] = 0;
         c[w::ShowBars] = 1;
         c[w::ShowLine] = 0;
-        c[w::ShowAreas] = 0;
+        c[common::SpectrumAreasShown] = 0;
         c[w::Smoothing] = 0;
         c[common::FFTSmoothingIndex] = 2;
         c[w::AreaSource] = 0;
         c[w::ShowResults] = 1;
         c[w::NormalizedUnits] = 0;
-        c[w::NuLowLimit] = 4000; // 0.04 Hz
+        c[common::NuLowLimit] = 4000; // 0.04 Hz
         c[w::LogType] = 1;
         c[w::LogSpan] = 2;
         c[common::fftscale::Frequency.automatic] = 1;

@@ -68,12 +68,12 @@ class SpectrumWindowControls : public test::WindowTest
         form->show();
         ResultsDir = dir.str();
         LoadFixture();
-        SettingsRecord& c = CommonSettings;
+        CommonRecord& c = CommonSettings;
         namespace w = common::fftwindow;
         c[common::ar::ResultsShown] = 1;
         c[w::ShowResults] = 1;
         c[w::Smoothing] = 1;
-        c[w::ShowAreas] = 0;
+        c[common::SpectrumAreasShown] = 0;
     }
     static void ExpectNoFaults(QWidget* w)
     {
