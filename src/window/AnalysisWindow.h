@@ -49,13 +49,9 @@ class MainWindowCommands
 {
   public:
     virtual ~MainWindowCommands() = default;
-    virtual void Statistics1Click() = 0;
-    virtual void EBars1Click() = 0;
-    virtual void Trend1Click() = 0;
-    virtual void Histogram1Click() = 0;
-    virtual void sbScatClick() = 0;
-    virtual void ARClick() = 0;
-    virtual void FFT1Click() = 0;
+    // The Analyse command of a window: its check (a refusal beeps and says
+    // why), then the window in front of the time-domain view.
+    virtual void OpenAnalysis(AnalysisKind kind) = 0;
     virtual void Timedomainplot1Click() = 0;
     virtual void FileOpen() = 0;
     virtual void FileExit() = 0;
@@ -247,14 +243,10 @@ class TAnalysisWindow : public QMainWindow
     const WindowInputs& inputs() const { return inputs_; }
 
     // ---- Commands (also bound to the toolbar and the menus)
+    // The window buttons: back to the time-domain view (also Close), or
+    // another analysis window in place of this one after the button's check.
     void sbTDClick();
-    void sbStatisticsClick();
-    void sbEBarsClick();
-    void SbTrendClick();
-    void sbhistogramClick();
-    void sbScatClick();
-    void SbARClick();
-    void sbFFTClick();
+    void OpenOther(AnalysisKind kind);
     void SbOpenClick();
     void FileExitItemClick();
     void HelpContents1Click();
@@ -352,10 +344,9 @@ class TAnalysisWindow : public QMainWindow
     void SetBandLimits(const TBandLimits& bands);
 
   private:
-    void WindowButtonClick(const WindowButton& button);
+    std::optional<Refusal> WindowButtonCheck(AnalysisKind kind) const;
     void BuildToolBar();
     void BuildMenus();
-    void OpenOther(AnalysisKind kind);
     void SetDesktop(uint8_t desktop);
     void SaveChartAsBitmap(platform::Chart* chart);
     void ChartMouseMove(platform::Chart* chart, const QPoint& pos);

@@ -57,18 +57,13 @@ class TestWindow : public TAnalysisWindow
 struct FakeMain : MainWindowCommands {
     QMdiArea area;
     std::vector<std::string> calls;
-    void Open(AnalysisKind k, const char* name)
+    void OpenAnalysis(AnalysisKind k) override
     {
-        calls.push_back(name);
+        static const char* const names[] = {"Statistics", "EBars", "Trend", "Histogram",
+                                            "Scat",       "AR",    "FFT"};
+        calls.push_back(names[int(k)]);
         OpenAnalysisWindow(&area, k);
     }
-    void Statistics1Click() override { Open(AnalysisKind::Statistics, "Statistics"); }
-    void EBars1Click() override { Open(AnalysisKind::Segmented, "EBars"); }
-    void Trend1Click() override { Open(AnalysisKind::Trend, "Trend"); }
-    void Histogram1Click() override { Open(AnalysisKind::Histogram, "Histogram"); }
-    void sbScatClick() override { Open(AnalysisKind::Poincare, "Scat"); }
-    void ARClick() override { Open(AnalysisKind::AR, "AR"); }
-    void FFT1Click() override { Open(AnalysisKind::FFT, "FFT"); }
     void Timedomainplot1Click() override { calls.push_back("TimeDomain"); }
     void FileOpen() override { calls.push_back("FileOpen"); }
     void FileExit() override { calls.push_back("FileExit"); }
@@ -179,21 +174,22 @@ TEST_F(CommandsTest, SpectraNeedSixtyFiveSamples)
     EXPECT_EQ(tp.prompts.shown[1].request.kind, MsgKind::Warning);
 
     // From an analysis window the short texts; the window stays.
-    main.Statistics1Click();
+    main.OpenAnalysis(AnalysisKind::Statistics);
     OpenWindows(main.area);
-    Current()->SbARClick();
+    Current()->windowButton(6)->click(); // AR
     EXPECT_EQ(tp.prompts.shown.back().request.text, "Selected file is too short for AR Analysis!");
     EXPECT_EQ(OpenWindows(main.area), 1);
 }
 
 TEST_F(CommandsTest, HandOverAndBackLeaveNoWindowOpen)
 {
-    main.Statistics1Click();
+    main.OpenAnalysis(AnalysisKind::Statistics);
     ASSERT_EQ(OpenWindows(main.area), 1);
     EXPECT_EQ(Current()->kind(), AnalysisKind::Statistics);
     EXPECT_TRUE(main.area.subWindowList()[0]->isMaximized());
 
-    Current()->SbTrendClick(); // the new window exists before the old one goes
+    // Trend: the new window exists before the old one goes.
+    Current()->windowButton(3)->click();
     ASSERT_EQ(OpenWindows(main.area), 1);
     EXPECT_EQ(Current()->kind(), AnalysisKind::Trend);
 
@@ -208,12 +204,12 @@ TEST_F(CommandsTest, HandOverAndBackLeaveNoWindowOpen)
 
 TEST_F(CommandsTest, OpenAndExitFollowTheProtocol)
 {
-    main.Histogram1Click();
+    main.OpenAnalysis(AnalysisKind::Histogram);
     OpenWindows(main.area);
     Current()->SbOpenClick();
     EXPECT_EQ(OpenWindows(main.area), 0);
 
-    main.sbScatClick();
+    main.OpenAnalysis(AnalysisKind::Poincare);
     OpenWindows(main.area);
     Current()->FileExitItemClick();
     EXPECT_EQ(OpenWindows(main.area), 0);
@@ -225,17 +221,17 @@ TEST_F(CommandsTest, OpenAndExitFollowTheProtocol)
 TEST_F(CommandsTest, SegmentMessagesOfTheWindows)
 {
     TimeRange.RangeEnd = 100; // 1 segment
-    main.Trend1Click();
+    main.OpenAnalysis(AnalysisKind::Trend);
     OpenWindows(main.area);
-    Current()->sbEBarsClick();
+    Current()->windowButton(2)->click(); // Segmented
     EXPECT_EQ(tp.prompts.shown.back().request.text,
               "Time segment is too large for the selected record!");
     Current()->sbTDClick();
     OpenWindows(main.area);
 
-    main.Statistics1Click();
+    main.OpenAnalysis(AnalysisKind::Statistics);
     OpenWindows(main.area);
-    Current()->sbEBarsClick();
+    Current()->windowButton(2)->click();
     EXPECT_EQ(tp.prompts.shown.back().request.text,
               "Time segment is too large for the selected record!\r\n\r\nTotal number of Time "
               "Segments in the record must be more than one!");
@@ -244,7 +240,7 @@ TEST_F(CommandsTest, SegmentMessagesOfTheWindows)
 
 TEST_F(CommandsTest, ProfileCommandsApplyTheProfile)
 {
-    main.Histogram1Click();
+    main.OpenAnalysis(AnalysisKind::Histogram);
     OpenWindows(main.area);
     EXPECT_EQ(Current()->profileApplied, 1); // when it opened
     Current()->Presentation2Click();
