@@ -607,10 +607,12 @@ void TAnalysisWindow::Recompute()
 {
     platform::BusyCursor busy;
     inputs_ = CurrentWindowInputs();
+    choices_.Load();
     Compute(inputs_);
     ApplyDisplayProfile();
     NoteBPReadings();
     Show();
+    choices_.Store();
 }
 
 bool TAnalysisWindow::RangeHasReadings(SeriesId s) const
@@ -771,8 +773,16 @@ void TAnalysisWindow::About1Click()
 void TAnalysisWindow::SetDesktop(uint8_t desktop)
 {
     CurrentDesktop = desktop;
+    ProfileCommandDone();
+}
+
+void TAnalysisWindow::ProfileCommandDone()
+{
+    // The choices kept in the display profile are the new profile's.
+    choices_.Load();
     ApplyDisplayProfile();
     ProfileApplied();
+    choices_.Store();
 }
 
 void TAnalysisWindow::Standard1Click()
@@ -793,12 +803,7 @@ void TAnalysisWindow::Preferences1Click()
     if (spec_.preferencesPage <= 0 || ValidDesktop(CurrentDesktop) != 3)
         return;
     RunPreferences(
-        spec_.preferencesPage,
-        [this] {
-            ApplyDisplayProfile();
-            ProfileApplied();
-        },
-        nullptr);
+        spec_.preferencesPage, [this] { ProfileCommandDone(); }, nullptr);
 }
 
 // ---- Results file and reports

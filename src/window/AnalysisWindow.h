@@ -26,6 +26,7 @@
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "state/WindowInputs.h"
+#include "window/WindowChoices.h"
 
 class QAction;
 class QMdiArea;
@@ -318,6 +319,11 @@ class TAnalysisWindow : public QMainWindow
     // ---- What the family gives
     // The central area the window lays its controls on.
     QWidget* client() const { return client_; }
+    // The window's choices, declared once in its constructor. The family
+    // loads them from their slots before Compute and after a profile
+    // command (a choice kept in the profile is the new profile's), and
+    // stores them after Show; a change through a control writes its slot.
+    WindowChoices& choices() { return choices_; }
     // Controls the measurement mode disables besides the family's commands.
     void LockWhileMeasuring(QWidget* control) { measureLocked_.emplace_back(control); }
     void LockWhileMeasuring(QAction* action) { measureLockedActions_.emplace_back(action); }
@@ -348,6 +354,7 @@ class TAnalysisWindow : public QMainWindow
     void BuildToolBar();
     void BuildMenus();
     void SetDesktop(uint8_t desktop);
+    void ProfileCommandDone();
     void SaveChartAsBitmap(platform::Chart* chart);
     void ChartMouseMove(platform::Chart* chart, const QPoint& pos);
     QAction* AddAction(QMenu* menu, const QString& name, const QString& caption,
@@ -355,6 +362,7 @@ class TAnalysisWindow : public QMainWindow
 
     AnalysisWindowSpec spec_;
     WindowInputs inputs_;
+    WindowChoices choices_;
     WindowReport report_;
     QToolBar* toolBar_ = nullptr;
     QWidget* strip_ = nullptr;

@@ -102,6 +102,7 @@ void WindowChoices::Set(int& value, int v)
     if (Choice* c = Find(&value)) {
         c->Write();
         c->ShowControls();
+        ShowIndicators();
     }
 }
 
@@ -111,6 +112,7 @@ void WindowChoices::Set(bool& value, bool v)
     if (Choice* c = Find(&value)) {
         c->Write();
         c->ShowControls();
+        ShowIndicators();
     }
 }
 

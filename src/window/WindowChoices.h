@@ -1,12 +1,14 @@
 #pragma once
 // A window's choices, each declared once: the value the window computes
 // with, the settings slot that keeps it and the controls that show it
-// (menu items, buttons, a combo box, a spin box). Load() reads every value
-// from its slot when the window opens; Store() writes every slot; both check
-// every control from the values. A change the user makes through a control
-// sets the value, writes its slot, brings the choice's other controls in
-// line and then runs the choice's OnChange (usually the window's redraw).
-// Controls are set without running their handlers again.
+// (menu items, buttons, a combo box, a spin box). The window family holds
+// each window's choices: Load() reads every value from its slot before the
+// window computes (and again after a profile command); Store() writes every
+// slot after it has shown its results; both check every control from the
+// values. A change the user makes through a control sets the value, writes
+// its slot, brings the choice's other controls in line and then runs the
+// choice's OnChange (usually the window's redraw). Controls are set without
+// running their handlers again.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,8 +110,8 @@ class WindowChoices
     // Every slot from its value (but those written on change) and every
     // control from its value.
     void Store();
-    // A value set by the window (a dialog's answer): its slot and controls
-    // follow, OnChange does not run.
+    // A value set by the window (a dialog's answer, a menu item that sets
+    // two choices): its slot and controls follow, OnChange does not run.
     void Set(int& value, int v);
     void Set(bool& value, bool v);
 

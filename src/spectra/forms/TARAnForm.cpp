@@ -183,32 +183,37 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
     // ---- The choices, their slots and the controls that show them
     using C = WindowChoices;
     const auto redo = [this] { Redo(); };
-    binding_.Flag(ShowAreas, common::SpectrumAreasShown, C::FlagRead::One)
+    choices()
+        .Flag(ShowAreas, common::SpectrumAreasShown, C::FlagRead::One)
         .Button(area)
         .Action(view)
         .OnChange(redo);
-    binding_.Flag(NormalizedUnits, common::ar::NormalizedUnits)
+    choices()
+        .Flag(NormalizedUnits, common::ar::NormalizedUnits)
         .Button(nu)
         .Action(units)
         .OnChange(redo);
-    binding_.Flag(SpectrumGrid, common::SpectrumGrid, C::FlagRead::One)
+    choices()
+        .Flag(SpectrumGrid, common::SpectrumGrid, C::FlagRead::One)
         .Action(grid)
         .WrittenOnChange()
         .OnChange(redo);
-    binding_.Flag(ShowResults, common::ar::ResultsShown, C::FlagRead::One)
+    choices()
+        .Flag(ShowResults, common::ar::ResultsShown, C::FlagRead::One)
         .Button(results)
         .Action(res)
         .OnChange(redo);
     // The spin edit holds the order to its range; the bounded value is kept.
-    binding_.Value(ModelOrder, common::ARModelOrder, C::Clamped(1, ARMaxModelOrder))
+    choices()
+        .Value(ModelOrder, common::ARModelOrder, C::Clamped(1, ARMaxModelOrder))
         .Spin(SpinEdit1)
         .OnChange(redo);
-    LoadChoices();
+    ReadSettings();
 }
 
-// ---- Choices
+// ---- Settings besides the choices
 
-void TARAnForm::LoadChoices()
+void TARAnForm::ReadSettings()
 {
     // The current axis limits in display units.
     const CommonRecord& c = CommonSettings;
@@ -219,7 +224,6 @@ void TARAnForm::LoadChoices()
     }
     NuLowLimit = double(CommonSettings[common::NuLowLimit]) / 100000.0;
     CommonSettings[common::SpectrumCursorLine] = 0;
-    binding_.Load();
 }
 
 // ---- Pipeline
@@ -247,7 +251,6 @@ void TARAnForm::Redo()
 
 void TARAnForm::Show()
 {
-    binding_.Store();
     const ArResult& r = result_;
     const auto k = size_t(r.GridPoints);
     // The line runs over the computed grid; a band may reach past it (up to
@@ -297,7 +300,7 @@ void TARAnForm::Show()
     Chart2->SetFoot(FootWithBridged(ArOrderLine(r), r.BP.BridgedSamples, r.ARPoints));
     // The spin edit shows the order fitted: a block of n samples allows n - 1.
     if (r.ModelOrder != ModelOrder && r.OrderCapped)
-        binding_.Set(ModelOrder, r.ModelOrder);
+        choices().Set(ModelOrder, r.ModelOrder);
 
     ApplyAxes();
     RedrawCharts();
@@ -410,8 +413,7 @@ void TARAnForm::ApplyProfile()
 
 void TARAnForm::ProfileApplied()
 {
-    // Every choice round-trips through its slot.
-    LoadChoices();
+    ReadSettings();
     Redo();
 }
 
@@ -496,7 +498,7 @@ void TARAnForm::SeyIndex1Click()
     const std::optional<int> order =
         AskIndex(window(), ModelOrder, QStringLiteral("Model Order"), QStringLiteral("Order"));
     if (order)
-        binding_.Set(ModelOrder, *order);
+        choices().Set(ModelOrder, *order);
     Redo();
 }
 

@@ -139,7 +139,8 @@ TTrendForm::TTrendForm(QWidget* parent) : TAnalysisWindow(TrendSpec(), parent)
         a->setCheckable(true);
         toggleButtons_[k] = b;
         toggleItems_[k++] = a;
-        binding_.Flag(user_.*t.flag, t.slot, WindowChoices::FlagRead::One)
+        choices()
+            .Flag(user_.*t.flag, t.slot, WindowChoices::FlagRead::One)
             .Button(b)
             .Action(a)
             .OnChange(changed);
@@ -147,7 +148,8 @@ TTrendForm::TTrendForm(QWidget* parent) : TAnalysisWindow(TrendSpec(), parent)
     QAction* grid = showMenu->addAction(QStringLiteral("&Grid"));
     grid->setObjectName(QStringLiteral("Grid1"));
     grid->setCheckable(true);
-    binding_.Flag(user_.grid, trend::shown::Grid, WindowChoices::FlagRead::One)
+    choices()
+        .Flag(user_.grid, trend::shown::Grid, WindowChoices::FlagRead::One)
         .Action(grid)
         .WrittenOnChange()
         .OnChange(changed);
@@ -306,7 +308,6 @@ bool TTrendForm::RangeTrendAvailable() const
 void TTrendForm::ApplyProfile()
 {
     const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
-    binding_.Load();
     UpdateShown();
 
     for (TrendSeries* s : {&rriSeries, &bpSeries}) {
@@ -402,10 +403,6 @@ void TTrendForm::DrawTrend()
     for (Chart* c : {ChartTrend, Chart2})
         for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
             c->SetGridVisible(axis, shown_.grid);
-
-    // The flags carry over to the next Trend window; the measurement mode's
-    // temporary ones do not.
-    binding_.Store();
 
     SetFitLabels(0, WholeGroup, result_.whole[SeriesId::RRI]);
     SetFitLabels(1, WholeGroup, result_.whole[bpId]);

@@ -266,13 +266,13 @@ TEST_F(FFTWindow, CommandsChangeTheChoicesAndKeepThemInTheSettings)
                a.AreaSource == b.AreaSource && a.ShowResults == b.ShowResults &&
                a.NormalizedUnits == b.NormalizedUnits;
     };
-    const TFFTAnForm::Choices before = win->choices();
+    const TFFTAnForm::Choices before = win->chosen();
     win->action("Presentation2")->trigger();
-    EXPECT_TRUE(same(win->choices(), before));
+    EXPECT_TRUE(same(win->chosen(), before));
     Click(win->windowButton(0));
     TFFTAnForm* again = Open();
     ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(same(again->choices(), before));
+    EXPECT_TRUE(same(again->chosen(), before));
     EXPECT_TRUE(again->sbLinePlot->isChecked());
     EXPECT_FALSE(again->sbBarPlot->isChecked());
 }

@@ -209,7 +209,7 @@ TEST_F(SpectrumWindowControls, FFTAreaModeGreysTheCaptionsOfTheHiddenValuesOnly)
         SCOPED_TRACE(areas ? "areas" : "spectrum");
         if (w->sbAreaPlot->isChecked() != areas)
             Click(w->sbAreaPlot);
-        ASSERT_EQ(w->choices().ShowAreas, areas);
+        ASSERT_EQ(w->chosen().ShowAreas, areas);
         for (const char* name : ratioCaptions) {
             const auto* caption = w->findChild<QLabel*>(QString::fromLatin1(name));
             ASSERT_NE(caption, nullptr) << name;
