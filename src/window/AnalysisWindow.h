@@ -1,13 +1,15 @@
 #pragma once
 // The family of analysis windows. A window declares what it is (caption,
 // profile page, results-file types, whether it has charts, blood-pressure
-// buttons or a measurement mode) and implements its computation and its
-// presentation; the family runs the pipeline (inputs -> compute -> profile
-// -> show) and owns every command the windows share: the toolbar with the
-// eight window buttons, the menus, Save As, Print, Preview with its busy
-// guard, Printer Setup, the two charts as bitmap files, on the clipboard and
-// in their editors, the display profiles and Preferences, Help, About, the
-// navigation protocol, the SP/MP/DP/PP buttons and the measurement mode.
+// buttons or a measurement mode), declares its choices and implements its
+// computation and its presentation; the family holds the choices, runs the
+// pipeline (inputs -> choices loaded -> compute -> profile -> show ->
+// choices stored) and owns every command the windows share: the toolbar
+// with the eight window buttons, the menus, Save As, Print, Preview with its
+// busy guard, Printer Setup, the two charts as bitmap files, on the
+// clipboard and in their editors, the display profiles and Preferences,
+// Help, About, the navigation protocol, the SP/MP/DP/PP buttons and the
+// measurement mode.
 // HACKING.md ("The analysis-window family") shows how a window is built.
 #include <array>
 #include <functional>
@@ -217,7 +219,8 @@ class TAnalysisWindow : public QMainWindow
     const AnalysisWindowSpec& spec() const { return spec_; }
     AnalysisKind kind() const { return spec_.kind; }
 
-    // The pipeline at creation: inputs -> Compute -> profile -> Show.
+    // The pipeline at creation: inputs -> choices loaded -> Compute -> profile
+    // -> Show -> choices stored.
     void Start();
     // The same again for the current recording and range.
     void Recompute();
