@@ -234,7 +234,7 @@ QWidget* TDesktopForm::control(const char* name) const
     return it == controls_.end() ? nullptr : it->second;
 }
 
-void TDesktopForm::FillPage(int page, const SettingsRecord& profile)
+void TDesktopForm::FillPage(int page, const ProfileRecord& profile)
 {
     const auto rows = ProfilePageSlots(page);
     const auto values = ReadProfilePage(profile, page);
@@ -313,7 +313,7 @@ void TDesktopForm::FormCreate()
     ButtonOK->setEnabled(LivePreview || page == SystemPage);
 
     if (LivePreview && preview_) {
-        const SettingsRecord& p = DesktopSettings[CurrentDesktop];
+        const ProfileRecord& p = DesktopSettings[CurrentDesktop];
         preview_->PreviewGradientStart(p[48]);
         preview_->PreviewPanelColour(p[2]);
         auto* combo = static_cast<QComboBox*>(control("ComboBox1"));

@@ -134,8 +134,8 @@ TEST_F(Globals, ResetGlobalsResetsEverything)
     EXPECT_EQ(BPDataMin, 0);
     EXPECT_EQ(CsvSettings.ColRRI, 0);
     EXPECT_EQ(FinometerExt, "");
-    EXPECT_EQ(CommonSettings, SettingsRecord{});
-    EXPECT_EQ(DesktopSettings[3], SettingsRecord{});
+    EXPECT_EQ(CommonSettings, CommonRecord{});
+    EXPECT_EQ(DesktopSettings[3], ProfileRecord{});
     EXPECT_EQ(CurrentDesktop, 0);
     EXPECT_EQ(PreferencesPage, 0);
     EXPECT_EQ(SelectedBP, 0);

@@ -361,7 +361,7 @@ TEST_F(SegWindow, OpensFromTheButtonAndMenuItemWithTheEnginesSegments)
 TEST_F(SegWindow, ShowTogglesAxesAndSettings)
 {
     Load(Fixture());
-    for (const SettingSlot* s :
+    for (const CommonSlot* s :
          {&segmented::ShowMeanSD, &segmented::ShowMeanPlusSD, &segmented::ShowMean,
           &segmented::ShowSD, &segmented::ShowSource, &segmented::ShowSegmentMarks})
         CommonSettings[*s] = 1;

@@ -181,43 +181,47 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
     // ---- The choices, their slots and the controls that show them
     using C = WindowChoices;
     const auto redo = [this] { Redo(); };
-    binding_.Flag(ShowAreas, common::ar::AreasShown, C::FlagRead::One)
+    choices()
+        .Flag(ShowAreas, common::SpectrumAreasShown, C::FlagRead::One)
         .Button(area)
         .Action(view)
         .OnChange(redo);
-    binding_.Flag(NormalizedUnits, common::ar::NormalizedUnits)
+    choices()
+        .Flag(NormalizedUnits, common::ar::NormalizedUnits)
         .Button(nu)
         .Action(units)
         .OnChange(redo);
-    binding_.Flag(SpectrumGrid, common::ar::SpectrumGrid, C::FlagRead::One)
+    choices()
+        .Flag(SpectrumGrid, common::SpectrumGrid, C::FlagRead::One)
         .Action(grid)
         .WrittenOnChange()
         .OnChange(redo);
-    binding_.Flag(ShowResults, common::ar::ResultsShown, C::FlagRead::One)
+    choices()
+        .Flag(ShowResults, common::ar::ResultsShown, C::FlagRead::One)
         .Button(results)
         .Action(res)
         .OnChange(redo);
     // The spin edit holds the order to its range; the bounded value is kept.
-    binding_.Value(ModelOrder, common::ARModelOrder, C::Clamped(1, ARMaxModelOrder))
+    choices()
+        .Value(ModelOrder, common::ARModelOrder, C::Clamped(1, ARMaxModelOrder))
         .Spin(SpinEdit1)
         .OnChange(redo);
-    LoadChoices();
+    ReadSettings();
 }
 
-// ---- Choices
+// ---- Settings besides the choices
 
-void TARAnForm::LoadChoices()
+void TARAnForm::ReadSettings()
 {
     // The current axis limits in display units.
-    const SettingsRecord& c = CommonSettings;
+    const CommonRecord& c = CommonSettings;
     for (int i = 0; i < TYScARForm::RowCount; ++i) {
         const double scale = i == TYScARForm::FrequencyRow ? 100.0 : 100000.0;
         limits_[size_t(i)] = {double(c[ScaleRows[i].minimum]) / scale,
                               double(c[ScaleRows[i].maximum]) / scale};
     }
     NuLowLimit = double(CommonSettings[common::NuLowLimit]) / 100000.0;
-    CommonSettings[common::ar::CursorHorizontalLine] = 0;
-    binding_.Load();
+    CommonSettings[common::SpectrumCursorLine] = 0;
 }
 
 // ---- Pipeline
@@ -245,7 +249,6 @@ void TARAnForm::Redo()
 
 void TARAnForm::Show()
 {
-    binding_.Store();
     const ArResult& r = result_;
     const auto k = size_t(r.GridPoints);
     // The line runs over the computed grid; a band may reach past it (up to
@@ -295,7 +298,7 @@ void TARAnForm::Show()
     Chart2->SetFoot(FootWithBridged(ArOrderLine(r), r.BP.BridgedSamples, r.ARPoints));
     // The spin edit shows the order fitted: a block of n samples allows n - 1.
     if (r.ModelOrder != ModelOrder && r.OrderCapped)
-        binding_.Set(ModelOrder, r.ModelOrder);
+        choices().Set(ModelOrder, r.ModelOrder);
 
     ApplyAxes();
     RedrawCharts();
@@ -313,7 +316,7 @@ void TARAnForm::Show()
 
 void TARAnForm::ApplyAxes()
 {
-    const SettingsRecord& c = CommonSettings;
+    const CommonRecord& c = CommonSettings;
     // The frequency axis: automatic in 0.1 Hz steps (0.5 Hz in the QZ
     // edition) up to the computed grid, or the limits in ten steps.
     const double step = inputs().analysis.samples.step;
@@ -391,7 +394,7 @@ void TARAnForm::FillRatios(const ArChannel& ch, const std::array<QLabel*, 5>& la
 
 void TARAnForm::ApplyProfile()
 {
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     const int width = p[ar::WiderLines] == 1 ? 2 : 1;
     for (platform::ChartSeries* s : {Series1, Series6}) {
         s->SetColor(ColorFromSetting(ColorSetting(p[ar::Line])));
@@ -408,8 +411,7 @@ void TARAnForm::ApplyProfile()
 
 void TARAnForm::ProfileApplied()
 {
-    // Every choice round-trips through its slot.
-    LoadChoices();
+    ReadSettings();
     Redo();
 }
 
@@ -494,7 +496,7 @@ void TARAnForm::SeyIndex1Click()
     const std::optional<int> order =
         AskIndex(window(), ModelOrder, QStringLiteral("Model Order"), QStringLiteral("Order"));
     if (order)
-        binding_.Set(ModelOrder, *order);
+        choices().Set(ModelOrder, *order);
     Redo();
 }
 

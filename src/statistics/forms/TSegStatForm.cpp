@@ -52,7 +52,7 @@ double At(const std::vector<double>& v, int i)
 }
 
 struct FlagInfo {
-    const SettingSlot* slot;
+    const CommonSlot* slot;
     const char* button;
     const char* text;
     const char* hint;
@@ -165,9 +165,8 @@ TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), p
         b->setCheckable(true);
         showButtons[size_t(f)] = b;
         LockWhileMeasuring(b);
-        // Show writes them back too: a mode's hiding of the source curve is
-        // not kept.
-        binding_.Flag(show_[size_t(f)], *info.slot, WindowChoices::FlagRead::One)
+        choices()
+            .Flag(show_[size_t(f)], *info.slot, WindowChoices::FlagRead::One)
             .Button(b)
             .Action(item)
             .OnChange([this] { Show(); });
@@ -176,8 +175,10 @@ TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), p
     Grid1 = showMenu->addAction(QStringLiteral("&Grid"));
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setCheckable(true);
-    binding_.Flag(gridVisible_, segmented::GridShown, WindowChoices::FlagRead::One)
-        .InProfile()
+    // Kept in the profile, written only when the user changes it.
+    choices()
+        .Flag(gridVisible_, segmented::GridShown, WindowChoices::FlagRead::One)
+        .WrittenOnChange()
         .Action(Grid1)
         .OnChange([this] { Show(); });
 
@@ -468,13 +469,7 @@ void TSegStatForm::Show()
         for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
             c->SetGridVisible(axis, gridVisible_);
 
-    // The flags carry over to the next window; a mode's hiding of the
-    // source curve is not a choice of the user.
     const bool mode = Measuring() || tTestMode_;
-    for (int f = 0; f < ShowFlagCount; ++f) {
-        const bool on = f == Source && mode ? savedShowSource_ : show_[size_t(f)];
-        CommonSettings[*Flags()[size_t(f)].slot] = on ? 1 : 0;
-    }
 
     // The segment means as points while a mode is on, for the search and
     // the circles; a mean that cannot be computed has no point (NaN): it is
@@ -497,12 +492,12 @@ void TSegStatForm::Show()
     for (ChartSeriesSet* set : {&rriSeries, &bpSeries}) {
         set->meanPlusSD->SetVisible(show_[MeanPlusSD]);
         set->whisker->SetVisible(show_[MeanPlusSD]);
-        set->source->SetVisible(show_[Source]);
+        set->source->SetVisible(ShowFlagOn(Source));
         set->mean->SetVisible(show_[Mean]);
         set->meanSD->SetVisible(show_[MeanSD]);
         set->sd->SetVisible(show_[SD]);
     }
-    const SettingsRecord& profile = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const ProfileRecord& profile = DesktopSettings[ValidDesktop(CurrentDesktop)];
     const QColor marks = ColorFromSetting(ColorSetting(profile[segmented::SegmentMarksColour]));
     const AnalysisInput& a = inputs().analysis;
     for (Chart* c : {ChartEBars, Chart2}) {
@@ -555,7 +550,7 @@ void TSegStatForm::ScaleValueAxes()
             // the beats it is made from, never with the resampling's overshoot.
             Extremes e;
             const SegmentSeries& s = result_.segments.series[side.id];
-            if (show_[Source]) {
+            if (ShowFlagOn(Source)) {
                 const ValueSpan beats = RangeReadingSpan(a, side.id);
                 e.Add(beats.min);
                 e.Add(beats.max);
@@ -688,10 +683,9 @@ StatgrQRContent TSegStatForm::reportContent() const
 
 void TSegStatForm::ApplyProfile()
 {
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
-    binding_.Load();
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     penWidth_ = p[segmented::WiderLines] == 1 ? 2 : 1;
-    auto colour = [&](const SettingSlot& slot) { return ColorFromSetting(ColorSetting(p[slot])); };
+    auto colour = [&](const ProfileSlot& slot) { return ColorFromSetting(ColorSetting(p[slot])); };
     for (ChartSeriesSet* set : {&rriSeries, &bpSeries}) {
         set->source->SetColor(colour(segmented::SourceColour));
         set->meanPlusSD->SetColor(colour(segmented::MeanPlusSDColour));
@@ -748,8 +742,6 @@ void TSegStatForm::SetReadOutsShown(bool shown)
 
 void TSegStatForm::EnterMode()
 {
-    savedShowSource_ = show_[Source];
-    show_[Source] = false;
     // The read-outs stay empty until the mouse reaches a segment.
     for (SidePanel* p : {&left, &right})
         for (QLabel* v : p->readValues)
@@ -760,8 +752,13 @@ void TSegStatForm::EnterMode()
 
 void TSegStatForm::LeaveMode()
 {
-    show_[Source] = savedShowSource_;
     SetReadOutsShown(false);
+}
+
+bool TSegStatForm::ShowFlagOn(ShowFlag flag) const
+{
+    // A mode (measurement, t-test) hides the source curve; the choice stays.
+    return show_[size_t(flag)] && !(flag == Source && (Measuring() || tTestMode_));
 }
 
 void TSegStatForm::MeasuringChanged(bool on)

@@ -10,7 +10,6 @@
 
 #include "statistics/SegResults.h"
 #include "window/AnalysisWindow.h"
-#include "window/WindowChoices.h"
 
 class QCheckBox;
 class QCPItemText;
@@ -91,7 +90,7 @@ class TSegStatForm : public TAnalysisWindow
     void ChartMouseDown(Qt::MouseButton button);
 
     // What the window shows.
-    bool ShowFlagOn(ShowFlag flag) const { return show_[size_t(flag)]; }
+    bool ShowFlagOn(ShowFlag flag) const;
     bool TTestMode() const { return tTestMode_; }
     int SegmentCount() const { return int(result_.segments.grid.count); }
     const SegmentStatisticsResult& segments() const { return result_.segments; }
@@ -130,10 +129,8 @@ class TSegStatForm : public TAnalysisWindow
 
     StatisticsResult result_;
     SegmentGrid grid_;
-    std::array<AxisScale, 2> valueScale_{}; // RRI, blood pressure: as last set
-    std::array<bool, ShowFlagCount> show_{};
-    bool savedShowSource_ = false;
-    WindowChoices binding_;
+    std::array<AxisScale, 2> valueScale_{};  // RRI, blood pressure: as last set
+    std::array<bool, ShowFlagCount> show_{}; // the show choices
     bool gridVisible_ = true;
     int penWidth_ = 1;
     bool tTestMode_ = false;

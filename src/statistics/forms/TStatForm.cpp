@@ -204,7 +204,7 @@ void TStatForm::Show()
 
 void TStatForm::ApplyProfile()
 {
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     const QColor panel = ColorFromSetting(ColorSetting(p[statistics::Panel]));
     const QColor subtitlesBack = ColorFromSetting(ColorSetting(p[statistics::SubtitlesBack]));
     const QColor title = ColorFromSetting(ColorSetting(p[statistics::Subtitles]));

@@ -643,7 +643,7 @@ TEST_F(SpectrumWindowsFixes, EveryChartSavesAsABitmapWithItsFootInTheFootColour)
 TEST_F(SpectrumWindowsFixes, FftReadOutIsClearedWhenTheSpectrumTypeChanges)
 {
     LoadFixture();
-    CommonSettings[common::fftwindow::ShowAreas] = 0;
+    CommonSettings[common::SpectrumAreasShown] = 0;
     auto* w = Open<TFFTAnForm>(FFTButton);
     ASSERT_NE(w, nullptr);
     const QRect plot = w->ChartFFT->PlotRect();
