@@ -15,7 +15,7 @@ void BM_OpenARWindow(benchmark::State& state)
         qen::BandLimits.BandMin = {0.0, 0.003, 0.04, 0.15, 0.4};
         qen::BandLimits.BandMax = {0.003, 0.04, 0.15, 0.4, 1.0};
         qen::CommonSettings[qen::common::ARModelOrder] = 16;
-        qen::CommonSettings[qen::common::ar::AreasShown] = 1;
+        qen::CommonSettings[qen::common::SpectrumAreasShown] = 1;
         qen::CommonSettings[qen::common::ar::ResultsShown] = 1;
         qen::RegisterARWindow(area);
     });

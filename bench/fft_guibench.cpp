@@ -18,9 +18,9 @@ void BM_OpenFFTWindow(benchmark::State& state)
         qen::CommonSettings[w::ShowLine] = 1;
         qen::CommonSettings[w::Smoothing] = 1;
         qen::CommonSettings[qen::common::FFTSmoothingIndex] = 10;
-        qen::CommonSettings[w::ShowAreas] = 1;
+        qen::CommonSettings[qen::common::SpectrumAreasShown] = 1;
         qen::CommonSettings[w::ShowResults] = 1;
-        qen::CommonSettings[w::NuLowLimit] = 4000;
+        qen::CommonSettings[qen::common::NuLowLimit] = 4000;
         qen::CommonSettings[qen::common::fftscale::Frequency.automatic] = 1;
         for (size_t b = 0; b < 5; ++b)
             qen::BandLimits.BandEnabled[b] = true;

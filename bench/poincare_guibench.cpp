@@ -12,8 +12,8 @@ void BM_OpenPoincareWindow(benchmark::State& state)
 {
     qen::bench::OpenWindowLoop(state, qen::AnalysisKind::Poincare, [](QWidget*) {
         using namespace qen;
-        for (const SettingSlot& s : {poincare::ShowPoints, poincare::ShowSlope, poincare::ShowSD,
-                                     poincare::ShowEllipse, poincare::AutoScale})
+        for (const CommonSlot& s : {poincare::ShowPoints, poincare::ShowSlope, poincare::ShowSD,
+                                    poincare::ShowEllipse, poincare::AutoScale})
             CommonSettings[s] = 1;
         CommonSettings[poincare::PointSize] = 4;
         RegisterPoincareWindow();

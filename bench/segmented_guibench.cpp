@@ -14,7 +14,7 @@ void BM_OpenSegmentedWindow(benchmark::State& state)
     qen::bench::OpenWindowLoop(state, qen::AnalysisKind::Segmented, [](QWidget* area) {
         qen::SegmentLength = 900;
         qen::CommonSettings[qen::common::SegmentLength] = 900;
-        for (const qen::SettingSlot* s :
+        for (const qen::CommonSlot* s :
              {&qen::segmented::ShowMeanSD, &qen::segmented::ShowMeanPlusSD,
               &qen::segmented::ShowMean, &qen::segmented::ShowSD, &qen::segmented::ShowSource,
               &qen::segmented::ShowSegmentMarks})

@@ -12,7 +12,7 @@ void BM_OpenTrendWindow(benchmark::State& state)
 {
     qen::bench::OpenWindowLoop(state, qen::AnalysisKind::Trend, [](QWidget*) {
         // Everything shown: source, whole, segments and their marks.
-        for (const qen::SettingSlot& s :
+        for (const qen::CommonSlot& s :
              {qen::trend::shown::Whole, qen::trend::shown::Segmented, qen::trend::shown::Source,
               qen::trend::shown::Marks, qen::trend::shown::Grid})
             qen::CommonSettings[s] = 1;

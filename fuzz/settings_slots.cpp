@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         lines.push_back(line);
         pos = nl == std::string::npos ? text.size() : nl + 1;
     }
-    SettingsRecord record{};
+    SlotValues record{};
     for (int k = 1; k <= SettingsSlots; ++k) {
         int64_t v = 0;
         const bool there = size_t(k) <= lines.size() && Reference(lines[size_t(k - 1)], v);

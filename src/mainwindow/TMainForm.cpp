@@ -247,20 +247,20 @@ void TMainForm::BuildMenus()
         AnalysisKind kind;
         const char* name;
         const char* caption;
-        void (TMainForm::*handler)();
     };
     const Item items[] = {
-        {AnalysisKind::Statistics, "Statistics1", "&Statistics", &TMainForm::Statistics1Click},
-        {AnalysisKind::Segmented, "StatGraph1", "Se&gmented Statistics", &TMainForm::EBars1Click},
-        {AnalysisKind::Trend, "Trend1", "&Trend", &TMainForm::Trend1Click},
-        {AnalysisKind::Histogram, "Histogram1", "&Histogram", &TMainForm::Histogram1Click},
-        {AnalysisKind::Poincare, "Scatterogram1", "&Poincare Plot", &TMainForm::sbScatClick},
-        {AnalysisKind::AR, "AR1", "Auto&regressive Spectrum", &TMainForm::ARClick},
-        {AnalysisKind::FFT, "FFT1", "&FFT Spectrum", &TMainForm::FFT1Click},
+        {AnalysisKind::Statistics, "Statistics1", "&Statistics"},
+        {AnalysisKind::Segmented, "StatGraph1", "Se&gmented Statistics"},
+        {AnalysisKind::Trend, "Trend1", "&Trend"},
+        {AnalysisKind::Histogram, "Histogram1", "&Histogram"},
+        {AnalysisKind::Poincare, "Scatterogram1", "&Poincare Plot"},
+        {AnalysisKind::AR, "AR1", "Auto&regressive Spectrum"},
+        {AnalysisKind::FFT, "FFT1", "&FFT Spectrum"},
     };
     for (const Item& it : items) {
         QAction* a = AddAction(analyse, QString::fromLatin1(it.name),
-                               QString::fromLatin1(it.caption), it.handler);
+                               QString::fromLatin1(it.caption), nullptr);
+        connect(a, &QAction::triggered, this, [this, kind = it.kind] { OpenAnalysis(kind); });
         a->setCheckable(true);
         analyseItems_[it.kind] = a;
     }
@@ -361,7 +361,7 @@ void TMainForm::BuildToolbar()
     for (size_t k = 1; k < windowButtons_.size(); ++k) {
         const AnalysisKind kind = *WindowButtons()[k].kind;
         connect(windowButtons_[k], &QToolButton::clicked, this,
-                [this, kind] { OpenAnalysis(kind, analyseItems_[kind]); });
+                [this, kind] { OpenAnalysis(kind); });
     }
     windowButtons_[0]->setEnabled(false); // the time-domain view is this window
 
@@ -457,7 +457,7 @@ const platform::Chart* TMainForm::LogoChart() const
 
 // ---- Analysis windows ----------------------------------------------------
 
-void TMainForm::OpenAnalysis(AnalysisKind kind, QAction* item)
+void TMainForm::OpenAnalysis(AnalysisKind kind)
 {
     if (AnalyseCheck(kind) || !HasAnalysisWindow(kind)) {
         OpenAnalysisWindow(mdiArea_, kind); // beeps and says why
@@ -477,7 +477,7 @@ void TMainForm::OpenAnalysis(AnalysisKind kind, QAction* item)
         Timedomainplot1Click();
         return;
     }
-    if (item)
+    if (QAction* item = analyseItems_[kind])
         item->setChecked(true);
 }
 
@@ -489,35 +489,6 @@ void TMainForm::LayOutNow()
         l->invalidate();
         l->activate();
     }
-}
-
-void TMainForm::Statistics1Click()
-{
-    OpenAnalysis(AnalysisKind::Statistics, analyseItems_[AnalysisKind::Statistics]);
-}
-void TMainForm::EBars1Click()
-{
-    OpenAnalysis(AnalysisKind::Segmented, analyseItems_[AnalysisKind::Segmented]);
-}
-void TMainForm::Trend1Click()
-{
-    OpenAnalysis(AnalysisKind::Trend, analyseItems_[AnalysisKind::Trend]);
-}
-void TMainForm::Histogram1Click()
-{
-    OpenAnalysis(AnalysisKind::Histogram, analyseItems_[AnalysisKind::Histogram]);
-}
-void TMainForm::sbScatClick()
-{
-    OpenAnalysis(AnalysisKind::Poincare, analyseItems_[AnalysisKind::Poincare]);
-}
-void TMainForm::ARClick()
-{
-    OpenAnalysis(AnalysisKind::AR, analyseItems_[AnalysisKind::AR]);
-}
-void TMainForm::FFT1Click()
-{
-    OpenAnalysis(AnalysisKind::FFT, analyseItems_[AnalysisKind::FFT]);
 }
 
 void TMainForm::Timedomainplot1Click()

@@ -61,14 +61,9 @@ class TMainForm : public QMainWindow, public MainWindowCommands, public ProfileP
     // names another).
     void FormCreate(char flavour, const QString& programFolder = {});
 
-    // Commands the analysis windows call.
-    void Statistics1Click() override;
-    void EBars1Click() override;
-    void Trend1Click() override;
-    void Histogram1Click() override;
-    void sbScatClick() override;
-    void ARClick() override;
-    void FFT1Click() override;
+    // Commands the analysis windows call; OpenAnalysis is also the Analyse
+    // menu's and the window buttons' command.
+    void OpenAnalysis(AnalysisKind kind) override;
     void Timedomainplot1Click() override;
     void FileOpen() override;
     void FileExit() override;
@@ -110,7 +105,6 @@ class TMainForm : public QMainWindow, public MainWindowCommands, public ProfileP
   private:
     void BuildMenus();
     void BuildToolbar();
-    void OpenAnalysis(AnalysisKind kind, QAction* item);
     void LayOutNow();
     void UpdateAnalyseAvailability();
     QAction* AddAction(QMenu* menu, const QString& name, const QString& caption,

@@ -176,17 +176,24 @@ struct TImportSettings {
     bool ShowMarkers = false;
 };
 
+// The record a settings slot belongs to: the common settings or a display
+// profile. The slot's type says it, so a slot of one record cannot index
+// the other.
+enum class SlotRecord : uint8_t { Common, Profile };
+
 // One slot of a settings record (SettingsSlots.h names them all): its
 // number, the value used when neither the file nor its template holds a
 // usable one, and, for the slots whose values are checked on reading, the
 // accepted range.
-struct SettingSlot {
+template <SlotRecord R> struct SettingSlot {
     int index = 0; // 1..SettingsSlots; 0: none
     const char* name = "";
     int64_t fallback = 0;
     bool checked = false; // values outside min..max are replaced on reading
     int64_t min = 0, max = 0;
 };
+using CommonSlot = SettingSlot<SlotRecord::Common>;
+using ProfileSlot = SettingSlot<SlotRecord::Profile>;
 
 // A measuring marker of the main window.
 struct TMeasureMarker {
@@ -196,13 +203,23 @@ struct TMeasureMarker {
     int32_t SampleIndex = 0;
 };
 
-// Slot values are 64-bit so that scaled settings never overflow. Indexed by
-// slot number (1..250, element 0 unused) or by a named slot.
-struct SettingsRecord : Array1<int64_t, SettingsSlots> {
-    using Array1<int64_t, SettingsSlots>::operator[];
-    int64_t& operator[](const SettingSlot& s) { return (*this)[size_t(s.index)]; }
-    int64_t operator[](const SettingSlot& s) const { return (*this)[size_t(s.index)]; }
+// The values of a settings file by slot number (1..250, element 0 unused),
+// as the files are read and written. Slot values are 64-bit so that scaled
+// settings never overflow.
+using SlotValues = Array1<int64_t, SettingsSlots>;
+
+// A settings record: indexed by a named slot of its own record, or by number
+// where a whole file is read or written.
+template <SlotRecord R> struct SettingsRecord : SlotValues {
+    SettingsRecord() = default;
+    // The values of a file, taken as this record's.
+    explicit SettingsRecord(const SlotValues& values) : SlotValues(values) {}
+    using SlotValues::operator[];
+    int64_t& operator[](const SettingSlot<R>& s) { return (*this)[size_t(s.index)]; }
+    int64_t operator[](const SettingSlot<R>& s) const { return (*this)[size_t(s.index)]; }
 };
+using CommonRecord = SettingsRecord<SlotRecord::Common>;
+using ProfileRecord = SettingsRecord<SlotRecord::Profile>;
 
 enum class EditionKind : uint8_t { Standard = 0, QZ = 1 };
 

@@ -24,7 +24,6 @@ const Array1<const char*, SeriesCount> SeriesUnits = {"", "ms", "mmHg", "mmHg", 
 const Array1<const char*, SeriesCount> SeriesTitles = {"",           "RRI (ms)",   "SBP (mmHg)",
                                                        "MBP (mmHg)", "DBP (mmHg)", "PP (mmHg)"};
 const Array1<const char*, BPSeriesCount> BPNames = {"", "SBP", "MBP", "DBP", "PP"};
-const std::array<const char*, BandCount> BandNames = {"ULF", "VLF", " LF", " HF", "VHF"};
 const std::array<const char*, 4> SpectrumKinds = {"Amplitude", "RMS", "Power", "Autoregressive"};
 const std::array<const char*, 12> WindowNames = {
     "Rectangular", "Hanning",        "Hamming",         "FlatTop",   "Bartlet",         "Blackman",

@@ -1,6 +1,7 @@
 #pragma once
 // The fixed texts of the program: file names by edition, series titles and
-// units, band, spectrum, window and statistic labels.
+// units, spectrum, window and statistic labels (the bands' names are in
+// model/Bands.h).
 #include <array>
 
 #include "model/DataTypes.h"
@@ -24,7 +25,6 @@ extern const std::array<const char*, 2> ExampleFileNames;
 extern const Array1<const char*, SeriesCount> SeriesUnits;
 extern const Array1<const char*, SeriesCount> SeriesTitles;
 extern const Array1<const char*, BPSeriesCount> BPNames;
-extern const std::array<const char*, BandCount> BandNames;
 extern const std::array<const char*, 4> SpectrumKinds;
 extern const std::array<const char*, 12> WindowNames;
 extern const Array1<const char*, 15> StatLabels;

@@ -18,6 +18,12 @@ enum class SlotKind { Colour, Flag, Index };
 enum class ChoiceList { None, Direction, Pattern };
 
 struct SlotBinding {
+    // A row is made from a profile slot: a common slot has no place here.
+    constexpr SlotBinding(const ProfileSlot& s, SlotKind k, const char* edit, const char* colour,
+                          const char* text, ChoiceList items = ChoiceList::None)
+        : slot(s.index), kind(k), control(edit), button(colour), caption(text), list(items)
+    {
+    }
     int slot; // the index of a slot named in state/SettingsSlots.h
     SlotKind kind;
     const char* control; // colour edit, check box or combo box
@@ -46,9 +52,9 @@ const SlotBinding* FindSlot(int page, int slot);
 int64_t ControlValueFromSlot(const SlotBinding& b, int64_t slot);
 
 // Reads a page of a profile into control values, in table order.
-std::vector<int64_t> ReadProfilePage(const SettingsRecord& profile, int page);
+std::vector<int64_t> ReadProfilePage(const ProfileRecord& profile, int page);
 // Stores control values (table order) into a profile; only that page's slots change.
-void StoreProfilePage(SettingsRecord& profile, int page, std::span<const int64_t> values);
+void StoreProfilePage(ProfileRecord& profile, int page, std::span<const int64_t> values);
 
 // A CurrentDesktop usable as an index (1..3); anything else reads as Standard.
 uint8_t ValidDesktop(int64_t desktop);

@@ -68,8 +68,9 @@ bool LeadingInteger(std::string_view s, int64_t& value)
 
 // Reads one settings file into record, filling what the file lacks from the
 // template, and notes what went wrong.
-bool LoadSlots(const std::string& fileName, SettingsRecord& record,
-               std::span<const SettingSlot> checked, SettingsProblems* problems)
+template <SlotRecord R>
+bool LoadSlots(const std::string& fileName, SettingsRecord<R>& record,
+               std::span<const SettingSlot<R>> checked, SettingsProblems* problems)
 {
     namespace fs = std::filesystem;
     const std::string path = ProgramFile(fileName);
@@ -110,13 +111,13 @@ bool LoadSlots(const std::string& fileName, SettingsRecord& record,
                 ++bad;
         }
     }
-    for (const SettingSlot& r : checked) {
+    for (const SettingSlot<R>& r : checked) {
         if (!r.checked)
             continue;
         int64_t& v = record[r];
         if (v >= r.min && v <= r.max)
             continue;
-        const int64_t t = tmpl.values[r];
+        const int64_t t = tmpl.values[size_t(r.index)];
         v = (tmpl.found[r.index] && t >= r.min && t <= r.max) ? t : r.fallback;
         if (read && file.found[r.index])
             ++bad;
@@ -187,7 +188,7 @@ bool ReadSlotFile(const std::string& path, SlotFile& out)
     return true;
 }
 
-bool WriteSlotFile(const std::string& path, const SettingsRecord& record, std::string* error)
+bool WriteSlotFile(const std::string& path, const SlotValues& record, std::string* error)
 {
     std::string text;
     text.reserve(SettingsSlots * 8);
@@ -202,7 +203,7 @@ bool LoadDesktop(const std::string& fileName, int profile, SettingsProblems* pro
 {
     if (profile < 1 || profile > ProfileCount)
         return false;
-    return LoadSlots(fileName, DesktopSettings[profile], {}, problems);
+    return LoadSlots<SlotRecord::Profile>(fileName, DesktopSettings[profile], {}, problems);
 }
 
 bool LoadCommonSettings(SettingsProblems* problems)
@@ -229,7 +230,7 @@ bool SaveAllSettings(std::string* error)
         CommonSettings[common::SelectedBP] = SelectedBP;
     struct Item {
         const char* name;
-        const SettingsRecord* record;
+        const SlotValues* record;
     };
     const Item items[] = {
         {CustomFileNames[Edition], &DesktopSettings[3]},

@@ -49,14 +49,13 @@ std::string TemplateName(const std::string& fileName);
 // found[k] tells whether line k held an integer. False when the file
 // cannot be read.
 struct SlotFile {
-    SettingsRecord values{};
+    SlotValues values{};
     Array1<bool, SettingsSlots> found{};
 };
 bool ReadSlotFile(const std::string& path, SlotFile& out);
 
 // Writes 250 slots, one decimal integer a line, CR LF, in one step.
-bool WriteSlotFile(const std::string& path, const SettingsRecord& record,
-                   std::string* error = nullptr);
+bool WriteSlotFile(const std::string& path, const SlotValues& record, std::string* error = nullptr);
 
 // Reads profile 1..3 from ProgramDir joined with fileName.
 bool LoadDesktop(const std::string& fileName, int profile, SettingsProblems* problems = nullptr);

@@ -13,6 +13,7 @@
 #include "base/NumText.h"
 #include "base/StrCon.h"
 #include "import/EcgIntervals.h"
+#include "model/Bands.h"
 #include "settings/ProgramFolder.h"
 
 namespace qen
@@ -23,9 +24,6 @@ namespace
 
 constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
-
-constexpr double BandMinDefaults[BandCount] = {0.0, 0.003, 0.04, 0.15, 0.4};
-constexpr double BandMaxDefaults[BandCount] = {0.003, 0.04, 0.15, 0.4, 1.0};
 
 class KeyReader
 {
@@ -354,25 +352,26 @@ int ReadSystemKeys(const IniDocument& ini)
     ReadImport(r, ImportFormat::Text, TextSettings);
     ReadImport(r, ImportFormat::Nexfin, NexfinSettings);
 
-    for (int k = 0; k < BandCount; ++k) {
-        const auto lo = r.Limit(BandMinKeys[k]);
-        const auto hi = r.Limit(BandMaxKeys[k]);
-        double mn = lo.value_or(BandMinDefaults[k]);
-        double mx = hi.value_or(BandMaxDefaults[k]);
+    for (size_t k = 0; k < BandCount; ++k) {
+        const SpectralBand& band = Bands[k];
+        const auto lo = r.Limit(band.keys.min);
+        const auto hi = r.Limit(band.keys.max);
+        double mn = lo.value_or(band.defaults.min);
+        double mx = hi.value_or(band.defaults.max);
         if (!(mn < mx)) {
             // A band must have a width; an inverted pair is not used.
             if (lo && hi)
                 r.CountBad();
-            mn = BandMinDefaults[k];
-            mx = BandMaxDefaults[k];
+            mn = band.defaults.min;
+            mx = band.defaults.max;
         }
-        BandLimits.BandMin[static_cast<size_t>(k)] = mn;
-        BandLimits.BandMax[static_cast<size_t>(k)] = mx;
+        BandLimits.BandMin[k] = mn;
+        BandLimits.BandMax[k] = mx;
     }
-    for (int k = 0; k < BandCount; ++k) {
-        bool enabled = BandLimits.BandEnabled[static_cast<size_t>(k)];
-        r.Boolean(FreqLimitsSection, BandEnableKeys[k], enabled);
-        BandLimits.BandEnabled[static_cast<size_t>(k)] = enabled;
+    for (size_t k = 0; k < BandCount; ++k) {
+        bool enabled = BandLimits.BandEnabled[k];
+        r.Boolean(FreqLimitsSection, Bands[k].keys.enable, enabled);
+        BandLimits.BandEnabled[k] = enabled;
     }
     return r.Bad();
 }
@@ -444,14 +443,13 @@ void StoreShutdownSettings()
 {
     IniDocument& ini = SystemIni();
     ini.WriteString(syskey::SystemSection, syskey::ResultsDirectory, StoredFolder(ResultsDir));
-    for (int k = 0; k < BandCount; ++k) {
-        const auto i = static_cast<size_t>(k);
-        ini.WriteBool(syskey::FreqLimitsSection, syskey::BandEnableKeys[k],
-                      BandLimits.BandEnabled[i]);
-        ini.WriteString(syskey::FreqLimitsSection, syskey::BandMinKeys[k],
-                        FormatGeneral(BandLimits.BandMin[i]));
-        ini.WriteString(syskey::FreqLimitsSection, syskey::BandMaxKeys[k],
-                        FormatGeneral(BandLimits.BandMax[i]));
+    for (size_t k = 0; k < BandCount; ++k) {
+        const SpectralBand& band = Bands[k];
+        ini.WriteBool(syskey::FreqLimitsSection, band.keys.enable, BandLimits.BandEnabled[k]);
+        ini.WriteString(syskey::FreqLimitsSection, band.keys.min,
+                        FormatGeneral(BandLimits.BandMin[k]));
+        ini.WriteString(syskey::FreqLimitsSection, band.keys.max,
+                        FormatGeneral(BandLimits.BandMax[k]));
     }
 }
 

@@ -32,14 +32,8 @@ inline constexpr const char* FinometerSection = convert::FinometerSection;
 inline constexpr const char* TextSection = convert::TextSection;
 inline constexpr const char* FinometerExtension = "file extension"; // "Finometer Format"
 inline constexpr const char* TextExtension = "file exstension";     // "Text Format"
+// Its keys are in the band table (model/Bands.h).
 inline constexpr const char* FreqLimitsSection = "Freq. Limits";
-// Per band ULF, VLF, LF, HF, VHF.
-inline constexpr const char* BandEnableKeys[5] = {"ulf-enable", "vlf-enable", "lf-enable",
-                                                  "hf-enable", "vhf-enable"};
-inline constexpr const char* BandMinKeys[5] = {"f-ulf-min", "f-vlf-min", "f-lf-min", "f-hf-min",
-                                               "f-vhf-min"};
-inline constexpr const char* BandMaxKeys[5] = {"f-ulf-max", "f-vlf-max", "f-lf-max", "f-hf-max",
-                                               "f-vhf-max"};
 } // namespace syskey
 
 // SystemIni() (Variable.h) is the INI document of the system settings file;

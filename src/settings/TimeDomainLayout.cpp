@@ -83,11 +83,11 @@ std::vector<LogoPoint> LogoCurve()
     return points;
 }
 
-TimeDomainStyle TimeDomainStyleFrom(const SettingsRecord& p, const SettingsRecord& c)
+TimeDomainStyle TimeDomainStyleFrom(const ProfileRecord& p, const CommonRecord& c)
 {
     TimeDomainStyle s;
     s.look = ReadChartLook(p, timeview::Look);
-    auto colour = [&](const SettingSlot& slot) { return ColorSetting(p[slot]); };
+    auto colour = [&](const ProfileSlot& slot) { return ColorSetting(p[slot]); };
     s.rri = colour(timeview::RRIColour);
     s.sbp = colour(timeview::SBPColour);
     s.mbp = colour(timeview::MBPColour);

@@ -72,7 +72,7 @@ struct TimeDomainStyle {
     int32_t segmentLength = 0;
 };
 
-TimeDomainStyle TimeDomainStyleFrom(const SettingsRecord& profile, const SettingsRecord& common);
+TimeDomainStyle TimeDomainStyleFrom(const ProfileRecord& profile, const CommonRecord& common);
 
 // Manual axis increment: a fifth of the span.
 inline double ManualIncrement(double min, double max)

@@ -2,6 +2,7 @@
 
 #include "base/CompilerQuirks.h"
 #include "base/NumText.h"
+#include "model/Bands.h"
 #include "model/Vocabulary.h"
 
 namespace qen
@@ -16,7 +17,7 @@ constexpr const char* Eol = "\r\n";
 // the whole block only with an LF power.
 void RatioBlock(std::string& out, const ArChannel& ch)
 {
-    const double lf = ch.BandPowerAbs[2], hf = ch.BandPowerAbs[3];
+    const double lf = ch.BandPowerAbs[LFBand], hf = ch.BandPowerAbs[HFBand];
     if (lf == 0)
         return;
     if (hf != 0) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/Bands.h"
+
 namespace qen
 {
 
@@ -70,7 +72,7 @@ ChannelBands IntegrateBands(const BandSpectrum& s, const TBandLimits& bands, dou
         r.BandPowerAbsTotal += r.BandPowerAbs[b];
         r.BandPowerNUTotal += r.BandPowerNU[b];
     }
-    r.Ratios = RatiosOf(r.BandPowerAbs[2], r.BandPowerAbs[3], mean);
+    r.Ratios = RatiosOf(r.BandPowerAbs[LFBand], r.BandPowerAbs[HFBand], mean);
     return r;
 }
 

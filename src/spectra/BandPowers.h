@@ -3,7 +3,7 @@
 // into absolute and normalised powers with their peaks, the base of
 // normalised units, the LF/HF ratios and the coefficients of variation.
 //
-// Band b is 0 ULF, 1 VLF, 2 LF, 3 HF, 4 VHF, as in TBandLimits. A value that
+// Band b is row b of Bands (model/Bands.h), as in TBandLimits. A value that
 // cannot be computed (a zero or missing divisor, no line in a band to peak
 // at, a channel without a usable fit) is NotComputable() and written "n/a".
 #include <array>

@@ -5,6 +5,7 @@
 
 #include "base/CompilerQuirks.h"
 #include "base/NumText.h"
+#include "model/Bands.h"
 #include "model/Vocabulary.h"
 
 namespace qen
@@ -29,10 +30,10 @@ const char* BPName(const FftFileInfo& info)
 // and CCV HF only with HF power too.
 void AddRatios(std::string& out, const ChannelBands& c)
 {
-    if (c.BandPowerAbs[2] == 0)
+    if (c.BandPowerAbs[LFBand] == 0)
         return;
     const SpectralRatios& q = c.Ratios;
-    if (c.BandPowerAbs[3] != 0) {
+    if (c.BandPowerAbs[HFBand] != 0) {
         out += "LF/HF = " + FormatFixed(q.LFHF, 4) + Eol;
         out += "LF/(LF+HF)= " + FormatFixed(q.LFShare, 4) + Eol;
         out += "HF/(LF+HF)= " + FormatFixed(q.HFShare, 4) + Eol;
@@ -179,7 +180,7 @@ std::vector<std::string> FftReportBandLines(const FftChannel& c, const TBandLimi
         const auto i = static_cast<size_t>(b);
         if (!bands.BandEnabled[i])
             continue;
-        lines.push_back(std::string(BandNames[i]) + "    " + FormatFixed(bands.BandMin[i], 3) +
+        lines.push_back(std::string(Bands[i].name) + "    " + FormatFixed(bands.BandMin[i], 3) +
                         " - " + FormatFixed(bands.BandMax[i], 3) +
                         FormatFixed(c.BandPeakFreq[i], 13, 3) +
                         FormatFixed(c.BandPowerAbs[i], 13, 3) +

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "model/Bands.h"
+
 namespace qen
 {
 
@@ -282,9 +284,7 @@ void PrepareFftSpectra(int points, int windowIndex)
     FftParams p;
     p.Input.RRI = rri;
     p.Input.BP = bp;
-    p.Input.Bands.BandEnabled = {true, true, true, true, true};
-    p.Input.Bands.BandMin = {0, 0.003, 0.04, 0.15, 0.4};
-    p.Input.Bands.BandMax = {0.003, 0.04, 0.15, 0.4, 1};
+    p.Input.Bands = DefaultBandLimits();
     p.FFTWindowIndex = windowIndex;
     ComputeFftSpectra(p);
 }

@@ -10,7 +10,7 @@ namespace qen
 namespace
 {
 
-constexpr std::array<SettingSlot, 15> Common = {
+constexpr std::array<CommonSlot, 15> Common = {
     common::SegmentLinesShown, common::RRIAxisMin,        common::RRIAxisMax,
     common::SegmentLength,     common::DecimalsBasic,     common::DecimalsExtended,
     common::RRIAxisAutomatic,  common::FFTSmoothingIndex, common::SegmentedAutoScale,
@@ -20,7 +20,7 @@ constexpr std::array<SettingSlot, 15> Common = {
 
 } // namespace
 
-std::span<const SettingSlot> CommonSlots()
+std::span<const CommonSlot> CommonSlots()
 {
     return Common;
 }
@@ -47,7 +47,7 @@ const ChartLookSlots* ChartLookSlotsOfPage(int page)
     }
 }
 
-ChartLook ReadChartLook(const SettingsRecord& p, const ChartLookSlots& s)
+ChartLook ReadChartLook(const ProfileRecord& p, const ChartLookSlots& s)
 {
     ChartLook look;
     look.panel = ColorSetting(p[s.panel]);

@@ -30,8 +30,8 @@ double RRIDataMin = 0, RRIDataMax = 0, BPDataMin = 0, BPDataMax = 0;
 TImportSettings CsvSettings, NexfinSettings, FinometerSettings, ChartSettings, TextSettings;
 std::string FinometerExt, TextFormatExt;
 
-SettingsRecord CommonSettings{};
-Array1<SettingsRecord, ProfileCount> DesktopSettings{};
+CommonRecord CommonSettings{};
+Array1<ProfileRecord, ProfileCount> DesktopSettings{};
 uint8_t CurrentDesktop = 0;
 int32_t PreferencesPage = 0;
 uint8_t SelectedBP = 0;
@@ -77,8 +77,8 @@ void ResetGlobals()
         TImportSettings{};
     FinometerExt.clear();
     TextFormatExt.clear();
-    CommonSettings = SettingsRecord{};
-    DesktopSettings = Array1<SettingsRecord, ProfileCount>{};
+    CommonSettings = CommonRecord{};
+    DesktopSettings = Array1<ProfileRecord, ProfileCount>{};
     CurrentDesktop = 0;
     PreferencesPage = 0;
     SelectedBP = 0;

@@ -41,8 +41,8 @@ extern double RRIDataMin, RRIDataMax, BPDataMin, BPDataMax;
 extern TImportSettings CsvSettings, NexfinSettings, FinometerSettings, ChartSettings, TextSettings;
 extern std::string FinometerExt, TextFormatExt; // at most 4 characters, no dot
 
-extern SettingsRecord CommonSettings;
-extern Array1<SettingsRecord, ProfileCount> DesktopSettings;
+extern CommonRecord CommonSettings;
+extern Array1<ProfileRecord, ProfileCount> DesktopSettings;
 extern uint8_t CurrentDesktop;  // 1..3
 extern int32_t PreferencesPage; // 1..9
 extern uint8_t SelectedBP;      // 1..4

@@ -476,7 +476,12 @@ void TAnalysisWindow::BuildToolBar()
             button->setChecked(true);
             button->setAttribute(Qt::WA_TransparentForMouseEvents);
         } else {
-            connect(button, &QToolButton::clicked, this, [this, &b] { WindowButtonClick(b); });
+            connect(button, &QToolButton::clicked, this, [this, &b] {
+                if (b.kind)
+                    OpenOther(*b.kind);
+                else
+                    sbTDClick();
+            });
             button->setEnabled(!b.kind || HasAnalysisWindow(*b.kind));
         }
     }
@@ -599,10 +604,12 @@ void TAnalysisWindow::Recompute()
 {
     platform::BusyCursor busy;
     inputs_ = CurrentWindowInputs();
+    choices_.Load();
     Compute(inputs_);
     ApplyDisplayProfile();
     NoteBPReadings();
     Show();
+    choices_.Store();
 }
 
 bool TAnalysisWindow::RangeHasReadings(SeriesId s) const
@@ -660,42 +667,16 @@ void TAnalysisWindow::SetBandLimits(const TBandLimits& bands)
 platform::ReportForm TAnalysisWindow::FillReport(platform::ReportPaper paper)
 {
     platform::ReportForm form = NewReportForm(spec_.caption, paper, {20.0, 15.0, 21.5, 18.0});
-    AddReportHead(form, MainCommands ? MainCommands->LogoChart() : nullptr);
+    AddReportHead(form, ReportLogo());
     return form;
 }
 
-// ---- Navigation
-
-void TAnalysisWindow::WindowButtonClick(const WindowButton& button)
+const platform::Chart* TAnalysisWindow::ReportLogo() const
 {
-    if (!button.kind) {
-        sbTDClick();
-        return;
-    }
-    switch (*button.kind) {
-    case AnalysisKind::Statistics:
-        sbStatisticsClick();
-        break;
-    case AnalysisKind::Segmented:
-        sbEBarsClick();
-        break;
-    case AnalysisKind::Trend:
-        SbTrendClick();
-        break;
-    case AnalysisKind::Histogram:
-        sbhistogramClick();
-        break;
-    case AnalysisKind::Poincare:
-        sbScatClick();
-        break;
-    case AnalysisKind::AR:
-        SbARClick();
-        break;
-    case AnalysisKind::FFT:
-        sbFFTClick();
-        break;
-    }
+    return MainCommands ? MainCommands->LogoChart() : nullptr;
 }
+
+// ---- Navigation
 
 void TAnalysisWindow::Release()
 {
@@ -706,34 +687,47 @@ void TAnalysisWindow::Release()
         deleteLater();
 }
 
+std::optional<Refusal> TAnalysisWindow::WindowButtonCheck(AnalysisKind kind) const
+{
+    // The main window's checks, with the window buttons' shorter texts.
+    switch (kind) {
+    case AnalysisKind::Segmented: {
+        const auto check = CheckSegmentCount(SegmentCount());
+        if (check == SegmentCountCheck::Ok)
+            return std::nullopt;
+        std::string text = SegmentCountMessage(check);
+        if (!LongSegmentMessages())
+            text = text.substr(0, text.find("\r\n"));
+        return Refusal{check == SegmentCountCheck::TooFew ? platform::MsgKind::Information
+                                                          : platform::MsgKind::Warning,
+                       text};
+    }
+    case AnalysisKind::AR:
+        if (!SpectralSelectionOk())
+            return Refusal{platform::MsgKind::Warning,
+                           "Selected file is too short for AR Analysis!"};
+        return std::nullopt;
+    case AnalysisKind::FFT:
+        if (!SpectralSelectionOk())
+            return Refusal{platform::MsgKind::Warning,
+                           "Selected file is too short for FFT Analysis!"};
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
 void TAnalysisWindow::OpenOther(AnalysisKind kind)
 {
+    if (auto refusal = WindowButtonCheck(kind)) {
+        Refuse(refusal->kind, refusal->text);
+        return;
+    }
     if (!MainCommands)
         return;
+    // The new window exists before this one goes: Release only posts it.
     HandingOver();
-    switch (kind) {
-    case AnalysisKind::Statistics:
-        MainCommands->Statistics1Click();
-        break;
-    case AnalysisKind::Segmented:
-        MainCommands->EBars1Click();
-        break;
-    case AnalysisKind::Trend:
-        MainCommands->Trend1Click();
-        break;
-    case AnalysisKind::Histogram:
-        MainCommands->Histogram1Click();
-        break;
-    case AnalysisKind::Poincare:
-        MainCommands->sbScatClick();
-        break;
-    case AnalysisKind::AR:
-        MainCommands->ARClick();
-        break;
-    case AnalysisKind::FFT:
-        MainCommands->FFT1Click();
-        break;
-    }
+    MainCommands->OpenAnalysis(kind);
     Release();
 }
 
@@ -743,56 +737,6 @@ void TAnalysisWindow::sbTDClick()
     if (MainCommands)
         MainCommands->Timedomainplot1Click();
     Release();
-}
-
-void TAnalysisWindow::sbStatisticsClick()
-{
-    OpenOther(AnalysisKind::Statistics);
-}
-void TAnalysisWindow::SbTrendClick()
-{
-    OpenOther(AnalysisKind::Trend);
-}
-void TAnalysisWindow::sbhistogramClick()
-{
-    OpenOther(AnalysisKind::Histogram);
-}
-void TAnalysisWindow::sbScatClick()
-{
-    OpenOther(AnalysisKind::Poincare);
-}
-
-void TAnalysisWindow::sbEBarsClick()
-{
-    const auto check = CheckSegmentCount(SegmentCount());
-    if (check != SegmentCountCheck::Ok) {
-        std::string text = SegmentCountMessage(check);
-        if (!LongSegmentMessages())
-            text = text.substr(0, text.find("\r\n"));
-        Refuse(check == SegmentCountCheck::TooFew ? platform::MsgKind::Information
-                                                  : platform::MsgKind::Warning,
-               text);
-        return;
-    }
-    OpenOther(AnalysisKind::Segmented);
-}
-
-void TAnalysisWindow::SbARClick()
-{
-    if (!SpectralSelectionOk()) {
-        Refuse(platform::MsgKind::Warning, "Selected file is too short for AR Analysis!");
-        return;
-    }
-    OpenOther(AnalysisKind::AR);
-}
-
-void TAnalysisWindow::sbFFTClick()
-{
-    if (!SpectralSelectionOk()) {
-        Refuse(platform::MsgKind::Warning, "Selected file is too short for FFT Analysis!");
-        return;
-    }
-    OpenOther(AnalysisKind::FFT);
 }
 
 void TAnalysisWindow::SbOpenClick()
@@ -831,8 +775,16 @@ void TAnalysisWindow::About1Click()
 void TAnalysisWindow::SetDesktop(uint8_t desktop)
 {
     CurrentDesktop = desktop;
+    ProfileCommandDone();
+}
+
+void TAnalysisWindow::ProfileCommandDone()
+{
+    // The choices kept in the display profile are the new profile's.
+    choices_.Load();
     ApplyDisplayProfile();
     ProfileApplied();
+    choices_.Store();
 }
 
 void TAnalysisWindow::Standard1Click()
@@ -853,12 +805,7 @@ void TAnalysisWindow::Preferences1Click()
     if (spec_.preferencesPage <= 0 || ValidDesktop(CurrentDesktop) != 3)
         return;
     RunPreferences(
-        spec_.preferencesPage,
-        [this] {
-            ApplyDisplayProfile();
-            ProfileApplied();
-        },
-        nullptr);
+        spec_.preferencesPage, [this] { ProfileCommandDone(); }, nullptr);
 }
 
 // ---- Results file and reports
@@ -881,6 +828,7 @@ void TAnalysisWindow::FileSaveAsItemClick()
     FileStatus status;
     {
         platform::BusyCursor busy;
+        RepaintCharts();
         status = WriteFileAtomic(picked.fileName.toStdString(), ResultsText(kind));
     }
     if (!status.ok)
@@ -901,9 +849,7 @@ void TAnalysisWindow::sbPreviewClick()
 void TAnalysisWindow::FilePrintSetupItemClick()
 {
     platform::PrinterSetup(this);
-    for (platform::Chart* c : {RRIChart(), BPChart()})
-        if (c)
-            c->Redraw();
+    RepaintCharts();
 }
 
 // ---- Charts
@@ -912,6 +858,11 @@ void TAnalysisWindow::SaveChartAsBitmap(platform::Chart* chart)
 {
     if (!chart || !SaveChartBitmap(*chart))
         return;
+    RepaintCharts();
+}
+
+void TAnalysisWindow::RepaintCharts()
+{
     for (platform::Chart* c : {RRIChart(), BPChart()})
         if (c)
             c->Redraw();

@@ -1,13 +1,15 @@
 #pragma once
 // The family of analysis windows. A window declares what it is (caption,
 // profile page, results-file types, whether it has charts, blood-pressure
-// buttons or a measurement mode) and implements its computation and its
-// presentation; the family runs the pipeline (inputs -> compute -> profile
-// -> show) and owns every command the windows share: the toolbar with the
-// eight window buttons, the menus, Save As, Print, Preview with its busy
-// guard, Printer Setup, the two charts as bitmap files, on the clipboard and
-// in their editors, the display profiles and Preferences, Help, About, the
-// navigation protocol, the SP/MP/DP/PP buttons and the measurement mode.
+// buttons or a measurement mode), declares its choices and implements its
+// computation and its presentation; the family holds the choices, runs the
+// pipeline (inputs -> choices loaded -> compute -> profile -> show ->
+// choices stored) and owns every command the windows share: the toolbar
+// with the eight window buttons, the menus, Save As, Print, Preview with its
+// busy guard, Printer Setup, the two charts as bitmap files, on the
+// clipboard and in their editors, the display profiles and Preferences,
+// Help, About, the navigation protocol, the SP/MP/DP/PP buttons and the
+// measurement mode.
 // HACKING.md ("The analysis-window family") shows how a window is built.
 #include <array>
 #include <functional>
@@ -26,6 +28,7 @@
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "state/WindowInputs.h"
+#include "window/WindowChoices.h"
 
 class QAction;
 class QMdiArea;
@@ -49,13 +52,9 @@ class MainWindowCommands
 {
   public:
     virtual ~MainWindowCommands() = default;
-    virtual void Statistics1Click() = 0;
-    virtual void EBars1Click() = 0;
-    virtual void Trend1Click() = 0;
-    virtual void Histogram1Click() = 0;
-    virtual void sbScatClick() = 0;
-    virtual void ARClick() = 0;
-    virtual void FFT1Click() = 0;
+    // The Analyse command of a window: its check (a refusal beeps and says
+    // why), then the window in front of the time-domain view.
+    virtual void OpenAnalysis(AnalysisKind kind) = 0;
     virtual void Timedomainplot1Click() = 0;
     virtual void FileOpen() = 0;
     virtual void FileExit() = 0;
@@ -220,7 +219,8 @@ class TAnalysisWindow : public QMainWindow
     const AnalysisWindowSpec& spec() const { return spec_; }
     AnalysisKind kind() const { return spec_.kind; }
 
-    // The pipeline at creation: inputs -> Compute -> profile -> Show.
+    // The pipeline at creation: inputs -> choices loaded -> Compute -> profile
+    // -> Show -> choices stored.
     void Start();
     // The same again for the current recording and range.
     void Recompute();
@@ -247,14 +247,10 @@ class TAnalysisWindow : public QMainWindow
     const WindowInputs& inputs() const { return inputs_; }
 
     // ---- Commands (also bound to the toolbar and the menus)
+    // The window buttons: back to the time-domain view (also Close), or
+    // another analysis window in place of this one after the button's check.
     void sbTDClick();
-    void sbStatisticsClick();
-    void sbEBarsClick();
-    void SbTrendClick();
-    void sbhistogramClick();
-    void sbScatClick();
-    void SbARClick();
-    void sbFFTClick();
+    void OpenOther(AnalysisKind kind);
     void SbOpenClick();
     void FileExitItemClick();
     void HelpContents1Click();
@@ -297,12 +293,14 @@ class TAnalysisWindow : public QMainWindow
     // After a profile command (Standard, Presentation, Custom, Preferences
     // confirmed): what the window redraws besides ApplyProfile.
     virtual void ProfileApplied() {}
-    // The results file; filterIndex is the save dialog's chosen type (1-based).
+    // The results file; filterIndex is the save dialog's chosen type
+    // (1-based). Only the text: the family repaints the charts around it.
     virtual std::string ResultsText(int filterIndex) { return {}; }
     // Called before the save dialog and after a type was chosen.
     virtual int ResultsFilterIndex() const { return 1; }
     virtual void ResultsFilterChosen(int filterIndex) {}
-    // The report on a paper: a new form with ReportFrame's head and foot.
+    // The report on a paper: a new form with ReportFrame's head (its logo
+    // ReportLogo()) and foot.
     virtual platform::ReportForm FillReport(platform::ReportPaper paper);
     // The RRI and BP charts of the chart commands.
     virtual platform::Chart* RRIChart() const { return nullptr; }
@@ -326,6 +324,14 @@ class TAnalysisWindow : public QMainWindow
     // ---- What the family gives
     // The central area the window lays its controls on.
     QWidget* client() const { return client_; }
+    // The logo every report copies into its head: the main window's logo
+    // chart; null (the built-in logo curve) without a main window.
+    const platform::Chart* ReportLogo() const;
+    // The window's choices, declared once in its constructor. The family
+    // loads them from their slots before Compute and after a profile
+    // command (a choice kept in the profile is the new profile's), and
+    // stores them after Show; a change through a control writes its slot.
+    WindowChoices& choices() { return choices_; }
     // Controls the measurement mode disables besides the family's commands.
     void LockWhileMeasuring(QWidget* control) { measureLocked_.emplace_back(control); }
     void LockWhileMeasuring(QAction* action) { measureLockedActions_.emplace_back(action); }
@@ -352,18 +358,22 @@ class TAnalysisWindow : public QMainWindow
     void SetBandLimits(const TBandLimits& bands);
 
   private:
-    void WindowButtonClick(const WindowButton& button);
+    std::optional<Refusal> WindowButtonCheck(AnalysisKind kind) const;
     void BuildToolBar();
     void BuildMenus();
-    void OpenOther(AnalysisKind kind);
     void SetDesktop(uint8_t desktop);
+    void ProfileCommandDone();
     void SaveChartAsBitmap(platform::Chart* chart);
+    // Both charts drawn anew (a transient cursor line goes), after a dialog
+    // of the File menu.
+    void RepaintCharts();
     void ChartMouseMove(platform::Chart* chart, const QPoint& pos);
     QAction* AddAction(QMenu* menu, const QString& name, const QString& caption,
                        void (TAnalysisWindow::*handler)(), const QString& shortcut = {});
 
     AnalysisWindowSpec spec_;
     WindowInputs inputs_;
+    WindowChoices choices_;
     WindowReport report_;
     QToolBar* toolBar_ = nullptr;
     QWidget* strip_ = nullptr;

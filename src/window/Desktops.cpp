@@ -233,7 +233,7 @@ QWidget* TDesktopForm::control(const char* name) const
     return it == controls_.end() ? nullptr : it->second;
 }
 
-void TDesktopForm::FillPage(int page, const SettingsRecord& profile)
+void TDesktopForm::FillPage(int page, const ProfileRecord& profile)
 {
     const auto rows = ProfilePageSlots(page);
     const auto values = ReadProfilePage(profile, page);
@@ -312,11 +312,11 @@ void TDesktopForm::FormCreate()
     ButtonOK->setEnabled(LivePreview || page == SystemPage);
 
     if (LivePreview && preview_) {
-        const SettingsRecord& p = DesktopSettings[CurrentDesktop];
+        const ProfileRecord& p = DesktopSettings[CurrentDesktop];
         preview_->PreviewGradientStart(p[timeview::EndColour]);
         preview_->PreviewPanelColour(p[timeview::Panel]);
         auto* combo = static_cast<QComboBox*>(control("ComboBox1"));
-        const SettingSlot& direction = timeview::GradientDirection;
+        const ProfileSlot& direction = timeview::GradientDirection;
         combo->setCurrentIndex(
             int(ControlValueFromSlot(*FindSlot(1, direction.index), p[direction])));
         preview_->PreviewGradientDirection(combo->currentIndex());

@@ -66,7 +66,7 @@ class TDesktopForm : public QDialog
     int ShowModal();
 
     // Fills the controls of a profile page from a profile.
-    void FillPage(int page, const SettingsRecord& profile);
+    void FillPage(int page, const ProfileRecord& profile);
     // The control values of a page in slot-table order.
     std::vector<int64_t> PageValues(int page) const;
 

@@ -24,10 +24,12 @@ WindowChoices::Choice& WindowChoices::Add()
     return *choices_.back();
 }
 
-WindowChoices::Choice& WindowChoices::Flag(bool& value, const SettingSlot& slot, FlagRead read)
+WindowChoices::Choice& WindowChoices::AddFlag(bool& value, SlotRecord record, int slot,
+                                              FlagRead read)
 {
     Choice& c = Add();
     c.flag_ = &value;
+    c.record_ = record;
     c.slot_ = slot;
     c.read_ = read == FlagRead::One ? ReadValue([](int64_t v) { return v == 1 ? 1 : 0; })
                                     : ReadValue([](int64_t v) { return v != 0 ? 1 : 0; });
@@ -41,10 +43,12 @@ WindowChoices::Choice& WindowChoices::Flag(bool& value)
     return c;
 }
 
-WindowChoices::Choice& WindowChoices::Value(int& value, const SettingSlot& slot, ReadValue read)
+WindowChoices::Choice& WindowChoices::AddValue(int& value, SlotRecord record, int slot,
+                                               ReadValue read)
 {
     Choice& c = Add();
     c.value_ = &value;
+    c.record_ = record;
     c.slot_ = slot;
     c.read_ = std::move(read);
     return c;
@@ -98,6 +102,7 @@ void WindowChoices::Set(int& value, int v)
     if (Choice* c = Find(&value)) {
         c->Write();
         c->ShowControls();
+        ShowIndicators();
     }
 }
 
@@ -107,6 +112,7 @@ void WindowChoices::Set(bool& value, bool v)
     if (Choice* c = Find(&value)) {
         c->Write();
         c->ShowControls();
+        ShowIndicators();
     }
 }
 
@@ -118,13 +124,6 @@ WindowChoices::ReadValue WindowChoices::Raw()
 WindowChoices::ReadValue WindowChoices::Clamped(int lo, int hi)
 {
     return [lo, hi](int64_t v) { return int(std::clamp<int64_t>(v, lo, hi)); };
-}
-
-WindowChoices::ReadValue WindowChoices::Checked(const SettingSlot& slot)
-{
-    return [slot](int64_t v) {
-        return int(!slot.checked || (v >= slot.min && v <= slot.max) ? v : slot.fallback);
-    };
 }
 
 // ---- One choice
@@ -144,20 +143,22 @@ void WindowChoices::Choice::Put(int v)
 
 int64_t& WindowChoices::Choice::Slot() const
 {
-    SettingsRecord& record =
-        inProfile_ ? DesktopSettings[ValidDesktop(CurrentDesktop)] : CommonSettings;
-    return record[slot_];
+    SlotValues& record =
+        record_ == SlotRecord::Profile
+            ? static_cast<SlotValues&>(DesktopSettings[ValidDesktop(CurrentDesktop)])
+            : static_cast<SlotValues&>(CommonSettings);
+    return record[size_t(slot_)];
 }
 
 void WindowChoices::Choice::Read()
 {
-    if (slot_.index != 0)
+    if (slot_ != 0)
         Put(read_(Slot()));
 }
 
 void WindowChoices::Choice::Write() const
 {
-    if (slot_.index != 0)
+    if (slot_ != 0)
         Slot() = Get();
 }
 
@@ -237,12 +238,6 @@ WindowChoices::Choice& WindowChoices::Choice::Spin(QSpinBox* spin)
 WindowChoices::Choice& WindowChoices::Choice::OnChange(std::function<void()> changed)
 {
     changed_ = std::move(changed);
-    return *this;
-}
-
-WindowChoices::Choice& WindowChoices::Choice::InProfile()
-{
-    inProfile_ = true;
     return *this;
 }
 

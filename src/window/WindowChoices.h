@@ -1,15 +1,18 @@
 #pragma once
 // A window's choices, each declared once: the value the window computes
 // with, the settings slot that keeps it and the controls that show it
-// (menu items, buttons, a combo box, a spin box). Load() reads every value
-// from its slot when the window opens; Store() writes every slot; both check
-// every control from the values. A change the user makes through a control
-// sets the value, writes its slot, brings the choice's other controls in
-// line and then runs the choice's OnChange (usually the window's redraw).
-// Controls are set without running their handlers again.
+// (menu items, buttons, a combo box, a spin box). The window family holds
+// each window's choices: Load() reads every value from its slot before the
+// window computes (and again after a profile command); Store() writes every
+// slot after it has shown its results; both check every control from the
+// values. A change the user makes through a control sets the value, writes
+// its slot, brings the choice's other controls in line and then runs the
+// choice's OnChange (usually the window's redraw). Controls are set without
+// running their handlers again.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/DataTypes.h"
@@ -45,8 +48,6 @@ class WindowChoices
         Choice& Spin(QSpinBox* spin);
         // Run after the user changed the choice (value and slot already set).
         Choice& OnChange(std::function<void()> changed);
-        // The slot is one of the current display profile's, not common.
-        Choice& InProfile();
         // Store() leaves the slot alone: it is written only when the user
         // changes the choice (a hand-edited value the read replaces stays).
         Choice& WrittenOnChange();
@@ -69,7 +70,9 @@ class WindowChoices
         WindowChoices* owner_ = nullptr;
         bool* flag_ = nullptr;
         int* value_ = nullptr;
-        SettingSlot slot_;
+        // The slot: in CommonSettings, or in the current display profile.
+        SlotRecord record_ = SlotRecord::Common;
+        int slot_ = 0; // none
         ReadValue read_;
         std::vector<Mark> marks_;
         QComboBox* combo_ = nullptr;
@@ -77,7 +80,6 @@ class WindowChoices
         QSpinBox* spin_ = nullptr;
         std::function<void()> changed_;
         bool storeWrites_ = true;
-        bool inProfile_ = false;
     };
 
     WindowChoices();
@@ -85,10 +87,20 @@ class WindowChoices
     WindowChoices(const WindowChoices&) = delete;
     WindowChoices& operator=(const WindowChoices&) = delete;
 
-    Choice& Flag(bool& value, const SettingSlot& slot, FlagRead read = FlagRead::NonZero);
+    // A choice kept in a slot of CommonSettings, or of the current display
+    // profile (read again from the profile in use at every Load).
+    template <SlotRecord R>
+    Choice& Flag(bool& value, const SettingSlot<R>& slot, FlagRead read = FlagRead::NonZero)
+    {
+        return AddFlag(value, R, slot.index, read);
+    }
+    template <SlotRecord R>
+    Choice& Value(int& value, const SettingSlot<R>& slot, ReadValue read = Raw())
+    {
+        return AddValue(value, R, slot.index, std::move(read));
+    }
     // A flag kept in no slot, only shown by its controls.
     Choice& Flag(bool& value);
-    Choice& Value(int& value, const SettingSlot& slot, ReadValue read = Raw());
     // A menu item whose check shows a state of several choices (Bar, Line,
     // Both, None of two flags); Store() sets it.
     void Indicator(QAction* action, std::function<bool()> checked);
@@ -98,8 +110,8 @@ class WindowChoices
     // Every slot from its value (but those written on change) and every
     // control from its value.
     void Store();
-    // A value set by the window (a dialog's answer): its slot and controls
-    // follow, OnChange does not run.
+    // A value set by the window (a dialog's answer, a menu item that sets
+    // two choices): its slot and controls follow, OnChange does not run.
     void Set(int& value, int v);
     void Set(bool& value, bool v);
 
@@ -107,10 +119,17 @@ class WindowChoices
     // its value is outside its checked range.
     static ReadValue Raw();
     static ReadValue Clamped(int lo, int hi);
-    static ReadValue Checked(const SettingSlot& slot);
+    template <SlotRecord R> static ReadValue Checked(const SettingSlot<R>& slot)
+    {
+        return [slot](int64_t v) {
+            return int(!slot.checked || (v >= slot.min && v <= slot.max) ? v : slot.fallback);
+        };
+    }
 
   private:
     Choice& Add();
+    Choice& AddFlag(bool& value, SlotRecord record, int slot, FlagRead read);
+    Choice& AddValue(int& value, SlotRecord record, int slot, ReadValue read);
     void ShowAll();
     void ShowIndicators();
     Choice* Find(const void* value);

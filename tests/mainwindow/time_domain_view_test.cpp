@@ -45,7 +45,7 @@ constexpr uint32_t Blue = 0xFF0000, Red = 0x0000FF, Green = 0x008000, Purple = 0
                    Teal = 0x808000, White = 0xFFFFFF, Silver = 0xC0C0C0, Grey = 0x808080,
                    Orange = 0x0080FF, Lime = 0x00FF00, Fuchsia = 0xFF00FF, BtnFace = 0x8000000F;
 
-void SetStandardProfile(SettingsRecord& p)
+void SetStandardProfile(ProfileRecord& p)
 {
     p[timeview::RRIColour] = Blue;
     p[timeview::Panel] = BtnFace;

@@ -52,4 +52,6 @@ plant "a slot by number" src/statistics/forms/TStatForm.cpp \
 plant "a slot by number through a name bound to the record" src/spectra/forms/TARAnForm.cpp \
   "$(printf 'namespace qen {\nvoid PlantedAlias(int d)\n{\n    auto& p = DesktopSettings[size_t(d)];\n    p[55] = 1;\n}\n}')" 'p[55] = 1'
 plant "a slot by number through a parameter of the record's type" src/spectra/forms/TFFTAnForm.cpp \
-  "$(printf 'namespace qen {\nint64_t PlantedParameter(const SettingsRecord& profile)\n{\n    return profile[150];\n}\n}')" 'profile[150]'
+  "$(printf 'namespace qen {\nint64_t PlantedParameter(const ProfileRecord& profile)\n{\n    return profile[150];\n}\n}')" 'profile[150]'
+plant "a slot by number through a parameter of the record template" src/statistics/forms/TTrendForm.cpp \
+  "$(printf 'namespace qen {\nint64_t PlantedTemplate(SettingsRecord<SlotRecord::Common>& common)\n{\n    return common[22];\n}\n}')" 'common[22]'

@@ -35,7 +35,7 @@ TEST(ProfileSlots, EveryPageOwnsDistinctSlots)
 
 TEST(ProfileSlots, ReadAndStoreNormaliseFlagsAndIndexes)
 {
-    SettingsRecord profile{};
+    ProfileRecord profile{};
     profile[1] = clMenu; // system colour kept raw
     profile[10] = 5;     // flag other than 0/1: unchecked
     profile[11] = 1;     // checked
@@ -66,7 +66,7 @@ TEST(ProfileSlots, ReadAndStoreNormaliseFlagsAndIndexes)
             break;
         }
     }
-    SettingsRecord stored = profile;
+    ProfileRecord stored = profile;
     StoreProfilePage(stored, 1, values);
     EXPECT_EQ(stored[10], 0);
     EXPECT_EQ(stored[46], -1);

@@ -40,13 +40,15 @@ template <typename F> std::string SlotText(F value, int count = SettingsSlots)
 
 using SettingsFiles = test::ProgramFolderTest;
 
-SettingsRecord ReadTemplate(const std::string& name)
+// A template's values as a record of its kind.
+template <SlotRecord R = SlotRecord::Profile>
+SettingsRecord<R> ReadTemplate(const std::string& name)
 {
     SlotFile f;
     EXPECT_TRUE(ReadSlotFile((test::SourceProgramDir() / name).string(), f)) << name;
     for (int k = 1; k <= SettingsSlots; ++k)
         EXPECT_TRUE(f.found[k]) << name << " line " << k;
-    return f.values;
+    return SettingsRecord<R>(f.values);
 }
 
 } // namespace
@@ -69,7 +71,7 @@ TEST(SettingsTemplates, ProfilesHoldValuesTheirSlotsAllow)
     for (const char* name : {"QENstandard.qwd", "QENpresenta.qwd", "QENcustom.qwd", "qzQENsta.qwd",
                              "qzQENpre.qwd", "qzQENcus.qwd"}) {
         SCOPED_TRACE(name);
-        const SettingsRecord p = ReadTemplate(name);
+        const ProfileRecord p = ReadTemplate(name);
         for (int s : flags)
             EXPECT_TRUE(p[s] == 0 || p[s] == 1) << "flag slot " << s;
         for (int s : directions)
@@ -89,8 +91,8 @@ TEST(SettingsTemplates, CommonSettingsAreUsableDefaults)
 {
     for (const char* name : {"QENcommon.qwd", "qzQENcom.qwd"}) {
         SCOPED_TRACE(name);
-        const SettingsRecord c = ReadTemplate(name);
-        for (const SettingSlot& r : CommonSlots()) {
+        const CommonRecord c = ReadTemplate<SlotRecord::Common>(name);
+        for (const CommonSlot& r : CommonSlots()) {
             if (r.checked) {
                 EXPECT_TRUE(c[r] >= r.min && c[r] <= r.max) << "slot " << r.index;
             }
@@ -226,7 +228,7 @@ TEST_F(SettingsFiles, QZEditionUsesItsOwnFiles)
 TEST_F(SettingsFiles, DamagedFilesFallBackToTheTemplate)
 {
     CopyTemplates();
-    const SettingsRecord tmpl = ReadTemplate("QENcommon.qwd");
+    const CommonRecord tmpl = ReadTemplate<SlotRecord::Common>("QENcommon.qwd");
     // Values within the ranges of the checked slots, distinct from the template's.
     const auto fileValue = [](int k) -> int64_t {
         switch (k) {
@@ -294,7 +296,7 @@ TEST_F(SettingsFiles, DamagedFilesFallBackToTheTemplate)
         fs::remove(path);
         if (c.exists)
             dir.write("QENcommon.cfg", c.content);
-        CommonSettings = SettingsRecord{};
+        CommonSettings = CommonRecord{};
         SettingsProblems problems;
         EXPECT_TRUE(LoadCommonSettings(&problems));
         ASSERT_EQ(problems.Items().size(), 1u);
@@ -325,7 +327,7 @@ TEST_F(SettingsFiles, NoFileAndNoTemplateGivesBuiltInValues)
     EXPECT_EQ(problems.Items()[1].kind, SettingsProblem::Kind::Missing);
     EXPECT_EQ(DesktopSettings[1][timeview::RRIColour], 0);
     // Slots with a fixed range still get a usable value.
-    for (const SettingSlot& r : CommonSlots()) {
+    for (const CommonSlot& r : CommonSlots()) {
         if (r.checked) {
             EXPECT_TRUE(CommonSettings[r] >= r.min && CommonSettings[r] <= r.max) << r.index;
         }

@@ -10,6 +10,7 @@
 #include "base/CompilerQuirks.h"
 #include "base/IniDocument.h"
 #include "base/NumText.h"
+#include "model/Bands.h"
 #include "settings/SystemSettings.h"
 #include "state/Variable.h"
 #include "support/GlobalsTest.h"
@@ -414,9 +415,8 @@ TEST_F(SystemSettings, ModeZeroSavePersistsTheChangedKeys)
     const std::string text = test::ReadWholeFile(File("QENsystem.cfg"));
     size_t last = text.find("[Freq. Limits]");
     ASSERT_NE(last, std::string::npos);
-    for (int k = 0; k < BandCount; ++k)
-        for (const char* key :
-             {syskey::BandEnableKeys[k], syskey::BandMinKeys[k], syskey::BandMaxKeys[k]}) {
+    for (const SpectralBand& band : Bands)
+        for (const char* key : {band.keys.enable, band.keys.min, band.keys.max}) {
             const size_t at = text.find(std::string("\n") + key + "=", last);
             ASSERT_NE(at, std::string::npos) << key;
             last = at;

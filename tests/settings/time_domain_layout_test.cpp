@@ -151,7 +151,8 @@ TEST(LogoCurve, FlatLineWithOneBeat)
 
 TEST(TimeDomainStyle, ProfileAndCommonSlotsMapToTheView)
 {
-    SettingsRecord p{}, c{};
+    ProfileRecord p{};
+    CommonRecord c{};
     for (int s = 1; s <= SettingsSlots; ++s)
         p[size_t(s)] = RgbToColor(uint8_t(s), uint8_t(s * 2), uint8_t(s * 3));
     p[10] = 1;

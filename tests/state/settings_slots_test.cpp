@@ -18,7 +18,7 @@ TEST(SettingsSlots, CommonSlotsAreDistinctAndTheirFallbacksInRange)
 {
     std::set<int> seen;
     int previous = 0;
-    for (const SettingSlot& s : CommonSlots()) {
+    for (const CommonSlot& s : CommonSlots()) {
         SCOPED_TRACE(s.name);
         EXPECT_GE(s.index, 1);
         EXPECT_LE(s.index, SettingsSlots);
@@ -36,7 +36,7 @@ TEST(SettingsSlots, CommonSlotsAreDistinctAndTheirFallbacksInRange)
 
 TEST(SettingsSlots, CheckedValueFallsBackOutsideTheRange)
 {
-    SettingsRecord r{};
+    CommonRecord r{};
     struct Case {
         int64_t stored, read;
     };
@@ -55,7 +55,7 @@ TEST(SettingsSlots, CheckedValueFallsBackOutsideTheRange)
 // control of that caption stores.
 TEST(SettingsSlots, ChartLookOfEveryPageMatchesItsControls)
 {
-    SettingsRecord profile{};
+    ProfileRecord profile{};
     for (int s = 1; s <= SettingsSlots; ++s)
         profile[size_t(s)] = 0x010203 * s % 0xFFFFFF;
     for (int page = 1; page <= ProfilePageCount; ++page) {
@@ -118,7 +118,7 @@ TEST(SettingsSlots, ChartLookOfEveryPageMatchesItsControls)
 TEST(SettingsSlots, TimeDiagramNamesMatchThePageOne)
 {
     struct Case {
-        SettingSlot slot;
+        ProfileSlot slot;
         const char* caption;
     };
     const Case cases[] = {

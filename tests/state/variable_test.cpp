@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/FileIO.h"
+#include "model/Bands.h"
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
@@ -36,8 +37,8 @@ TEST(Variable, VocabularyAsPrinted)
     const std::string standard = EditionTitles[0];
     EXPECT_EQ(standard.substr(standard.size() - 8), "Analysis");
 
-    EXPECT_STREQ(BandNames[2], " LF");
-    EXPECT_STREQ(BandNames[3], " HF");
+    EXPECT_STREQ(Bands[LFBand].name, " LF");
+    EXPECT_STREQ(Bands[HFBand].name, " HF");
     EXPECT_STREQ(WindowNames[4], "Bartlet");
     EXPECT_STREQ(WindowNames[10], "Cosine Tappered");
     EXPECT_STREQ(StatLabels[10], "Coef. of Variance:");
@@ -126,8 +127,8 @@ TEST_F(Globals, ResetGlobalsResetsEverything)
     EXPECT_EQ(BPDataMin, 0);
     EXPECT_EQ(CsvSettings.ColRRI, 0);
     EXPECT_EQ(FinometerExt, "");
-    EXPECT_EQ(CommonSettings, SettingsRecord{});
-    EXPECT_EQ(DesktopSettings[3], SettingsRecord{});
+    EXPECT_EQ(CommonSettings, CommonRecord{});
+    EXPECT_EQ(DesktopSettings[3], ProfileRecord{});
     EXPECT_EQ(CurrentDesktop, 0);
     EXPECT_EQ(PreferencesPage, 0);
     EXPECT_EQ(SelectedBP, 0);

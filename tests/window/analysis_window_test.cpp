@@ -1,4 +1,4 @@
-// ctest-labels: commands statistics-window
+// ctest-labels: commands statistics-window shape
 #include <filesystem>
 
 #include <QAction>
@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "platform/Chart.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
+#include "settings/ProfileSlots.h"
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
@@ -57,18 +59,13 @@ class TestWindow : public TAnalysisWindow
 struct FakeMain : MainWindowCommands {
     QMdiArea area;
     std::vector<std::string> calls;
-    void Open(AnalysisKind k, const char* name)
+    void OpenAnalysis(AnalysisKind k) override
     {
-        calls.push_back(name);
+        static const char* const names[] = {"Statistics", "EBars", "Trend", "Histogram",
+                                            "Scat",       "AR",    "FFT"};
+        calls.push_back(names[int(k)]);
         OpenAnalysisWindow(&area, k);
     }
-    void Statistics1Click() override { Open(AnalysisKind::Statistics, "Statistics"); }
-    void EBars1Click() override { Open(AnalysisKind::Segmented, "EBars"); }
-    void Trend1Click() override { Open(AnalysisKind::Trend, "Trend"); }
-    void Histogram1Click() override { Open(AnalysisKind::Histogram, "Histogram"); }
-    void sbScatClick() override { Open(AnalysisKind::Poincare, "Scat"); }
-    void ARClick() override { Open(AnalysisKind::AR, "AR"); }
-    void FFT1Click() override { Open(AnalysisKind::FFT, "FFT"); }
     void Timedomainplot1Click() override { calls.push_back("TimeDomain"); }
     void FileOpen() override { calls.push_back("FileOpen"); }
     void FileExit() override { calls.push_back("FileExit"); }
@@ -179,21 +176,22 @@ TEST_F(CommandsTest, SpectraNeedSixtyFiveSamples)
     EXPECT_EQ(tp.prompts.shown[1].request.kind, MsgKind::Warning);
 
     // From an analysis window the short texts; the window stays.
-    main.Statistics1Click();
+    main.OpenAnalysis(AnalysisKind::Statistics);
     OpenWindows(main.area);
-    Current()->SbARClick();
+    Current()->windowButton(6)->click(); // AR
     EXPECT_EQ(tp.prompts.shown.back().request.text, "Selected file is too short for AR Analysis!");
     EXPECT_EQ(OpenWindows(main.area), 1);
 }
 
 TEST_F(CommandsTest, HandOverAndBackLeaveNoWindowOpen)
 {
-    main.Statistics1Click();
+    main.OpenAnalysis(AnalysisKind::Statistics);
     ASSERT_EQ(OpenWindows(main.area), 1);
     EXPECT_EQ(Current()->kind(), AnalysisKind::Statistics);
     EXPECT_TRUE(main.area.subWindowList()[0]->isMaximized());
 
-    Current()->SbTrendClick(); // the new window exists before the old one goes
+    // Trend: the new window exists before the old one goes.
+    Current()->windowButton(3)->click();
     ASSERT_EQ(OpenWindows(main.area), 1);
     EXPECT_EQ(Current()->kind(), AnalysisKind::Trend);
 
@@ -208,12 +206,12 @@ TEST_F(CommandsTest, HandOverAndBackLeaveNoWindowOpen)
 
 TEST_F(CommandsTest, OpenAndExitFollowTheProtocol)
 {
-    main.Histogram1Click();
+    main.OpenAnalysis(AnalysisKind::Histogram);
     OpenWindows(main.area);
     Current()->SbOpenClick();
     EXPECT_EQ(OpenWindows(main.area), 0);
 
-    main.sbScatClick();
+    main.OpenAnalysis(AnalysisKind::Poincare);
     OpenWindows(main.area);
     Current()->FileExitItemClick();
     EXPECT_EQ(OpenWindows(main.area), 0);
@@ -225,17 +223,17 @@ TEST_F(CommandsTest, OpenAndExitFollowTheProtocol)
 TEST_F(CommandsTest, SegmentMessagesOfTheWindows)
 {
     TimeRange.RangeEnd = 100; // 1 segment
-    main.Trend1Click();
+    main.OpenAnalysis(AnalysisKind::Trend);
     OpenWindows(main.area);
-    Current()->sbEBarsClick();
+    Current()->windowButton(2)->click(); // Segmented
     EXPECT_EQ(tp.prompts.shown.back().request.text,
               "Time segment is too large for the selected record!");
     Current()->sbTDClick();
     OpenWindows(main.area);
 
-    main.Statistics1Click();
+    main.OpenAnalysis(AnalysisKind::Statistics);
     OpenWindows(main.area);
-    Current()->sbEBarsClick();
+    Current()->windowButton(2)->click();
     EXPECT_EQ(tp.prompts.shown.back().request.text,
               "Time segment is too large for the selected record!\r\n\r\nTotal number of Time "
               "Segments in the record must be more than one!");
@@ -244,7 +242,7 @@ TEST_F(CommandsTest, SegmentMessagesOfTheWindows)
 
 TEST_F(CommandsTest, ProfileCommandsApplyTheProfile)
 {
-    main.Histogram1Click();
+    main.OpenAnalysis(AnalysisKind::Histogram);
     OpenWindows(main.area);
     EXPECT_EQ(Current()->profileApplied, 1); // when it opened
     Current()->Presentation2Click();
@@ -450,6 +448,19 @@ TEST_F(FamilyTest, ResultsFileOfTheChosenKindIsWrittenWhole)
     EXPECT_EQ(w->action("FileSaveAsItem")->shortcut(), QKeySequence("Ctrl+S"));
 }
 
+// Saving repaints both charts, as the printer set-up and a bitmap do: the
+// cursor lines on them go. The window's results text draws nothing.
+TEST_F(FamilyTest, SaveAsRepaintsBothCharts)
+{
+    ChartWindow* w = Open();
+    for (Chart* c : {w->rri, w->bp})
+        c->SetOverlayLine(0, 100, Qt::red);
+    tp.files.Pick(QString::fromStdString(dir.str() + "/r.txt"), 1);
+    QTest::mouseClick(w->toolButton("sbSaveAs"), Qt::LeftButton);
+    for (Chart* c : {w->rri, w->bp})
+        EXPECT_FALSE(c->OverlayLineX(0).has_value());
+}
+
 TEST_F(FamilyTest, ChartsAsBitmapsOnTheClipboardAndInTheirEditors)
 {
     ChartWindow* w = Open();
@@ -603,4 +614,122 @@ TEST_F(FamilyTest, ReportHasTheSharedHeadOnThePaperOfTheReportFormat)
         EXPECT_TRUE(text.contains("quilmeria"));
         EXPECT_TRUE(text.contains(ReportProgramLine()));
     }
+}
+
+// ---- The choices the family holds ---------------------------------------------
+
+namespace
+{
+
+// A window that declares a choice kept in CommonSettings and one kept in the
+// display profile, each with a menu item, and notes what its steps see.
+class ChoicesWindow : public TAnalysisWindow
+{
+  public:
+    ChoicesWindow() : TAnalysisWindow(Spec())
+    {
+        QMenu* menu = AddOwnMenu(QStringLiteral("&Show"), QStringLiteral("Show1"));
+        gridItem = menu->addAction(QStringLiteral("&Grid"));
+        gridItem->setCheckable(true);
+        barsItem = menu->addAction(QStringLiteral("&Bars"));
+        barsItem->setCheckable(true);
+        using C = WindowChoices;
+        choices().Flag(grid, histogram::ShowGrid, C::FlagRead::One).Action(gridItem);
+        choices().Flag(bars, histogram::ShowBars, C::FlagRead::One).Action(barsItem);
+    }
+    static AnalysisWindowSpec Spec()
+    {
+        AnalysisWindowSpec s;
+        s.kind = AnalysisKind::Histogram;
+        s.caption = QStringLiteral("Histogram");
+        return s;
+    }
+
+    bool grid = false, bars = false;
+    QAction* gridItem = nullptr;
+    QAction* barsItem = nullptr;
+    // Per step: the two values, then their slots in the records.
+    std::vector<std::string> seen;
+
+  protected:
+    void Compute(const WindowInputs&) override { Note("Compute"); }
+    void Show() override { Note("Show"); }
+    void ProfileApplied() override { Note("ProfileApplied"); }
+
+  private:
+    void Note(const char* step)
+    {
+        seen.push_back(
+            std::string(step) + (grid ? " grid" : " -") + (bars ? " bars" : " -") + " " +
+            std::to_string(CommonSettings[histogram::ShowGrid]) + " " +
+            std::to_string(DesktopSettings[ValidDesktop(CurrentDesktop)][histogram::ShowBars]));
+    }
+};
+
+class ChoicesTest : public FamilyTest
+{
+  protected:
+    void SetUp() override
+    {
+        FamilyTest::SetUp();
+        RegisterAnalysisWindow(AnalysisKind::Histogram, [] { return new ChoicesWindow; });
+    }
+    void TearDown() override
+    {
+        RegisterAnalysisWindow(AnalysisKind::Histogram, nullptr);
+        FamilyTest::TearDown();
+    }
+    ChoicesWindow* OpenChoices()
+    {
+        return static_cast<ChoicesWindow*>(OpenAnalysisWindow(&area, AnalysisKind::Histogram));
+    }
+};
+
+} // namespace
+
+TEST_F(ChoicesTest, LoadedBeforeComputeAndStoredAfterShow)
+{
+    CurrentDesktop = 1;
+    CommonSettings[histogram::ShowGrid] = 1;
+    DesktopSettings[1][histogram::ShowBars] = 2; // hand-edited: only 1 is on
+    ChoicesWindow* w = OpenChoices();
+    ASSERT_NE(w, nullptr);
+    // The window computed with the slots' values; they were written back
+    // (as they read) only after it had shown them.
+    EXPECT_EQ(w->seen, (std::vector<std::string>{"Compute grid - 1 2", "Show grid - 1 2"}));
+    EXPECT_EQ(DesktopSettings[1][histogram::ShowBars], 0);
+    EXPECT_TRUE(w->gridItem->isChecked());
+    EXPECT_FALSE(w->barsItem->isChecked());
+
+    // A change through the menu writes its slot at once.
+    w->gridItem->trigger();
+    EXPECT_FALSE(w->grid);
+    EXPECT_EQ(CommonSettings[histogram::ShowGrid], 0);
+}
+
+TEST_F(ChoicesTest, AProfileCommandReloadsTheChoicesKeptInTheProfile)
+{
+    CurrentDesktop = 1;
+    CommonSettings[histogram::ShowGrid] = 1;
+    DesktopSettings[1][histogram::ShowBars] = 1;
+    DesktopSettings[2][histogram::ShowBars] = 0;
+    DesktopSettings[3][histogram::ShowBars] = 1;
+    ChoicesWindow* w = OpenChoices();
+    ASSERT_TRUE(w->barsItem->isChecked());
+
+    w->action("Presentation2")->trigger();
+    EXPECT_FALSE(w->bars);
+    EXPECT_FALSE(w->barsItem->isChecked());
+    EXPECT_TRUE(w->gridItem->isChecked());
+    EXPECT_EQ(w->seen.back(), "ProfileApplied grid - 1 0"); // the redraw sees the new profile's
+
+    // A change goes to the profile in use, and stays there.
+    w->barsItem->trigger();
+    EXPECT_EQ(DesktopSettings[2][histogram::ShowBars], 1);
+    w->action("Custom2")->trigger();
+    DesktopSettings[3][histogram::ShowBars] = 0;
+    w->action("Standard1")->trigger();
+    EXPECT_TRUE(w->barsItem->isChecked());
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_EQ(DesktopSettings[p][histogram::ShowBars], p == 3 ? 0 : 1) << p;
 }

@@ -24,9 +24,9 @@ namespace qen
 namespace
 {
 
-constexpr SettingSlot FlagSlot = common::fftwindow::ShowAreas;
-constexpr SettingSlot TypeSlot = common::fftwindow::SpectrumType;
-constexpr SettingSlot IndexSlot = common::FFTSmoothingIndex;
+constexpr CommonSlot FlagSlot = common::SpectrumAreasShown;
+constexpr CommonSlot TypeSlot = common::fftwindow::SpectrumType;
+constexpr CommonSlot IndexSlot = common::FFTSmoothingIndex;
 
 // A window with a flag (button and menu item), a choice of 1..3 (three
 // auto-exclusive buttons, three menu items and a combo box) and a number
@@ -189,19 +189,21 @@ TEST_F(WindowChoicesTest, AProfileFlagLivesInTheCurrentProfileAndASessionFlagNow
 {
     // The grid of the Segmented window's profile page shares its number
     // with a common slot: the binding must write the profile's.
-    constexpr SettingSlot GridSlot = segmented::GridShown;
+    constexpr ProfileSlot GridSlot = segmented::GridShown;
+    constexpr CommonSlot SameNumber = common::SpectrumGrid;
+    static_assert(GridSlot.index == SameNumber.index);
     WindowChoices more;
     bool grid = false, session = false;
     auto* gridItem = new QAction(&window);
     gridItem->setCheckable(true);
     auto* sessionItem = new QAction(&window);
     sessionItem->setCheckable(true);
-    more.Flag(grid, GridSlot, WindowChoices::FlagRead::One).InProfile().Action(gridItem);
+    more.Flag(grid, GridSlot, WindowChoices::FlagRead::One).Action(gridItem);
     more.Flag(session).Action(sessionItem);
 
     CurrentDesktop = 2;
     DesktopSettings[2][GridSlot] = 1;
-    CommonSettings[GridSlot] = 7;
+    CommonSettings[SameNumber] = 7;
     more.Load();
     EXPECT_TRUE(grid);
     EXPECT_TRUE(gridItem->isChecked());
@@ -209,7 +211,7 @@ TEST_F(WindowChoicesTest, AProfileFlagLivesInTheCurrentProfileAndASessionFlagNow
     EXPECT_FALSE(grid);
     EXPECT_EQ(DesktopSettings[2][GridSlot], 0);
     EXPECT_EQ(DesktopSettings[1][GridSlot], 0);
-    EXPECT_EQ(CommonSettings[GridSlot], 7);
+    EXPECT_EQ(CommonSettings[SameNumber], 7);
 
     sessionItem->trigger();
     EXPECT_TRUE(session);
@@ -217,7 +219,7 @@ TEST_F(WindowChoicesTest, AProfileFlagLivesInTheCurrentProfileAndASessionFlagNow
     more.Store();
     EXPECT_TRUE(session);
     EXPECT_TRUE(sessionItem->isChecked());
-    EXPECT_EQ(CommonSettings[GridSlot], 7);
+    EXPECT_EQ(CommonSettings[SameNumber], 7);
 }
 
 } // namespace

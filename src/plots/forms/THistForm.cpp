@@ -133,30 +133,34 @@ THistForm::THistForm(HistSession* session, QWidget* parent)
     // change redisplays (the bar width only sizes the bars anew).
     using C = WindowChoices;
     const auto redisplay = [this] { Redisplay(); };
-    binding_.Flag(showBars_, histogram::ShowBars, C::FlagRead::One)
-        .InProfile()
+    choices()
+        .Flag(showBars_, histogram::ShowBars, C::FlagRead::One)
         .Button(barButton)
         .Action(barPlot_)
         .OnChange(redisplay);
-    binding_.Flag(showGauss_, histogram::ShowGauss, C::FlagRead::One)
+    choices()
+        .Flag(showGauss_, histogram::ShowGauss, C::FlagRead::One)
         .Button(gaussButton)
         .Action(gaussFit_)
         .OnChange(redisplay);
-    binding_.Flag(showStatistics_, histogram::ShowStatistics, C::FlagRead::One)
+    choices()
+        .Flag(showStatistics_, histogram::ShowStatistics, C::FlagRead::One)
         .Button(statButton)
         .Action(statistics_)
         .OnChange(redisplay);
-    binding_.Flag(session_->showTable).Button(tableButton).Action(table_).OnChange(redisplay);
-    binding_.Flag(showResults_, histogram::ShowResults, C::FlagRead::One)
+    choices().Flag(session_->showTable).Button(tableButton).Action(table_).OnChange(redisplay);
+    choices()
+        .Flag(showResults_, histogram::ShowResults, C::FlagRead::One)
         .Button(resultsButton)
         .Action(results_)
         .OnChange(redisplay);
-    binding_.Flag(showGrid_, histogram::ShowGrid, C::FlagRead::One)
+    choices()
+        .Flag(showGrid_, histogram::ShowGrid, C::FlagRead::One)
         .Action(grid_)
         .OnChange(redisplay);
     // The BP buttons and All exclude each other: SelectAllBP sets it.
-    binding_.Flag(showAllBP_, histogram::AllBP, C::FlagRead::One).WrittenOnChange();
-    binding_
+    choices().Flag(showAllBP_, histogram::AllBP, C::FlagRead::One).WrittenOnChange();
+    choices()
         .Value(barWidthPercent_, histogram::BarWidthPercent, C::Checked(histogram::BarWidthPercent))
         .Spin(SpinEdit1)
         .WrittenOnChange()
@@ -260,8 +264,7 @@ void THistForm::ReadClassWidths()
 
 void THistForm::ApplyProfile()
 {
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
-    binding_.Load();
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     allButton_->setChecked(showAllBP_);
     if (showAllBP_)
         for (int bp = 1; bp <= BPSeriesCount; ++bp)
@@ -425,12 +428,11 @@ void THistForm::FillTables()
     }
 }
 
-// NarisiHist: what is shown, and the flags written back.
+// NarisiHist: what is shown.
 void THistForm::Redisplay()
 {
     NoteBPReadings(); // the selected series, or all four
     RGrid2->setVisible(showResults_);
-    binding_.Store();
     SGrid1->setVisible(session_->showTable);
     SGrid2->setVisible(session_->showTable);
     CommonSettings[histogram::Cleared54] = 0;
@@ -481,7 +483,7 @@ Chart& THistForm::MarksChart(int m) const
 
 void THistForm::SelectedBPChanged()
 {
-    binding_.Set(showAllBP_, false);
+    choices().Set(showAllBP_, false);
     allButton_->setChecked(false);
     Redisplay();
 }
@@ -498,7 +500,7 @@ bool THistForm::BPChartHasReadings() const
 
 void THistForm::SelectAllBP()
 {
-    binding_.Set(showAllBP_, true);
+    choices().Set(showAllBP_, true);
     allButton_->setChecked(true);
     for (int bp = 1; bp <= BPSeriesCount; ++bp)
         bpButton(bp)->setChecked(false);
@@ -668,8 +670,6 @@ HistFileInfo THistForm::fileInfo() const
 
 std::string THistForm::ResultsText(int)
 {
-    ChartHist->Redraw();
-    Chart2->Redraw();
     return HistResultsText(result_, fileInfo(), ExtendedDecimals());
 }
 
@@ -681,7 +681,7 @@ platform::ReportForm THistForm::FillReport(platform::ReportPaper paper)
     content.decimals = ExtendedDecimals();
     content.rriChart = ChartHist;
     content.bpChart = Chart2;
-    content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    content.logo = ReportLogo();
     return HistQRForm(content, paper);
 }
 

@@ -12,7 +12,6 @@
 #include "plots/HistCompute.h"
 #include "plots/HistResults.h"
 #include "window/AnalysisWindow.h"
-#include "window/WindowChoices.h"
 
 class QAction;
 class QCPAbstractItem;
@@ -99,7 +98,7 @@ class THistForm : public TAnalysisWindow
 
   private:
     void ReadClassWidths();
-    void Redisplay(); // NarisiHist: visibility and write-back
+    void Redisplay(); // NarisiHist: what is shown
     void SelectAllBP();
     void BarWidthChanged();
     void ApplyBarWidths();
@@ -127,7 +126,6 @@ class THistForm : public TAnalysisWindow
     QAction* results_ = nullptr;
     QAction* grid_ = nullptr;
     QToolButton* allButton_ = nullptr;
-    WindowChoices binding_;
 };
 
 // The computation's parameters for the window's inputs and class widths

@@ -224,30 +224,19 @@ TScatForm::TScatForm(QWidget* parent) : TAnalysisWindow(PoincareSpec(), parent)
     // a change writes a slot; every change computes anew.
     using C = WindowChoices;
     const auto recompute = [this] { Recompute(); };
-    binding_.Flag(showPoints_, poincare::ShowPoints, C::FlagRead::One)
-        .Button(sbPointsPlot)
-        .Action(PointsPlot)
-        .OnChange(recompute);
-    binding_.Flag(showSlope_, poincare::ShowSlope, C::FlagRead::One)
-        .Button(sbLinePlot)
-        .Action(LinePlot)
-        .OnChange(recompute);
-    binding_.Flag(showSD_, poincare::ShowSD, C::FlagRead::One)
-        .Button(sbSDA)
-        .Action(SDA)
-        .OnChange(recompute);
-    binding_.Flag(showEllipse_, poincare::ShowEllipse, C::FlagRead::One)
-        .Button(sbEll)
-        .Action(Ellipse)
-        .OnChange(recompute);
-    binding_.Flag(showGrid_, poincare::ShowGrid, C::FlagRead::One)
-        .Action(Grid1)
-        .OnChange(recompute);
-    binding_.Value(pointSize_, poincare::PointSize, C::Checked(poincare::PointSize))
+    auto flag = [&](bool& value, const CommonSlot& slot) -> C::Choice& {
+        return choices().Flag(value, slot, C::FlagRead::One).WrittenOnChange().OnChange(recompute);
+    };
+    flag(showPoints_, poincare::ShowPoints).Button(sbPointsPlot).Action(PointsPlot);
+    flag(showSlope_, poincare::ShowSlope).Button(sbLinePlot).Action(LinePlot);
+    flag(showSD_, poincare::ShowSD).Button(sbSDA).Action(SDA);
+    flag(showEllipse_, poincare::ShowEllipse).Button(sbEll).Action(Ellipse);
+    flag(showGrid_, poincare::ShowGrid).Action(Grid1);
+    flag(autoScale_, poincare::AutoScale).Button(CheckSGAuto);
+    choices()
+        .Value(pointSize_, poincare::PointSize, C::Checked(poincare::PointSize))
         .Spin(SpinEdit1)
-        .OnChange(recompute);
-    binding_.Flag(autoScale_, poincare::AutoScale, C::FlagRead::One)
-        .Button(CheckSGAuto)
+        .WrittenOnChange()
         .OnChange(recompute);
 
     // ---- The two plots.
@@ -385,7 +374,6 @@ void TScatForm::PlacePanels()
 
 void TScatForm::Compute(const WindowInputs& in)
 {
-    binding_.Load();
     ScatParams p;
     p.autoScale = autoScale_;
     p.rriScaleMin = in.axes.rriScaleMin;
@@ -398,16 +386,14 @@ void TScatForm::Compute(const WindowInputs& in)
 
 void TScatForm::ApplyProfile()
 {
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
-    auto colour = [&](const SettingSlot& s) { return ColorFromSetting(ColorSetting(p[s])); };
-    auto width = [&](const SettingSlot& s) { return p[s] == 1 ? 2 : 1; };
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    auto colour = [&](const ProfileSlot& s) { return ColorFromSetting(ColorSetting(p[s])); };
+    auto width = [&](const ProfileSlot& s) { return p[s] == 1 ? 2 : 1; };
 
     QPalette pal = Panel3->palette();
     pal.setColor(QPalette::Window, colour(poincare::Look.panel));
     Panel3->setPalette(pal);
 
-    // The switches as the settings hold them.
-    binding_.Load();
     for (const PlotSeries* s : {&rri_, &bp_}) {
         s->points->SetColor(colour(poincare::PointsColour));
         if (auto* g = qobject_cast<QCPGraph*>(s->points->Plottable())) {
@@ -525,8 +511,6 @@ ScatFileInfo TScatForm::fileInfo() const
 
 std::string TScatForm::ResultsText(int)
 {
-    Chart3->Redraw();
-    Chart2->Redraw();
     return PoincareResultsText(rows_, fileInfo(), ExtendedDecimals());
 }
 
@@ -539,7 +523,7 @@ platform::ReportForm TScatForm::FillReport(platform::ReportPaper paper)
     content.decimals = ExtendedDecimals();
     content.rriPlot = Chart3;
     content.bpPlot = Chart2;
-    content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    content.logo = ReportLogo();
     return ScatQRForm(content, paper);
 }
 

@@ -12,7 +12,6 @@
 #include "plots/ScatCompute.h"
 #include "plots/ScatResults.h"
 #include "window/AnalysisWindow.h"
-#include "window/WindowChoices.h"
 
 class QCheckBox;
 class QLabel;
@@ -112,7 +111,6 @@ class TScatForm : public TAnalysisWindow
     bool showPoints_ = true, showSlope_ = false, showSD_ = false, showEllipse_ = false;
     bool showGrid_ = false, autoScale_ = false;
     int pointSize_ = 10;
-    WindowChoices binding_;
 };
 
 // Registers the window with the main window's Poincare command.

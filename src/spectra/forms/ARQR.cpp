@@ -1,7 +1,7 @@
 #include "spectra/forms/ARQR.h"
 
 #include "base/NumText.h"
-#include "model/Vocabulary.h"
+#include "model/Bands.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
 #include "window/ReportFrame.h"
@@ -42,7 +42,7 @@ std::vector<std::string> ARBandLines(const ArChannel& ch, const TBandLimits& ban
         for (int b = 0; b < BandCount; ++b) {
             if (!bands.BandEnabled[size_t(b)])
                 continue;
-            lines.push_back(std::string(BandNames[size_t(b)]) + "    " +
+            lines.push_back(std::string(Bands[size_t(b)].name) + "    " +
                             FormatFixed(bands.BandMin[size_t(b)], 3) + " - " +
                             FormatFixed(bands.BandMax[size_t(b)], 3) +
                             FormatFixed(ch.BandPeakFreq[size_t(b)], 13, 3) +

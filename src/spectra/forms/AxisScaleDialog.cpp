@@ -189,7 +189,7 @@ void TAxisScaleDialog::FormCreate()
     }
 }
 
-bool TAxisScaleDialog::Run(std::span<AxisLimits> limits, SettingsRecord& common)
+bool TAxisScaleDialog::Run(std::span<AxisLimits> limits, CommonRecord& common)
 {
     // A row whose entry is rejected goes back to its state before the
     // command (a Retry may have passed over it already), and Cancel puts

@@ -69,7 +69,7 @@ class TAxisScaleDialog : public QDialog
     // what was entered; closing the box keeps that row as it was before the
     // command. True on OK; Cancel, also after a Retry, leaves every row as it
     // was before the command.
-    bool Run(std::span<AxisLimits> limits, SettingsRecord& common);
+    bool Run(std::span<AxisLimits> limits, CommonRecord& common);
 
     // Accepts only frequency limits within their bounds (0..10000 Hz, the
     // only edits that are checked).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/NumText.h"
+#include "model/Bands.h"
 #include "model/Vocabulary.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
@@ -59,7 +60,7 @@ constexpr double RatioLeft = 35.0, RuleLeft = 21.7, RuleWidth = 169.6;
 std::array<std::string, 5> FFTReportRatioTexts(const ChannelBands& c)
 {
     const SpectralRatios& q = c.Ratios;
-    const bool hf = c.BandPowerAbs[3] != 0;
+    const bool hf = c.BandPowerAbs[HFBand] != 0;
     return {"LF/HF= " + (hf ? FormatFixed(q.LFHF, 4) : std::string()),
             "LF/(LF+HF)= " + (hf ? FormatFixed(q.LFShare, 4) : std::string()),
             "HF/(LF+HF)= " + (hf ? FormatFixed(q.HFShare, 4) : std::string()),

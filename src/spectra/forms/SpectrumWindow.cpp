@@ -234,7 +234,7 @@ QString TSpectrumWindow::FootWithBridged(const std::string& line, int bridged, i
 
 TStringAlignGrid* TSpectrumWindow::NewResultTable(Chart* chart, const char* name,
                                                   const QColor& colour, const QStringList& heads,
-                                                  SettingSlot leftSlot, SettingSlot topSlot)
+                                                  CommonSlot leftSlot, CommonSlot topSlot)
 {
     auto* g = new TStringAlignGrid(2, 6, chart);
     g->setObjectName(QString::fromLatin1(name));

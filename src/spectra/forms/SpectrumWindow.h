@@ -101,7 +101,7 @@ class TSpectrumWindow : public TAnalysisWindow
     // keeps its place in the two slots.
     platform::TStringAlignGrid* NewResultTable(platform::Chart* chart, const char* name,
                                                const QColor& colour, const QStringList& heads,
-                                               SettingSlot leftSlot, SettingSlot topSlot);
+                                               CommonSlot leftSlot, CommonSlot topSlot);
     // After a table was filled: every column as wide as designed or as its
     // widest text needs, the table as wide as its columns and as high as its
     // rows, so that no value is cut off.
@@ -129,7 +129,7 @@ class TSpectrumWindow : public TAnalysisWindow
   private:
     struct Table {
         platform::TStringAlignGrid* grid;
-        SettingSlot left, top;
+        CommonSlot left, top;
     };
     QVBoxLayout* side_ = nullptr;
     std::array<platform::Chart*, 2> charts_{};

@@ -18,6 +18,7 @@
 
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
+#include "model/Bands.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
@@ -147,26 +148,23 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
     // ---- Charts
     auto makeChart = [&](const char* name, platform::ChartSeries*& line,
                          std::array<platform::ChartSeries*, BandCount>& areas,
-                         const char* const lineName, const char* const areaNames[BandCount]) {
+                         const char* const lineName, const char* BandAreaNames::*areaName) {
         Chart* chart = NewSpectrumChart(name);
         chart->SetMouseZoomPan(false);
         chart->SetAxisSizes(ChartAxisId::Left, 40, 10);
         // Areas first: the spectrum line stands over them.
         for (int b = 0; b < BandCount; ++b) {
             areas[size_t(b)] =
-                &chart->AddSeries(platform::SeriesKind::Area, QString::fromLatin1(areaNames[b]));
+                &chart->AddSeries(platform::SeriesKind::Area,
+                                  QString::fromLatin1(Bands[size_t(b)].arAreas.*areaName));
             areas[size_t(b)]->SetVisible(false);
         }
         line = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(lineName));
         return chart;
     };
-    const char* const rriAreaNames[BandCount] = {"Series10", "Series2", "Series3", "Series4",
-                                                 "Series11"};
-    const char* const bpAreaNames[BandCount] = {"Series12", "Series7", "Series8", "Series9",
-                                                "Series13"};
-    ChartAR = makeChart("ChartAR", Series1, RRIAreas, "Series1", rriAreaNames);
+    ChartAR = makeChart("ChartAR", Series1, RRIAreas, "Series1", &BandAreaNames::rri);
     ChartAR->SetTitleVisible(true);
-    Chart2 = makeChart("Chart2", Series6, BPAreas, "Series6", bpAreaNames);
+    Chart2 = makeChart("Chart2", Series6, BPAreas, "Series6", &BandAreaNames::bp);
     Chart2->SetTitleVisible(false);
 
     const QStringList heads = {QString(),
@@ -183,43 +181,47 @@ TARAnForm::TARAnForm(QWidget* parent) : TSpectrumWindow(ARSpec(), parent)
     // ---- The choices, their slots and the controls that show them
     using C = WindowChoices;
     const auto redo = [this] { Redo(); };
-    binding_.Flag(ShowAreas, common::ar::AreasShown, C::FlagRead::One)
+    choices()
+        .Flag(ShowAreas, common::SpectrumAreasShown, C::FlagRead::One)
         .Button(area)
         .Action(view)
         .OnChange(redo);
-    binding_.Flag(NormalizedUnits, common::ar::NormalizedUnits)
+    choices()
+        .Flag(NormalizedUnits, common::ar::NormalizedUnits)
         .Button(nu)
         .Action(units)
         .OnChange(redo);
-    binding_.Flag(SpectrumGrid, common::ar::SpectrumGrid, C::FlagRead::One)
+    choices()
+        .Flag(SpectrumGrid, common::SpectrumGrid, C::FlagRead::One)
         .Action(grid)
         .WrittenOnChange()
         .OnChange(redo);
-    binding_.Flag(ShowResults, common::ar::ResultsShown, C::FlagRead::One)
+    choices()
+        .Flag(ShowResults, common::ar::ResultsShown, C::FlagRead::One)
         .Button(results)
         .Action(res)
         .OnChange(redo);
     // The spin edit holds the order to its range; the bounded value is kept.
-    binding_.Value(ModelOrder, common::ARModelOrder, C::Clamped(1, ARMaxModelOrder))
+    choices()
+        .Value(ModelOrder, common::ARModelOrder, C::Clamped(1, ARMaxModelOrder))
         .Spin(SpinEdit1)
         .OnChange(redo);
-    LoadChoices();
+    ReadSettings();
 }
 
-// ---- Choices
+// ---- Settings besides the choices
 
-void TARAnForm::LoadChoices()
+void TARAnForm::ReadSettings()
 {
     // The current axis limits in display units.
-    const SettingsRecord& c = CommonSettings;
+    const CommonRecord& c = CommonSettings;
     for (int i = 0; i < TYScARForm::RowCount; ++i) {
         const double scale = i == TYScARForm::FrequencyRow ? 100.0 : 100000.0;
         limits_[size_t(i)] = {double(c[ScaleRows[i].minimum]) / scale,
                               double(c[ScaleRows[i].maximum]) / scale};
     }
     NuLowLimit = double(CommonSettings[common::NuLowLimit]) / 100000.0;
-    CommonSettings[common::ar::CursorHorizontalLine] = 0;
-    binding_.Load();
+    CommonSettings[common::SpectrumCursorLine] = 0;
 }
 
 // ---- Pipeline
@@ -247,7 +249,6 @@ void TARAnForm::Redo()
 
 void TARAnForm::Show()
 {
-    binding_.Store();
     const ArResult& r = result_;
     const auto k = size_t(r.GridPoints);
     // The line runs over the computed grid; a band may reach past it (up to
@@ -297,7 +298,7 @@ void TARAnForm::Show()
     Chart2->SetFoot(FootWithBridged(ArOrderLine(r), r.BP.BridgedSamples, r.ARPoints));
     // The spin edit shows the order fitted: a block of n samples allows n - 1.
     if (r.ModelOrder != ModelOrder && r.OrderCapped)
-        binding_.Set(ModelOrder, r.ModelOrder);
+        choices().Set(ModelOrder, r.ModelOrder);
 
     ApplyAxes();
     RedrawCharts();
@@ -315,7 +316,7 @@ void TARAnForm::Show()
 
 void TARAnForm::ApplyAxes()
 {
-    const SettingsRecord& c = CommonSettings;
+    const CommonRecord& c = CommonSettings;
     // The frequency axis: automatic in 0.1 Hz steps (0.5 Hz in the QZ
     // edition) up to the computed grid, or the limits in ten steps.
     const double step = inputs().analysis.samples.step;
@@ -362,7 +363,7 @@ void TARAnForm::FillTable(TStringAlignGrid* grid, const ArChannel& ch)
     for (int i = 0; i < int(bands.size()); ++i) {
         const auto b = size_t(bands[size_t(i)]);
         const int row = i + 1;
-        grid->SetCell(row, 0, QString::fromLatin1(BandNames[b]));
+        grid->SetCell(row, 0, QString::fromLatin1(Bands[b].name));
         grid->SetCell(row, 1,
                       FixedText(inputs().bands.BandMin[b], 3) + QStringLiteral("-") +
                           FixedText(inputs().bands.BandMax[b], 3));
@@ -393,7 +394,7 @@ void TARAnForm::FillRatios(const ArChannel& ch, const std::array<QLabel*, 5>& la
 
 void TARAnForm::ApplyProfile()
 {
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     const int width = p[ar::WiderLines] == 1 ? 2 : 1;
     for (platform::ChartSeries* s : {Series1, Series6}) {
         s->SetColor(ColorFromSetting(ColorSetting(p[ar::Line])));
@@ -410,8 +411,7 @@ void TARAnForm::ApplyProfile()
 
 void TARAnForm::ProfileApplied()
 {
-    // Every choice round-trips through its slot.
-    LoadChoices();
+    ReadSettings();
     Redo();
 }
 
@@ -496,7 +496,7 @@ void TARAnForm::SeyIndex1Click()
     const std::optional<int> order =
         AskIndex(window(), ModelOrder, QStringLiteral("Model Order"), QStringLiteral("Order"));
     if (order)
-        binding_.Set(ModelOrder, *order);
+        choices().Set(ModelOrder, *order);
     Redo();
 }
 
@@ -522,8 +522,6 @@ ArFileInfo TARAnForm::fileInfo() const
 
 std::string TARAnForm::ResultsText(int filterIndex)
 {
-    ChartAR->Redraw();
-    Chart2->Redraw();
     return ArResultsText(result_, fileInfo(), ArFileKind(std::clamp(filterIndex, 1, 3)));
 }
 
@@ -544,7 +542,7 @@ platform::ReportForm TARAnForm::FillReport(platform::ReportPaper paper)
     content.info = fileInfo();
     content.rriChart = ChartAR;
     content.bpChart = Chart2;
-    content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    content.logo = ReportLogo();
     return ARQRForm(content, paper);
 }
 

@@ -11,7 +11,6 @@
 #include "spectra/ArSpectrum.h"
 #include "spectra/forms/SpectrumWindow.h"
 #include "spectra/forms/TYScARForm.h"
-#include "window/WindowChoices.h"
 
 class QFrame;
 class QLabel;
@@ -101,7 +100,8 @@ class TARAnForm : public TSpectrumWindow
     void CursorMoved(platform::Chart* chart, const QPoint& pos) override { CursorAt(chart, pos); }
 
   private:
-    void LoadChoices();
+    // The axis limits and the n.u. limit from the settings.
+    void ReadSettings();
     void Redo(); // compute again on the window's inputs and redraw
     void FillTable(platform::TStringAlignGrid* grid, const ArChannel& ch);
     void FillRatios(const ArChannel& ch, const std::array<QLabel*, 5>& labels);
@@ -111,7 +111,6 @@ class TARAnForm : public TSpectrumWindow
     ArResult result_;
     TYScARForm::Limits limits_{};
     double rangeStart_ = 0;
-    WindowChoices binding_;
 };
 
 // Registers the window with the main window's Analyse command; the band

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/Bands.h"
 #include "platform/NumericEdit.h"
 #include "platform/Services.h"
 #include "spectra/forms/EditWidth.h"
@@ -20,11 +21,6 @@ namespace qen
 
 namespace
 {
-
-constexpr std::array<const char*, BandCount> GroupCaptions = {
-    "ULF - Ultra Low Frequency Band", "VLF - Very Low Frequency Band", "LF - Low Frequency Band",
-    "HF - High Frequency Band", "VHF - Very High Frequency Band"};
-constexpr std::array<const char*, BandCount> ShortNames = {"ULF", "VLF", "LF", "HF", "VHF"};
 
 platform::TFnpNumericEdit* LimitEdit(QWidget* parent, const QString& name, double max,
                                      const QString& invalidText)
@@ -73,9 +69,9 @@ TAreaDlgForm::TAreaDlgForm(QWidget* parent) : QDialog(parent)
 
     auto* layout = new QVBoxLayout(this);
     for (int k = 0; k < BandCount; ++k) {
-        auto* group = new QGroupBox(QString::fromLatin1(GroupCaptions[k]), this);
+        auto* group = new QGroupBox(QString::fromLatin1(Bands[size_t(k)].caption), this);
         auto* row = new QHBoxLayout(group);
-        const QString band = QString::fromLatin1(ShortNames[k]);
+        const QString band = QString::fromLatin1(Bands[size_t(k)].label);
         CheckInt[k] = new QCheckBox(QStringLiteral("Enabled"), group);
         CheckInt[k]->setObjectName(QStringLiteral("CheckInt%1").arg(k));
         fMinEdit[k] = LimitEdit(group, QStringLiteral("f%1minEdit").arg(k), 5.0,
@@ -185,13 +181,13 @@ void RunAreaLimits(QWidget* owner, TBandLimits& limits, double& nuLowLimit)
                 continue;
             limits.BandMax[k] = dlg->fMaxEdit[k]->Value();
             limits.BandMin[k] = dlg->fMinEdit[k]->Value();
-            const QString band = QString::fromLatin1(ShortNames[k]);
+            const QString band = QString::fromLatin1(Bands[size_t(k)].label);
             check(limits.BandMin[k] < limits.BandMax[k],
                   QStringLiteral("Invalid %1 SCALE entry!   (max<min)").arg(band));
             if (k >= 1)
                 check(!(limits.BandMin[k] < limits.BandMax[k - 1]),
                       QStringLiteral("Invalid %1 SCALE entry!   (f_%1_min < f_%2_max)")
-                          .arg(band, QString::fromLatin1(ShortNames[k - 1])));
+                          .arg(band, QString::fromLatin1(Bands[size_t(k - 1)].label)));
         }
         if (retry)
             continue; // shown again with what was stored so far

@@ -25,7 +25,7 @@ class TAreaDlgForm : public QDialog
   public:
     explicit TAreaDlgForm(QWidget* parent = nullptr);
 
-    // Band b = 0 ULF .. 4 VHF: CheckInt0.., f0minEdit.., f0maxEdit...
+    // Per band, in band order: CheckInt0.., f0minEdit.., f0maxEdit...
     std::array<QCheckBox*, BandCount> CheckInt{};
     std::array<platform::TFnpNumericEdit*, BandCount> fMinEdit{};
     std::array<platform::TFnpNumericEdit*, BandCount> fMaxEdit{};

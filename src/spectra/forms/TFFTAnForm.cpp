@@ -19,6 +19,7 @@
 
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
+#include "model/Bands.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
@@ -94,22 +95,20 @@ TFFTAnForm::~TFFTAnForm() = default;
 
 void TFFTAnForm::BuildCharts()
 {
-    auto make = [this](const char* name, ChartSeriesSet& set, const char* const names[8]) {
+    // Bars, line, the band areas (their names in the band table), smoothed line.
+    auto make = [this](const char* name, ChartSeriesSet& set, const char* bars, const char* line,
+                       const char* BandAreaNames::*area, const char* smoothed) {
         Chart* chart = NewSpectrumChart(name);
-        set.bars = &chart->AddSeries(platform::SeriesKind::Bar, QString::fromLatin1(names[0]));
-        set.line = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(names[1]));
+        set.bars = &chart->AddSeries(platform::SeriesKind::Bar, QString::fromLatin1(bars));
+        set.line = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(line));
         for (int b = 0; b < BandCount; ++b)
-            set.areas[size_t(b)] =
-                &chart->AddSeries(platform::SeriesKind::Area, QString::fromLatin1(names[2 + b]));
-        set.smoothed = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(names[7]));
+            set.areas[size_t(b)] = &chart->AddSeries(
+                platform::SeriesKind::Area, QString::fromLatin1(Bands[size_t(b)].fftAreas.*area));
+        set.smoothed = &chart->AddSeries(platform::SeriesKind::Line, QString::fromLatin1(smoothed));
         return chart;
     };
-    const char* const rriNames[8] = {"Series1", "Series2", "Series14", "Series3",
-                                     "Series4", "Series5", "Series15", "Series7"};
-    const char* const bpNames[8] = {"Series8",  "Series9",  "Series16", "Series10",
-                                    "Series11", "Series12", "Series17", "Series13"};
-    ChartFFT = make("ChartFFT", rriSeries, rriNames);
-    Chart2 = make("Chart2", bpSeries, bpNames);
+    ChartFFT = make("ChartFFT", rriSeries, "Series1", "Series2", &BandAreaNames::rri, "Series7");
+    Chart2 = make("Chart2", bpSeries, "Series8", "Series9", &BandAreaNames::bp, "Series13");
 
     auto heads = [](const QString& absolute) {
         return QStringList{
@@ -256,9 +255,9 @@ void TFFTAnForm::BuildMenus()
     QMenu* show = graph->addMenu(QStringLiteral("&Show"));
     show->setObjectName(QStringLiteral("View1"));
     QAction* bar =
-        command(show, "Bar1", "&Bar", true, [this] { SetShow(!choices_.ShowBars, false); });
+        command(show, "Bar1", "&Bar", true, [this] { SetShow(!chosen_.ShowBars, false); });
     QAction* line =
-        command(show, "Line1", "&Line", true, [this] { SetShow(false, !choices_.ShowLine); });
+        command(show, "Line1", "&Line", true, [this] { SetShow(false, !chosen_.ShowLine); });
     QAction* both = command(show, "Both1", "B&oth", true, [this] { SetShow(true, true); });
     QAction* none = command(show, "None1", "&None", true, [this] { SetShow(false, false); });
     QAction* smooth = item(graph, "Smooth1", "&Smooth", true);
@@ -293,9 +292,10 @@ void TFFTAnForm::BuildMenus()
 
     // ---- The choices, their slots and the controls that show them
     using C = WindowChoices;
-    Choices& h = choices_;
+    Choices& h = chosen_;
     const auto draw = [this] { DrawFFT(); };
-    binding_.Value(h.FFTSpectrumType, w::SpectrumType, C::Clamped(1, 3))
+    choices()
+        .Value(h.FFTSpectrumType, w::SpectrumType, C::Clamped(1, 3))
         .Button(sbA, 1)
         .Button(sbR, 2)
         .Button(sbP, 3)
@@ -304,43 +304,50 @@ void TFFTAnForm::BuildMenus()
         .Action(power, 3)
         .OnChange(draw);
     C::Choice& window =
-        binding_.Value(h.FFTWindowIndex, w::WindowIndex, C::Clamped(0, FftWindowCount - 1))
+        choices()
+            .Value(h.FFTWindowIndex, w::WindowIndex, C::Clamped(0, FftWindowCount - 1))
             .Combo(ComboBox1)
             .OnChange(draw);
     for (int k = 0; k < FftWindowCount; ++k)
         window.Action(windowItems[size_t(k)], k);
-    binding_.Value(h.LogType, w::LogType);
-    binding_.Flag(h.MeanRemoval, w::MeanRemoval);
-    binding_.Value(h.LogSpan, w::LogSpan);
-    binding_.Flag(h.ShowBars, w::ShowBars).Button(sbBarPlot).OnChange(draw);
-    binding_.Flag(h.ShowLine, w::ShowLine).Button(sbLinePlot).OnChange(draw);
-    binding_.Indicator(bar, [&h] { return h.ShowBars && !h.ShowLine; });
-    binding_.Indicator(line, [&h] { return h.ShowLine && !h.ShowBars; });
-    binding_.Indicator(both, [&h] { return h.ShowBars && h.ShowLine; });
-    binding_.Indicator(none, [&h] { return !h.ShowBars && !h.ShowLine; });
-    binding_.Flag(h.ShowAreas, w::ShowAreas, C::FlagRead::One)
+    choices().Value(h.LogType, w::LogType);
+    choices().Flag(h.MeanRemoval, w::MeanRemoval);
+    choices().Value(h.LogSpan, w::LogSpan);
+    choices().Flag(h.ShowBars, w::ShowBars).Button(sbBarPlot).OnChange(draw);
+    choices().Flag(h.ShowLine, w::ShowLine).Button(sbLinePlot).OnChange(draw);
+    choices().Indicator(bar, [&h] { return h.ShowBars && !h.ShowLine; });
+    choices().Indicator(line, [&h] { return h.ShowLine && !h.ShowBars; });
+    choices().Indicator(both, [&h] { return h.ShowBars && h.ShowLine; });
+    choices().Indicator(none, [&h] { return !h.ShowBars && !h.ShowLine; });
+    choices()
+        .Flag(h.ShowAreas, common::SpectrumAreasShown, C::FlagRead::One)
         .Button(sbAreaPlot)
         .Action(areas)
         .OnChange(draw);
-    binding_.Flag(h.NormalizedUnits, w::NormalizedUnits).Button(sbNU).Action(units).OnChange(draw);
-    binding_.Flag(h.SpectrumGrid, w::SpectrumGrid, C::FlagRead::One)
+    choices().Flag(h.NormalizedUnits, w::NormalizedUnits).Button(sbNU).Action(units).OnChange(draw);
+    choices()
+        .Flag(h.SpectrumGrid, common::SpectrumGrid, C::FlagRead::One)
         .Action(grid1_)
         .WrittenOnChange()
         .OnChange(draw);
-    binding_.Flag(h.Smoothing, w::Smoothing, C::FlagRead::One)
+    choices()
+        .Flag(h.Smoothing, w::Smoothing, C::FlagRead::One)
         .Button(sbSmootPlot)
         .Action(smooth)
         .OnChange(draw);
-    binding_.Value(h.SmoothIndex, common::FFTSmoothingIndex, C::Checked(common::FFTSmoothingIndex))
+    choices()
+        .Value(h.SmoothIndex, common::FFTSmoothingIndex, C::Checked(common::FFTSmoothingIndex))
         .Spin(SpinEdit1)
         .WrittenOnChange()
         .OnChange(draw);
-    binding_.Value(h.AreaSource, w::AreaSource, [](int64_t v) { return v == 1 ? 1 : 0; })
+    choices()
+        .Value(h.AreaSource, w::AreaSource, [](int64_t v) { return v == 1 ? 1 : 0; })
         .Combo(ComboCalc)
         .Action(original, 0)
         .Action(smoothed, 1)
         .OnChange(draw);
-    binding_.Flag(h.ShowResults, w::ShowResults, C::FlagRead::One)
+    choices()
+        .Flag(h.ShowResults, w::ShowResults, C::FlagRead::One)
         .Button(sbRes)
         .Action(results)
         .OnChange(draw);
@@ -348,11 +355,10 @@ void TFFTAnForm::BuildMenus()
 
 // ---- Choices
 
-void TFFTAnForm::LoadChoices()
+void TFFTAnForm::ReadAxisLimits()
 {
-    const SettingsRecord& c = CommonSettings;
-    binding_.Load();
-    CommonSettings[w::CursorHorizontal] = 0;
+    const CommonRecord& c = CommonSettings;
+    CommonSettings[common::SpectrumCursorLine] = 0;
     // The current axis limits in display units.
     namespace s = common::fftscale;
     const AxisScaleSlots rows[TYScale3dForm::RowCount] = {
@@ -368,8 +374,7 @@ void TFFTAnForm::LoadChoices()
 
 void TFFTAnForm::BringControlsInLine()
 {
-    const Choices& h = choices_;
-    binding_.Store();
+    const Choices& h = chosen_;
     CommonSettings[w::Scale] = 1;
     grid1_->setEnabled(!h.ShowAreas);
     // Area mode hides the read-out values.
@@ -388,8 +393,8 @@ void TFFTAnForm::BringControlsInLine()
 
 void TFFTAnForm::SetShow(bool bars, bool line)
 {
-    choices_.ShowBars = bars;
-    choices_.ShowLine = line;
+    choices().Set(chosen_.ShowBars, bars);
+    choices().Set(chosen_.ShowLine, line);
     DrawFFT();
 }
 
@@ -402,14 +407,14 @@ SpectralInput TFFTAnForm::MakeInput() const
     SpectralInput in = SpectralInputOf(inputs().analysis, SelectedBPSetting());
     in.Edition = inputs().edition;
     in.Bands = inputs().bands;
-    in.NuLowLimit = double(CommonSettings[w::NuLowLimit]) / 100000.0;
-    in.NormalizedUnits = choices_.NormalizedUnits;
+    in.NuLowLimit = double(CommonSettings[common::NuLowLimit]) / 100000.0;
+    in.NormalizedUnits = chosen_.NormalizedUnits;
     return in;
 }
 
 void TFFTAnForm::Compute(const WindowInputs& in)
 {
-    LoadChoices();
+    ReadAxisLimits();
     ComputeSpectra();
 }
 
@@ -417,12 +422,12 @@ void TFFTAnForm::ComputeSpectra()
 {
     FftParams p;
     p.Input = MakeInput();
-    p.FFTSpectrumType = choices_.FFTSpectrumType;
-    p.FFTWindowIndex = choices_.FFTWindowIndex;
-    p.SmoothIndex = choices_.SmoothIndex;
-    p.AreaSource = choices_.AreaSource;
-    p.LogType = choices_.LogType;
-    p.LogSpan = choices_.LogSpan;
+    p.FFTSpectrumType = chosen_.FFTSpectrumType;
+    p.FFTWindowIndex = chosen_.FFTWindowIndex;
+    p.SmoothIndex = chosen_.SmoothIndex;
+    p.AreaSource = chosen_.AreaSource;
+    p.LogType = chosen_.LogType;
+    p.LogSpan = chosen_.LogSpan;
     result_ = spectra_.Compute(p);
 }
 
@@ -450,7 +455,7 @@ void TFFTAnForm::Show()
 void TFFTAnForm::FillCharts()
 {
     const FftResult& r = result_;
-    const Choices& h = choices_;
+    const Choices& h = chosen_;
     const int bp = SelectedBPSetting();
     const QString bpName = QString::fromLatin1(BPNames[size_t(bp)]);
     const QString kind = QString::fromLatin1(SpectrumKinds[size_t(r.FFTSpectrumType - 1)]);
@@ -530,8 +535,8 @@ void TFFTAnForm::FillCharts()
 
 void TFFTAnForm::ScaleAxes()
 {
-    const Choices& h = choices_;
-    const SettingsRecord& c = CommonSettings;
+    const Choices& h = chosen_;
+    const CommonRecord& c = CommonSettings;
     // Frequency: automatic from 0 to the Nyquist frequency with ticks a tenth
     // of it apart, or the manual range in ten steps when it is one.
     const AxisLimits& f = limits_[TYScale3dForm::FrequencyRow];
@@ -601,7 +606,7 @@ void TFFTAnForm::FillTable(TStringAlignGrid* grid, const FftChannel& c)
         const auto i = size_t(b);
         if (!inputs().bands.BandEnabled[i])
             continue;
-        grid->SetCell(row, 0, QString::fromLatin1(BandNames[i]));
+        grid->SetCell(row, 0, QString::fromLatin1(Bands[i].name));
         if (values) {
             grid->SetCell(row, 1,
                           FixedText(inputs().bands.BandMin[i], 3) + QStringLiteral("-") +
@@ -632,16 +637,16 @@ void TFFTAnForm::ShowResultsTables()
 {
     FillTable(FFTStringGrid, result_.RRI);
     FillTable(BPStringAlignGrid, result_.BP);
-    FFTStringGrid->setVisible(choices_.ShowResults);
-    BPStringAlignGrid->setVisible(choices_.ShowResults);
+    FFTStringGrid->setVisible(chosen_.ShowResults);
+    BPStringAlignGrid->setVisible(chosen_.ShowResults);
     PlaceTables();
 }
 
 void TFFTAnForm::ApplyProfile()
 {
-    LoadChoices();
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
-    auto colour = [&p](const SettingSlot& s) { return ColorFromSetting(ColorSetting(p[s])); };
+    ReadAxisLimits();
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    auto colour = [&p](const ProfileSlot& s) { return ColorFromSetting(ColorSetting(p[s])); };
     Chart2->SetFootColor(colour(fft::FootColour));
     for (ChartSeriesSet* set : {&rriSeries, &bpSeries}) {
         set->bars->SetColor(colour(fft::BarColour));
@@ -679,7 +684,7 @@ void TFFTAnForm::YAxisScaleClick()
 
 void TFFTAnForm::AreaLimitsClick()
 {
-    double nuLowLimit = double(CommonSettings[w::NuLowLimit]) / 100000.0;
+    double nuLowLimit = double(CommonSettings[common::NuLowLimit]) / 100000.0;
     TBandLimits bands = inputs().bands;
     RunAreaLimits(window(), bands, nuLowLimit);
     SetBandLimits(bands);
@@ -689,9 +694,9 @@ void TFFTAnForm::AreaLimitsClick()
 void TFFTAnForm::SeyIndex1Click()
 {
     if (const std::optional<int> v =
-            AskIndex(window(), choices_.SmoothIndex, QStringLiteral("Smooth Index"),
+            AskIndex(window(), chosen_.SmoothIndex, QStringLiteral("Smooth Index"),
                      QStringLiteral("Index"))) {
-        binding_.Set(choices_.SmoothIndex, std::max(*v, 1));
+        choices().Set(chosen_.SmoothIndex, std::max(*v, 1));
     }
     DrawFFT();
 }
@@ -738,7 +743,7 @@ void TFFTAnForm::ChartFFTMouseMove(Chart* chart, const QPoint& pos)
             l->setText(QStringLiteral("cursor"));
         return;
     }
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     const QColor pen =
         ColorFromSetting(ColorSetting(p[fft::Look.cursor]) ^ ColorSetting(p[fft::Look.plotBack]));
     ShowCursorLine(pos.x(), pen);
@@ -763,7 +768,7 @@ void TFFTAnForm::ChartFFTMouseMove(Chart* chart, const QPoint& pos)
     };
     SpectrumLabel->setText(FixedText(at(r.RRI, false), 6));
     bSpectrumLabel->setText(FixedText(at(r.BP, false), 6));
-    if (choices_.Smoothing) {
+    if (chosen_.Smoothing) {
         SmoothLabel->setText(FixedText(at(r.RRI, true), 6));
         bSmoothLabel->setText(FixedText(at(r.BP, true), 6));
     }
@@ -779,7 +784,7 @@ FftFileInfo TFFTAnForm::fileInfo() const
     info.rangeStart = in.analysis.range.rangeStart;
     info.sampleStep = in.analysis.samples.step;
     info.selectedBP = SelectedBPSetting();
-    info.normalizedUnits = choices_.NormalizedUnits;
+    info.normalizedUnits = chosen_.NormalizedUnits;
     info.bands = inputs().bands;
     const AxisLimits& f = limits_[TYScale3dForm::FrequencyRow];
     info.frequencyAutomatic = CommonSettings[common::fftscale::Frequency.automatic] == 1;
@@ -791,8 +796,6 @@ FftFileInfo TFFTAnForm::fileInfo() const
 
 std::string TFFTAnForm::ResultsText(int filterIndex)
 {
-    for (Chart* c : {ChartFFT, Chart2})
-        c->Redraw();
     return FftResultsText(result_, fileInfo(), filterIndex);
 }
 
@@ -813,7 +816,7 @@ platform::ReportForm TFFTAnForm::FillReport(platform::ReportPaper paper)
     content.info = fileInfo();
     content.rriChart = ChartFFT;
     content.bpChart = Chart2;
-    content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    content.logo = ReportLogo();
     return FFTAnQRForm(content, paper);
 }
 

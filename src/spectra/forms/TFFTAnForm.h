@@ -12,7 +12,6 @@
 #include "spectra/FftSpectra.h"
 #include "spectra/forms/SpectrumWindow.h"
 #include "spectra/forms/TYScale3dForm.h"
-#include "window/WindowChoices.h"
 
 class QComboBox;
 class QFrame;
@@ -37,7 +36,7 @@ class TFFTAnForm : public TSpectrumWindow
     explicit TFFTAnForm(QWidget* parent = nullptr);
     ~TFFTAnForm() override;
 
-    // The choices of the window, kept in CommonSettings (common::fftwindow).
+    // The values of the window's choices (CommonSettings, common::fftwindow).
     struct Choices {
         int FFTSpectrumType = 3;
         int FFTWindowIndex = 0;
@@ -49,7 +48,7 @@ class TFFTAnForm : public TSpectrumWindow
         int LogType = 1, LogSpan = 2;
         bool MeanRemoval = true;
     };
-    const Choices& choices() const { return choices_; }
+    const Choices& chosen() const { return chosen_; }
     const FftResult& result() const { return result_; }
     const TYScale3dForm::Limits& axisLimits() const { return limits_; }
     FftFileInfo fileInfo() const;
@@ -119,7 +118,8 @@ class TFFTAnForm : public TSpectrumWindow
     void BuildMenus();
     void BuildPanel();
     void BuildCharts();
-    void LoadChoices();
+    // The axis limits from the settings.
+    void ReadAxisLimits();
     void BringControlsInLine();
     void ComputeSpectra();
     void FillCharts();
@@ -133,10 +133,9 @@ class TFFTAnForm : public TSpectrumWindow
     // The window's own components: their buffers (some 16 MB for a day)
     // go when it closes.
     FftSpectra spectra_;
-    Choices choices_;
+    Choices chosen_;
     FftResult result_;
     TYScale3dForm::Limits limits_{};
-    WindowChoices binding_;
     QActionGroup* windowGroup_ = nullptr;
     QAction* grid1_ = nullptr; // disabled while the areas are shown
 };

@@ -23,7 +23,7 @@
 #include "state/SettingsSlots.h"
 #include "state/StatisticsState.h"
 #include "statistics/RangeExtremes.h"
-#include "window/ReportFrame.h"
+#include "statistics/forms/StatgrQR.h"
 
 namespace qen
 {
@@ -32,13 +32,7 @@ using platform::Chart;
 using platform::ChartAxisId;
 using platform::ChartSeries;
 using platform::ColorFromSetting;
-using platform::ReportBand;
-using platform::ReportFont;
-using platform::ReportForm;
-using platform::ReportLabel;
 using platform::ReportPaper;
-using platform::ReportShape;
-using platform::ReportShapeKind;
 using platform::SeriesKind;
 
 namespace
@@ -58,7 +52,7 @@ double At(const std::vector<double>& v, int i)
 }
 
 struct FlagInfo {
-    const SettingSlot* slot;
+    const CommonSlot* slot;
     const char* button;
     const char* text;
     const char* hint;
@@ -134,17 +128,6 @@ void SetPointer(ChartSeries& s, QCPScatterStyle::ScatterShape shape, double size
     }
 }
 
-QCPItemText* NewGroupMark(Chart& chart, const QString& text)
-{
-    auto* mark = new QCPItemText(&chart);
-    mark->setText(text);
-    mark->position->setType(QCPItemPosition::ptPlotCoords);
-    mark->setPositionAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    mark->setClipToAxisRect(true);
-    mark->setVisible(false);
-    return mark;
-}
-
 // Smallest and largest finite value of a span (none: an empty range).
 struct Extremes {
     double min = std::numeric_limits<double>::infinity();
@@ -182,9 +165,8 @@ TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), p
         b->setCheckable(true);
         showButtons[size_t(f)] = b;
         LockWhileMeasuring(b);
-        // Show writes them back too: a mode's hiding of the source curve is
-        // not kept.
-        binding_.Flag(show_[size_t(f)], *info.slot, WindowChoices::FlagRead::One)
+        choices()
+            .Flag(show_[size_t(f)], *info.slot, WindowChoices::FlagRead::One)
             .Button(b)
             .Action(item)
             .OnChange([this] { Show(); });
@@ -193,8 +175,10 @@ TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), p
     Grid1 = showMenu->addAction(QStringLiteral("&Grid"));
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setCheckable(true);
-    binding_.Flag(gridVisible_, segmented::GridShown, WindowChoices::FlagRead::One)
-        .InProfile()
+    // Kept in the profile, written only when the user changes it.
+    choices()
+        .Flag(gridVisible_, segmented::GridShown, WindowChoices::FlagRead::One)
+        .WrittenOnChange()
         .Action(Grid1)
         .OnChange([this] { Show(); });
 
@@ -423,45 +407,13 @@ void TSegStatForm::Compute(const WindowInputs& in)
     rriFilled_ = false;
 }
 
-void TSegStatForm::FillRRIChart()
+void TSegStatForm::FillChart(ChartSeriesSet& set, SeriesId id)
 {
     const AnalysisInput& a = inputs().analysis;
-    const SegmentSeries& s = result_.segments.series[SeriesId::RRI];
-    rriSeries.source->SetSamples(a.samples.values[SeriesId::RRI], a.samples.step, a.samples.step);
-    std::vector<double> x, mean, sd, whiskerY, whiskerE;
-    for (int i = 0; i < SegmentCount(); ++i) {
-        const double m = At(s.mean, i), d = At(s.sd, i);
-        if (!std::isfinite(m))
-            continue;
-        x.push_back(grid_.Centre(i));
-        mean.push_back(m);
-        sd.push_back(std::isfinite(d) ? d : 0.0);
-        whiskerY.push_back(m + sd.back() / 2);
-        whiskerE.push_back(sd.back() / 2);
-    }
-    rriSeries.meanPlusSD->SetData(x, mean);
-    rriSeries.meanPlusSD->SetBarWidth(0.2 * grid_.length);
-    rriSeries.whisker->SetData(x, whiskerY);
-    rriSeries.whisker->SetErrors(whiskerE);
-    rriSeries.meanSD->SetData(x, mean);
-    rriSeries.meanSD->SetErrors(sd);
-    rriSeries.mean->SetData(x, mean);
-    std::vector<double> sx, sy;
-    for (int i = 0; i < SegmentCount(); ++i)
-        if (std::isfinite(At(s.sd, i))) {
-            sx.push_back(grid_.Centre(i));
-            sy.push_back(At(s.sd, i));
-        }
-    rriSeries.sd->SetData(sx, sy);
-    rriFilled_ = true;
-}
-
-void TSegStatForm::FillBPChart()
-{
-    const AnalysisInput& a = inputs().analysis;
-    const SeriesId id = BloodPressureSeries(BP());
     const SegmentSeries& s = result_.segments.series[id];
-    bpSeries.source->SetSamples(a.samples.values[id], a.samples.step, a.samples.step);
+    set.source->SetSamples(a.samples.values[id], a.samples.step, a.samples.step);
+    // A segment without a mean has no bar and no error bar; one without an
+    // SD has no SD point, and its bars no spread.
     std::vector<double> x, mean, sd, whiskerY, whiskerE, sx, sy;
     for (int i = 0; i < SegmentCount(); ++i) {
         const double m = At(s.mean, i), d = At(s.sd, i);
@@ -477,14 +429,14 @@ void TSegStatForm::FillBPChart()
         whiskerY.push_back(m + sd.back() / 2);
         whiskerE.push_back(sd.back() / 2);
     }
-    bpSeries.meanPlusSD->SetData(x, mean);
-    bpSeries.meanPlusSD->SetBarWidth(0.2 * grid_.length);
-    bpSeries.whisker->SetData(x, whiskerY);
-    bpSeries.whisker->SetErrors(whiskerE);
-    bpSeries.meanSD->SetData(x, mean);
-    bpSeries.meanSD->SetErrors(sd);
-    bpSeries.mean->SetData(x, mean);
-    bpSeries.sd->SetData(sx, sy);
+    set.meanPlusSD->SetData(x, mean);
+    set.meanPlusSD->SetBarWidth(0.2 * grid_.length);
+    set.whisker->SetData(x, whiskerY);
+    set.whisker->SetErrors(whiskerE);
+    set.meanSD->SetData(x, mean);
+    set.meanSD->SetErrors(sd);
+    set.mean->SetData(x, mean);
+    set.sd->SetData(sx, sy);
 }
 
 void TSegStatForm::Show()
@@ -506,21 +458,18 @@ void TSegStatForm::Show()
     right.sdann->setText(Fixed(bi.sdann, d));
     right.sdnnIndex->setText(Fixed(bi.sdnnIndex, d));
 
-    if (!rriFilled_)
-        FillRRIChart();
-    FillBPChart();
+    // RRI does not change with the blood-pressure series shown.
+    if (!rriFilled_) {
+        FillChart(rriSeries, SeriesId::RRI);
+        rriFilled_ = true;
+    }
+    FillChart(bpSeries, id);
 
     for (Chart* c : {ChartEBars, Chart2})
         for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
             c->SetGridVisible(axis, gridVisible_);
 
-    // The flags carry over to the next window; a mode's hiding of the
-    // source curve is not a choice of the user.
     const bool mode = Measuring() || tTestMode_;
-    for (int f = 0; f < ShowFlagCount; ++f) {
-        const bool on = f == Source && mode ? savedShowSource_ : show_[size_t(f)];
-        CommonSettings[*Flags()[size_t(f)].slot] = on ? 1 : 0;
-    }
 
     // The segment means as points while a mode is on, for the search and
     // the circles; a mean that cannot be computed has no point (NaN): it is
@@ -543,12 +492,12 @@ void TSegStatForm::Show()
     for (ChartSeriesSet* set : {&rriSeries, &bpSeries}) {
         set->meanPlusSD->SetVisible(show_[MeanPlusSD]);
         set->whisker->SetVisible(show_[MeanPlusSD]);
-        set->source->SetVisible(show_[Source]);
+        set->source->SetVisible(ShowFlagOn(Source));
         set->mean->SetVisible(show_[Mean]);
         set->meanSD->SetVisible(show_[MeanSD]);
         set->sd->SetVisible(show_[SD]);
     }
-    const SettingsRecord& profile = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const ProfileRecord& profile = DesktopSettings[ValidDesktop(CurrentDesktop)];
     const QColor marks = ColorFromSetting(ColorSetting(profile[segmented::SegmentMarksColour]));
     const AnalysisInput& a = inputs().analysis;
     for (Chart* c : {ChartEBars, Chart2}) {
@@ -601,7 +550,7 @@ void TSegStatForm::ScaleValueAxes()
             // the beats it is made from, never with the resampling's overshoot.
             Extremes e;
             const SegmentSeries& s = result_.segments.series[side.id];
-            if (show_[Source]) {
+            if (ShowFlagOn(Source)) {
                 const ValueSpan beats = RangeReadingSpan(a, side.id);
                 e.Add(beats.min);
                 e.Add(beats.max);
@@ -716,14 +665,27 @@ SegmentedContent TSegStatForm::content() const
     return c;
 }
 
+StatgrQRContent TSegStatForm::reportContent() const
+{
+    StatgrQRContent c;
+    c.segmented = content();
+    c.rriChart = ChartEBars;
+    c.bpChart = Chart2;
+    for (size_t g = 0; g < 2; ++g) {
+        c.rriGroups[g] = rriSeries.groups[g];
+        c.bpGroups[g] = bpSeries.groups[g];
+    }
+    c.logo = ReportLogo();
+    return c;
+}
+
 // ---- Profile
 
 void TSegStatForm::ApplyProfile()
 {
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
-    binding_.Load();
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     penWidth_ = p[segmented::WiderLines] == 1 ? 2 : 1;
-    auto colour = [&](const SettingSlot& slot) { return ColorFromSetting(ColorSetting(p[slot])); };
+    auto colour = [&](const ProfileSlot& slot) { return ColorFromSetting(ColorSetting(p[slot])); };
     for (ChartSeriesSet* set : {&rriSeries, &bpSeries}) {
         set->source->SetColor(colour(segmented::SourceColour));
         set->meanPlusSD->SetColor(colour(segmented::MeanPlusSDColour));
@@ -780,8 +742,6 @@ void TSegStatForm::SetReadOutsShown(bool shown)
 
 void TSegStatForm::EnterMode()
 {
-    savedShowSource_ = show_[Source];
-    show_[Source] = false;
     // The read-outs stay empty until the mouse reaches a segment.
     for (SidePanel* p : {&left, &right})
         for (QLabel* v : p->readValues)
@@ -792,8 +752,13 @@ void TSegStatForm::EnterMode()
 
 void TSegStatForm::LeaveMode()
 {
-    show_[Source] = savedShowSource_;
     SetReadOutsShown(false);
+}
+
+bool TSegStatForm::ShowFlagOn(ShowFlag flag) const
+{
+    // A mode (measurement, t-test) hides the source curve; the choice stays.
+    return show_[size_t(flag)] && !(flag == Source && (Measuring() || tTestMode_));
 }
 
 void TSegStatForm::MeasuringChanged(bool on)
@@ -937,155 +902,14 @@ std::string TSegStatForm::ResultsText(int)
     return SegmentedResultsText(content());
 }
 
-namespace
+platform::ReportForm TSegStatForm::FillReport(ReportPaper paper)
 {
-
-double Px(double mm)
-{
-    return MmToFormPixels(mm);
+    return StatgrQRForm(reportContent(), paper);
 }
 
-QRectF MmRect(double left, double top, double width, double height)
+platform::ReportForm TSegStatForm::FillTableReport(ReportPaper paper)
 {
-    return QRectF(Px(left), Px(top), Px(width), Px(height));
-}
-
-// Where the graphics report's parts stand (mm from the page's corner).
-struct GraphicsLayout {
-    double rriTop, rriHeight, bpTop, bpHeight;
-    double barTop, captionTop, ruleTop, rriLabelTop, rriRowTop, bpLabelTop, bpRowTop;
-    double footTop, stampTop;
-};
-
-const GraphicsLayout& GraphicsLayoutFor(ReportPaper paper)
-{
-    // The captions stand high enough in their bar for their descenders to
-    // clear the rule under them.
-    static const GraphicsLayout a4{47.3,  94.7,  141.7, 93.5,  241.1, 241.1, 246.4,
-                                   249.3, 255.2, 261.1, 266.9, 273.8, 277.8};
-    static const GraphicsLayout letter{43.8,  88.2,  131.7, 88.2,  223.4, 223.4, 228.7,
-                                       231.6, 237.5, 243.4, 249.3, 256.4, 260.2};
-    return paper == ReportPaper::A4 ? a4 : letter;
-}
-
-// A copy of a screen chart for paper, with its group marks.
-platform::ReportChart ChartForPaper(const QRectF& box, const Chart& chart,
-                                    const std::array<QCPItemText*, 2>& marks)
-{
-    return ReportChartCopy(box, chart, [&marks](Chart& copy) {
-        for (QCPItemText* mark : marks)
-            if (mark->visible()) {
-                QCPItemText* m = NewGroupMark(copy, mark->text());
-                m->position->setCoords(mark->position->coords());
-                m->setVisible(true);
-            }
-    });
-}
-
-} // namespace
-
-ReportForm TSegStatForm::FillReport(ReportPaper paper)
-{
-    const SegmentedContent c = content();
-    const GraphicsLayout& at = GraphicsLayoutFor(paper);
-    ReportForm form =
-        NewReportForm(QStringLiteral("Segmented Statistics"), paper, {18.0, 15.0, 20.0, 21.5});
-    AddReportHead(form, MainCommands ? MainCommands->LogoChart() : nullptr);
-    AddReportTitle(form, QStringLiteral("Segmented Statistics"), QPointF(Px(22.0), Px(35.3)),
-                   Q(c.fileName), MmRect(75.8, 35.0, 115.8, 0));
-    form.Add(
-        ChartForPaper(MmRect(22.6, at.rriTop, 168.5, at.rriHeight), *ChartEBars, rriSeries.groups));
-    form.Add(ChartForPaper(MmRect(22.6, at.bpTop, 168.5, at.bpHeight), *Chart2, bpSeries.groups));
-
-    ReportShape bar{ReportShapeKind::Rectangle, MmRect(22.0, at.barTop, 169.6, 7.1), 0};
-    bar.fill = QColor(0xC0, 0xC0, 0xC0); // silver
-    form.Add(bar);
-    form.Add(ReportShape{ReportShapeKind::HorizontalLine, MmRect(22.0, at.ruleTop, 169.6, 0), 3});
-    const ReportFont caption = ReportFont::Points(QStringLiteral("Arial"), 10);
-    const double captionLefts[7] = {24.1, 51.7, 81.1, 104.7, 132.3, 155.8, 177.6};
-    const char* const captions[7] = {"Seg. Length", "No. of Seg.", "SDANN",  "SDNN Index",
-                                     "T Value",     "Group 1",     "Group 2"};
-    for (int k = 0; k < 7; ++k)
-        form.Add(ReportLabel{QString::fromLatin1(captions[k]),
-                             MmRect(captionLefts[k], at.captionTop, 0, 0), caption});
-
-    const ReportFont heading = ReportFont::Points(QStringLiteral("Arial"), 12, true);
-    auto row = [&](const QString& name, double labelTop, double rowTop, const SegmentedSeries& s,
-                   double t) {
-        form.Add(ReportLabel{name, MmRect(21.5, labelTop, 0, 0), heading});
-        struct Cell {
-            QString text;
-            double left, width;
-            Qt::Alignment align;
-        };
-        const bool done = c.test.done;
-        const Cell cells[7] = {
-            {QString::number(c.grid.length), 28.2, 14, Qt::AlignRight},
-            {Fixed(double(c.grid.count), 0), 56.4, 12, Qt::AlignRight},
-            {Fixed(s.indices.sdann, c.decimals), 74.4, 20, Qt::AlignRight},
-            {Fixed(s.indices.sdnnIndex, c.decimals), 98.8, 22, Qt::AlignRight},
-            {done ? Fixed(t, 6) : QStringLiteral("t-test was not performed"), 130.2, 0,
-             Qt::AlignLeft},
-            {done ? QString::number(c.test.segNo1 + 1) : QString(), 157.3, 12, Qt::AlignHCenter},
-            {done ? QString::number(c.test.segNo2 + 1) : QString(), 178.7, 12, Qt::AlignHCenter},
-        };
-        for (const Cell& cell : cells) {
-            ReportLabel l{cell.text, MmRect(cell.left, rowTop, cell.width, 0), caption};
-            l.align = cell.align | Qt::AlignTop;
-            form.Add(l);
-        }
-    };
-    row(QStringLiteral("RRI"), at.rriLabelTop, at.rriRowTop, c.rri, c.test.tRRI);
-    row(Q(c.bpName), at.bpLabelTop, at.bpRowTop, c.bp, c.test.tBP);
-
-    AddReportFoot(form, MmRect(21.7, at.footTop, 169.6, 0), Qt::red, Px(191.9), Px(at.stampTop));
-    return form;
-}
-
-ReportForm TSegStatForm::FillTableReport(ReportPaper paper)
-{
-    const SegmentedContent c = content();
-    const bool a4 = paper == ReportPaper::A4;
-    const double footTop = a4 ? 273.8 : 255.9;
-    ReportForm form =
-        NewReportForm(QStringLiteral("Segmented Statistics"), paper, {18.0, 15.0, 20.0, 21.5});
-    AddReportHead(form, MainCommands ? MainCommands->LogoChart() : nullptr);
-    AddReportTitle(form, QStringLiteral("Segmented Statistics"), QPointF(Px(22.0), Px(35.3)),
-                   Q(c.fileName), MmRect(75.8, 35.0, 115.8, 0));
-    // Every page carries the title and the column captions.
-    for (size_t k = form.elements.size() - 2; k < form.elements.size(); ++k)
-        form.elements[k].band = ReportBand::PageHead;
-    ReportShape bar{ReportShapeKind::Rectangle, MmRect(22.0, 46.2, 169.6, 5.7), 0};
-    bar.fill = QColor(0xC0, 0xC0, 0xC0);
-    form.Add(bar, ReportBand::PageHead);
-    const double lefts[7] = {26.7, 43.7, 66.7, 91.8, 119.3, 140.5, 168.8};
-    const char* const captions[7] = {"No.",       "Time",          "Mean",         "Std. Dev.",
-                                     "Std. Err.", "95 % Conf. I.", "99 % Conf. I."};
-    for (int k = 0; k < 7; ++k)
-        form.Add(ReportLabel{QString::fromLatin1(captions[k]), MmRect(lefts[k], 46.6, 0, 0),
-                             ReportFont::Points(QStringLiteral("Arial"), 10)},
-                 ReportBand::PageHead);
-    form.Add(ReportShape{ReportShapeKind::HorizontalLine, MmRect(22.0, 51.9, 169.6, 0), 3},
-             ReportBand::PageHead);
-
-    // The segment rows continue on further pages: none is lost.
-    platform::ReportTable table;
-    table.box = MmRect(22.2, 55.4, 165.5, footTop - 2.0 - 55.4);
-    table.continuedTop = Px(55.4);
-    // The series' names stand at the left, the segment rows right-aligned
-    // under their captions: two columns over the same width.
-    table.columns = {{Px(22.2), Px(165.5), Qt::AlignLeft}, {Px(22.2), Px(165.5), Qt::AlignRight}};
-    table.font = ReportFont::Points(QStringLiteral("Courier New"), 9);
-    table.font.fixedPitch = true;
-    for (const std::string& line : SegmentTableLines(c)) {
-        const bool name = line == "RRI" || line == c.bpName;
-        table.rows.push_back(name ? QStringList{Q(line), QString()}
-                                  : QStringList{QString(), Q(line)});
-    }
-    form.Add(table);
-
-    AddReportFoot(form, MmRect(21.7, footTop, 169.6, 0), Qt::red, Px(191.9), Px(footTop + 4.0));
-    return form;
+    return StatgrQR2Form(reportContent(), paper);
 }
 
 void RegisterSegmentedWindow(QWidget*)

@@ -10,7 +10,6 @@
 
 #include "statistics/SegResults.h"
 #include "window/AnalysisWindow.h"
-#include "window/WindowChoices.h"
 
 class QCheckBox;
 class QCPItemText;
@@ -25,6 +24,7 @@ namespace platform
 class Chart;
 class ChartSeries;
 } // namespace platform
+struct StatgrQRContent;
 
 class TSegStatForm : public TAnalysisWindow
 {
@@ -90,7 +90,7 @@ class TSegStatForm : public TAnalysisWindow
     void ChartMouseDown(Qt::MouseButton button);
 
     // What the window shows.
-    bool ShowFlagOn(ShowFlag flag) const { return show_[size_t(flag)]; }
+    bool ShowFlagOn(ShowFlag flag) const;
     bool TTestMode() const { return tTestMode_; }
     int SegmentCount() const { return int(result_.segments.grid.count); }
     const SegmentStatisticsResult& segments() const { return result_.segments; }
@@ -115,8 +115,7 @@ class TSegStatForm : public TAnalysisWindow
 
   private:
     void BuildPanels();
-    void FillRRIChart();
-    void FillBPChart();
+    void FillChart(ChartSeriesSet& set, SeriesId id);
     void ScaleValueAxes();
     void PlaceGroupMarks();
     void DiscardStaleTest();
@@ -126,13 +125,12 @@ class TSegStatForm : public TAnalysisWindow
     void LeaveMode();
     int BP() const;
     platform::ReportForm FillTableReport(platform::ReportPaper paper);
+    StatgrQRContent reportContent() const;
 
     StatisticsResult result_;
     SegmentGrid grid_;
-    std::array<AxisScale, 2> valueScale_{}; // RRI, blood pressure: as last set
-    std::array<bool, ShowFlagCount> show_{};
-    bool savedShowSource_ = false;
-    WindowChoices binding_;
+    std::array<AxisScale, 2> valueScale_{};  // RRI, blood pressure: as last set
+    std::array<bool, ShowFlagCount> show_{}; // the show choices
     bool gridVisible_ = true;
     int penWidth_ = 1;
     bool tTestMode_ = false;

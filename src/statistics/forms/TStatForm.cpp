@@ -204,7 +204,7 @@ void TStatForm::Show()
 
 void TStatForm::ApplyProfile()
 {
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     const QColor panel = ColorFromSetting(ColorSetting(p[statistics::Panel]));
     const QColor subtitlesBack = ColorFromSetting(ColorSetting(p[statistics::SubtitlesBack]));
     const QColor title = ColorFromSetting(ColorSetting(p[statistics::Subtitles]));
@@ -295,7 +295,7 @@ platform::ReportForm TStatForm::FillReport(platform::ReportPaper paper)
     content.info = fileInfo();
     content.decimals = decimals();
     content.timeDiagram = Chart1;
-    content.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    content.logo = ReportLogo();
     return StatQRForm(content, paper);
 }
 

@@ -58,7 +58,7 @@ struct ToggleSpec {
     const char* text;
     const char* item;
     const char* caption;
-    SettingSlot slot;
+    CommonSlot slot;
 };
 // In the order of their buttons.
 enum { WholeToggle, ZoomedToggle, SegmentedToggle, SourceToggle, MarksToggle };
@@ -139,7 +139,8 @@ TTrendForm::TTrendForm(QWidget* parent) : TAnalysisWindow(TrendSpec(), parent)
         a->setCheckable(true);
         toggleButtons_[k] = b;
         toggleItems_[k++] = a;
-        binding_.Flag(user_.*t.flag, t.slot, WindowChoices::FlagRead::One)
+        choices()
+            .Flag(user_.*t.flag, t.slot, WindowChoices::FlagRead::One)
             .Button(b)
             .Action(a)
             .OnChange(changed);
@@ -147,7 +148,8 @@ TTrendForm::TTrendForm(QWidget* parent) : TAnalysisWindow(TrendSpec(), parent)
     QAction* grid = showMenu->addAction(QStringLiteral("&Grid"));
     grid->setObjectName(QStringLiteral("Grid1"));
     grid->setCheckable(true);
-    binding_.Flag(user_.grid, trend::shown::Grid, WindowChoices::FlagRead::One)
+    choices()
+        .Flag(user_.grid, trend::shown::Grid, WindowChoices::FlagRead::One)
         .Action(grid)
         .WrittenOnChange()
         .OnChange(changed);
@@ -305,8 +307,7 @@ bool TTrendForm::RangeTrendAvailable() const
 
 void TTrendForm::ApplyProfile()
 {
-    const SettingsRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
-    binding_.Load();
+    const ProfileRecord& p = DesktopSettings[ValidDesktop(CurrentDesktop)];
     UpdateShown();
 
     for (TrendSeries* s : {&rriSeries, &bpSeries}) {
@@ -402,10 +403,6 @@ void TTrendForm::DrawTrend()
     for (Chart* c : {ChartTrend, Chart2})
         for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
             c->SetGridVisible(axis, shown_.grid);
-
-    // The flags carry over to the next Trend window; the measurement mode's
-    // temporary ones do not.
-    binding_.Store();
 
     SetFitLabels(0, WholeGroup, result_.whole[SeriesId::RRI]);
     SetFitLabels(1, WholeGroup, result_.whole[bpId]);
@@ -527,7 +524,7 @@ platform::ReportForm TTrendForm::FillReport(platform::ReportPaper paper)
     c.decimals = ExtendedDecimals();
     c.rriChart = ChartTrend;
     c.bpChart = Chart2;
-    c.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    c.logo = ReportLogo();
     return TrendQRForm(c, paper);
 }
 
@@ -537,7 +534,7 @@ platform::ReportForm TTrendForm::StatisticsReport(platform::ReportPaper paper)
     c.result = &result_;
     c.info = fileInfo();
     c.decimals = ExtendedDecimals();
-    c.logo = MainCommands ? MainCommands->LogoChart() : nullptr;
+    c.logo = ReportLogo();
     return TrendQR2Form(c, paper);
 }
 

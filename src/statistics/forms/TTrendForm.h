@@ -12,7 +12,6 @@
 #include "statistics/TrendCompute.h"
 #include "statistics/TrendResults.h"
 #include "window/AnalysisWindow.h"
-#include "window/WindowChoices.h"
 
 class QLabel;
 
@@ -93,9 +92,8 @@ class TTrendForm : public TAnalysisWindow
     platform::ReportForm StatisticsReport(platform::ReportPaper paper);
 
     TrendResult result_;
-    Shown user_;  // as the user chose it
+    Shown user_;  // as the user chose it: the choices, kept for the next window
     Shown shown_; // as drawn: the measurement mode overrides two flags
-    WindowChoices binding_;
     std::array<QToolButton*, 5> toggleButtons_{};
     std::array<QAction*, 5> toggleItems_{};
     SeriesId bpSourceShown_ = SeriesId::RRI;

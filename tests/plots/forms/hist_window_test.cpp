@@ -1,4 +1,4 @@
-// ctest-labels: histogram-window data-fixes view-fixes window-fixes
+// ctest-labels: histogram-window data-fixes view-fixes window-fixes shape
 // The Histogram window used as a user uses it: opened with the main
 // window's button and menu item on a loaded recording, its toggles, the
 // blood-pressure selection, the bar width, the Set Class Interval dialog,
@@ -130,6 +130,33 @@ TEST_F(HistWindow, OpensFromTheMainWindowsButtonAndMenuItem)
     Current()->action("Close1")->trigger();
     EXPECT_EQ(OpenWindows(), 0);
     EXPECT_TRUE(tp.prompts.shown.empty());
+}
+
+// The bars are a choice of the display profile: a profile command shows
+// the new profile's, and a click writes the profile in use.
+TEST_F(HistWindow, TheBarSwitchFollowsTheProfile)
+{
+    Load(FixtureFile());
+    CurrentDesktop = 1;
+    DesktopSettings[1][histogram::ShowBars] = 1;
+    DesktopSettings[2][histogram::ShowBars] = 0;
+    THistForm* w = OpenWithButton();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->bars[0]->Visible());
+    EXPECT_TRUE(w->toolButton("sbBarPlot")->isChecked());
+
+    w->action("Presentation2")->trigger();
+    EXPECT_FALSE(w->bars[0]->Visible());
+    EXPECT_FALSE(w->toolButton("sbBarPlot")->isChecked());
+    EXPECT_FALSE(w->action("BarPlot1")->isChecked());
+    Click(w->toolButton("sbBarPlot"));
+    EXPECT_EQ(DesktopSettings[2][histogram::ShowBars], 1);
+
+    DesktopSettings[1][histogram::ShowBars] = 0;
+    w->action("Standard1")->trigger();
+    EXPECT_FALSE(w->bars[0]->Visible());
+    EXPECT_FALSE(w->toolButton("sbBarPlot")->isChecked());
+    EXPECT_EQ(DesktopSettings[2][histogram::ShowBars], 1);
 }
 
 TEST_F(HistWindow, TogglesSelectionAndBarWidthThroughTheirControls)

@@ -83,8 +83,8 @@ class ScatWindow : public test::WindowTest
         formSize = {1100, 800};
         WindowTest::SetUp();
         // The switches as a first start leaves them: all on.
-        for (const SettingSlot& s : {poincare::ShowPoints, poincare::ShowSlope, poincare::ShowSD,
-                                     poincare::ShowEllipse, poincare::AutoScale})
+        for (const CommonSlot& s : {poincare::ShowPoints, poincare::ShowSlope, poincare::ShowSD,
+                                    poincare::ShowEllipse, poincare::AutoScale})
             CommonSettings[s] = 1;
     }
 
@@ -317,7 +317,7 @@ TEST_F(ScatWindow, SwitchesThroughButtonsAndMenuItems)
         const char* name;
         QToolButton* TScatForm::*button;
         QAction* TScatForm::*item;
-        SettingSlot slot;
+        CommonSlot slot;
         int which;
     };
     const Case cases[] = {

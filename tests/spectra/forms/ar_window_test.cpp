@@ -181,10 +181,10 @@ class ARWindow : public ::testing::Test
         BandLimits.BandMax = {0.003, 0.04, 0.15, 0.4, 1.0};
         CommonSettings[common::NuLowLimit] = 4000;
         CommonSettings[common::ARModelOrder] = 16;
-        CommonSettings[common::ar::AreasShown] = 1;
+        CommonSettings[common::SpectrumAreasShown] = 1;
         CommonSettings[common::ar::ResultsShown] = 1;
         CommonSettings[common::ar::NormalizedUnits] = 0;
-        CommonSettings[common::ar::SpectrumGrid] = 1;
+        CommonSettings[common::SpectrumGrid] = 1;
         CommonSettings[common::SelectedBP] = 1;
     }
     void TearDown() override
@@ -312,7 +312,7 @@ TEST_F(ARWindow, ToolbarAndMenuChoicesRoundTripThroughTheirSlots)
 
     Click(w->toolButton("sbAreaPlot"));
     EXPECT_FALSE(w->ShowAreas);
-    EXPECT_EQ(CommonSettings[common::ar::AreasShown], 0);
+    EXPECT_EQ(CommonSettings[common::SpectrumAreasShown], 0);
     EXPECT_FALSE(w->RRIAreas[2]->Visible());
     w->action("View2")->trigger();
     EXPECT_TRUE(w->RRIAreas[2]->Visible());
@@ -323,7 +323,7 @@ TEST_F(ARWindow, ToolbarAndMenuChoicesRoundTripThroughTheirSlots)
     EXPECT_EQ(CommonSettings[common::ar::ResultsShown], 0);
 
     w->action("Grid1")->trigger();
-    EXPECT_EQ(CommonSettings[common::ar::SpectrumGrid], 0);
+    EXPECT_EQ(CommonSettings[common::SpectrumGrid], 0);
     EXPECT_FALSE(w->ChartAR->GridVisible(platform::ChartAxisId::Left));
 
     // The BP buttons change the BP side only.

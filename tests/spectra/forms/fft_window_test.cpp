@@ -92,18 +92,18 @@ class FFTWindow : public ::testing::Test
             BandLimits.BandMin[b] = lo[b];
             BandLimits.BandMax[b] = hi[b];
         }
-        SettingsRecord& c = CommonSettings;
+        CommonRecord& c = CommonSettings;
         c[w::SpectrumType] = 3;
         c[w::WindowIndex] = 0;
         c[w::ShowBars] = 1;
         c[w::ShowLine] = 0;
-        c[w::ShowAreas] = 0;
+        c[common::SpectrumAreasShown] = 0;
         c[w::Smoothing] = 0;
         c[common::FFTSmoothingIndex] = 2;
         c[w::AreaSource] = 0;
         c[w::ShowResults] = 1;
         c[w::NormalizedUnits] = 0;
-        c[w::NuLowLimit] = 4000; // 0.04 Hz
+        c[common::NuLowLimit] = 4000; // 0.04 Hz
         c[w::LogType] = 1;
         c[w::LogSpan] = 2;
         c[common::fftscale::Frequency.automatic] = 1;
@@ -253,13 +253,13 @@ TEST_F(FFTWindow, CommandsChangeTheChoicesAndKeepThemInTheSettings)
                a.AreaSource == b.AreaSource && a.ShowResults == b.ShowResults &&
                a.NormalizedUnits == b.NormalizedUnits;
     };
-    const TFFTAnForm::Choices before = win->choices();
+    const TFFTAnForm::Choices before = win->chosen();
     win->action("Presentation2")->trigger();
-    EXPECT_TRUE(same(win->choices(), before));
+    EXPECT_TRUE(same(win->chosen(), before));
     Click(win->windowButton(0));
     TFFTAnForm* again = Open();
     ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(same(again->choices(), before));
+    EXPECT_TRUE(same(again->chosen(), before));
     EXPECT_TRUE(again->sbLinePlot->isChecked());
     EXPECT_FALSE(again->sbBarPlot->isChecked());
 }
@@ -601,7 +601,7 @@ TEST_F(SpectrumWindows, TheResolutionHasFourDecimalsUnlessTheyReadZero)
 TEST_F(SpectrumWindows, FftReadOutIsClearedWhenTheSpectrumTypeChanges)
 {
     LoadFixture();
-    CommonSettings[common::fftwindow::ShowAreas] = 0;
+    CommonSettings[common::SpectrumAreasShown] = 0;
     auto* w = Open<TFFTAnForm>(FFTButton);
     ASSERT_NE(w, nullptr);
     const QRect plot = w->ChartFFT->PlotRect();

@@ -58,7 +58,7 @@ class SpectralGoldenFiles : public test::WindowTest
         BandLimits.BandEnabled = {false, true, true, true, true};
         BandLimits.BandMin = {0.0, 0.003, 0.04, 0.15, 0.4};
         BandLimits.BandMax = {0.003, 0.04, 0.15, 0.4, top};
-        SettingsRecord& c = CommonSettings;
+        CommonRecord& c = CommonSettings;
         c[common::NuLowLimit] = 4000;
         c[common::SelectedBP] = 1;
         c[common::ARModelOrder] = 16;

@@ -60,12 +60,12 @@ class SpectrumWindowControls : public test::WindowTest
     {
         Restart(flavour, size);
         LoadFixture();
-        SettingsRecord& c = CommonSettings;
+        CommonRecord& c = CommonSettings;
         namespace w = common::fftwindow;
         c[common::ar::ResultsShown] = 1;
         c[w::ShowResults] = 1;
         c[w::Smoothing] = 1;
-        c[w::ShowAreas] = 0;
+        c[common::SpectrumAreasShown] = 0;
     }
     static void ExpectNoFaults(QWidget* w)
     {
@@ -201,7 +201,7 @@ TEST_F(SpectrumWindowControls, FFTAreaModeGreysTheCaptionsOfTheHiddenValuesOnly)
         SCOPED_TRACE(areas ? "areas" : "spectrum");
         if (w->sbAreaPlot->isChecked() != areas)
             Click(w->sbAreaPlot);
-        ASSERT_EQ(w->choices().ShowAreas, areas);
+        ASSERT_EQ(w->chosen().ShowAreas, areas);
         for (const char* name : ratioCaptions) {
             const auto* caption = w->findChild<QLabel*>(QString::fromLatin1(name));
             ASSERT_NE(caption, nullptr) << name;

@@ -207,7 +207,7 @@ TEST_F(YScARDialog, MinimumNotBelowMaximumIsReportedWithRetry)
 
 TEST_F(YScARDialog, CancelChangesNothing)
 {
-    const SettingsRecord before = CommonSettings;
+    const CommonRecord before = CommonSettings;
     const Limits old = limits;
     const bool ok = Run([](TYScARForm& d) {
         QTest::mouseClick(d.CheckAYAuto, Qt::LeftButton);

@@ -1,4 +1,4 @@
-// ctest-labels: segmented view-fixes window-fixes
+// ctest-labels: segmented view-fixes window-fixes shape
 // The Segmented statistics window used as a user uses it: opened with the
 // main window's button and menu item, its per-segment values against an
 // independent long-double computation, the measurement and t-test modes
@@ -371,7 +371,7 @@ TEST_F(SegWindow, OpensFromTheButtonAndMenuItemWithTheEnginesSegments)
 TEST_F(SegWindow, ShowTogglesAxesAndSettings)
 {
     Load(Fixture());
-    for (const SettingSlot* s :
+    for (const CommonSlot* s :
          {&segmented::ShowMeanSD, &segmented::ShowMeanPlusSD, &segmented::ShowMean,
           &segmented::ShowSD, &segmented::ShowSource, &segmented::ShowSegmentMarks})
         CommonSettings[*s] = 1;
@@ -914,6 +914,55 @@ TEST_F(SegWindowSmallScreen, SegmentedReportCaptionsClearTheRuleAndItsLegendFits
     EXPECT_GE(legend.rect.left(), 0);
     EXPECT_LE(legend.rect.right(), int(box.width()));
     EXPECT_LE(legend.rect.bottom(), int(box.height()));
+}
+
+} // namespace qen
+
+namespace qen
+{
+
+// Both charts draw their series' segments the same way, also where a
+// segment has no mean (no pressure reading) or no SD: the bars and error
+// bars only where there is a mean, the SD points only where there is an SD.
+TEST_F(SegWindow, BothChartsDrawTheirSegmentsAlike)
+{
+    Load(WithoutPressures("gap.VOR", 24.0, 52.0));
+    TSegStatForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    using Points = std::vector<std::pair<double, double>>;
+    auto pointsOf = [](const platform::ChartSeries* series) {
+        Points p;
+        for (int i = 0; i < series->Count(); ++i)
+            p.emplace_back(series->XValue(i), series->YValue(i));
+        return p;
+    };
+    // Checks the series of a chart; returns the number of bars.
+    auto expectDrawn = [&](const TSegStatForm::ChartSeriesSet& set, SeriesId id) {
+        const SegmentSeries& s = w->segments().series[id];
+        const SegmentGrid& grid = w->segments().grid;
+        Points means, whiskers, sds;
+        for (int i = 0; i < w->SegmentCount(); ++i) {
+            const double m = s.mean[size_t(i)], sd = s.sd[size_t(i)];
+            if (std::isfinite(sd))
+                sds.emplace_back(grid.Centre(i), sd);
+            if (std::isfinite(m)) {
+                means.emplace_back(grid.Centre(i), m);
+                whiskers.emplace_back(grid.Centre(i), m + (std::isfinite(sd) ? sd : 0.0) / 2);
+            }
+        }
+        for (const platform::ChartSeries* series : {set.meanPlusSD, set.meanSD, set.mean})
+            EXPECT_EQ(pointsOf(series), means);
+        EXPECT_EQ(pointsOf(set.whisker), whiskers);
+        EXPECT_EQ(pointsOf(set.sd), sds);
+        EXPECT_EQ(set.source->Count(), Resampled.ResCount);
+        return means.size();
+    };
+    const auto all = size_t(w->SegmentCount());
+    EXPECT_EQ(expectDrawn(w->rriSeries, SeriesId::RRI), all);
+    EXPECT_LT(expectDrawn(w->bpSeries, SeriesId::SBP), all);
+    Click(w->bpButton(3));
+    EXPECT_EQ(expectDrawn(w->rriSeries, SeriesId::RRI), all);
+    EXPECT_LT(expectDrawn(w->bpSeries, SeriesId::DBP), all);
 }
 
 } // namespace qen

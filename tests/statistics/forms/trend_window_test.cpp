@@ -326,7 +326,7 @@ TEST_F(TrendWindow, ShowTogglesThroughButtonsAndMenuCarryOver)
     struct Case {
         const char* button;
         const char* item;
-        SettingSlot slot;
+        CommonSlot slot;
         std::function<bool()> visible;
     };
     const Case cases[] = {
