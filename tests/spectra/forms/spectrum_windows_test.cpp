@@ -4,6 +4,7 @@
 // CCV, the model order a short block allows, the results tables, the charts'
 // plot areas, axes, feet and bitmaps, the read-out, the table places and the
 // reports, in both editions.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -373,7 +374,9 @@ TEST_F(SpectrumWindows, ReportRatiosStandApart)
         double x0, y, x1;
         QString text;
     };
-    // Words of a PDF with their boxes, in reading order.
+    // Words of a PDF with their boxes, line by line from the top, each line
+    // from the left (the text tool's own reading order may take two short
+    // lines as a column).
     auto wordsOf = [](const QString& pdf) {
         const QString html = test::RunTool("pdftotext", {"-bbox", pdf, "-"});
         const QRegularExpression word(
@@ -385,6 +388,17 @@ TEST_F(SpectrumWindows, ReportRatiosStandApart)
             words.push_back({w.captured(1).toDouble(), w.captured(2).toDouble(),
                              w.captured(3).toDouble(), w.captured(4)});
         }
+        std::sort(words.begin(), words.end(),
+                  [](const Word& a, const Word& b) { return a.y < b.y; });
+        double lineTop = 0;
+        for (size_t i = 0; i < words.size(); ++i) {
+            if (i == 0 || words[i].y - lineTop > 2)
+                lineTop = words[i].y;
+            words[i].y = lineTop; // the line's top stands for its words
+        }
+        std::stable_sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
+            return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
+        });
         return words;
     };
     for (const char edition : {'c', 'h'}) {
