@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include "base/FileIO.h"
+#include "base/Memory.h"
 #include "base/NumText.h"
 #include "mainwindow/ExForm.h"
 #include "mainwindow/ProgramRegistry.h"
@@ -460,16 +461,24 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
     view_->Redraw();
     // Once the view has been painted, the FFT window's first computation,
     // unseen: its first opening then finds the transform's plan, its window
-    // and the memory of its arrays as a repeated opening does.
-    QTimer::singleShot(0, this, [] {
+    // and the memory of its arrays as a repeated opening does. Then room in
+    // the heap for the first window's paint buffers and chart data.
+    QTimer::singleShot(0, this, [this] {
         PrepareFftSpectra(AnalysedPoints(size_t(std::max(TimeRange.SelCount, 0))),
                           static_cast<int>(CommonSettings[common::fftwindow::WindowIndex]));
+        MakeHeapRoom(std::make_shared<HeapRoom>(FirstWindowBytes));
     });
     if (OnLoaded)
         OnLoaded();
     if (!result.notice.empty())
         platform::prompts().Information(Q(result.notice));
     return true;
+}
+
+void FileOpening::MakeHeapRoom(const std::shared_ptr<HeapRoom>& room)
+{
+    if (room->Step())
+        QTimer::singleShot(0, this, [this, room] { MakeHeapRoom(room); });
 }
 
 void FileOpening::RebuildRecentMenu()

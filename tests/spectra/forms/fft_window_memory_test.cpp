@@ -74,7 +74,10 @@ class WindowMemory : public test::WindowTest
         p.meanRRI = 842;
         p.durationSeconds = 86400;
         LoadText("day.VOR", FormatVorText(GenerateExampleRecording(p)), 900);
-        Settle();
+        // What the load prepares for the windows is made a step a turn of
+        // the event loop.
+        for (int turn = 0; turn < 4; ++turn)
+            Settle();
     }
 
     void Close()
@@ -146,6 +149,22 @@ TEST_F(PreparedWindowMemory, TheLoadPreparesTheFFTWindowsFirstComputation)
     const long fresh = test::MinorFaults() - faults;
     ASSERT_TRUE(r.Computable);
     EXPECT_LT(fresh, 640) << fresh << " fresh pages";
+}
+
+// After a load, the heap also has room for the first window a user opens:
+// the FFT window's first opening, its paint buffers and chart data included,
+// lands on pages the process already has (before, some 2,700 fresh pages at
+// full screen).
+TEST_F(PreparedWindowMemory, TheFirstWindowOfASessionFindsRoomInTheHeap)
+{
+#if defined(QEN_OWN_MALLOC)
+    GTEST_SKIP() << "the sanitizer's allocator keeps memory its own way";
+#endif
+    const long faults = test::MinorFaults();
+    ASSERT_NE(ClickWindowButton(7), nullptr);
+    Settle();
+    const long fresh = test::MinorFaults() - faults;
+    EXPECT_LT(fresh, 1200) << fresh << " fresh pages";
 }
 #endif
 
