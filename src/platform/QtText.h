@@ -4,12 +4,21 @@
 
 #include <QString>
 
+#include "base/NumText.h"
+
 namespace qen
 {
 
 inline QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
+}
+
+// A number with a fixed count of decimals, "." whatever the locale; "n/a"
+// where it cannot be computed.
+inline QString FixedText(double v, int decimals)
+{
+    return Q(FormatFixed(v, decimals));
 }
 
 } // namespace qen

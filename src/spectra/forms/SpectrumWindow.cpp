@@ -57,11 +57,6 @@ AnalysisWindowSpec SpectrumWindowSpec(AnalysisKind kind, const QString& caption,
     return s;
 }
 
-QString FixedText(double v, int decimals)
-{
-    return QString::fromStdString(FormatFixed(v, decimals));
-}
-
 // ---- Toolbar
 
 QToolButton* TSpectrumWindow::AddOwnToolButton(const char* name, const char* text, const char* hint,

@@ -36,10 +36,6 @@ AnalysisWindowSpec SpectrumWindowSpec(AnalysisKind kind, const QString& caption,
                                       int preferencesPage, const ChartLookSlots* look,
                                       const QString& shortName);
 
-// Number text of the spectrum windows: fixed decimals, n/a where a value
-// cannot be computed.
-QString FixedText(double v, int decimals);
-
 class TSpectrumWindow : public TAnalysisWindow
 {
     Q_OBJECT

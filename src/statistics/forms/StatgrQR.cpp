@@ -20,11 +20,6 @@ using platform::ReportShapeKind;
 namespace
 {
 
-QString Fixed(double v, int decimals)
-{
-    return Q(FormatFixed(v, decimals));
-}
-
 double Px(double mm)
 {
     return MmToFormPixels(mm);
@@ -127,10 +122,10 @@ ReportForm StatgrQRForm(const StatgrQRContent& content, ReportPaper paper)
         const bool done = c.test.done;
         const Cell cells[7] = {
             {QString::number(c.grid.length), 28.2, 14, Qt::AlignRight},
-            {Fixed(double(c.grid.count), 0), 56.4, 12, Qt::AlignRight},
-            {Fixed(s.indices.sdann, c.decimals), 74.4, 20, Qt::AlignRight},
-            {Fixed(s.indices.sdnnIndex, c.decimals), 98.8, 22, Qt::AlignRight},
-            {done ? Fixed(t, 6) : QStringLiteral("t-test was not performed"), 130.2, 0,
+            {FixedText(double(c.grid.count), 0), 56.4, 12, Qt::AlignRight},
+            {FixedText(s.indices.sdann, c.decimals), 74.4, 20, Qt::AlignRight},
+            {FixedText(s.indices.sdnnIndex, c.decimals), 98.8, 22, Qt::AlignRight},
+            {done ? FixedText(t, 6) : QStringLiteral("t-test was not performed"), 130.2, 0,
              Qt::AlignLeft},
             {done ? QString::number(c.test.segNo1 + 1) : QString(), 157.3, 12, Qt::AlignHCenter},
             {done ? QString::number(c.test.segNo2 + 1) : QString(), 178.7, 12, Qt::AlignHCenter},

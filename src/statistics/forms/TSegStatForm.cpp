@@ -41,11 +41,6 @@ namespace
 constexpr int SegmentMarkLines = 1; // line group of both charts
 constexpr int PanelWidth = 97;
 
-QString Fixed(double v, int decimals)
-{
-    return Q(FormatFixed(v, decimals));
-}
-
 double At(const std::vector<double>& v, int i)
 {
     return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : NotComputable();
@@ -452,11 +447,11 @@ void TSegStatForm::Show()
     const SegmentIndices& ri = result_.segments.indices[SeriesId::RRI];
     const SegmentIndices& bi = result_.segments.indices[id];
     for (QLabel* l : {left.count, right.count})
-        l->setText(Fixed(double(SegmentCount()), 0));
-    left.sdann->setText(Fixed(ri.sdann, d));
-    left.sdnnIndex->setText(Fixed(ri.sdnnIndex, d));
-    right.sdann->setText(Fixed(bi.sdann, d));
-    right.sdnnIndex->setText(Fixed(bi.sdnnIndex, d));
+        l->setText(FixedText(double(SegmentCount()), 0));
+    left.sdann->setText(FixedText(ri.sdann, d));
+    left.sdnnIndex->setText(FixedText(ri.sdnnIndex, d));
+    right.sdann->setText(FixedText(bi.sdann, d));
+    right.sdnnIndex->setText(FixedText(bi.sdnnIndex, d));
 
     // RRI does not change with the blood-pressure series shown.
     if (!rriFilled_) {
@@ -521,8 +516,8 @@ void TSegStatForm::Show()
     left.t->setVisible(done.done);
     right.t->setVisible(done.done);
     if (done.done) {
-        left.t->setText(Fixed(done.tRRI, 6));
-        right.t->setText(Fixed(done.tBP, 6));
+        left.t->setText(FixedText(done.tRRI, 6));
+        right.t->setText(FixedText(done.tBP, 6));
     }
 }
 
@@ -818,11 +813,11 @@ void TSegStatForm::ChartMouseDown(Qt::MouseButton button)
     if (button == Qt::LeftButton) {
         t.TestIndex1 = nearest;
         Labelnearest1->setText(nearest >= 0 ? QString::number(nearest + 1) : QString());
-        Labeltime1->setText(nearest >= 0 ? Fixed(centre, 3) : QString());
+        Labeltime1->setText(nearest >= 0 ? FixedText(centre, 3) : QString());
     } else if (button == Qt::RightButton) {
         t.TestIndex2 = nearest;
         Labelnearest2->setText(nearest >= 0 ? QString::number(nearest + 1) : QString());
-        Labeltime2->setText(nearest >= 0 ? Fixed(centre, 3) : QString());
+        Labeltime2->setText(nearest >= 0 ? FixedText(centre, 3) : QString());
     } else {
         return;
     }
@@ -839,8 +834,8 @@ void TSegStatForm::ChartMouseDown(Qt::MouseButton button)
     const int bp = BP();
     t.TestTValueRRI = SegmentTValue(result_.segments.series[SeriesId::RRI], a, b);
     t.TestTValueBP = SegmentTValue(result_.segments.series[BloodPressureSeries(bp)], a, b);
-    LabelTTest->setText(Fixed(t.TestTValueRRI, 6));
-    LabelTtest2->setText(Fixed(t.TestTValueBP, 6));
+    LabelTTest->setText(FixedText(t.TestTValueRRI, 6));
+    LabelTtest2->setText(FixedText(t.TestTValueBP, 6));
     t.TestBP = uint8_t(bp);
     t.TestDone = true;
     t.TestSegNo1 = a;
@@ -859,18 +854,18 @@ void TSegStatForm::NearestPointChanged(int i)
 {
     const int d = ExtendedDecimals();
     const QString number = QString::number(i + 1);
-    const QString time = Fixed(grid_.Centre(i), 3);
+    const QString time = FixedText(grid_.Centre(i), 3);
     LabelNearest->setText(number);
     for (auto [panel, id] :
          {std::pair{&left, SeriesId::RRI}, std::pair{&right, BloodPressureSeries(BP())}}) {
         const SegmentSeries& s = result_.segments.series[id];
         panel->readValues[0]->setText(number);
         panel->readValues[1]->setText(time);
-        panel->readValues[2]->setText(Fixed(At(s.mean, i), d));
-        panel->readValues[3]->setText(Fixed(At(s.sd, i), d));
-        panel->readValues[4]->setText(Fixed(At(s.se, i), d));
-        panel->readValues[5]->setText(Fixed(At(s.ci95, i), d));
-        panel->readValues[6]->setText(Fixed(At(s.ci99, i), d));
+        panel->readValues[2]->setText(FixedText(At(s.mean, i), d));
+        panel->readValues[3]->setText(FixedText(At(s.sd, i), d));
+        panel->readValues[4]->setText(FixedText(At(s.se, i), d));
+        panel->readValues[5]->setText(FixedText(At(s.ci95, i), d));
+        panel->readValues[6]->setText(FixedText(At(s.ci99, i), d));
     }
 }
 
