@@ -93,6 +93,17 @@ std::string FormatFixedWithUnit(double v, int decimals, std::string_view unit)
     return text;
 }
 
+int DecimalsForTwoDigits(double v, int atLeast)
+{
+    constexpr int Most = 12;
+    if (!std::isfinite(v) || v == 0)
+        return atLeast;
+    int d = std::max(atLeast, 0);
+    while (d < Most && std::fabs(v) < std::pow(10.0, 1 - d))
+        ++d;
+    return d;
+}
+
 std::string FormatFixed(double v, int width, int decimals)
 {
     return PadLeft(FormatFixed(v, decimals), width);

@@ -32,6 +32,11 @@ std::string FormatFixed(double v, int width, int decimals);
 // cannot be computed, which has no unit.
 std::string FormatFixedWithUnit(double v, int decimals, std::string_view unit);
 
+// The decimals, at least atLeast (at most 12), that show a small v with two
+// significant digits instead of as 0; atLeast for 0 and values that cannot
+// be computed.
+int DecimalsForTwoDigits(double v, int atLeast);
+
 // General format: shortest text up to 15 significant digits, no trailing
 // zeros, exponent form only for very large or small magnitudes; decimalSep
 // is the user's decimal separator.

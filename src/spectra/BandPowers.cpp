@@ -51,11 +51,13 @@ ChannelBands IntegrateBands(const BandSpectrum& s, const TBandLimits& bands, dou
             static_cast<size_t>(std::lower_bound(freqBegin, freqEnd, lo) - freqBegin);
         double integral = 0;
         double peak = 0;
+        size_t peakLine = 0;
         size_t i = first;
         for (; i < n && s.Frequency[i] <= hi; ++i) {
             const double v = s.Values[i];
             if (v > peak) {
                 peak = v;
+                peakLine = i;
                 r.BandPeakFreq[b] = s.Frequency[i];
             }
             if (i > first)
@@ -64,7 +66,8 @@ ChannelBands IntegrateBands(const BandSpectrum& s, const TBandLimits& bands, dou
         if (i > first)
             r.Lines[b] = BandLines{static_cast<int>(first), static_cast<int>(i - first)};
         if (IsComputable(r.BandPeakFreq[b]))
-            r.BandPeakValue[b] = peak / s.NuDivisor;
+            r.BandPeakValue[b] =
+                (peakLine < s.Shown.size() ? s.Shown[peakLine] : peak) / s.NuDivisor;
         r.BandPowerAbs[b] = integral * s.PowerFactor;
         r.BandPowerNU[b] = integral / s.NuBase;
     }

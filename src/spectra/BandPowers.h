@@ -62,6 +62,9 @@ struct ChannelBands {
 struct BandSpectrum {
     std::span<const double> Frequency;
     std::span<const double> Values;
+    // What the chart shows at the same lines, where that is not Values (the
+    // amplitude of a power spectrum): the peak's value is read from it.
+    std::span<const double> Shown;
     double Step = 0;
     // Turns an integral of Values into an absolute power.
     double PowerFactor = 1;

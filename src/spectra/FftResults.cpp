@@ -131,10 +131,7 @@ std::string FftFootLine(const FftResult& r)
     const auto w = static_cast<size_t>(std::clamp(r.FFTWindowIndex, 0, FftWindowCount - 1));
     // Four decimals, unless they would print 0.0000 (a block of a day):
     // then those that show two significant digits.
-    int decimals = 4;
-    if (r.LineSpacing > 0 && std::isfinite(r.LineSpacing) && r.LineSpacing < 0.5e-4)
-        while (decimals < 12 && r.LineSpacing < 10 * std::pow(10.0, -decimals))
-            ++decimals;
+    const int decimals = r.LineSpacing < 0.5e-4 ? DecimalsForTwoDigits(r.LineSpacing, 4) : 4;
     QEN_GCC12_STRING_COPY_BEGIN
     return "(" + std::to_string(r.FFTPoints) + " data points, " + WindowNames[w] + " Window, " +
            "res.=" + FormatFixed(r.LineSpacing, decimals) + " Hz/line)";

@@ -113,17 +113,13 @@ FftChannel ChannelOf(const TSpectrum& s, const FftResult& r, const SpectralInput
     const auto first = count > 0 && smoothed ? static_cast<size_t>(r.SmoothFirst) : 0;
     bs.Frequency = freq.subspan(first, count);
     bs.Values = std::span<const double>(areaValues).subspan(first, count);
+    if (!powerShown)
+        bs.Shown = std::span<const double>(shownValues).subspan(first, count);
     static_cast<ChannelBands&>(ch) = IntegrateBands(bs, in.Bands, mean);
     for (size_t b = 0; b < BandCount; ++b) {
         BandLines& lines = ch.Lines[b];
         if (lines.Count > 0)
             lines.First += static_cast<int>(first);
-        // The peak's value as the chart shows it.
-        if (!powerShown && IsComputable(ch.BandPeakFreq[b])) {
-            const auto at = std::lower_bound(freq.begin(), freq.end(), ch.BandPeakFreq[b]);
-            ch.BandPeakValue[b] =
-                shownValues[static_cast<size_t>(at - freq.begin())] / ch.NuDivisor;
-        }
     }
     return ch;
 }

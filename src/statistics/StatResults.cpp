@@ -74,7 +74,7 @@ int StatDecimals::Of(StatRow row) const
 }
 
 std::string StatisticsResultsText(const StatisticsRows& rows, const StatisticsFileInfo& info,
-                                  const StatDecimals& decimals)
+                                  int extendedDecimals)
 {
     std::string out;
     out.reserve(4096);
@@ -97,22 +97,22 @@ std::string StatisticsResultsText(const StatisticsRows& rows, const StatisticsFi
     Line(out, ColumnHead);
     Line(out, Blank);
     for (size_t row = 0; row < size_t(StatRowCount); ++row)
-        ValueRow(out, FileLabels[row], rows.all[row], decimals.extended);
+        ValueRow(out, FileLabels[row], rows.all[row], extendedDecimals);
     Line(out, Blank);
     Line(out, Blank);
     if (rows.segmentsAvail) {
         Line(out, "Segmented Data");
         Line(out, Blank);
         for (size_t row = 0; row < size_t(SegmentRowCount); ++row)
-            ValueRow(out, SegmentLabels[row], rows.segmented[row], decimals.extended);
+            ValueRow(out, SegmentLabels[row], rows.segmented[row], extendedDecimals);
     }
     return out;
 }
 
 FileStatus WriteStatisticsResults(const std::string& fileName, const StatisticsRows& rows,
-                                  const StatisticsFileInfo& info, const StatDecimals& decimals)
+                                  const StatisticsFileInfo& info, int extendedDecimals)
 {
-    return WriteFileAtomic(fileName, StatisticsResultsText(rows, info, decimals));
+    return WriteFileAtomic(fileName, StatisticsResultsText(rows, info, extendedDecimals));
 }
 
 } // namespace qen

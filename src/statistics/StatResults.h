@@ -71,10 +71,10 @@ struct StatDecimals {
 // decimals right-aligned in 14 characters, "n/a" where it cannot be computed. The
 // "Segmented Data" block follows only when segments are available.
 std::string StatisticsResultsText(const StatisticsRows& rows, const StatisticsFileInfo& info,
-                                  const StatDecimals& decimals);
+                                  int extendedDecimals);
 
 // Writes the results file atomically.
 FileStatus WriteStatisticsResults(const std::string& fileName, const StatisticsRows& rows,
-                                  const StatisticsFileInfo& info, const StatDecimals& decimals);
+                                  const StatisticsFileInfo& info, int extendedDecimals);
 
 } // namespace qen

@@ -25,21 +25,10 @@ void Line(std::string& out, const std::string& text)
 // thousandths of a ms per s) gets more decimals than the others, so that it
 // reads with two significant digits instead of as 0 or rounded by up to
 // half its size. R*R and SEE keep the decimals asked for.
-int CoefficientDecimals(double v, int decimals)
-{
-    constexpr int Most = 12;
-    if (!std::isfinite(v) || v == 0)
-        return decimals;
-    int d = std::max(decimals, 0);
-    while (d < Most && std::fabs(v) < std::pow(10.0, 1 - d))
-        ++d;
-    return d;
-}
-
 void Coefficients(std::string& out, const LineFit& f, int field, int decimals)
 {
     for (double v : {f.intercept, f.slope})
-        out += FormatFixed(v, field, CoefficientDecimals(v, decimals));
+        out += FormatFixed(v, field, DecimalsForTwoDigits(v, decimals));
     for (double v : {f.r2, f.see})
         out += FormatFixed(v, field, decimals);
 }
@@ -80,8 +69,8 @@ std::string TrendSegmentRow(int64_t k, int64_t L, const LineFit& fit, int fromWi
 
 std::vector<std::string> TrendCoefficientTexts(const LineFit& fit, int decimals)
 {
-    return {FormatFixed(fit.intercept, CoefficientDecimals(fit.intercept, decimals)),
-            FormatFixed(fit.slope, CoefficientDecimals(fit.slope, decimals)),
+    return {FormatFixed(fit.intercept, DecimalsForTwoDigits(fit.intercept, decimals)),
+            FormatFixed(fit.slope, DecimalsForTwoDigits(fit.slope, decimals)),
             FormatFixed(fit.r2, decimals), FormatFixed(fit.see, decimals)};
 }
 

@@ -68,6 +68,22 @@ TEST(NumText, FixedFormatting)
     EXPECT_EQ(FormatFixed(NotComputable(), 5, 1), "  n/a");
 }
 
+// A small nonzero value keeps two significant digits; others keep what was asked.
+TEST(NumText, DecimalsForTwoDigits)
+{
+    const struct {
+        double v;
+        int atLeast, decimals;
+    } cases[] = {
+        {0.002789, 2, 4}, {0.0117, 2, 3}, {-0.0117, 2, 3}, {12.5, 2, 2}, {0.15, 2, 2},
+        {0.0, 2, 2},      {1e-30, 2, 12}, {0.00015, 4, 5}, {0.5, -1, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecimalsForTwoDigits(c.v, c.atLeast), c.decimals) << c.v;
+    EXPECT_EQ(DecimalsForTwoDigits(std::numeric_limits<double>::quiet_NaN(), 3), 3);
+    EXPECT_EQ(DecimalsForTwoDigits(std::numeric_limits<double>::infinity(), 3), 3);
+}
+
 TEST(NumText, GeneralFormatting)
 {
     EXPECT_EQ(FormatGeneral(12.5), "12.5");

@@ -141,7 +141,7 @@ ReportForm StatQRForm(const StatQRContent& c, ReportPaper paper)
     // 191.8 mm from the left edge.
     ReportForm form = NewReportForm(QStringLiteral("Statistics"), paper, {18.0, 15.0, 20.0, 18.0});
     const StatQRLayout& at = StatQRLayoutFor(paper);
-    const int e = c.decimals.extended;
+    const int e = c.decimals;
 
     AddReportHead(form, c.logo);
     AddReportTitle(form, QStringLiteral("Statistics"), QPointF(Px(22.0), Px(34.9)),

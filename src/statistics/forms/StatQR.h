@@ -29,7 +29,7 @@ const StatQRLayout& StatQRLayoutFor(platform::ReportPaper paper);
 struct StatQRContent {
     const StatisticsRows* rows = nullptr;
     StatisticsFileInfo info;
-    StatDecimals decimals;
+    int decimals = 2;                             // the extended ones
     const platform::Chart* timeDiagram = nullptr; // the window's Chart1
     const platform::Chart* logo = nullptr;        // the main window's logo chart
 };

@@ -251,7 +251,7 @@ StatisticsFileInfo TStatForm::fileInfo() const
 
 std::string TStatForm::ResultsText(int)
 {
-    return StatisticsResultsText(rows_, fileInfo(), decimals());
+    return StatisticsResultsText(rows_, fileInfo(), ExtendedDecimals());
 }
 
 void TStatForm::DrawTimeDiagram()
@@ -293,7 +293,7 @@ platform::ReportForm TStatForm::FillReport(platform::ReportPaper paper)
     StatQRContent content;
     content.rows = &rows_;
     content.info = fileInfo();
-    content.decimals = decimals();
+    content.decimals = ExtendedDecimals();
     content.timeDiagram = Chart1;
     content.logo = ReportLogo();
     return StatQRForm(content, paper);

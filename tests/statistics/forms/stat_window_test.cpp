@@ -917,9 +917,9 @@ TEST(StatResults, WideValuesWidenTheirFieldAndNothingIsCut)
     StatisticsFileInfo info;
     info.fileName = "x.VOR";
     info.segmentLength = 60;
-    const std::string text = StatisticsResultsText(rows, info, {6, 6});
+    const std::string text = StatisticsResultsText(rows, info, 6);
     EXPECT_NE(text.find("  Maximum          = 10000000.000000      1.500000"), std::string::npos);
-    const std::string whole = StatisticsResultsText(rows, info, {0, 0});
+    const std::string whole = StatisticsResultsText(rows, info, 0);
     EXPECT_NE(whole.find("  Minimum          = " + std::string(13, ' ') + "2"), std::string::npos);
     EXPECT_NE(whole.find("  Segment Length   = " + std::string(12, ' ') + "60 s\r\n"),
               std::string::npos);
