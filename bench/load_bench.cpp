@@ -379,9 +379,9 @@ int main(int argc, char** argv)
     PrintRatio("7-day / 24-h load", firstWeek.a.cpu / firstWeek.b.cpu,
                firstWeek.a.wall / firstWeek.b.wall, 1.5, firstWeek.a.loadAvg);
     std::printf("  memory of the process: 7-day load %.1f MB at its peak (%.1f MB before it, "
-                "%.1f MB more), 24-h load %.1f MB (%.1f MB more)\n",
+                "%.1f MB more), 24-h load %.1f MB (%.1f MB more)   load average %.2f\n",
                 firstWeek.aPeak, firstWeek.aBefore, firstWeek.aPeak - firstWeek.aBefore,
-                firstWeek.bPeak, firstWeek.bPeak - firstWeek.bBefore);
+                firstWeek.bPeak, firstWeek.bPeak - firstWeek.bBefore, firstWeek.a.loadAvg);
     const FirstFigures tenMin =
         FirstPaired(firstRuns, "load", rec.tenMinutes, "floor", rec.tenMinutes);
     Print("10-min load", tenMin.a);

@@ -135,8 +135,9 @@ int LoadPeakRun(const fs::path& home, const std::string& vor)
     const double ms = NowMs() - start;
     if (qen::Resampled.ResCount <= 0)
         return 1;
-    // What a load prepares for the analysis windows, once the view has been painted.
-    for (int i = 0; i < 3; ++i)
+    // What a load prepares for the analysis windows once the view has been
+    // painted: the FFT's computation, then the heap's room a block a turn.
+    for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
     std::printf("%.3f %ld %ld %ld\n", ms, loaded, before, StatusKb("VmHWM:"));
     return 0;
@@ -186,10 +187,12 @@ void LoadPeaks(const fs::path& home)
         loadAvg.push_back(LoadAverage());
     }
     std::printf("\nA fresh process loads and paints a recording (medians of %d, in turn):\n", Runs);
-    std::printf("  24-h   %7.1f ms  peak %6.1f MB\n", Median(dayMs), Median(dayPeak));
+    std::printf("  24-h   %7.1f ms  peak %6.1f MB   load average %.2f\n", Median(dayMs),
+                Median(dayPeak), Median(loadAvg));
     std::printf("  7-day  %7.1f ms  peak %6.1f MB (%.1f MB before the load; goal <= 100 MB), "
-                "%.1f MB once the analysis windows are prepared\n",
-                Median(weekMs), Median(weekPeak), Median(weekBefore), Median(prepared));
+                "%.1f MB once the analysis windows are prepared   load average %.2f\n",
+                Median(weekMs), Median(weekPeak), Median(weekBefore), Median(prepared),
+                Median(loadAvg));
     std::printf("  7-day / 24-h %.2f (goal <= 1.5)   load average %.2f\n", Median(ratio),
                 Median(loadAvg));
 }
@@ -282,8 +285,8 @@ int main(int argc, char** argv)
             }
             rss.push_back(ResidentMB());
             if (i == 0 || (i + 1) % 10 == 0)
-                std::printf("%s %3d: resident %.1f MB\n", dialogOnly ? "dialog" : "load", i + 1,
-                            rss.back());
+                std::printf("%s %3d: resident %.1f MB   load average %.2f\n",
+                            dialogOnly ? "dialog" : "load", i + 1, rss.back(), LoadAverage());
         }
         if (status == 0) {
             const double growth = rss.back() - rss[9];

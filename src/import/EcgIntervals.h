@@ -36,7 +36,8 @@ struct EcgInterval {
     enum class Kind {
         Beat,    // ms is the RR interval of the row's beat
         Start,   // the first running time: no beat, the next interval counts from it
-        Skipped, // no beat: a heart rate of 0, or beyond a whole number of 32 bits
+        Skipped, // no beat: not finite after the gain, a heart rate of 0, or
+                 // beyond a whole number of 32 bits
     };
     Kind kind = Kind::Skipped;
     double ms = 0;

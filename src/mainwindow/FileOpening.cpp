@@ -357,8 +357,7 @@ void FileOpening::EnableRecordCommands()
     for (QAction* a : {view_->Standard1, view_->Presentation2, view_->Custom2,
                        view_->ShowTimeSegments1, view_->Grid1})
         a->setEnabled(true);
-    // Only the Custom profile can be edited.
-    view_->Preferences1->setEnabled(CurrentDesktop == 3);
+    view_->UpdateProfileCommands();
     view_->sbShowSeg->setEnabled(true);
     const bool standard = Edition == 0;
     SetCommandVisible("sbPatient", standard);

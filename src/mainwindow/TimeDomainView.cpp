@@ -439,13 +439,20 @@ void TimeDomainView::resizeEvent(QResizeEvent* event)
 
 // ---- Profile
 
-void TimeDomainView::ApplyProfile()
+void TimeDomainView::UpdateProfileCommands()
 {
     const int desktop = CurrentProfile();
     Standard1->setChecked(desktop == 1);
     Presentation2->setChecked(desktop == 2);
     Custom2->setChecked(desktop == 3);
+    // Only the Custom profile can be edited.
     Preferences1->setEnabled(desktop == 3);
+}
+
+void TimeDomainView::ApplyProfile()
+{
+    UpdateProfileCommands();
+    const int desktop = CurrentProfile();
 
     if (DataDir.empty())
         DataDir = ProgramFile("QENsamples");
@@ -604,7 +611,7 @@ void TimeDomainView::LoadResampledSeries()
         chartSeries->SetAxisPoints(std::move(t), std::move(v));
     }
     // An RR-only recording draws no pressure scale.
-    Chart4->SetEmptyNote(pressures ? QString() : QStringLiteral("no readings"));
+    Chart4->SetEmptyNote(pressures ? QString() : QString::fromLatin1(platform::NoReadingsNote));
 }
 
 void TimeDomainView::SetRecordingShown(bool shown)

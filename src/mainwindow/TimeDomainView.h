@@ -91,6 +91,8 @@ class TimeDomainView : public QWidget
     // toolbar height the analysis windows lay themselves out from.
     const TimeViewLayout& Layout() const { return layout_; }
     void ApplyProfile();
+    // The profile menu's checks and whether Preferences can be used.
+    void UpdateProfileCommands();
     void DrawSegments();
     void DrawEventMarkers();
     void DrawLogo();

@@ -10,6 +10,7 @@
 // state/SettingsSlots.h and indexed by band; settings/ProfileSlots.cpp checks
 // at compile time that every band has them and their controls.
 #include <array>
+#include <limits>
 
 #include "model/DataTypes.h"
 
@@ -118,6 +119,19 @@ constexpr TBandLimits DefaultBandLimits()
         limits.BandMax[b] = Bands[b].defaults.max;
     }
     return limits;
+}
+
+// The lowest lower limit of the enabled bands, Hz: where what the user
+// analyses starts; -infinity when no band is enabled.
+constexpr double LowestEnabledFrequency(const TBandLimits& bands)
+{
+    double lowest = std::numeric_limits<double>::infinity();
+    for (size_t b = 0; b < BandCount; ++b)
+        if (bands.BandEnabled[b] && bands.BandMin[b] < lowest)
+            lowest = bands.BandMin[b];
+    return lowest < std::numeric_limits<double>::infinity()
+               ? lowest
+               : -std::numeric_limits<double>::infinity();
 }
 
 // The bands the ratios and the coefficients of variation are taken of.

@@ -21,7 +21,6 @@ namespace qen
 
 constexpr int MaxBeats = 175001;     // indexes 0..175000
 constexpr int MaxResampled = 175001; // indexes 0..175000
-constexpr int ClearedOnLoad = 10001; // entries 0..10000 are zeroed before each load
 constexpr int SeriesCount = 5;       // 1 RRI, 2 SBP, 3 MBP, 4 DBP, 5 PP
 constexpr int BPSeriesCount = 4;     // 1 SBP, 2 MBP, 3 DBP, 4 PP
 constexpr int SettingsSlots = 250;

@@ -55,6 +55,9 @@ struct ChartGradient {
 
 class Chart;
 
+// The note of a chart of a series the recording has no readings of.
+inline constexpr char NoReadingsNote[] = "no readings";
+
 // How the tick labels of an axis read.
 enum class TickFormat {
     General, // up to six significant digits

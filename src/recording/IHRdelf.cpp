@@ -359,7 +359,8 @@ VorKeep ResamplingKeep(double step, size_t maxSamples, int64_t maxBeats)
     VorKeep keep;
     if (step > 0 && step <= 0.5) {
         // The last sample's window reaches 50 steps beyond it and takes one
-        // knot beyond that; two minutes of grid leave room for it.
+        // knot beyond that; 240 grid steps (two minutes at 0.5 s) leave
+        // room for it.
         keep.knotSpan = (double(maxSamples) + 240) * step;
         keep.timeSpan = double(maxSamples) * step + 1;
         keep.maxBeats = maxBeats;

@@ -159,6 +159,8 @@ LoadResult LoadRecording(const LoadRequest& request, LoadStorage* storage)
     progress(LoadStage::Resampling, 1, 1);
     rec.fileDuration = resampling.duration;
     rec.resampledTruncated = resampling.truncated;
+    // The merge is done within the resampling now; its stage stays so that
+    // the progress runs through the steps it always showed.
     progress(LoadStage::Merging, 0, 1);
     const int64_t unreadableLine = resampling.unreadableRow;
     progress(LoadStage::Merging, 1, 1);

@@ -89,14 +89,22 @@ std::string FileBeside(const std::string& recordingName, std::string_view ext)
 namespace
 {
 
+// The value of a short decimal of at most 15 digits, decimals of them after
+// the point: an exact integer divided by an exact power of ten, rounded once.
+double ShortDecimalValue(uint64_t digits, int decimals, bool negative)
+{
+    static constexpr double Pow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double v = static_cast<double>(digits) / Pow10[decimals];
+    return negative ? -v : v;
+}
+
 // The usual number of a recording, digits with at most one ".", at most 15
 // digits in all: its digits make an exact integer and dividing it by an
 // exact power of ten rounds once, so the value is the correctly rounded one
 // from_chars gives. False for anything else.
 bool ParseShortDecimal(std::string_view token, double& value)
 {
-    static constexpr double Pow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = token.data();
     const char* const end = p + token.size();
     const bool negative = p < end && *p == '-';
@@ -117,8 +125,7 @@ bool ParseShortDecimal(std::string_view token, double& value)
     }
     if (count == 0 || count > 15 || decimals == 0)
         return false;
-    const double v = static_cast<double>(digits) / Pow10[decimals < 0 ? 0 : decimals];
-    value = negative ? -v : v;
+    value = ShortDecimalValue(digits, decimals < 0 ? 0 : decimals, negative);
     return true;
 }
 
@@ -302,8 +309,6 @@ bool HoldsAllPressures(const VorLine& l)
 // p on; p goes past it. False, with p anywhere, for anything else.
 inline bool TakeShortDecimal(const char*& at, double& value)
 {
-    static constexpr double Pow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = at;
     const bool negative = *p == '-';
     p += negative;
@@ -339,8 +344,7 @@ inline bool TakeShortDecimal(const char*& at, double& value)
     at = p;
     if (count == 0 || count > 15)
         return false;
-    const double v = static_cast<double>(digits) / Pow10[decimals];
-    value = negative ? -v : v;
+    value = ShortDecimalValue(digits, decimals, negative);
     return true;
 }
 

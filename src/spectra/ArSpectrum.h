@@ -64,7 +64,8 @@ struct ArChannel : ChannelBands {
     // The charts show Psd[i] / NuDivisor: NuBase in normalised units, else 1.
     double NuDivisor = 1;
     // Extremes of the shown density over the computed grid (in normalised
-    // units rounded to tens), for the automatic axis.
+    // units rounded to tens); the charts find their automatic range
+    // themselves.
     double SpectrumMax = 0;
     double SpectrumMin = 0;
 

@@ -90,11 +90,11 @@ ChannelBands UncomputableBands();
 double NuBaseOf(std::span<const double> frequency, std::span<const double> values, double limit,
                 bool includeLimit, double step);
 
-// An extreme of a spectrum in normalised units rounded to tens, for the
-// automatic axis: 10 x nearest(v / (10 x nuBase)), halves to even.
+// An extreme of a spectrum in normalised units rounded to tens:
+// 10 x nearest(v / (10 x nuBase)), halves to even.
 double NuRoundedExtreme(double v, double nuBase);
 
-// Extremes of a spectrum for the automatic axis: the largest value (from 0)
+// Extremes of a spectrum: the largest value (from 0)
 // and the smallest (from 1e8), each replaced only by a strictly larger or
 // smaller one.
 struct SpectrumExtremes {

@@ -109,8 +109,8 @@ struct FftChannel : ChannelBands {
     // The charts show values divided by this: in normalised units the
     // shown density's own base (NuBase for the power spectrum), else 1.
     double NuDivisor = 1;
-    // Extremes of the shown spectrum (in normalised units rounded to tens),
-    // for the automatic axis.
+    // Extremes of the shown spectrum (in normalised units rounded to tens);
+    // the charts find their automatic range themselves.
     double SpectrumMax = 0;
     double SpectrumMin = 0;
 

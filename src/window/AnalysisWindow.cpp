@@ -155,29 +155,31 @@ std::array<QToolButton*, WindowButtonCount> CreateWindowButtons(QWidget* parent,
     return created;
 }
 
-std::optional<Refusal> AnalyseCheck(AnalysisKind kind)
+std::optional<Refusal> AnalyseCheck(AnalysisKind kind, CheckWording wording)
 {
     using platform::MsgKind;
     switch (kind) {
     case AnalysisKind::Segmented: {
         const auto c = CheckSegmentCount(SegmentCount());
-        if (c == SegmentCountCheck::TooFew)
-            return Refusal{MsgKind::Information, SegmentCountMessage(c)};
-        if (c == SegmentCountCheck::TooMany)
-            return Refusal{MsgKind::Warning, SegmentCountMessage(c)};
-        return std::nullopt;
+        if (c == SegmentCountCheck::Ok)
+            return std::nullopt;
+        std::string text = SegmentCountMessage(c);
+        if (wording == CheckWording::WindowButtonFirstLine)
+            text = text.substr(0, text.find("\r\n"));
+        return Refusal{c == SegmentCountCheck::TooFew ? MsgKind::Information : MsgKind::Warning,
+                       text};
     }
     case AnalysisKind::AR:
-        if (!SpectralSelectionOk())
-            return Refusal{MsgKind::Warning,
-                           "Selected file is too short for Spectrum Analysis!\r\n\r\n"
-                           "Record Duration must be more than 32 seconds!"};
-        return std::nullopt;
-    case AnalysisKind::FFT:
-        if (!SpectralSelectionOk())
-            return Refusal{MsgKind::Warning, "Selected file is too short for FFT Analysis!\r\n\r\n"
-                                             "Record Duration must be more than 32 seconds!"};
-        return std::nullopt;
+    case AnalysisKind::FFT: {
+        if (SpectralSelectionOk())
+            return std::nullopt;
+        const bool menu = wording == CheckWording::Menu;
+        const char* name = kind == AnalysisKind::FFT ? "FFT" : menu ? "Spectrum" : "AR";
+        std::string text = "Selected file is too short for " + std::string(name) + " Analysis!";
+        if (menu)
+            text += "\r\n\r\nRecord Duration must be more than 32 seconds!";
+        return Refusal{MsgKind::Warning, text};
+    }
     default:
         return std::nullopt;
     }
@@ -627,7 +629,8 @@ bool TAnalysisWindow::BPChartHasReadings() const
 void TAnalysisWindow::NoteBPReadings()
 {
     if (platform::Chart* c = BPChart())
-        c->SetEmptyNote(BPChartHasReadings() ? QString() : QStringLiteral("no readings"),
+        c->SetEmptyNote(BPChartHasReadings() ? QString()
+                                             : QString::fromLatin1(platform::NoReadingsNote),
                         spec_.bpReadingsOnBottomAxis);
 }
 
@@ -687,39 +690,11 @@ void TAnalysisWindow::Release()
         deleteLater();
 }
 
-std::optional<Refusal> TAnalysisWindow::WindowButtonCheck(AnalysisKind kind) const
-{
-    // The main window's checks, with the window buttons' shorter texts.
-    switch (kind) {
-    case AnalysisKind::Segmented: {
-        const auto check = CheckSegmentCount(SegmentCount());
-        if (check == SegmentCountCheck::Ok)
-            return std::nullopt;
-        std::string text = SegmentCountMessage(check);
-        if (!LongSegmentMessages())
-            text = text.substr(0, text.find("\r\n"));
-        return Refusal{check == SegmentCountCheck::TooFew ? platform::MsgKind::Information
-                                                          : platform::MsgKind::Warning,
-                       text};
-    }
-    case AnalysisKind::AR:
-        if (!SpectralSelectionOk())
-            return Refusal{platform::MsgKind::Warning,
-                           "Selected file is too short for AR Analysis!"};
-        return std::nullopt;
-    case AnalysisKind::FFT:
-        if (!SpectralSelectionOk())
-            return Refusal{platform::MsgKind::Warning,
-                           "Selected file is too short for FFT Analysis!"};
-        return std::nullopt;
-    default:
-        return std::nullopt;
-    }
-}
-
 void TAnalysisWindow::OpenOther(AnalysisKind kind)
 {
-    if (auto refusal = WindowButtonCheck(kind)) {
+    if (auto refusal =
+            AnalyseCheck(kind, LongSegmentMessages() ? CheckWording::WindowButton
+                                                     : CheckWording::WindowButtonFirstLine)) {
         Refuse(refusal->kind, refusal->text);
         return;
     }

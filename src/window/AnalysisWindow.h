@@ -102,8 +102,13 @@ struct Refusal {
     std::string text;
 };
 
-// The checks of the main window's Analyse commands.
-std::optional<Refusal> AnalyseCheck(AnalysisKind kind);
+// Who asks before a window opens: the main window's Analyse commands, or an
+// analysis window's button, whose texts are shorter (and whose segment
+// message is its first line unless the window shows the long ones).
+enum class CheckWording { Menu, WindowButton, WindowButtonFirstLine };
+
+// The checks before a window opens.
+std::optional<Refusal> AnalyseCheck(AnalysisKind kind, CheckWording wording = CheckWording::Menu);
 
 // How to create each analysis window; its window registers it (an empty
 // factory takes a window out again).
@@ -358,7 +363,6 @@ class TAnalysisWindow : public QMainWindow
     void SetBandLimits(const TBandLimits& bands);
 
   private:
-    std::optional<Refusal> WindowButtonCheck(AnalysisKind kind) const;
     void BuildToolBar();
     void BuildMenus();
     void SetDesktop(uint8_t desktop);

@@ -1,6 +1,7 @@
 // ctest-labels: shape noqt
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -32,6 +33,21 @@ TEST(Bands, LFAndHFAreFoundByTheirRole)
     EXPECT_STREQ(Bands[LFBand].label, "LF");
     EXPECT_EQ(Bands[HFBand].role, BandRole::HF);
     EXPECT_STREQ(Bands[HFBand].label, "HF");
+}
+
+// Automatic density axes start where the lowest enabled band does.
+TEST(Bands, LowestEnabledFrequency)
+{
+    TBandLimits limits = DefaultBandLimits();
+    EXPECT_EQ(LowestEnabledFrequency(limits), 0.0); // ULF from 0 Hz
+    limits.BandEnabled[0] = false;
+    EXPECT_EQ(LowestEnabledFrequency(limits), 0.003);
+    limits.BandEnabled.fill(false);
+    limits.BandEnabled[HFBand] = true;
+    limits.BandMin[HFBand] = 0.2;
+    EXPECT_EQ(LowestEnabledFrequency(limits), 0.2);
+    limits.BandEnabled.fill(false);
+    EXPECT_EQ(LowestEnabledFrequency(limits), -std::numeric_limits<double>::infinity());
 }
 
 // A row added by hand names its band alike everywhere: what the tables

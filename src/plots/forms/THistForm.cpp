@@ -537,20 +537,40 @@ void THistForm::LayOut()
                   std::min(g->FittingHeight(), std::max(60, g->parentWidget()->height() - 60)));
 }
 
-void THistForm::PlaceResults()
+QPoint LeastCoveringCorner(QSize size, const std::vector<PlotBars>& plots, QPoint fallback)
 {
-    // Each candidate scores the bar area it covers, and many times the area
-    // it takes outside its plot (axis labels, titles).
     constexpr int Inset = 4;
     constexpr double OutsideWeight = 20;
-    const QSize size = RGrid2->size();
-    QPoint best = RGrid2->pos();
+    QPoint best = fallback;
     double bestScore = std::numeric_limits<double>::infinity();
+    for (const PlotBars& p : plots) {
+        const QRect& plot = p.plot;
+        if (plot.width() <= 0 || plot.height() <= 0)
+            continue;
+        for (const int left : {plot.left() + Inset, plot.right() - Inset - size.width()}) {
+            const QRect at(QPoint(left, plot.top() + Inset), size);
+            double score = OutsideWeight *
+                           (double(at.width()) * at.height() -
+                            double(at.intersected(plot).width()) * at.intersected(plot).height());
+            for (const QRectF& r : p.bars) {
+                const QRectF covered = r.intersected(QRectF(at));
+                score += covered.width() * covered.height();
+            }
+            if (score < bestScore) {
+                bestScore = score;
+                best = at.topLeft();
+            }
+        }
+    }
+    return best;
+}
+
+void THistForm::PlaceResults()
+{
+    std::vector<PlotBars> plots;
     for (int k : {0, 1}) {
         Chart* c = k == 0 ? ChartHist : Chart2;
         const QRect plot = c->PlotRect().translated(c->pos());
-        if (plot.width() <= 0 || plot.height() <= 0)
-            continue;
         std::vector<QRectF> barRects;
         for (int s = k == 0 ? 0 : 1; s < (k == 0 ? 1 : SeriesCount); ++s) {
             const platform::ChartSeries& b = *bars[size_t(s)];
@@ -566,22 +586,9 @@ void THistForm::PlaceResults()
                 barRects.push_back(r.normalized().translated(c->pos()));
             }
         }
-        for (const int left : {plot.left() + Inset, plot.right() - Inset - size.width()}) {
-            const QRect at(QPoint(left, plot.top() + Inset), size);
-            double score = OutsideWeight *
-                           (double(at.width()) * at.height() -
-                            double(at.intersected(plot).width()) * at.intersected(plot).height());
-            for (const QRectF& r : barRects) {
-                const QRectF covered = r.intersected(QRectF(at));
-                score += covered.width() * covered.height();
-            }
-            if (score < bestScore) {
-                bestScore = score;
-                best = at.topLeft();
-            }
-        }
+        plots.push_back({plot, std::move(barRects)});
     }
-    RGrid2->move(best);
+    RGrid2->move(LeastCoveringCorner(RGrid2->size(), plots, RGrid2->pos()));
 }
 
 bool THistForm::eventFilter(QObject* watched, QEvent* event)

@@ -9,6 +9,10 @@
 #include <array>
 #include <vector>
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 #include "plots/HistCompute.h"
 #include "plots/HistResults.h"
 #include "window/AnalysisWindow.h"
@@ -39,6 +43,19 @@ class HistSession : public QObject
     using QObject::QObject;
     bool showTable = false;
 };
+
+// A plot the floating results table may cover, with the bars drawn in it,
+// in the window's pixels.
+struct PlotBars {
+    QRect plot;
+    std::vector<QRectF> bars;
+};
+
+// Where a table of `size` covers the least: each plot's upper corners, a
+// few pixels in, score the bar area they cover and many times the area
+// they take outside their plot (axis labels, titles); `fallback` where no
+// plot has room.
+QPoint LeastCoveringCorner(QSize size, const std::vector<PlotBars>& plots, QPoint fallback);
 
 class THistForm : public TAnalysisWindow
 {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "base/NumText.h"
+#include "model/Bands.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 
@@ -320,10 +321,10 @@ bool TSpectrumWindow::eventFilter(QObject* watched, QEvent* event)
 // ---- Axes
 
 void TSpectrumWindow::ApplyAxisRow(Chart* chart, ChartAxisId axis, bool automatic,
-                                   const AxisLimits& limits, int steps, double automaticIncrement)
+                                   const AxisLimits& limits, int steps)
 {
     if (automatic || !(limits.Minimum < limits.Maximum))
-        chart->SetAxisAutomatic(axis, true, automaticIncrement);
+        chart->SetAxisAutomatic(axis, true);
     else
         chart->SetAxisLimits(axis, limits.Minimum, limits.Maximum,
                              (limits.Maximum - limits.Minimum) / steps);
@@ -331,13 +332,7 @@ void TSpectrumWindow::ApplyAxisRow(Chart* chart, ChartAxisId axis, bool automati
 
 void TSpectrumWindow::ApplyDensityAxis(Chart* chart, bool automatic, const AxisLimits& limits) const
 {
-    const TBandLimits& bands = inputs().bands;
-    double from = std::numeric_limits<double>::infinity();
-    for (size_t b = 0; b < bands.BandEnabled.size(); ++b)
-        if (bands.BandEnabled[b])
-            from = std::min(from, bands.BandMin[b]);
-    chart->SetAutomaticSpanFrom(
-        ChartAxisId::Left, std::isfinite(from) ? from : -std::numeric_limits<double>::infinity());
+    chart->SetAutomaticSpanFrom(ChartAxisId::Left, LowestEnabledFrequency(inputs().bands));
     ApplyAxisRow(chart, ChartAxisId::Left, automatic, limits, 5);
 }
 

@@ -111,11 +111,10 @@ class TSpectrumWindow : public TAnalysisWindow
     static QString FootWithBridged(const std::string& line, int bridged, int samples);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // An axis from its Axis Scale row: automatic (ticks every
-    // automaticIncrement when it is one) when the row says so or its limits
-    // give no range, else the limits in `steps` ticks.
+    // An axis from its Axis Scale row: automatic when the row says so or its
+    // limits give no range, else the limits in `steps` ticks.
     static void ApplyAxisRow(platform::Chart* chart, platform::ChartAxisId axis, bool automatic,
-                             const AxisLimits& limits, int steps, double automaticIncrement = 0);
+                             const AxisLimits& limits, int steps);
 
     // A density axis from its Axis Scale row. Automatic, it spans the lines
     // from the lowest enabled band's lower limit up, what is analysed: the

@@ -100,7 +100,8 @@ class TARAnForm : public TSpectrumWindow
     void CursorMoved(platform::Chart* chart, const QPoint& pos) override { CursorAt(chart, pos); }
 
   private:
-    // The axis limits and the n.u. limit from the settings.
+    // The axis limits and the n.u. limit from the settings; the spectrum
+    // cursor starts again on no line.
     void ReadSettings();
     void Redo(); // compute again on the window's inputs and redraw
     void FillTable(platform::TStringAlignGrid* grid, const ArChannel& ch);

@@ -118,7 +118,8 @@ class TFFTAnForm : public TSpectrumWindow
     void BuildMenus();
     void BuildPanel();
     void BuildCharts();
-    // The axis limits from the settings.
+    // The axis limits from the settings; the spectrum cursor starts again
+    // on no line.
     void ReadAxisLimits();
     void BringControlsInLine();
     void ComputeSpectra();

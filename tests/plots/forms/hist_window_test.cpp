@@ -695,6 +695,32 @@ void ExpectApart(const std::vector<QRectF>& labels, const QRectF& plot)
     }
 }
 
+// The corner the results table takes, by the scores alone.
+TEST(HistResultsCorner, TheTableTakesTheCornerThatCoversLeast)
+{
+    const QSize table(100, 50);
+    const QRect plot(0, 0, 400, 300);
+    const QPoint fallback(-1, -1);
+    const QPoint upperLeft(4, 4), upperRight(400 - 1 - 4 - 100, 4);
+    const QRectF leftBar(10, 10, 40, 290), rightBar(350, 10, 40, 290);
+    const struct {
+        const char* what;
+        std::vector<PlotBars> plots;
+        QPoint expected;
+    } cases[] = {
+        {"no bars: the first corner", {{plot, {}}}, upperLeft},
+        {"a bar on the left", {{plot, {leftBar}}}, upperRight},
+        {"a bar on the right", {{plot, {rightBar}}}, upperLeft},
+        {"a smaller bar on the left", {{plot, {QRectF(10, 40, 20, 10), rightBar}}}, upperLeft},
+        {"a plot too small for the table loses to one with room",
+         {{QRect(0, 0, 60, 300), {}}, {QRect(0, 400, 400, 300), {leftBar.translated(0, 400)}}},
+         QPoint(400 - 1 - 4 - 100, 404)},
+        {"no plot with room", {{QRect(0, 0, 0, 0), {}}}, fallback},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LeastCoveringCorner(table, c.plots, fallback), c.expected) << c.what;
+}
+
 TEST_F(HistWindowSmallScreen, TheHistogramOpensWithItsBarsInEveryShippedProfile)
 {
     LoadFixture();
