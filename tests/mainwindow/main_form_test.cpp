@@ -15,7 +15,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -69,6 +68,30 @@ bool ReachesAHandler(const QToolButton* b)
     return b->defaultAction() || ReceiverCount::Of(b, SIGNAL(clicked(bool))) > 0 ||
            ReceiverCount::Of(b, SIGNAL(toggled(bool))) > 0 ||
            ReceiverCount::Of(b, SIGNAL(pressed())) > 0;
+}
+
+// Shows the dialog as its modal run would and clicks its OK button; the
+// dialog's result, Cancel (2) when OK left it open.
+int PressOK(QDialog& d)
+{
+    d.show();
+    QApplication::processEvents();
+    test::ClickOnScreen(d.findChild<QPushButton*>("ButtonOK"));
+    const int result = d.isVisible() ? 2 : d.result();
+    d.hide();
+    return result;
+}
+
+// Loads a copy of the shipped example under another name, as the command
+// line does; returns the copy's full name.
+std::string LoadExampleAs(TMainForm& form, const fs::path& programDir, const std::string& name)
+{
+    const fs::path copy = programDir / name;
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(programDir / "QENsamples" / "QEN-Quilmeria_example.VOR", copy);
+    form.LoadCommandLine({QString::fromStdString(copy.string())});
+    QApplication::processEvents();
+    return copy.string();
 }
 
 } // namespace
@@ -133,7 +156,7 @@ TEST_F(MainFormStart, ExitAsksAndClosesOnYes)
     form.FormCreate('c', QString::fromStdString(dir.str()));
     form.show();
     tp.prompts.Answer(platform::MsgResult::No);
-    form.FileExit();
+    form.action("FileExitItem")->trigger();
     EXPECT_TRUE(form.isVisible());
     ASSERT_EQ(tp.prompts.shown.size(), 1u);
     EXPECT_EQ(tp.prompts.shown[0].request.text, "Do you wish to exit?");
@@ -141,32 +164,8 @@ TEST_F(MainFormStart, ExitAsksAndClosesOnYes)
 
     tp.prompts.Answer(platform::MsgResult::Yes);
     SaveSettingsMode = 1;
-    form.FileExit();
+    form.action("FileExitItem")->trigger();
     EXPECT_FALSE(form.isVisible());
-}
-
-TEST_F(MainFormStart, SiblingProgramGetsTheRecordingAsOneArgument)
-{
-    TMainForm form;
-    form.FormCreate('c', QString::fromStdString(dir.str()));
-    SiblingDir = dir.str() + "/";
-    DataFileName = "/data/my recording.VOR";
-    form.sbExecTALClick();
-    EXPECT_EQ(tp.prompts.shown.back().request.text,
-              "Quilmeria TAL is NOT installed on this computer!");
-    dir.write("TAL.EXE", "#!/bin/sh\n");
-    form.sbExecTALClick();
-    ASSERT_EQ(tp.launcher.calls.size(), 1u);
-    EXPECT_EQ(tp.launcher.calls[0].arguments, QStringList{"/data/my recording.VOR"});
-}
-
-TEST_F(MainFormStart, ShowEventMarkersWithoutAFile)
-{
-    TMainForm form;
-    form.FormCreate('c', QString::fromStdString(dir.str()));
-    form.sbShowMarClick();
-    EXPECT_EQ(tp.prompts.shown.back().request.text, "No Event Markers in this file!");
-    EXPECT_FALSE(form.timeView()->sbShowMar->isChecked());
 }
 
 TEST_F(MainFormStart, CommandLineLoadsTheExampleRecording)
@@ -206,16 +205,16 @@ TEST_F(MainFormStart, SystemPageExtensionsReachTheFormatMenu)
 {
     TMainForm form;
     form.FormCreate('c', QString::fromStdString(dir.str()));
+    form.show();
     tp.dialogs.Then([](QDialog& d) {
         auto& desktop = static_cast<TDesktopForm&>(d);
         SystemPageValues v = desktop.ReadSystemPage();
         v.finometerExt = "bsx";
         v.textExt = "dat";
         desktop.FillSystemPage(v);
-        d.findChild<QPushButton*>("ButtonOK")->click();
-        return d.result();
+        return PressOK(d);
     });
-    form.System1Click();
+    form.action("System1")->trigger();
     EXPECT_EQ(FinometerExt, "BSX");
     QString w2, w5;
     for (QAction* a : form.findChildren<QAction*>()) {
@@ -249,12 +248,12 @@ TEST_F(MainWindow, EventMarkerButtonsRunTheirCommands)
     LoadExample();
     ASSERT_TRUE(EventMarkers.EventMarkerFileExists);
     const bool shown = EventMarkers.EventMarkersShown;
-    QTest::mouseClick(view().sbShowMar, Qt::LeftButton);
+    test::ClickOnScreen(view().sbShowMar);
     EXPECT_NE(EventMarkers.EventMarkersShown, shown);
     EXPECT_EQ(view().sbShowMar->isChecked(), EventMarkers.EventMarkersShown);
     EXPECT_EQ(view().ShowMarkers1->isChecked(), EventMarkers.EventMarkersShown);
     if (!EventMarkers.EventMarkersShown)
-        QTest::mouseClick(view().sbShowMar, Qt::LeftButton);
+        test::ClickOnScreen(view().sbShowMar);
     ASSERT_TRUE(EventMarkers.EventMarkersShown);
 
     QString listed;
@@ -262,10 +261,38 @@ TEST_F(MainWindow, EventMarkerButtonsRunTheirCommands)
         listed = static_cast<TMarkerDlgForm&>(d).Memo1->toPlainText();
         return int(QDialog::Accepted);
     });
-    QTest::mouseClick(view().SpeedButton1, Qt::LeftButton);
+    test::ClickOnScreen(view().SpeedButton1);
     ASSERT_EQ(tp.dialogs.shownClasses.size(), 1u);
     EXPECT_EQ(tp.dialogs.shownClasses[0], "qen::TMarkerDlgForm");
     EXPECT_FALSE(listed.isEmpty());
+}
+
+// The sibling program can only be started with a recording loaded; its name,
+// blanks and all, is one argument.
+TEST_F(MainWindow, SiblingProgramGetsTheRecordingAsOneArgument)
+{
+    const std::string recording = LoadExampleAs(*form, dir.path(), "data/my recording.VOR");
+    ASSERT_EQ(DataFileName, recording);
+    SiblingDir = dir.str() + "/";
+    test::ClickOnScreen(Button("sbExecTAL"));
+    ASSERT_FALSE(tp.prompts.shown.empty());
+    EXPECT_EQ(tp.prompts.shown.back().request.text,
+              "Quilmeria TAL is NOT installed on this computer!");
+    dir.write("TAL.EXE", "#!/bin/sh\n");
+    test::ClickOnScreen(Button("sbExecTAL"));
+    ASSERT_EQ(tp.launcher.calls.size(), 1u);
+    EXPECT_EQ(tp.launcher.calls[0].arguments, QStringList{QString::fromStdString(recording)});
+}
+
+// A recording without its event-marker file: the button says so and stays up.
+TEST_F(MainWindow, ShowEventMarkersWithoutAFile)
+{
+    LoadExampleAs(*form, dir.path(), "nomarkers/QEN-Quilmeria_example.VOR");
+    ASSERT_FALSE(EventMarkers.EventMarkerFileExists);
+    test::ClickOnScreen(view().sbShowMar);
+    ASSERT_FALSE(tp.prompts.shown.empty());
+    EXPECT_EQ(tp.prompts.shown.back().request.text, "No Event Markers in this file!");
+    EXPECT_FALSE(form->timeView()->sbShowMar->isChecked());
 }
 
 TEST_F(MainWindow, RecordingCommandsStayOffUntilALoad)
@@ -358,10 +385,7 @@ TEST_F(MainWindow, SystemSettingsLeaveTheProfileInUse)
     std::map<int, std::string> before;
     for (int k : {2, 4, 6, 7})
         before[k] = lookOfWindow(k);
-    tp.dialogs.Then([](QDialog& d) {
-        d.findChild<QPushButton*>("ButtonOK")->click();
-        return d.result();
-    });
+    tp.dialogs.Then([](QDialog& d) { return PressOK(d); });
     Action("System1")->trigger();
     EXPECT_EQ(CurrentDesktop, 1);
     EXPECT_TRUE(Action("Standard1")->isChecked());
@@ -402,7 +426,7 @@ TEST_F(MainWindow, PreferencesPreviewShowsAtOnceAndCancelRestoresTheProfile)
     tp.dialogs.Then([&](QDialog& d) {
         d.show();
         redrawsBefore = view().RedrawCount();
-        QTest::mouseClick(d.findChild<QPushButton*>("Button1"), Qt::LeftButton); // "RRI"
+        test::ClickOnScreen(d.findChild<QPushButton*>("Button1")); // "RRI"
         previewed = view().Series1->Color();
         redrawsAtPreview = view().RedrawCount();
         d.hide();
@@ -419,7 +443,7 @@ TEST_F(MainWindow, SpectralCheckNeedsAFullPageAndSamplesInsideTheRecord)
     LoadExample();
     CommonSettings[common::SegmentLength] = 20;
     SegmentLength = 20;
-    QTest::mouseClick(Button("sbPaging"), Qt::LeftButton);
+    test::ClickOnScreen(Button("sbPaging"));
     ASSERT_TRUE(PagingOn);
     ASSERT_LT(TimeRange.SelLast - TimeRange.SelFirst, 64);
     // The page is short although the samples run on to the record's end.

@@ -28,37 +28,10 @@
 
 using namespace qen;
 namespace fs = std::filesystem;
+using test::ScopedEnv;
 
 namespace
 {
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv
-{
-  public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // Every file below a folder with its content: a write anywhere shows.
 using Tree = std::map<std::string, std::string>;

@@ -28,35 +28,10 @@
 
 using namespace qen;
 namespace fs = std::filesystem;
+using test::ScopedEnv;
 
 namespace
 {
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv
-{
-  public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // The id of a process that has ended.
 pid_t DeadPid()

@@ -20,13 +20,12 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class SettingsStartup : public test::GlobalsTest
+class SettingsStartup : public test::ProgramFolderTest
 {
   protected:
     void SetUp() override
     {
-        GlobalsTest::SetUp();
-        ProgramDir = dir.str();
+        ProgramFolderTest::SetUp();
         test::LayOutProgramFolder(dir.path());
     }
 
@@ -37,9 +36,7 @@ class SettingsStartup : public test::GlobalsTest
         ReadSystemSettings(&problems);
         ShowSettingsProblems(problems);
     }
-    std::string File(const std::string& name) const { return (dir.path() / name).string(); }
 
-    test::TempDir dir;
     platform::TestPlatform tp;
 };
 

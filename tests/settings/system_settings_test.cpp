@@ -21,15 +21,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class SystemSettings : public test::GlobalsTest
+class SystemSettings : public test::ProgramDirTest
 {
   protected:
-    void SetUp() override
-    {
-        GlobalsTest::SetUp();
-        ProgramDir = dir.str();
-    }
-    std::string File(const std::string& name) const { return (dir.path() / name).string(); }
     std::string Template(const char* name) const
     {
         return test::ReadWholeFile((test::SourceProgramDir() / name).string());
@@ -42,8 +36,6 @@ class SystemSettings : public test::GlobalsTest
         EXPECT_TRUE(ReadSystemSettings(problems ? problems : &local));
         return static_cast<int>((problems ? problems : &local)->Items().size());
     }
-
-    test::TempDir dir;
 };
 
 std::string Replace(std::string s, const std::string& from, const std::string& to)

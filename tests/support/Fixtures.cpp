@@ -1,14 +1,9 @@
 #include "support/Fixtures.h"
 
-#include <filesystem>
-
 #include "platform/Registry.h"
-#include "state/Variable.h"
 
 namespace qen::test
 {
-
-namespace fs = std::filesystem;
 
 void ClearRegistry()
 {
@@ -18,23 +13,14 @@ void ClearRegistry()
 
 void ProgramFolderTest::SetUp()
 {
-    GlobalsTest::SetUp();
+    ProgramDirTest::SetUp();
     ClearRegistry();
-    ProgramDir = dir.str();
 }
 
 void ProgramFolderTest::TearDown()
 {
     ClearRegistry();
-    GlobalsTest::TearDown();
-}
-
-void ProgramFolderTest::CopyTemplates() const
-{
-    for (const auto& e : fs::directory_iterator(SourceProgramDir()))
-        if (e.path().extension() == ".qwd")
-            fs::copy_file(e.path(), dir.path() / e.path().filename(),
-                          fs::copy_options::overwrite_existing);
+    ProgramDirTest::TearDown();
 }
 
 void MainWindowTest::SetUp()

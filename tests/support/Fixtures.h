@@ -15,16 +15,11 @@ namespace qen::test
 
 // A private, empty program folder (ProgramDir) that a test fills; the
 // registry starts empty.
-class ProgramFolderTest : public GlobalsTest
+class ProgramFolderTest : public ProgramDirTest
 {
   protected:
     void SetUp() override;
     void TearDown() override;
-    // Copies the shipped ".qwd" templates into the folder.
-    void CopyTemplates() const;
-    std::string File(const std::string& name) const { return (dir.path() / name).string(); }
-
-    TempDir dir;
 };
 
 // What the main window's start-up needs: an empty registry, a program folder

@@ -2,6 +2,7 @@
 // Helpers shared by the tests: a private temporary folder per test and the
 // paths of the shipped program folder and the fixtures.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace qen::test
@@ -42,6 +43,21 @@ std::filesystem::path RunTempRoot();
 void PointHomeAtRunTempRoot();
 // What both test mains do last.
 void RemoveRunTempRoot();
+
+// Sets an environment variable (or removes it, for nullopt) for the
+// lifetime of the object, and puts the old value back.
+class ScopedEnv
+{
+  public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 // The memory of the process: resident kB, and the pages it has touched for
 // the first time (fresh memory); -1 where the system does not tell.

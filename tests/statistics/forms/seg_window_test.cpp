@@ -154,13 +154,8 @@ std::pair<double, double> StudentTOf(size_t df)
 
 // ---- Fixture -------------------------------------------------------------------
 
+using test::PdfText;
 using test::PrinterToFile;
-
-QString PdfText(const QString& pdf)
-{
-    return test::RunTool("pdftotext", {"-layout", pdf, "-"})
-        .replace(QChar(0xFB01), QStringLiteral("fi")); // ligature
-}
 
 class SegWindow : public test::WindowTest
 {

@@ -32,6 +32,7 @@
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
 #include "state/RangeSelection.h"
+#include "state/SettingsSlots.h"
 #include "state/StatisticsState.h"
 #include "state/Variable.h"
 #include "statistics/StatResults.h"
@@ -475,7 +476,7 @@ TEST_F(StatWindow, ResultsFileEqualsTheGoldenFileAndTheReference)
 {
     LoadFixture();
     DecimalsBasic = DecimalsExtended = 4;
-    CommonSettings[6] = CommonSettings[7] = 4;
+    CommonSettings[common::DecimalsBasic] = CommonSettings[common::DecimalsExtended] = 4;
     TStatForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
 
@@ -633,8 +634,8 @@ TEST_F(StatWindow, DecimalPlacesDialogThroughItsFields)
         SCOPED_TRACE(c.name);
         DecimalsBasic = 1;
         DecimalsExtended = 2;
-        CommonSettings[6] = 1;
-        CommonSettings[7] = 2;
+        CommonSettings[common::DecimalsBasic] = 1;
+        CommonSettings[common::DecimalsExtended] = 2;
         tp.prompts.shown.clear();
         tp.dialogs.Then([&](QDialog& dlg) {
             auto& d = static_cast<TStatDlgForm&>(dlg);
@@ -661,12 +662,12 @@ TEST_F(StatWindow, DecimalPlacesDialogThroughItsFields)
         if (c.accepted) {
             EXPECT_EQ(QString::number(DecimalsBasic), c.basic);
             EXPECT_EQ(QString::number(DecimalsExtended), c.extended);
-            EXPECT_EQ(CommonSettings[6], DecimalsBasic);
-            EXPECT_EQ(CommonSettings[7], DecimalsExtended);
+            EXPECT_EQ(CommonSettings[common::DecimalsBasic], DecimalsBasic);
+            EXPECT_EQ(CommonSettings[common::DecimalsExtended], DecimalsExtended);
         } else {
             EXPECT_EQ(DecimalsBasic, 1);
             EXPECT_EQ(DecimalsExtended, 2);
-            EXPECT_EQ(CommonSettings[6], 1);
+            EXPECT_EQ(CommonSettings[common::DecimalsBasic], 1);
         }
         // The grid shows the same numbers with the decimals in force.
         EXPECT_EQ(w->SGrid1->Cell(int(StatRow::Mean) + 1, 1),
@@ -727,8 +728,7 @@ TEST_F(StatWindow, ReportOnA4AndLetter)
         const test::PdfInfo info = test::ReadPdfInfo(pdf);
         EXPECT_EQ(info.pages, 1);
         EXPECT_NEAR(info.height, height, 1.0);
-        const QString text = test::RunTool("pdftotext", {"-layout", pdf, "-"})
-                                 .replace(QChar(0xFB01), QStringLiteral("fi")); // ligature
+        const QString text = test::PdfText(pdf);
         for (const char* s : {"Statistics", "stat_fixture.VOR", "File Info", "All Data",
                               "Segmented Data", "Minumum", "Mean of dNN (MSD)", "SDNN Index",
                               "RR Interval (ms)", "smpl.", "03.11.2025", "14:05:09", "PP (mmHg)"})
@@ -800,7 +800,7 @@ TEST_F(StatWindow, SegmentedButtonChecksTheSegmentCount)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         SegmentLength = c.length;
-        CommonSettings[5] = c.length;
+        CommonSettings[common::SegmentLength] = c.length;
         ApplySetZoom(c.from, c.to);
         PublishRange({});
         ASSERT_EQ(CountSegments(SegmentLength), c.count);

@@ -564,8 +564,7 @@ TEST_F(TrendWindow, ReportsOnA4AndLetter)
             const test::PdfInfo info = test::ReadPdfInfo(pdf);
             EXPECT_EQ(info.pages, 1);
             EXPECT_NEAR(info.height, height, 1.0);
-            const QString text = test::RunTool("pdftotext", {"-layout", pdf, "-"})
-                                     .replace(QChar(0xFB01), QStringLiteral("fi")); // ligature
+            const QString text = test::PdfText(pdf);
             for (const char* s :
                  {"Trend", "stat_fixture.VOR", "from", "Coef. A", "Coef. B", "SEE", "RRI", "SBP"})
                 EXPECT_TRUE(text.contains(s)) << s;
@@ -613,7 +612,7 @@ TEST_F(TrendWindow, StatisticsReportContinuesOnFurtherPages)
         w->action("PrintTrendStatistics1")->trigger();
     }
     EXPECT_GT(test::ReadPdfInfo(pdf).pages, 1);
-    const QString text = test::RunTool("pdftotext", {"-layout", pdf, "-"});
+    const QString text = test::PdfText(pdf);
     // Every segment row of both blocks is printed: the last one of SBP too.
     const int64_t last = w->result().segments.k0 + w->result().segments.count;
     const QRegularExpression row(
