@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TimeDomainView.h"
 #include "state/Variable.h"
+#include "support/ControlWalker.h"
 #include "support/WindowTestFixture.h"
 #include "window/AnalysisWindow.h"
 
@@ -22,25 +22,6 @@ namespace
 int ViewDraws(TMainForm& form)
 {
     return form.timeView()->Chart1->FullRedrawCount() + form.timeView()->Chart4->FullRedrawCount();
-}
-
-// A click where the control stands in its window, as the user clicks: a
-// control that something covers is not reached.
-void ClickAt(QWidget* control)
-{
-    QWidget* top = control->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
-                      control->mapTo(top, control->rect().center()));
-}
-
-// What the event loop does after a command: posted layouts, resizes,
-// repaints and deferred deletes.
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 }
 
 // Counts the resizes an analysis window gets once it is shown: a window laid
@@ -90,7 +71,7 @@ TEST_F(CoveredTimeView, DrawsNothingWhileCoveredAndOnceWhenShownAgain)
         int resizes = 0;
         {
             ResizeCounter counter;
-            ClickAt(form->windowButton(k));
+            test::ClickOnScreen(form->windowButton(k));
             Settle();
             resizes = counter.resizesWhileShown;
         }
@@ -124,14 +105,14 @@ TEST_F(CoveredTimeView, DrawsNothingWhileCoveredAndOnceWhenShownAgain)
 TEST_F(CoveredTimeView, StaysUndrawnFromWindowToWindow)
 {
     const int before = ViewDraws(*form);
-    ClickAt(form->windowButton(1));
+    test::ClickOnScreen(form->windowButton(1));
     Settle();
     ASSERT_NE(CurrentWindow(), nullptr);
     for (int k : {3, 4, 5, 6, 7}) {
         SCOPED_TRACE(k);
         auto* analysis = qobject_cast<TAnalysisWindow*>(CurrentWindow());
         ASSERT_NE(analysis, nullptr);
-        ClickAt(analysis->windowButton(k));
+        test::ClickOnScreen(analysis->windowButton(k));
         Settle();
         ASSERT_EQ(OpenWindows(), 1);
         EXPECT_EQ(ViewDraws(*form), before);

@@ -98,6 +98,14 @@ QWidget* WindowTest::ClickWindowButton(int k)
     return CurrentWindow();
 }
 
+void WindowTest::Settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 void WindowTest::Click(QAbstractButton* b)
 {
     ASSERT_NE(b, nullptr);

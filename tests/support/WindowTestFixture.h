@@ -59,6 +59,10 @@ class WindowTest : public ::testing::Test
     template <class W> W* OpenWithButton(int k) { return qobject_cast<W*>(ClickWindowButton(k)); }
     QWidget* ClickWindowButton(int k);
 
+    // What the event loop does after a command: posted layouts, resizes,
+    // repaints and deferred deletes.
+    static void Settle();
+
     // A click on an enabled button where the user sees it (a failure when it
     // is missing, off, or covered by another control).
     static void Click(QAbstractButton* b);

@@ -22,6 +22,7 @@
 #include "state/RangeSelection.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/ControlWalker.h"
 #include "support/Fixtures.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
@@ -89,6 +90,9 @@ class CommandsTest : public test::GlobalsTest
               AnalysisKind::Histogram, AnalysisKind::Poincare, AnalysisKind::AR, AnalysisKind::FFT})
             RegisterAnalysisWindow(k, [k] { return new TestWindow(k); });
         MainCommands = &main;
+        // Shown, so that a window's buttons are clicked where a user sees them.
+        main.area.resize(1000, 700);
+        main.area.show();
         Resampled.ResCount = 2400;
         TimeRange.RecordDuration = 1200;
         SegmentLength = 60;
@@ -178,7 +182,7 @@ TEST_F(CommandsTest, SpectraNeedSixtyFiveSamples)
     // From an analysis window the short texts; the window stays.
     main.OpenAnalysis(AnalysisKind::Statistics);
     OpenWindows(main.area);
-    Current()->windowButton(6)->click(); // AR
+    test::ClickOnScreen(Current()->windowButton(6)); // AR
     EXPECT_EQ(tp.prompts.shown.back().request.text, "Selected file is too short for AR Analysis!");
     EXPECT_EQ(OpenWindows(main.area), 1);
 }
@@ -191,15 +195,18 @@ TEST_F(CommandsTest, HandOverAndBackLeaveNoWindowOpen)
     EXPECT_TRUE(main.area.subWindowList()[0]->isMaximized());
 
     // Trend: the new window exists before the old one goes.
-    Current()->windowButton(3)->click();
+    test::ClickOnScreen(Current()->windowButton(3));
     ASSERT_EQ(OpenWindows(main.area), 1);
     EXPECT_EQ(Current()->kind(), AnalysisKind::Trend);
 
-    // The window's own button runs no command.
-    Current()->windowButton(3)->click();
+    // The window's own button runs no command: a click at its place goes
+    // through it to the strip behind.
+    QWidget* own = Current()->windowButton(3);
+    QTest::mouseClick(own->window()->windowHandle(), Qt::LeftButton, {},
+                      own->mapTo(own->window(), own->rect().center()));
     EXPECT_EQ(OpenWindows(main.area), 1);
 
-    Current()->windowButton(0)->click(); // back to the time-domain view
+    test::ClickOnScreen(Current()->windowButton(0)); // back to the time-domain view
     EXPECT_EQ(OpenWindows(main.area), 0);
     EXPECT_EQ(main.calls, (std::vector<std::string>{"Statistics", "Trend", "TimeDomain"}));
 }
@@ -225,7 +232,7 @@ TEST_F(CommandsTest, SegmentMessagesOfTheWindows)
     TimeRange.RangeEnd = 100; // 1 segment
     main.OpenAnalysis(AnalysisKind::Trend);
     OpenWindows(main.area);
-    Current()->windowButton(2)->click(); // Segmented
+    test::ClickOnScreen(Current()->windowButton(2)); // Segmented
     EXPECT_EQ(tp.prompts.shown.back().request.text,
               "Time segment is too large for the selected record!");
     Current()->sbTDClick();
@@ -233,7 +240,7 @@ TEST_F(CommandsTest, SegmentMessagesOfTheWindows)
 
     main.OpenAnalysis(AnalysisKind::Statistics);
     OpenWindows(main.area);
-    Current()->windowButton(2)->click();
+    test::ClickOnScreen(Current()->windowButton(2));
     EXPECT_EQ(tp.prompts.shown.back().request.text,
               "Time segment is too large for the selected record!\r\n\r\nTotal number of Time "
               "Segments in the record must be more than one!");
@@ -441,7 +448,7 @@ TEST_F(FamilyTest, ResultsFileOfTheChosenKindIsWrittenWhole)
     ChartWindow* w = Open();
     const std::string out = dir.str() + "/r.txt";
     tp.files.Pick(QString::fromStdString(out), 2);
-    QTest::mouseClick(w->toolButton("sbSaveAs"), Qt::LeftButton);
+    test::ClickOnScreen(w->toolButton("sbSaveAs"));
     EXPECT_EQ(test::ReadWholeFile(out), "kind 2\r\n");
     ASSERT_EQ(tp.files.asked.size(), 1u);
     EXPECT_EQ(tp.files.asked[0].second.filters.size(), 2);
@@ -456,7 +463,7 @@ TEST_F(FamilyTest, SaveAsRepaintsBothCharts)
     for (Chart* c : {w->rri, w->bp})
         c->SetOverlayLine(0, 100, Qt::red);
     tp.files.Pick(QString::fromStdString(dir.str() + "/r.txt"), 1);
-    QTest::mouseClick(w->toolButton("sbSaveAs"), Qt::LeftButton);
+    test::ClickOnScreen(w->toolButton("sbSaveAs"));
     for (Chart* c : {w->rri, w->bp})
         EXPECT_FALSE(c->OverlayLineX(0).has_value());
 }

@@ -15,16 +15,6 @@ namespace qen
 namespace
 {
 
-// What the event loop does after a command: posted layouts, resizes,
-// repaints and deferred deletes.
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 // What a window opened from its button shows at once: each chart on show
 // drawn once, at its final size; a chart that is never shown (the
 // Statistics window's report diagram) not at all.

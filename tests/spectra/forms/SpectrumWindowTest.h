@@ -65,10 +65,10 @@ class SpectrumWindowTest : public WindowTest
         CommonSettings[common::ar::ResultsShown] = 1;
         CommonSettings[common::fftwindow::ShowResults] = 1;
     }
+    // The window opened with the main window's button (after going back to
+    // the time-domain view from an open one).
     template <class W> W* Open(int button)
     {
-        if (QWidget* open = CurrentWindow())
-            Click(static_cast<TAnalysisWindow*>(open)->windowButton(0));
         W* w = OpenWithButton<W>(button);
         EXPECT_NE(w, nullptr);
         return w;

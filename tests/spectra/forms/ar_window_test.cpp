@@ -14,8 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -29,7 +27,6 @@
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/NumericEdit.h"
-#include "platform/Registry.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
 #include "spectra/forms/SpectrumWindowTest.h"
@@ -43,6 +40,7 @@
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
+#include "support/WindowTestFixture.h"
 
 namespace qen
 {
@@ -52,8 +50,7 @@ namespace
 namespace fs = std::filesystem;
 using platform::MsgResult;
 
-constexpr int ARButton = 6;
-
+using test::ARButton;
 using test::PrinterToFile;
 
 std::string Read(const std::string& file)
@@ -163,19 +160,12 @@ RefChannel Reference(const std::vector<long double>& x0, int m, double step, lon
     return ch;
 }
 
-class ARWindow : public ::testing::Test
+class ARWindow : public test::WindowTest
 {
   protected:
     void SetUp() override
     {
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        test::LayOutProgramFolder(dir.path());
-        form = std::make_unique<TMainForm>();
-        form->FormCreate('c', QString::fromStdString(dir.str()));
-        form->resize(1100, 760);
-        form->show();
-        ResultsDir = dir.str();
+        test::WindowTest::SetUp();
         BandLimits.BandEnabled = {false, true, true, true, false};
         BandLimits.BandMin = {0.0, 0.003, 0.04, 0.15, 0.4};
         BandLimits.BandMax = {0.003, 0.04, 0.15, 0.4, 1.0};
@@ -187,13 +177,9 @@ class ARWindow : public ::testing::Test
         CommonSettings[common::SpectrumGrid] = 1;
         CommonSettings[common::SelectedBP] = 1;
     }
-    void TearDown() override
-    {
-        form.reset();
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-    }
 
+    // The recording as the command line loads it, the segment length left
+    // as the settings have it.
     void Load(const fs::path& source)
     {
         const fs::path vor = dir.path() / source.filename();
@@ -201,12 +187,12 @@ class ARWindow : public ::testing::Test
         form->LoadCommandLine({QString::fromStdString(vor.string())});
         ASSERT_GT(Resampled.ResCount, 0);
     }
-    void LoadFixture() { Load(test::TestDataDir() / "statistics" / "stat_fixture.VOR"); }
+    void LoadFixture() { Load(test::StatFixtureFile()); }
     // The fixture with its pressures replaced: every one 0, or every
     // seventh beat's.
     void LoadWithPressures(bool none)
     {
-        std::ifstream in(test::TestDataDir() / "statistics" / "stat_fixture.VOR");
+        std::ifstream in(test::StatFixtureFile());
         const fs::path out = dir.path() / (none ? "nopress.VOR" : "missing.VOR");
         std::ofstream o(out, std::ios::binary);
         std::string t, rri, s, m, d;
@@ -220,26 +206,9 @@ class ARWindow : public ::testing::Test
         form->LoadCommandLine({QString::fromStdString(out.string())});
     }
 
-    TARAnForm* Current()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const auto subs = form->mdiArea()->subWindowList();
-        return subs.size() == 1 ? qobject_cast<TARAnForm*>(subs[0]->widget()) : nullptr;
-    }
-    TARAnForm* OpenWithButton()
-    {
-        QTest::mouseClick(form->windowButton(ARButton), Qt::LeftButton);
-        return Current();
-    }
-    static void Click(QToolButton* b)
-    {
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     std::string Save(TARAnForm* w, int kind, const std::string& name)
     {
-        const std::string out = dir.str() + "/" + name;
+        const std::string out = File(name);
         tp.files.Pick(QString::fromStdString(out), kind);
         Click(w->toolButton("sbSaveAs"));
         return Read(out);
@@ -252,10 +221,6 @@ class ARWindow : public ::testing::Test
             v.push_back(all[size_t(TimeRange.SelFirst) + i]);
         return v;
     }
-
-    platform::TestPlatform tp;
-    test::TempDir dir;
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(ARWindow, OpensFromTheButtonAndTheMenuItem)
@@ -263,7 +228,7 @@ TEST_F(ARWindow, OpensFromTheButtonAndTheMenuItem)
     EXPECT_FALSE(form->windowButton(ARButton)->isEnabled());
     LoadFixture();
     ASSERT_TRUE(form->windowButton(ARButton)->isEnabled());
-    TARAnForm* w = OpenWithButton();
+    TARAnForm* w = OpenWithButton<TARAnForm>(ARButton);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Autoregressive Spectrum");
     // Filled before it is shown, drawn once at the size it is shown at.
@@ -289,16 +254,16 @@ TEST_F(ARWindow, OpensFromTheButtonAndTheMenuItem)
     EXPECT_EQ(w->RRIAreas[2]->Count(), r.RRI.Lines[2].Count);
 
     Click(w->windowButton(0));
-    EXPECT_EQ(Current(), nullptr);
+    EXPECT_EQ(Current<TARAnForm>(), nullptr);
     form->action("AR1")->trigger();
-    ASSERT_NE(Current(), nullptr);
+    ASSERT_NE(Current<TARAnForm>(), nullptr);
     EXPECT_TRUE(tp.prompts.shown.empty());
 }
 
 TEST_F(ARWindow, ToolbarAndMenuChoicesRoundTripThroughTheirSlots)
 {
     LoadFixture();
-    TARAnForm* w = OpenWithButton();
+    TARAnForm* w = OpenWithButton<TARAnForm>(ARButton);
     ASSERT_NE(w, nullptr);
     const double lf = w->result().RRI.BandPowerAbs[2];
 
@@ -347,7 +312,7 @@ TEST_F(ARWindow, ModelOrderFromTheSpinEditAndTheOrderDialog)
 {
     CommonSettings[common::ARModelOrder] = 0;
     LoadFixture();
-    TARAnForm* w = OpenWithButton();
+    TARAnForm* w = OpenWithButton<TARAnForm>(ARButton);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->SpinEdit1->value(), 1); // 0 is held to the spin edit's range
     EXPECT_EQ(w->result().ModelOrder, 1);
@@ -386,7 +351,7 @@ TEST_F(ARWindow, AxisScaleFromTheButtonAndTheMenuItemLimitsTheChartsAndIsKept)
     using platform::ChartAxisId;
     namespace s = common::arscale;
     LoadFixture();
-    TARAnForm* w = OpenWithButton();
+    TARAnForm* w = OpenWithButton<TARAnForm>(ARButton);
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->action("YAxisScale1"), nullptr);
     EXPECT_EQ(w->action("YAxisScale1")->text(), "&Axis Scale");
@@ -444,7 +409,7 @@ TEST_F(ARWindow, AxisScaleFromTheButtonAndTheMenuItemLimitsTheChartsAndIsKept)
 
     // The next window starts from the stored limits.
     Click(w->windowButton(0));
-    TARAnForm* again = OpenWithButton();
+    TARAnForm* again = OpenWithButton<TARAnForm>(ARButton);
     ASSERT_NE(again, nullptr);
     EXPECT_DOUBLE_EQ(again->axisLimits()[TYScARForm::FrequencyRow].Maximum, 0.5);
     EXPECT_DOUBLE_EQ(again->Chart2->AxisMinimum(ChartAxisId::Bottom), 0.04);
@@ -455,7 +420,7 @@ TEST_F(ARWindow, AxisScaleFromTheButtonAndTheMenuItemLimitsTheChartsAndIsKept)
 TEST_F(ARWindow, BandLimitsDialogChangesTheBandsAndRefusesInvertedOnes)
 {
     LoadFixture();
-    TARAnForm* w = OpenWithButton();
+    TARAnForm* w = OpenWithButton<TARAnForm>(ARButton);
     ASSERT_NE(w, nullptr);
     // VHF on, HF from 0.15 to 0.35; then inverted LF with Retry, then Cancel.
     tp.dialogs.Then([](QDialog& dlg) {
@@ -493,7 +458,7 @@ TEST_F(ARWindow, BandLimitsDialogChangesTheBandsAndRefusesInvertedOnes)
 TEST_F(ARWindow, CursorReadsOutTheDrawnValuesAndTablesCanBeDragged)
 {
     LoadFixture();
-    TARAnForm* w = OpenWithButton();
+    TARAnForm* w = OpenWithButton<TARAnForm>(ARButton);
     ASSERT_NE(w, nullptr);
     const QRect plot = w->ChartAR->PlotRect();
     const QPoint p(plot.left() + plot.width() / 3, plot.center().y());
@@ -528,7 +493,7 @@ TEST_F(ARWindow, CursorReadsOutTheDrawnValuesAndTablesCanBeDragged)
 TEST_F(ARWindow, ResultsFilesEqualTheGoldenFilesAndTheReference)
 {
     LoadFixture();
-    TARAnForm* w = OpenWithButton();
+    TARAnForm* w = OpenWithButton<TARAnForm>(ARButton);
     ASSERT_NE(w, nullptr);
     CommonSettings[common::ar::ResultsKind] = 2;
     const std::string table = Save(w, 2, "area.txt");
@@ -578,7 +543,7 @@ TEST_F(ARWindow, ResultsFilesEqualTheGoldenFilesAndTheReference)
 TEST_F(ARWindow, ReportOnA4AndLetter)
 {
     LoadFixture();
-    TARAnForm* w = OpenWithButton();
+    TARAnForm* w = OpenWithButton<TARAnForm>(ARButton);
     ASSERT_NE(w, nullptr);
     const ArResult& r = w->result();
     for (auto [format, name, height] :
@@ -613,7 +578,7 @@ TEST_F(ARWindow, RecordingsWithMissingOrWithoutPressuresOpen)
     for (bool none : {false, true}) {
         SCOPED_TRACE(none ? "without pressures" : "missing pressures");
         LoadWithPressures(none);
-        TARAnForm* w = OpenWithButton();
+        TARAnForm* w = OpenWithButton<TARAnForm>(ARButton);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(tp.prompts.shown.empty());
         EXPECT_TRUE(w->result().RRI.Computable);

@@ -2,7 +2,6 @@
 #include <cstddef>
 
 #include <QAction>
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -37,14 +36,6 @@ namespace qen
 {
 namespace
 {
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 // Bytes the process has allocated and not freed.
 size_t AllocatedBytes()

@@ -13,10 +13,9 @@
 #include <sstream>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTest>
@@ -29,7 +28,6 @@
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/NumericEdit.h"
-#include "platform/Registry.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
 #include "spectra/forms/FFTAnQR.h"
@@ -40,6 +38,7 @@
 #include "support/GoldenFile.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
+#include "support/WindowTestFixture.h"
 #include "window/AnalysisWindow.h"
 
 namespace qen
@@ -51,6 +50,8 @@ namespace fs = std::filesystem;
 namespace w = common::fftwindow;
 using LD = long double;
 
+using test::ARButton;
+using test::FFTButton;
 using test::PrinterToFile;
 
 fs::path Data(const char* name)
@@ -58,27 +59,9 @@ fs::path Data(const char* name)
     return test::TestDataDir() / "spectra" / name;
 }
 
-class FFTWindow : public ::testing::Test
+class FFTWindow : public test::WindowTest
 {
   protected:
-    void SetUp() override
-    {
-        platform::RegistryDeleteKey("Software");
-        ResetGlobals();
-        test::LayOutProgramFolder(dir.path());
-        form = std::make_unique<TMainForm>();
-        form->FormCreate('c', QString::fromStdString(dir.str()));
-        form->resize(1100, 760);
-        form->show();
-        ResultsDir = dir.str();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        ApplyBuildFlavour('c');
-        ResetGlobals();
-    }
-
     // Loads a recording, and the choices the golden files were made with.
     void Load(const char* name)
     {
@@ -109,34 +92,13 @@ class FFTWindow : public ::testing::Test
         c[common::fftscale::Frequency.automatic] = 1;
     }
 
-    TFFTAnForm* Current()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const auto subs = form->mdiArea()->subWindowList();
-        return subs.size() == 1 ? qobject_cast<TFFTAnForm*>(subs[0]->widget()) : nullptr;
-    }
-    TFFTAnForm* Open()
-    {
-        QTest::mouseClick(form->windowButton(7), Qt::LeftButton);
-        return Current();
-    }
-    static void Click(QToolButton* b)
-    {
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     std::string Save(TFFTAnForm* win, int filter, const char* name)
     {
-        const std::string file = (dir.path() / name).string();
+        const std::string file = File(name);
         tp.files.Pick(QString::fromStdString(file), filter);
-        QTest::mouseClick(win->toolButton("sbSaveAs"), Qt::LeftButton);
+        Click(win->toolButton("sbSaveAs"));
         return test::ReadWholeFile(file);
     }
-
-    platform::TestPlatform tp;
-    test::TempDir dir;
-    std::unique_ptr<TMainForm> form;
 };
 
 // The power density of the selection's first samples by a direct DFT in
@@ -166,7 +128,7 @@ TEST_F(FFTWindow, OpensFromTheButtonAndTheMenuItem)
 {
     Load("fft_fixture.VOR");
     ASSERT_TRUE(form->windowButton(7)->isEnabled());
-    TFFTAnForm* win = Open();
+    TFFTAnForm* win = OpenWithButton<TFFTAnForm>(FFTButton);
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->windowTitle(), "FFT");
     // Filled before it is shown, drawn once at the size it is shown at.
@@ -182,18 +144,18 @@ TEST_F(FFTWindow, OpensFromTheButtonAndTheMenuItem)
     // The means of the range, the denominators of CCV.
     EXPECT_GT(win->result().RRI.Ratios.Mean, 700);
     Click(win->windowButton(0));
-    EXPECT_EQ(Current(), nullptr);
+    EXPECT_EQ(Current<TFFTAnForm>(), nullptr);
 
     QAction* item = form->findChild<QAction*>("FFT1");
     ASSERT_NE(item, nullptr);
     item->trigger();
-    ASSERT_NE(Current(), nullptr);
+    ASSERT_NE(Current<TFFTAnForm>(), nullptr);
 }
 
 TEST_F(FFTWindow, CommandsChangeTheChoicesAndKeepThemInTheSettings)
 {
     Load("fft_fixture.VOR");
-    TFFTAnForm* win = Open();
+    TFFTAnForm* win = OpenWithButton<TFFTAnForm>(FFTButton);
     ASSERT_NE(win, nullptr);
     Click(win->sbA);
     EXPECT_EQ(win->result().FFTSpectrumType, 1);
@@ -257,7 +219,7 @@ TEST_F(FFTWindow, CommandsChangeTheChoicesAndKeepThemInTheSettings)
     win->action("Presentation2")->trigger();
     EXPECT_TRUE(same(win->chosen(), before));
     Click(win->windowButton(0));
-    TFFTAnForm* again = Open();
+    TFFTAnForm* again = OpenWithButton<TFFTAnForm>(FFTButton);
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(same(again->chosen(), before));
     EXPECT_TRUE(again->sbLinePlot->isChecked());
@@ -267,7 +229,7 @@ TEST_F(FFTWindow, CommandsChangeTheChoicesAndKeepThemInTheSettings)
 TEST_F(FFTWindow, BloodPressureButtonsChooseTheSeries)
 {
     Load("fft_fixture.VOR");
-    TFFTAnForm* win = Open();
+    TFFTAnForm* win = OpenWithButton<TFFTAnForm>(FFTButton);
     ASSERT_NE(win, nullptr);
     const double sbpLF = win->result().BP.BandPowerAbs[2];
     Click(win->bpButton(3));
@@ -282,7 +244,7 @@ TEST_F(FFTWindow, CursorReadOutStaysWithinTheSpectrum)
 {
     Load("fft_fixture.VOR");
     CommonSettings[w::Smoothing] = 1;
-    TFFTAnForm* win = Open();
+    TFFTAnForm* win = OpenWithButton<TFFTAnForm>(FFTButton);
     ASSERT_NE(win, nullptr);
     win->resize(1000, 700);
     QApplication::processEvents();
@@ -319,7 +281,7 @@ TEST_F(FFTWindow, CursorReadOutStaysWithinTheSpectrum)
 TEST_F(FFTWindow, ResultsFilesEqualTheGoldenFilesAndAnIndependentPeriodogram)
 {
     Load("fft_fixture.VOR");
-    TFFTAnForm* win = Open();
+    TFFTAnForm* win = OpenWithButton<TFFTAnForm>(FFTButton);
     ASSERT_NE(win, nullptr);
     struct Case {
         int filter;
@@ -365,7 +327,7 @@ TEST_F(FFTWindow, ResultsFilesEqualTheGoldenFilesAndAnIndependentPeriodogram)
 TEST_F(FFTWindow, AxisScaleLimitsTheChartsAndTheDensityFile)
 {
     Load("fft_fixture.VOR");
-    TFFTAnForm* win = Open();
+    TFFTAnForm* win = OpenWithButton<TFFTAnForm>(FFTButton);
     ASSERT_NE(win, nullptr);
     tp.dialogs.Then([](QDialog& dlg) {
         auto& d = static_cast<TYScale3dForm&>(dlg);
@@ -400,7 +362,7 @@ TEST_F(FFTWindow, ReportOnA4AndLetter)
 {
     Load("fft_fixture.VOR");
     CommonSettings[w::AreaSource] = 1;
-    TFFTAnForm* win = Open();
+    TFFTAnForm* win = OpenWithButton<TFFTAnForm>(FFTButton);
     ASSERT_NE(win, nullptr);
     const FftResult& r = win->result();
     for (auto [format, name, height] :
@@ -415,10 +377,7 @@ TEST_F(FFTWindow, ReportOnA4AndLetter)
         const test::PdfInfo info = test::ReadPdfInfo(pdf);
         EXPECT_EQ(info.pages, 1);
         EXPECT_NEAR(info.height, height, 1.0);
-        const QString text = test::RunTool("pdftotext", {"-layout", pdf, "-"})
-                                 .replace(QChar(0xFB00), QStringLiteral("ff"))
-                                 .replace(QChar(0xFB01), QStringLiteral("fi"))
-                                 .simplified();
+        const QString text = test::PdfText(pdf).simplified();
         for (const char* s :
              {"FFT Analysis", "fft_fixture.VOR", "Range (Hz)", "max. Freq. (Hz)",
               "Power is calculated from the Smoothed Spectrum", "Note:", "SBP", "Frequency (Hz)"})
@@ -437,7 +396,7 @@ TEST_F(FFTWindow, TheSpectrumTypeChangesWhatIsShownNeverTheBandValues)
 {
     Load("fft_fixture.VOR");
     CommonSettings[w::WindowIndex] = 1; // Hanning
-    TFFTAnForm* win = Open();
+    TFFTAnForm* win = OpenWithButton<TFFTAnForm>(FFTButton);
     ASSERT_NE(win, nullptr);
     // What a user reads of the bands: both tables, the ratio labels, the
     // area file and the report's ratios and band lines.
@@ -465,7 +424,7 @@ TEST_F(FFTWindow, TheSpectrumTypeChangesWhatIsShownNeverTheBandValues)
             PrinterToFile printer(pdf);
             Click(win->toolButton("sbprint"));
         }
-        const QString text = test::RunTool("pdftotext", {"-layout", pdf, "-"}).simplified();
+        const QString text = test::PdfText(pdf).simplified();
         for (const FftChannel* ch : {&win->result().RRI, &win->result().BP}) {
             for (const std::string& t : FFTReportRatioTexts(*ch))
                 if (text.contains(QString::fromStdString(t)))
@@ -508,8 +467,7 @@ TEST_F(FFTWindow, ReportsPrintedToFilesProposeTheirOwnNames)
     const auto file = [&](const char* name) { return (dir.path() / name).string(); };
     // The printer set up to print to a file the user named.
     PrinterToFile printer(QString::fromStdString(file("chosen.pdf")));
-    QTest::mouseClick(form->windowButton(6), Qt::LeftButton);
-    auto* ar = qobject_cast<TAnalysisWindow*>(form->mdiArea()->subWindowList()[0]->widget());
+    auto* ar = OpenWithButton<TAnalysisWindow>(ARButton);
     ASSERT_NE(ar, nullptr);
     Click(ar->toolButton("sbprint"));
     const std::string chosen = test::ReadWholeFile(file("chosen.pdf"));
@@ -518,7 +476,7 @@ TEST_F(FFTWindow, ReportsPrintedToFilesProposeTheirOwnNames)
 
     // The next report proposes its own title, in the preview's print dialog
     // and when printed.
-    TFFTAnForm* win = Open();
+    TFFTAnForm* win = OpenWithButton<TFFTAnForm>(FFTButton);
     ASSERT_NE(win, nullptr);
     QString proposed;
     tp.dialogs.Then([&](QDialog&) {
@@ -547,9 +505,8 @@ TEST_F(FFTWindow, ReportsPrintedToFilesProposeTheirOwnNames)
     EXPECT_EQ(test::ReadWholeFile(file("FFT Analysis.pdf")).substr(0, 4), "%PDF");
 
     // A third report takes neither name.
-    Click(win->windowButton(6));
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ar = qobject_cast<TAnalysisWindow*>(form->mdiArea()->subWindowList()[0]->widget());
+    Click(win->windowButton(ARButton));
+    ar = Current<TAnalysisWindow>();
     ASSERT_NE(ar, nullptr);
     Click(ar->toolButton("sbprint"));
     EXPECT_EQ(test::ReadWholeFile(file("Autoregressive Analysis.pdf")).substr(0, 4), "%PDF");
@@ -563,7 +520,7 @@ TEST_F(FFTWindow, RecordingsWithMissingOrWithoutPressuresOpen)
         SCOPED_TRACE(name);
         Load(name);
         CommonSettings[w::NormalizedUnits] = 1;
-        TFFTAnForm* win = Open();
+        TFFTAnForm* win = OpenWithButton<TFFTAnForm>(FFTButton);
         ASSERT_NE(win, nullptr);
         EXPECT_TRUE(tp.prompts.shown.empty());
         EXPECT_TRUE(win->result().Computable);
@@ -582,7 +539,6 @@ TEST_F(FFTWindow, RecordingsWithMissingOrWithoutPressuresOpen)
 }
 
 // The window as the tests of both spectrum windows open it.
-using test::FFTButton;
 using test::Recording;
 using SpectrumWindows = test::SpectrumWindowTest;
 
