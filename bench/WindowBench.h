@@ -17,7 +17,6 @@
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
-#include "base/Memory.h"
 #include "recording/ExampleRecording.h"
 #include "recording/LoadPipeline.h"
 #include "state/RangeSelection.h"
@@ -106,7 +105,6 @@ inline void OpenWindowLoop(benchmark::State& state, AnalysisKind kind,
 inline int RunWindowBenchmarks(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    KeepFreedMemoryForReuse(); // as the program does at start
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -33,7 +33,6 @@
 
 #include "BenchProcess.h"
 #include "base/FileIO.h"
-#include "base/Memory.h"
 #include "recording/ExampleRecording.h"
 #include "recording/LoadPipeline.h"
 #include "state/RecordingState.h"
@@ -262,7 +261,6 @@ struct FirstRun {
 // The child: one run, then "cpu wall faults peak_kb before_kb".
 int ChildRun(const std::string& what, const std::string& vor)
 {
-    qen::KeepFreedMemoryForReuse(); // as the program does at start
     const long before = StatusKb("VmRSS:");
     FloorSeries floor;
     const Run r =
@@ -349,7 +347,6 @@ int main(int argc, char** argv)
         return ChildRun(argv[1] + 12, argv[2]);
     const int pairs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
     const int firstRuns = 9;
-    qen::KeepFreedMemoryForReuse(); // as the program does at start
     const Recordings rec;
     FloorSeries floor;
 

@@ -42,7 +42,6 @@
 
 #include "BenchProcess.h"
 #include "base/FileIO.h"
-#include "base/Memory.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
@@ -477,7 +476,6 @@ int main(int argc, char** argv)
         }
     const fs::path home = PrivateHome();
     defaultHandler = qInstallMessageHandler(QuietHandler);
-    qen::KeepFreedMemoryForReuse(); // as the program does at start
     int rc = 0;
     {
         TimedApplication app(argc, argv);

@@ -35,7 +35,6 @@
 
 #include "BenchProcess.h"
 #include "base/FileIO.h"
-#include "base/Memory.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/TestDoubles.h"
 #include "recording/ExampleRecording.h"
@@ -203,7 +202,6 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--load-peak") == 0) {
         const fs::path own = PrivateHome();
-        qen::KeepFreedMemoryForReuse();
         int rc = 0;
         {
             QApplication app(argc, argv);
@@ -226,7 +224,6 @@ int main(int argc, char** argv)
             loads = std::max(11, std::atoi(argv[i]));
     }
     const fs::path home = PrivateHome();
-    qen::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quilmeria"));
     QApplication::setApplicationName(QStringLiteral("QEN Analysis"));

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "base/Memory.h"
 #include "base/Version.h"
 #include "mainwindow/TMainForm.h"
 #include "settings/ProgramFolder.h"
@@ -64,7 +63,6 @@ int main(int argc, char** argv)
     if (int exitCode = 0; AnswersOption(argc, argv, exitCode))
         return exitCode;
 
-    qen::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quilmeria"));
     QApplication::setApplicationName(QStringLiteral("QEN Analysis"));

@@ -17,11 +17,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
-#include <QTimer>
 #include <QWidget>
 
 #include "base/FileIO.h"
-#include "base/Memory.h"
 #include "base/NumText.h"
 #include "mainwindow/ExForm.h"
 #include "mainwindow/ProgramRegistry.h"
@@ -33,8 +31,6 @@
 #include "settings/SettingsFiles.h"
 #include "settings/Startup.h"
 #include "settings/SystemSettings.h"
-#include "spectra/FftSpectra.h"
-#include "spectra/SpectralInput.h"
 #include "state/RangeSelection.h"
 #include "state/RecordingState.h"
 #include "state/Variable.h"
@@ -458,26 +454,11 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
     if (QLabel* l = view_->Label(QStringLiteral("LTmax")))
         l->setText(Q(FormatFixed(TimeRange.SelEnd, 3)));
     view_->Redraw();
-    // Once the view has been painted, the FFT window's first computation,
-    // unseen: its first opening then finds the transform's plan, its window
-    // and the memory of its arrays as a repeated opening does. Then room in
-    // the heap for the first window's paint buffers and chart data.
-    QTimer::singleShot(0, this, [this] {
-        PrepareFftSpectra(AnalysedPoints(size_t(std::max(TimeRange.SelCount, 0))),
-                          static_cast<int>(CommonSettings[common::fftwindow::WindowIndex]));
-        MakeHeapRoom(std::make_shared<HeapRoom>(FirstWindowBytes));
-    });
     if (OnLoaded)
         OnLoaded();
     if (!result.notice.empty())
         platform::prompts().Information(Q(result.notice));
     return true;
-}
-
-void FileOpening::MakeHeapRoom(const std::shared_ptr<HeapRoom>& room)
-{
-    if (room->Step())
-        QTimer::singleShot(0, this, [this, room] { MakeHeapRoom(room); });
 }
 
 void FileOpening::RebuildRecentMenu()

@@ -2,9 +2,7 @@
 // Opening a recording in the main window: the open dialog over the six input
 // formats, the converters, the VOR check, the recent-files menu, the
 // command-line load, the load itself with its progress bar, and Save As.
-#include <cstddef>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +21,6 @@ class QWidget;
 namespace qen
 {
 
-class HeapRoom;
 class TimeDomainView;
 
 // A converter of a foreign format. DataFileName names the chosen file when
@@ -99,13 +96,7 @@ class FileOpening : public QObject
     std::function<void()> OnLoaded;
 
   private:
-    // What the largest first opening (the FFT window of a day, full screen)
-    // allocates, some 30 MB.
-    static constexpr size_t FirstWindowBytes = size_t{32} << 20;
-
     void FormatClick(int format);
-    // One step of the heap's room a turn of the event loop.
-    void MakeHeapRoom(const std::shared_ptr<HeapRoom>& room);
     void RebuildRecentMenu();
     void ApplyMarkerState();
     void SetCommandEnabled(const char* name, bool enabled);

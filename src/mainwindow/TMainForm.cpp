@@ -13,10 +13,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "base/DisplayColor.h"
 #include "base/FileIO.h"
+#include "base/Memory.h"
 #include "import/ConvertFiles.h"
 #include "import/SystemIniSections.h"
 #include "import/forms/QtConvertServices.h"
@@ -129,6 +131,7 @@ void TMainForm::FormCreate(char flavour, const QString& programFolder)
     opening_ = std::make_unique<FileOpening>(this, timeView_);
     opening_->SetStartupPanels({intro_, introHint_});
     opening_->OnLoaded = [this] {
+        ReturnFreeMemoryWhenIdle(); // the load's own buffers and the recording before
         SetRecordingCommandsEnabled(true);
         rangeCommands_->Unzoom1Click();
         // The read-out and the marker bar told of the recording before: as
@@ -473,12 +476,25 @@ void TMainForm::OpenAnalysis(AnalysisKind kind)
     // The analysis window's menus stand in for the view's.
     menuBar()->hide();
     LayOutNow();
-    if (!OpenAnalysisWindow(mdiArea_, kind)) {
+    QWidget* window = OpenAnalysisWindow(mdiArea_, kind);
+    if (!window) {
         Timedomainplot1Click();
         return;
     }
+    // What the window held goes back to the system once it has gone.
+    connect(window, &QObject::destroyed, this, [this] { ReturnFreeMemoryWhenIdle(); });
     if (QAction* item = analyseItems_[kind])
         item->setChecked(true);
+}
+
+void TMainForm::ReturnFreeMemoryWhenIdle()
+{
+    if (!freeMemoryTimer_) {
+        freeMemoryTimer_ = new QTimer(this);
+        freeMemoryTimer_->setSingleShot(true);
+        connect(freeMemoryTimer_, &QTimer::timeout, this, [] { ReturnFreeMemory(); });
+    }
+    freeMemoryTimer_->start(0);
 }
 
 void TMainForm::LayOutNow()

@@ -14,6 +14,7 @@
 class QAction;
 class QMdiArea;
 class QMenu;
+class QTimer;
 class QToolButton;
 
 namespace qen
@@ -106,6 +107,9 @@ class TMainForm : public QMainWindow, public MainWindowCommands, public ProfileP
     void BuildMenus();
     void BuildToolbar();
     void LayOutNow();
+    // The memory freed so far goes back to the system at the next turn of
+    // the event loop, once the command that freed it is done.
+    void ReturnFreeMemoryWhenIdle();
     void UpdateAnalyseAvailability();
     QAction* AddAction(QMenu* menu, const QString& name, const QString& caption,
                        void (TMainForm::*handler)(), const QString& shortcut = {});
@@ -130,6 +134,7 @@ class TMainForm : public QMainWindow, public MainWindowCommands, public ProfileP
     std::map<QString, QAction*> actions_;
     std::map<AnalysisKind, QAction*> analyseItems_;
     std::array<QToolButton*, WindowButtonCount> windowButtons_{};
+    QTimer* freeMemoryTimer_ = nullptr;
     bool closing_ = false;
     bool recordingShown_ = false; // a recording is loaded and its commands are on
 };

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "SpectraTestData.h"
-#include "base/Memory.h"
 #include "spectra/FftSpectra.h"
 #include "support/TestEnv.h"
 
@@ -507,29 +506,3 @@ TEST(FftSpectra, ComponentsKeptBetweenComputationsCarryNoResultOver)
         }
     }
 }
-
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
-// A prepared computation finds the transform's plan, the window and the
-// memory of its arrays: a computation of that size through that window
-// afterwards touches little fresh memory beyond its result (some 3 MB);
-// unprepared, a day's takes some 18 MB.
-TEST(FftSpectra, APreparedComputationTakesNoFreshMemory)
-{
-    KeepFreedMemoryForReuse(); // as the program does at its start
-    const int points = 1 << 17;
-    std::vector<float> rri(size_t(points), 850.0f), bp(size_t(points), 120.0f);
-    for (size_t i = 0; i < rri.size(); ++i)
-        rri[i] += float(30 * std::sin(double(i) * 0.3));
-    FftParams p;
-    p.Input.RRI = rri;
-    p.Input.BP = bp;
-    p.FFTWindowIndex = 2; // Hamming
-    PrepareFftSpectra(points, p.FFTWindowIndex);
-    const long before = test::MinorFaults();
-    const FftResult r = ComputeFftSpectra(p);
-    const long pages = test::MinorFaults() - before;
-    ASSERT_TRUE(r.Computable);
-    EXPECT_EQ(r.FFTPoints, points);
-    EXPECT_LT(pages, 1536) << pages << " fresh pages";
-}
-#endif

@@ -9,10 +9,6 @@
 
 #include <unistd.h>
 
-#ifdef __linux__
-#include <sys/resource.h>
-#endif
-
 #include "base/CompilerQuirks.h"
 
 namespace qen::test
@@ -139,17 +135,6 @@ long ResidentKb()
     }
 #endif
     return kb;
-}
-
-long MinorFaults()
-{
-#ifdef __linux__
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_minflt;
-#else
-    return -1;
-#endif
 }
 
 } // namespace qen::test

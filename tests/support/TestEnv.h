@@ -59,9 +59,7 @@ class ScopedEnv
     std::optional<std::string> old_;
 };
 
-// The memory of the process: resident kB, and the pages it has touched for
-// the first time (fresh memory); -1 where the system does not tell.
+// The resident memory of the process, kB; -1 where the system does not tell.
 long ResidentKb();
-long MinorFaults();
 
 } // namespace qen::test

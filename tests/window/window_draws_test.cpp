@@ -70,9 +70,10 @@ TEST_F(WindowDraws, EachChartOnceWhenOpenedFromAnotherWindow)
     }
 }
 
-// What a load prepares for the analysis windows once the time view has been
-// painted draws nothing; the FFT window opens on it and draws once.
-TEST_F(WindowDraws, WhatALoadPreparesDrawsNothing)
+// What follows a load at the next turns of the event loop, once the time
+// view has been painted (the freed memory handed back), draws nothing; the
+// FFT window opens after it and draws once.
+TEST_F(WindowDraws, WhatFollowsALoadDrawsNothing)
 {
     TimeDomainView& view = *form->timeView();
     LoadFixture();
