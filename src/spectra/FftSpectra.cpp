@@ -206,8 +206,7 @@ std::vector<double> TriangularSmooth(std::span<const double> x, int K)
 
 FftSpectra::FftSpectra()
 {
-    rriFft_.SetMPoint(&rriPoint_);
-    bpFft_.SetMPoint(&bpPoint_);
+    fft_.SetMPoint(&point_);
 }
 
 FftResult FftSpectra::Compute(const FftParams& p)
@@ -229,23 +228,18 @@ FftResult FftSpectra::Compute(const FftParams& p)
         return r;
     }
 
-    for (TSpectrumPoint* point : {&rriPoint_, &bpPoint_}) {
-        point->SetLength(r.FFTPoints);
-        point->SetSampleTime(r.FFTSampleTime);
-    }
+    point_.SetLength(r.FFTPoints);
+    point_.SetSampleTime(r.FFTSampleTime);
+    Configure(fft_, p, r.FFTWindowIndex);
     const auto n = static_cast<size_t>(r.FFTPoints);
-    for (size_t i = 0; i < n; ++i) {
-        rriPoint_.TimeSignal->Re[i] = r.Calibration.RRISample(in.RRI[i]);
-        bpPoint_.TimeSignal->Re[i] = FftCalibration::BPSample(in.BP[i]);
-    }
-    Configure(rriFft_, p, r.FFTWindowIndex);
-    Configure(bpFft_, p, r.FFTWindowIndex);
-    rriFft_.AnalyzeData();
-    bpFft_.AnalyzeData();
+    // One channel after the other through the same point and analysis.
+    for (size_t i = 0; i < n; ++i)
+        point_.TimeSignal->Re[i] = r.Calibration.RRISample(in.RRI[i]);
+    fft_.AnalyzeData();
 
-    r.Calibration = FftCalibrationOf(in.Edition, &rriFft_.Spectrum);
-    r.Calibration.PowerDensity = FftPowerDensity(r.FFTPoints, r.FFTSampleTime, rriFft_.WindowGain(),
-                                                 WindowPower(rriFft_, r.FFTPoints));
+    r.Calibration = FftCalibrationOf(in.Edition, &fft_.Spectrum);
+    r.Calibration.PowerDensity = FftPowerDensity(r.FFTPoints, r.FFTSampleTime, fft_.WindowGain(),
+                                                 WindowPower(fft_, r.FFTPoints));
     r.Length = r.Calibration.Length;
     r.LineSpacing = r.Calibration.LineSpacing;
     r.Frequency.resize(static_cast<size_t>(r.Length));
@@ -254,9 +248,12 @@ FftResult FftSpectra::Compute(const FftParams& p)
     r.SmoothFirst = r.SmoothIndex;
     r.SmoothCount = std::max(r.Length - 2 * r.SmoothIndex, 0);
     r.Computable = true;
+    r.RRI = ChannelOf(fft_.Spectrum, r, in, r.Calibration.RRIPowerFactor, in.MeanRRI, 0);
 
-    r.RRI = ChannelOf(rriFft_.Spectrum, r, in, r.Calibration.RRIPowerFactor, in.MeanRRI, 0);
-    r.BP = ChannelOf(bpFft_.Spectrum, r, in, r.Calibration.BPPowerFactor, in.MeanBP,
+    for (size_t i = 0; i < n; ++i)
+        point_.TimeSignal->Re[i] = FftCalibration::BPSample(in.BP[i]);
+    fft_.AnalyzeData();
+    r.BP = ChannelOf(fft_.Spectrum, r, in, r.Calibration.BPPowerFactor, in.MeanBP,
                      in.BridgedBPSamples(size_t(r.FFTPoints)));
     return r;
 }
@@ -265,24 +262,6 @@ FftResult ComputeFftSpectra(const FftParams& params)
 {
     FftSpectra spectra;
     return spectra.Compute(params);
-}
-
-void PrepareFftSpectra(int points, int windowIndex)
-{
-    if (points < MinFftPoints)
-        return;
-    // Any signal takes the same paths: a slow wave, every band enabled.
-    std::vector<float> rri(static_cast<size_t>(points)), bp(static_cast<size_t>(points));
-    for (size_t i = 0; i < rri.size(); ++i) {
-        rri[i] = static_cast<float>(800 + 50 * std::sin(0.01 * static_cast<double>(i)));
-        bp[i] = static_cast<float>(120 + 10 * std::sin(0.013 * static_cast<double>(i)));
-    }
-    FftParams p;
-    p.Input.RRI = rri;
-    p.Input.BP = bp;
-    p.Input.Bands = DefaultBandLimits();
-    p.FFTWindowIndex = windowIndex;
-    ComputeFftSpectra(p);
 }
 
 } // namespace qen

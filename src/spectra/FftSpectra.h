@@ -144,12 +144,13 @@ struct FftResult {
     FftChannel BP;
 };
 
-// The two spectrum points and FFT analysis components of the FFT window,
-// kept from one computation to the next as the window keeps them, every
-// result computed afresh. Their buffers (some 16 MB for a day's selection)
-// live as long as the object; the window function's coefficients, the
-// costly part of a first computation, outlive it (the last window computed
-// is kept for the process), so a new one per window opening is cheap.
+// The spectrum point and FFT analysis component the FFT window computes
+// with: the RRI channel's samples go through them, then the blood
+// pressure's, every result computed afresh. Their buffers (some 8 MB for a
+// day's selection) live as long as the object; the window function's
+// coefficients, the costly part of a first computation, outlive it (the
+// last window computed is kept for the process), so new ones per
+// computation are cheap.
 class FftSpectra
 {
   public:
@@ -162,18 +163,11 @@ class FftSpectra
     FftResult Compute(const FftParams& params);
 
   private:
-    TSpectrumPoint rriPoint_, bpPoint_;
-    TFFTAnalysis rriFft_, bpFft_;
+    TSpectrumPoint point_;
+    TFFTAnalysis fft_;
 };
 
 // The same with components of its own for the one call.
 FftResult ComputeFftSpectra(const FftParams& params);
-
-// What a first computation of points samples through window windowIndex
-// (0..11, the window list) does once for the process, done beforehand: the
-// transform's plan and the window's coefficients, which the process keeps,
-// and the memory of the components' arrays, which it keeps for reuse when
-// they go. A computation afterwards costs what a repeated one costs.
-void PrepareFftSpectra(int points, int windowIndex);
 
 } // namespace qen

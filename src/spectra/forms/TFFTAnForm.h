@@ -131,9 +131,6 @@ class TFFTAnForm : public TSpectrumWindow
     void PlaceTables();
     SpectralInput MakeInput() const;
 
-    // The window's own components: their buffers (some 16 MB for a day)
-    // go when it closes.
-    FftSpectra spectra_;
     Choices chosen_;
     FftResult result_;
     TYScale3dForm::Limits limits_{};
