@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include <QClipboard>
@@ -365,6 +366,109 @@ class ChartBars final : public QCPBars
         }
         if (open)
             painter->drawPolygon(QPolygonF(column));
+    }
+};
+
+// An area over more lines than pixel columns (a spectrum's band of
+// thousands of lines): the graph reduces its line to a few points per pixel
+// column (adaptive sampling) and fills the polygon under it, antialiased,
+// which costs as much as the polygon's zigzag edges are long. The area shows
+// as each column filled from the zero line up to the highest point of that
+// reduced line in it, its line drawn over the top: filled so, a column's
+// pixels cost one span per row of a rectangle. Vector output (reports) and
+// areas of fewer points than columns fill the polygon as it is.
+class ChartArea final : public QCPGraph
+{
+  public:
+    using QCPGraph::QCPGraph;
+
+    // Non-overlapping rectangles whose union is the histogram of columns
+    // left + i, each filled from row top[i] down to, not including, row
+    // bottom (top[i] >= bottom: nothing).
+    static QVector<QRect> ColumnRects(int left, const std::vector<int>& top, int bottom)
+    {
+        QVector<QRect> rects;
+        struct Step {
+            int start, top;
+        };
+        std::vector<Step> steps; // rising to the right: higher rows last
+        const int n = int(top.size());
+        for (int i = 0; i <= n; ++i) {
+            const int t = i < n ? std::min(top[size_t(i)], bottom) : bottom;
+            int start = i;
+            while (!steps.empty() && steps.back().top < t) {
+                const Step s = steps.back();
+                steps.pop_back();
+                const int below = steps.empty() ? t : std::max(t, steps.back().top);
+                rects.append(QRect(left + s.start, s.top, i - s.start, below - s.top));
+                start = s.start;
+            }
+            if (t < bottom && (steps.empty() || steps.back().top > t))
+                steps.push_back({start, t});
+        }
+        return rects;
+    }
+
+  protected:
+    void drawFill(QCPPainter* painter, QVector<QPointF>* lines) const override
+    {
+        const QCPAxis* key = mKeyAxis.data();
+        const QCPAxis* value = mValueAxis.data();
+        const QRect plot = clipRect();
+        if (!lines || lines->size() < 2 || !key || !value || mChannelFillGraph ||
+            key->orientation() != Qt::Horizontal || key->rangeReversed() ||
+            value->rangeReversed() || value->scaleType() != QCPAxis::stLinear ||
+            painter->modes().testFlag(QCPPainter::pmVectorized) || plot.isEmpty() ||
+            painter->brush().style() == Qt::NoBrush || painter->brush().color().alpha() == 0) {
+            QCPGraph::drawFill(painter, lines);
+            return;
+        }
+        const QPointF first = lines->constFirst(), last = lines->constLast();
+        const int from = std::max(int(std::floor(first.x())), plot.left());
+        const int to = std::min(int(std::floor(last.x())), plot.right());
+        // Fewer points than twice the columns: the line was not reduced.
+        if (to < from || lines->size() < 2 * (to - from + 1)) {
+            QCPGraph::drawFill(painter, lines);
+            return;
+        }
+        // The highest point (smallest y) of the line in each column.
+        std::vector<double> high(size_t(to - from + 1), std::numeric_limits<double>::infinity());
+        for (qsizetype i = 0; i + 1 < lines->size(); ++i) {
+            const QPointF a = lines->at(i), b = lines->at(i + 1);
+            if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+                !std::isfinite(b.y()) || b.x() < a.x()) {
+                QCPGraph::drawFill(painter, lines);
+                return;
+            }
+            const int c0 = std::max(int(std::floor(a.x())), from);
+            const int c1 = std::min(int(std::floor(b.x())), to);
+            const double slope = b.x() > a.x() ? (b.y() - a.y()) / (b.x() - a.x()) : 0;
+            for (int c = c0; c <= c1; ++c) {
+                const double xa = std::max(a.x(), double(c)), xb = std::min(b.x(), double(c + 1));
+                const double ya = a.y() + slope * (xa - a.x()), yb = a.y() + slope * (xb - a.x());
+                double& h = high[size_t(c - from)];
+                h = std::min({h, ya, yb});
+            }
+        }
+        // Rows whose centres lie under the line and above the zero line, as
+        // an aliased polygon fill takes them.
+        const double zero =
+            std::clamp(value->coordToPixel(0), double(plot.top()), double(plot.bottom() + 1));
+        const int bottom = int(std::ceil(zero - 0.5));
+        // A line under the zero line fills upwards: the polygon as it is.
+        if (std::any_of(high.begin(), high.end(),
+                        [zero](double h) { return std::isfinite(h) && h > zero; })) {
+            QCPGraph::drawFill(painter, lines);
+            return;
+        }
+        std::vector<int> top(high.size());
+        for (size_t i = 0; i < high.size(); ++i)
+            top[i] = std::isfinite(high[i])
+                         ? std::max(int(std::ceil(std::max(high[i], double(plot.top())) - 0.5)),
+                                    plot.top())
+                         : bottom;
+        painter->setAntialiasing(false);
+        painter->drawRects(ColumnRects(from, top, bottom));
     }
 };
 
@@ -734,7 +838,8 @@ ChartSeries& Chart::AddSeries(SeriesKind kind, const QString& name, ChartAxisId 
         bars->setBrush(QBrush(Qt::black, Qt::SolidPattern));
         plottable = bars;
     } else {
-        auto* graph = new QCPGraph(xAxis, value);
+        auto* graph =
+            kind == SeriesKind::Area ? new ChartArea(xAxis, value) : new QCPGraph(xAxis, value);
         graph->setAdaptiveSampling(true);
         graph->setAntialiased(kind == SeriesKind::Line);
         if (kind == SeriesKind::Area)

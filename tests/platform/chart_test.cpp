@@ -1,5 +1,7 @@
 // ctest-labels: timeview
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include <QApplication>
@@ -426,6 +428,65 @@ TEST(ChartSeriesKinds, EveryKindHoldsAndDrawsItsData)
     chart.Series(0).Clear();
     EXPECT_EQ(chart.Series(0).Count(), 0);
     EXPECT_EQ(chart.FindSeries(QStringLiteral("right")), &right);
+}
+
+// An area over many more points than pixel columns (a spectrum's band of
+// thousands of lines, spiky as a periodogram): each column shows filled from
+// the zero line up to the highest point of the line there, and nothing
+// beside the band's keys or above its points.
+TEST(ChartSeriesKinds, DenseAreaFillsEachColumnUpToItsHighestPoint)
+{
+    Chart chart;
+    chart.resize(500, 300);
+    chart.SetAxisLimits(ChartAxisId::Bottom, 0, 1, 0.1);
+    chart.SetAxisLimits(ChartAxisId::Left, 0, 10, 2);
+    std::vector<double> x, y;
+    std::mt19937 gen(7);
+    std::exponential_distribution<double> spread(0.8);
+    for (int i = 0; i < 30000; ++i) {
+        x.push_back(0.25 + 0.5 * i / 30000.0);
+        y.push_back(std::min(9.5, spread(gen)));
+    }
+    ChartSeries& area = chart.AddSeries(SeriesKind::Area, QStringLiteral("band"));
+    area.SetData(x, y);
+    const QColor colour(0, 160, 0);
+    area.SetColor(colour);
+    chart.show();
+    chart.Redraw();
+    const QImage img = chart.ToImage();
+    const QRect plot = chart.PlotRect();
+    const auto row = [&](double v) {
+        return int(std::lround(chart.ValueToPixel(ChartAxisId::Left, v)));
+    };
+    const int zero = row(0);
+    // The highest point of each column, by the columns the keys fall in.
+    std::vector<double> high(size_t(plot.right() + 2), -1);
+    for (size_t i = 0; i < x.size(); ++i) {
+        const auto col = size_t(std::floor(chart.ValueToPixel(ChartAxisId::Bottom, x[i])));
+        high[col] = std::max(high[col], y[i]);
+    }
+    int filled = 0;
+    for (int col = plot.left() + 1; col < plot.right(); ++col) {
+        SCOPED_TRACE(col);
+        const double own = high[size_t(col)];
+        if (own < 0 && high[size_t(col - 1)] < 0 && high[size_t(col + 1)] < 0) {
+            for (int r = plot.top(); r < zero; ++r)
+                ASSERT_NE(QColor(img.pixel(col, r)), colour) << "beside the band, row " << r;
+            continue;
+        }
+        if (own < 0)
+            continue; // the band's first and last column
+        // Up to its own highest point at least, never above its neighbours'
+        // (the bottom axis' ticks stand in the lowest rows).
+        const int top = row(own);
+        const int highest = row(std::max({own, high[size_t(col - 1)], high[size_t(col + 1)]}));
+        for (int r = top + 1; r < zero - 6; ++r)
+            ASSERT_EQ(QColor(img.pixel(col, r)), colour) << "row " << r;
+        for (int r = plot.top() + 1; r < highest - 1; ++r)
+            ASSERT_NE(QColor(img.pixel(col, r)), colour) << "row " << r;
+        ++filled;
+    }
+    EXPECT_GT(filled, plot.width() / 3);
 }
 
 TEST(ChartColours, PanelGradientAndBackWall)
