@@ -2,6 +2,7 @@
 // What the benchmarks that measure in fresh processes share: the benchmark
 // run again with other arguments and what it prints, the memory and fresh
 // pages of the process, the machine's load average, medians.
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -76,6 +78,29 @@ inline long MinorFaults()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_minflt;
+}
+
+// What a page of fresh memory costs the first time it is written, in
+// microseconds: a fresh mapping written a page at a time. Virtual machines
+// can make this a hundred times what it costs on the machine itself, and it
+// varies with the load; every window that allocates pays it.
+inline double FreshPageMicros()
+{
+    constexpr size_t Bytes = size_t{8} << 20;
+    void* block = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return -1;
+    madvise(block, Bytes, MADV_NOHUGEPAGE);
+    auto* bytes = static_cast<volatile char*>(block);
+    const long page = sysconf(_SC_PAGESIZE);
+    timespec a{}, b{};
+    clock_gettime(CLOCK_MONOTONIC, &a);
+    for (size_t at = 0; at < Bytes; at += size_t(page))
+        bytes[at] = 1;
+    clock_gettime(CLOCK_MONOTONIC, &b);
+    munmap(block, Bytes);
+    const double us = double(b.tv_sec - a.tv_sec) * 1e6 + double(b.tv_nsec - a.tv_nsec) / 1e3;
+    return us / double(Bytes / size_t(page));
 }
 
 // The machine's load average over the last minute.

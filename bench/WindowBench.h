@@ -1,8 +1,9 @@
 #pragma once
 // What the window benchmarks share: a generated 24-h recording (about 102,500
 // beats, 174,000 resampled samples, 60-s segments) loaded through the real
-// pipeline, an offscreen MDI area, and the measured opening of one window
-// (compute, fill, first paint).
+// pipeline, an MDI area (offscreen unless QT_QPA_PLATFORM says otherwise),
+// the measured opening of one window (compute, fill, first paint), and the
+// line that says where the figures were taken.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,11 +13,14 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QScreen>
 #include <benchmark/benchmark.h>
 
+#include "BenchProcess.h"
 #include "recording/ExampleRecording.h"
 #include "recording/LoadPipeline.h"
 #include "state/RangeSelection.h"
@@ -27,6 +31,18 @@
 
 namespace qen::bench
 {
+
+// Where the figures were taken: the Qt platform, its screen, what a fresh
+// page of memory costs and the load.
+inline void PrintPlatform()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->size() : QSize();
+    std::printf("Qt platform %s, screen %dx%d, a fresh page of memory %.1f us, load average %.2f\n",
+                qPrintable(QGuiApplication::platformName()), size.width(), size.height(),
+                FreshPageMicros(), LoadAverage());
+    std::fflush(stdout);
+}
 
 inline void LoadDayRecording()
 {
@@ -106,6 +122,7 @@ inline int RunWindowBenchmarks(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    PrintPlatform();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

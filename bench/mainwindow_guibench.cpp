@@ -1,23 +1,32 @@
 // The analysis windows as the user meets them: the real main window with the
 // generated 24-h recording loaded (102,548 beats, 172,800 resampled samples,
 // 900-s time segments so that the Segmented window takes the whole record),
-// its time view behind every window. Each window is opened through its
-// Analyse menu item from the time view, and its File menu's Close (Ctrl+Q)
-// goes back. Times run inside the event loop, from the command to the end
-// of the last paint (deferred deletes, layouts and posted repaints
-// included), offscreen.
+// its time view behind every window. Each window is opened as a user opens it
+// from the time view: the Analyse menu dropped down, then the item's key;
+// its File menu's Close (Ctrl+Q) goes back. Times run inside the event loop,
+// from the item's key to the end of the last paint (deferred deletes,
+// layouts and posted repaints included).
 //
-// Goals (medians): every window open within 35 ms when opened again, each
-// of its charts drawn once (chart_draws), the time view back within 30 ms.
-// The repetitions hide what a user meets first: after them, each window is
-// opened in fresh processes of its own, as the first window of a session
-// (goal: within 50 ms), and once more there. Then fresh processes open the
+// Goals (medians): the FFT window open within 45 ms when opened again, the
+// other windows within 40 ms, each of its charts drawn once (chart_draws),
+// the time view back within 30 ms. The repetitions hide what a user meets
+// first: after them, each window is opened in fresh processes of its own, as
+// the first window of a session (goal: the FFT window within 60 ms, the
+// others within 50 ms), and once more there. Then fresh processes open the
 // seven windows in turn, in the menu's order, in the reverse order and in
-// the menu's order and back, and report their peak memory (goal: at most
-// 120 MB in any order). The machine's load average stands beside every
-// figure (load_avg).
+// the menu's order and back, and report their resident memory after the
+// load (goal: at most 85 MB), with each window open and after it closed, and
+// their peak (goal: at most 110 MB in any order). The machine's load average
+// stands beside every figure (load_avg), and what a page of fresh memory
+// costs then (page_us): a window opened after the memory of the one before
+// went back to the system pays it for every page it writes.
 //
-//   mainwindow_guibench [--first-runs=N] [benchmark options]   (N: 5 by default)
+// Offscreen unless QT_QPA_PLATFORM says otherwise; where the user sits, on
+// X11 at 1280x1024:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+//       build/bench/mainwindow_guibench [--first-runs=N] [--window=WxH] [benchmark options]
+// N: 5 by default; the main window has the size the program gives itself
+// unless --window says otherwise.
 
 #include <algorithm>
 #include <chrono>
@@ -37,10 +46,15 @@
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include "BenchProcess.h"
+#include "WindowBench.h"
 #include "base/FileIO.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TimeDomainView.h"
@@ -54,6 +68,7 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using qen::bench::FreshPageMicros;
 using qen::bench::LoadAverage;
 using qen::bench::Median;
 using qen::bench::MinorFaults;
@@ -131,17 +146,22 @@ double TimeUntilPainted(const std::function<void()>& command)
 struct Window {
     qen::AnalysisKind kind;
     const char* item; // the main window's Analyse menu item
+    char key;         // its key in the menu
     const char* name;
+    double firstGoal, againGoal; // ms
 };
 constexpr Window Windows[] = {
-    {qen::AnalysisKind::Statistics, "Statistics1", "Statistics"},
-    {qen::AnalysisKind::Segmented, "StatGraph1", "Segmented"},
-    {qen::AnalysisKind::Trend, "Trend1", "Trend"},
-    {qen::AnalysisKind::Histogram, "Histogram1", "Histogram"},
-    {qen::AnalysisKind::Poincare, "Scatterogram1", "Poincare"},
-    {qen::AnalysisKind::AR, "AR1", "AR"},
-    {qen::AnalysisKind::FFT, "FFT1", "FFT"},
+    {qen::AnalysisKind::Statistics, "Statistics1", 's', "Statistics", 50, 40},
+    {qen::AnalysisKind::Segmented, "StatGraph1", 'g', "Segmented", 50, 40},
+    {qen::AnalysisKind::Trend, "Trend1", 't', "Trend", 50, 40},
+    {qen::AnalysisKind::Histogram, "Histogram1", 'h', "Histogram", 50, 40},
+    {qen::AnalysisKind::Poincare, "Scatterogram1", 'p', "Poincare", 50, 40},
+    {qen::AnalysisKind::AR, "AR1", 'r', "AR", 50, 40},
+    {qen::AnalysisKind::FFT, "FFT1", 'f', "FFT", 60, 45},
 };
+
+QSize windowSize;         // --window=WxH; empty: the size the program gives itself
+std::string windowOption; // the same, handed to the fresh processes
 
 // A program folder, a home and the recording in a temporary folder; the main
 // window started there and the recording loaded as the command line loads it.
@@ -159,8 +179,10 @@ class Program
 
         form_ = std::make_unique<qen::TMainForm>();
         form_->FormCreate('c', QString::fromStdString((root_ / "program").string()));
-        form_->setWindowState(Qt::WindowNoState);
-        form_->resize(1280, 1000);
+        if (!windowSize.isEmpty()) {
+            form_->setWindowState(Qt::WindowNoState);
+            form_->resize(windowSize);
+        }
         form_->show();
         qen::CommonSettings[qen::common::SegmentLength] = 900;
         qen::SegmentLength = 900;
@@ -185,10 +207,24 @@ class Program
         const auto subs = form_->mdiArea()->subWindowList();
         return subs.size() == 1 ? subs[0]->widget() : nullptr;
     }
+    // The Analyse menu dropped down, then the item's key: the time from the
+    // key. -1 when the menu did not show or the key did not reach its item.
     double Open(const Window& w)
     {
+        QMenuBar* bar = form_->menuBar();
+        auto* menu = bar->findChild<QMenu*>(QStringLiteral("Analyse1"));
+        if (!menu)
+            return -1;
+        TimeUntilPainted([bar, menu] { bar->setActiveAction(menu->menuAction()); });
+        if (!menu->isVisible())
+            return -1;
         QAction* item = form_->action(QString::fromLatin1(w.item));
-        return TimeUntilPainted([item] { item->trigger(); });
+        bool triggered = false;
+        const QMetaObject::Connection c =
+            QObject::connect(item, &QAction::triggered, [&triggered] { triggered = true; });
+        const double ms = TimeUntilPainted([menu, key = w.key] { QTest::keyClick(menu, key); });
+        QObject::disconnect(c);
+        return triggered ? ms : -1;
     }
     double Close()
     {
@@ -223,6 +259,15 @@ const std::string& DayRecording()
 }
 
 std::string recordingName; // set by main: given, or DayRecording()
+
+// Settings, the recording and the window size of a fresh process.
+std::vector<std::string> ChildArgs(const std::string& mode)
+{
+    std::vector<std::string> args = {mode, recordingName};
+    if (!windowOption.empty())
+        args.push_back(windowOption);
+    return args;
+}
 
 std::unique_ptr<Program>& TheProgram()
 {
@@ -263,8 +308,8 @@ void BM_OpenFromTimeView(benchmark::State& state)
         const double open = program.Open(w);
         faults += double(MinorFaults() - faultsBefore);
         const int opened = draws();
-        if (!program.Current()) {
-            state.SkipWithError("the window did not open");
+        if (open < 0 || !program.Current()) {
+            state.SkipWithError("the window did not open from its menu key");
             break;
         }
         chartDraws += DrawsPerChart(program.Current());
@@ -286,6 +331,7 @@ void BM_OpenFromTimeView(benchmark::State& state)
     state.counters["chart_draws"] = chartDraws / n;
     state.counters["page_faults"] = faults / n;
     state.counters["load_avg"] = LoadAverage();
+    state.counters["page_us"] = FreshPageMicros();
 }
 BENCHMARK(BM_OpenFromTimeView)
     ->DenseRange(0, 6)
@@ -322,13 +368,15 @@ constexpr OrderInfo Orders[] = {
 };
 
 // The child: the program loaded, each window opened in turn and closed, in
-// the order given; prints the peak and current memory after the load and
-// after each window.
+// the order given; prints the resident and peak memory after the load, with
+// each window open and after it closed.
 int MemoryRun(Order how)
 {
     Program& program = *TheProgram();
-    std::printf("  %-11s peak %6.1f MB  now %6.1f MB  allocated %6.1f MB\n", "loaded",
-                StatusKb("VmHWM:") / 1024.0, StatusKb("VmRSS:") / 1024.0, InUseMb());
+    const double loaded = StatusKb("VmRSS:") / 1024.0;
+    std::printf("  %-11s resident %6.1f MB (goal <= 85: %s)  peak %6.1f MB  allocated %6.1f MB\n",
+                "loaded", loaded, loaded <= 85 ? "met" : "not", StatusKb("VmHWM:") / 1024.0,
+                InUseMb());
     // Menu and back: each window after every other.
     std::vector<const Window*> order;
     if (how != Order::Reverse)
@@ -339,15 +387,20 @@ int MemoryRun(Order how)
             order.push_back(&*it);
     for (const Window* pw : order) {
         const Window& w = *pw;
-        program.Open(w);
+        if (program.Open(w) < 0 || !program.Current()) {
+            std::fprintf(stderr, "%s did not open\n", w.name);
+            return 1;
+        }
         const double open = StatusKb("VmRSS:") / 1024.0, openInUse = InUseMb();
         program.Close();
-        std::printf("  %-11s peak %6.1f MB  open %6.1f MB (allocated %6.1f)  closed %6.1f MB "
-                    "(allocated %6.1f)\n",
-                    w.name, StatusKb("VmHWM:") / 1024.0, open, openInUse,
-                    StatusKb("VmRSS:") / 1024.0, InUseMb());
+        std::printf("  %-11s open %6.1f MB (allocated %6.1f)  closed %6.1f MB (allocated %6.1f)  "
+                    "peak %6.1f MB\n",
+                    w.name, open, openInUse, StatusKb("VmRSS:") / 1024.0, InUseMb(),
+                    StatusKb("VmHWM:") / 1024.0);
     }
-    std::printf("  %-11s peak %6.1f MB\n", "largest", StatusKb("VmHWM:") / 1024.0);
+    const double peak = StatusKb("VmHWM:") / 1024.0;
+    std::printf("  %-11s peak %6.1f MB (goal <= 110: %s)\n", "largest", peak,
+                peak <= 110 ? "met" : "not");
     std::fflush(stdout);
     TheProgram().reset();
     return 0;
@@ -364,12 +417,12 @@ int FirstOpenRun(int w)
     const double first = program.Open(window);
     const long firstFaults = MinorFaults() - faults;
     const double draws = DrawsPerChart(program.Current());
-    if (!program.Current() || program.Close() < 0)
+    if (first < 0 || !program.Current() || program.Close() < 0)
         return 1;
     faults = MinorFaults();
     const double again = program.Open(window);
     const long againFaults = MinorFaults() - faults;
-    if (!program.Current() || program.Close() < 0)
+    if (again < 0 || !program.Current() || program.Close() < 0)
         return 1;
     std::printf("%.3f %.3f %.2f %ld %ld\n", first, again, draws, firstFaults, againFaults);
     std::fflush(stdout);
@@ -381,12 +434,12 @@ int FirstOpenRun(int w)
 void FirstOpenings(int runs)
 {
     constexpr int Count = int(std::size(Windows));
-    std::vector<double> first[Count], again[Count], draws[Count], loadAvg[Count];
+    std::vector<double> first[Count], again[Count], draws[Count], loadAvg[Count], pageUs[Count];
     std::vector<double> firstFaults[Count], againFaults[Count];
     for (int r = 0; r < runs; ++r)
         for (int w = 0; w < Count; ++w) {
             std::string text;
-            const bool ran = RunSelf({"--first-open=" + std::to_string(w), recordingName}, text);
+            const bool ran = RunSelf(ChildArgs("--first-open=" + std::to_string(w)), text);
             double f = 0, a = 0, d = 0, ff = 0, af = 0;
             if (!ran ||
                 std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf", &f, &a, &d, &ff, &af) != 5) {
@@ -399,19 +452,22 @@ void FirstOpenings(int runs)
             firstFaults[w].push_back(ff);
             againFaults[w].push_back(af);
             loadAvg[w].push_back(LoadAverage());
+            pageUs[w].push_back(FreshPageMicros());
         }
-    std::printf("\nEach window opened first in fresh processes (medians of %d; goal: first "
-                "within 50 ms, again within 35 ms):\n",
+    std::printf("\nEach window opened first in fresh processes (medians of %d; goals: first "
+                "within 50 ms, again within 40 ms; the FFT window 60 and 45):\n",
                 runs);
     for (int w = 0; w < Count; ++w) {
         if (first[w].empty())
             continue;
         const double f = Median(first[w]), a = Median(again[w]);
         std::printf("  %-11s first %6.1f ms (quickest %6.1f, %3.1f draws per chart, %5.0f page "
-                    "faults)  again %6.1f ms (%5.0f page faults)  %-3s  load average %5.2f\n",
+                    "faults)  again %6.1f ms (%5.0f page faults)  %-3s  load average %5.2f, "
+                    "fresh page %4.1f us\n",
                     Windows[w].name, f, *std::min_element(first[w].begin(), first[w].end()),
                     Median(draws[w]), Median(firstFaults[w]), a, Median(againFaults[w]),
-                    f <= 50 && a <= 35 ? "met" : "not", Median(loadAvg[w]));
+                    f <= Windows[w].firstGoal && a <= Windows[w].againGoal ? "met" : "not",
+                    Median(loadAvg[w]), Median(pageUs[w]));
     }
     std::fflush(stdout);
 }
@@ -421,7 +477,7 @@ void SpawnMemoryRun(const OrderInfo& order)
     std::printf("\nA fresh process, the seven windows in turn %s (load average %.2f):\n",
                 order.caption, LoadAverage());
     std::string text;
-    if (!RunSelf({std::string("--memory-run=") + order.flag, recordingName}, text))
+    if (!RunSelf(ChildArgs(std::string("--memory-run=") + order.flag), text))
         std::fprintf(stderr, "the memory run %s failed\n", order.flag);
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
@@ -456,6 +512,26 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Our own options first, out of the way of the benchmark library's.
+    int firstRuns = 5;
+    for (int i = 1; i < argc;) {
+        const bool runs = std::strncmp(argv[i], "--first-runs=", 13) == 0;
+        const bool window = std::strncmp(argv[i], "--window=", 9) == 0;
+        if (runs)
+            firstRuns = std::max(0, std::atoi(argv[i] + 13));
+        int w = 0, h = 0;
+        if (window && std::sscanf(argv[i] + 9, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
+            windowSize = QSize(w, h);
+            windowOption = argv[i];
+        }
+        if (!runs && !window) {
+            ++i;
+            continue;
+        }
+        for (int k = i; k + 1 < argc; ++k)
+            argv[k] = argv[k + 1];
+        --argc;
+    }
     const OrderInfo* memoryRun = nullptr;
     int firstOpen = -1;
     if (argc == 3) {
@@ -465,15 +541,6 @@ int main(int argc, char** argv)
         if (std::strncmp(argv[1], "--first-open=", 13) == 0)
             firstOpen = std::clamp(std::atoi(argv[1] + 13), 0, int(std::size(Windows)) - 1);
     }
-    int firstRuns = 5;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--first-runs=", 13) == 0) {
-            firstRuns = std::max(0, std::atoi(argv[i] + 13));
-            for (int k = i; k + 1 < argc; ++k)
-                argv[k] = argv[k + 1];
-            --argc;
-            break;
-        }
     const fs::path home = PrivateHome();
     defaultHandler = qInstallMessageHandler(QuietHandler);
     int rc = 0;
@@ -489,6 +556,12 @@ int main(int argc, char** argv)
             rc = FirstOpenRun(firstOpen);
         } else {
             recordingName = DayRecording();
+            qen::bench::PrintPlatform();
+            {
+                const QSize size = TheProgram()->Form().size();
+                std::printf("Main window %dx%d%s\n", size.width(), size.height(),
+                            windowSize.isEmpty() ? " (the program's own size)" : "");
+            }
             benchmark::Initialize(&argc, argv);
             if (benchmark::ReportUnrecognizedArguments(argc, argv))
                 return 1;

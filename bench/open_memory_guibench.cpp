@@ -5,18 +5,22 @@
 // loads. With --dialog-only the dialog is opened and cancelled as often,
 // without a load: what grows then is the dialog's (Qt's) own.
 //
-// Then fresh processes load a 24-h and a 7-day recording in turn, as the
-// command line loads them, and report the time to the painted view and the
-// peak memory of the process during the load (goals: the 7-day load within
-// 1.5x the 24-h one, its peak at most 100 MB), and once what the load
-// prepares for the analysis windows is done. The load average stands beside
-// the figures.
+// Then fresh processes load a 10-min, a 24-h and a 7-day recording in turn,
+// as the command line loads them, and report the time to the painted view,
+// the peak memory of the process during the load and its resident memory
+// once the program is idle after it (goals: the 10-min recording at most
+// 60 MB resident as the first load, the 24-h one 85 MB; the 7-day load
+// within 1.5x the 24-h one, its peak at most 100 MB). The load average
+// stands beside the figures.
 //
 //   open_memory_guibench [LOADS] [--dialog-only]   (default 200; exit status 1 on failure)
 //
-// Offscreen unless QT_QPA_PLATFORM says otherwise (xcb under Xvfb gives the
-// dialog of a desktop). Settings, registry and working files go to a private
-// folder, never the user's own.
+// Offscreen unless QT_QPA_PLATFORM says otherwise; where the user sits, on
+// X11 at 1280x1024 (the dialog of a desktop):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+//       build/bench/open_memory_guibench
+// Settings, registry and working files go to a private folder, never the
+// user's own.
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +38,7 @@
 #include <QTimer>
 
 #include "BenchProcess.h"
+#include "WindowBench.h"
 #include "base/FileIO.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/TestDoubles.h"
@@ -115,7 +120,8 @@ double NowMs()
 }
 
 // The child: the main window started, recording loaded as the command line
-// loads it and painted; prints "ms peak_kb before_kb".
+// loads it and painted; then, once the program is idle, its resident memory.
+// Prints "ms peak_kb before_kb resident_kb".
 int LoadPeakRun(const fs::path& home, const std::string& vor)
 {
     qen::platform::ScriptedPrompts prompts; // the notice of a long recording
@@ -134,42 +140,45 @@ int LoadPeakRun(const fs::path& home, const std::string& vor)
     const double ms = NowMs() - start;
     if (qen::Resampled.ResCount <= 0)
         return 1;
-    // What a load prepares for the analysis windows once the view has been
-    // painted: the FFT's computation, then the heap's room a block a turn.
-    for (int i = 0; i < 20; ++i)
+    // What follows a load at the next turns of the event loop (the freed
+    // memory handed back) is done by the time a user looks.
+    for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
-    std::printf("%.3f %ld %ld %ld\n", ms, loaded, before, StatusKb("VmHWM:"));
+    std::printf("%.3f %ld %ld %ld\n", ms, loaded, before, StatusKb("VmRSS:"));
     return 0;
 }
 
 struct PeakRun {
-    double ms = 0, peakMb = 0, beforeMb = 0, preparedMb = 0;
+    double ms = 0, peakMb = 0, beforeMb = 0, residentMb = 0;
 };
 
 PeakRun SpawnLoadPeak(const std::string& vor)
 {
     PeakRun out;
     std::string text;
-    long peak = 0, before = 0, prepared = 0;
+    long peak = 0, before = 0, resident = 0;
     if (!qen::bench::RunSelf({"--load-peak", vor}, text) ||
-        std::sscanf(text.c_str(), "%lf %ld %ld %ld", &out.ms, &peak, &before, &prepared) != 4) {
+        std::sscanf(text.c_str(), "%lf %ld %ld %ld", &out.ms, &peak, &before, &resident) != 4) {
         std::fprintf(stderr, "the load of %s failed\n", vor.c_str());
         std::exit(1);
     }
     out.peakMb = double(peak) / 1024;
     out.beforeMb = double(before) / 1024;
-    out.preparedMb = double(prepared) / 1024;
+    out.residentMb = double(resident) / 1024;
     return out;
 }
 
-// The 24-h and the 7-day recording loaded in fresh processes in turn.
+// A 10-min, the 24-h and a 7-day recording loaded in fresh processes in turn.
 void LoadPeaks(const fs::path& home)
 {
     const std::string day = (home / "recordings" / "day.VOR").string();
     const std::string week = (home / "recordings" / "week.VOR").string();
+    const std::string tenMinutes = (home / "recordings" / "ten-minutes.VOR").string();
     WriteRecording(week, 7 * 86400.0);
+    WriteRecording(tenMinutes, 600);
     constexpr int Runs = 5;
-    std::vector<double> dayMs, weekMs, dayPeak, weekPeak, weekBefore, prepared, ratio, loadAvg;
+    std::vector<double> dayMs, weekMs, dayPeak, weekPeak, weekBefore, ratio, loadAvg;
+    std::vector<double> dayResident, weekResident, shortResident, shortLoadAvg;
     for (int i = 0; i < Runs; ++i) {
         const bool dayFirst = i % 2 == 0;
         const PeakRun a = SpawnLoadPeak(dayFirst ? day : week);
@@ -181,16 +190,25 @@ void LoadPeaks(const fs::path& home)
         dayPeak.push_back(d.peakMb);
         weekPeak.push_back(w.peakMb);
         weekBefore.push_back(w.beforeMb);
-        prepared.push_back(w.preparedMb);
+        dayResident.push_back(d.residentMb);
+        weekResident.push_back(w.residentMb);
         ratio.push_back(w.ms / d.ms);
         loadAvg.push_back(LoadAverage());
+        shortResident.push_back(SpawnLoadPeak(tenMinutes).residentMb);
+        shortLoadAvg.push_back(LoadAverage());
     }
     std::printf("\nA fresh process loads and paints a recording (medians of %d, in turn):\n", Runs);
-    std::printf("  24-h   %7.1f ms  peak %6.1f MB   load average %.2f\n", Median(dayMs),
-                Median(dayPeak), Median(loadAvg));
+    std::printf(
+        "  10-min resident %6.1f MB after the load (goal <= 60 MB: %s)   load average %.2f\n",
+        Median(shortResident), Median(shortResident) <= 60 ? "met" : "not", Median(shortLoadAvg));
+    std::printf(
+        "  24-h   %7.1f ms  peak %6.1f MB, resident %6.1f MB after the load (goal <= 85 MB: "
+        "%s)   load average %.2f\n",
+        Median(dayMs), Median(dayPeak), Median(dayResident),
+        Median(dayResident) <= 85 ? "met" : "not", Median(loadAvg));
     std::printf("  7-day  %7.1f ms  peak %6.1f MB (%.1f MB before the load; goal <= 100 MB), "
-                "%.1f MB once the analysis windows are prepared   load average %.2f\n",
-                Median(weekMs), Median(weekPeak), Median(weekBefore), Median(prepared),
+                "resident %6.1f MB after the load   load average %.2f\n",
+                Median(weekMs), Median(weekPeak), Median(weekBefore), Median(weekResident),
                 Median(loadAvg));
     std::printf("  7-day / 24-h %.2f (goal <= 1.5)   load average %.2f\n", Median(ratio),
                 Median(loadAvg));
@@ -228,6 +246,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quilmeria"));
     QApplication::setApplicationName(QStringLiteral("QEN Analysis"));
     qen::BuildFlavour = 'c';
+    qen::bench::PrintPlatform();
 
     LayOutProgramFolder(home / "program");
     fs::create_directories(home / "recordings");
@@ -271,7 +290,9 @@ int main(int argc, char** argv)
             picker.start();
             open->trigger();
             picker.stop();
-            QApplication::processEvents();
+            // The paint, and what follows a load at the next turns.
+            for (int turn = 0; turn < 3; ++turn)
+                QApplication::processEvents();
             if ((!dialogOnly && qen::DataFileName != vor) || !prompts.shown.empty()) {
                 std::fprintf(stderr, "load %d failed%s%s\n", i + 1,
                              prompts.shown.empty() ? "" : ": ",
