@@ -423,11 +423,18 @@ class ChartArea final : public QCPGraph
             QCPGraph::drawFill(painter, lines);
             return;
         }
+        // The graph reduces its line where its points are at least twice
+        // the pixels they span, and only there are they many per column.
+        QCPGraphDataContainer::const_iterator begin, end;
+        getVisibleDataBounds(begin, end, QCPDataRange(0, dataCount()));
+        const double span =
+            begin == end
+                ? 0
+                : std::fabs(key->coordToPixel((end - 1)->key) - key->coordToPixel(begin->key));
         const QPointF first = lines->constFirst(), last = lines->constLast();
         const int from = std::max(int(std::floor(first.x())), plot.left());
         const int to = std::min(int(std::floor(last.x())), plot.right());
-        // Fewer points than twice the columns: the line was not reduced.
-        if (to < from || lines->size() < 2 * (to - from + 1)) {
+        if (!mAdaptiveSampling || double(end - begin) < 2 * span + 2 || to < from) {
             QCPGraph::drawFill(painter, lines);
             return;
         }
