@@ -91,6 +91,32 @@ double RoundTickStep(double rough)
     return best * power;
 }
 
+std::vector<QRect> ColumnRects(int left, std::span<const int> top, int bottom)
+{
+    std::vector<QRect> rects;
+    struct Step {
+        int start, top;
+    };
+    std::vector<Step> steps; // each taller than the one before it
+    const int n = int(top.size());
+    for (int i = 0; i <= n; ++i) {
+        const int t = i < n ? std::min(top[size_t(i)], bottom) : bottom;
+        int start = i;
+        // A step taller than this column ends here, down to where this
+        // column or the step before it takes over.
+        while (!steps.empty() && steps.back().top < t) {
+            const Step s = steps.back();
+            steps.pop_back();
+            const int below = steps.empty() ? t : std::min(t, steps.back().top);
+            rects.emplace_back(left + s.start, s.top, i - s.start, below - s.top);
+            start = s.start;
+        }
+        if (t < bottom && (steps.empty() || steps.back().top > t))
+            steps.push_back({start, t});
+    }
+    return rects;
+}
+
 std::vector<QRectF> SpreadLabels(const std::vector<QRectF>& natural, const QRectF& bounds)
 {
     std::vector<size_t> order(natural.size());
@@ -382,33 +408,6 @@ class ChartArea final : public QCPGraph
   public:
     using QCPGraph::QCPGraph;
 
-    // Non-overlapping rectangles whose union is the histogram of columns
-    // left + i, each filled from row top[i] down to, not including, row
-    // bottom (top[i] >= bottom: nothing).
-    static QVector<QRect> ColumnRects(int left, const std::vector<int>& top, int bottom)
-    {
-        QVector<QRect> rects;
-        struct Step {
-            int start, top;
-        };
-        std::vector<Step> steps; // rising to the right: higher rows last
-        const int n = int(top.size());
-        for (int i = 0; i <= n; ++i) {
-            const int t = i < n ? std::min(top[size_t(i)], bottom) : bottom;
-            int start = i;
-            while (!steps.empty() && steps.back().top < t) {
-                const Step s = steps.back();
-                steps.pop_back();
-                const int below = steps.empty() ? t : std::max(t, steps.back().top);
-                rects.append(QRect(left + s.start, s.top, i - s.start, below - s.top));
-                start = s.start;
-            }
-            if (t < bottom && (steps.empty() || steps.back().top > t))
-                steps.push_back({start, t});
-        }
-        return rects;
-    }
-
   protected:
     void drawFill(QCPPainter* painter, QVector<QPointF>* lines) const override
     {
@@ -475,7 +474,8 @@ class ChartArea final : public QCPGraph
                                     plot.top())
                          : bottom;
         painter->setAntialiasing(false);
-        painter->drawRects(ColumnRects(from, top, bottom));
+        const std::vector<QRect> rects = ColumnRects(from, top, bottom);
+        painter->drawRects(rects.data(), int(rects.size()));
     }
 };
 

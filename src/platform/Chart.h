@@ -514,6 +514,12 @@ namespace qen::platform
 // (2.5 times one from 10 on, whose ticks stay whole numbers).
 double RoundTickStep(double rough);
 
+// Rectangles, none overlapping another, that together fill column left + i
+// from row top[i] down to, not including, row bottom (nothing where top[i]
+// >= bottom): a histogram of columns in at most as many rectangles as it
+// has columns, each as wide as the columns it spans allow.
+std::vector<QRect> ColumnRects(int left, std::span<const int> top, int bottom);
+
 // Label rectangles moved so that none overlaps another: taken from the
 // highest down, each keeps its place when it is free, else moves down below
 // the labels it would cover; all are kept inside bounds as far as they fit.

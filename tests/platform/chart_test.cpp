@@ -430,6 +430,50 @@ TEST(ChartSeriesKinds, EveryKindHoldsAndDrawsItsData)
     EXPECT_EQ(chart.FindSeries(QStringLiteral("right")), &right);
 }
 
+// The rectangles an area's columns are filled with: together exactly the
+// columns' pixels, none painted twice (a translucent brush would show it),
+// no more rectangles than columns.
+TEST(ChartColumnRects, FillEachColumnOnceAndNothingElse)
+{
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<int> row(0, 60);
+    std::vector<int> noise(300);
+    for (int& t : noise)
+        t = row(gen);
+    const struct {
+        const char* name;
+        std::vector<int> top;
+    } cases[] = {
+        {"none", {}},
+        {"all at or under the bottom", {50, 60, 50}},
+        {"flat", {20, 20, 20, 20}},
+        {"rising", {40, 30, 20, 10}},
+        {"falling", {10, 20, 30, 40}},
+        {"valley", {10, 30, 45, 30, 10}},
+        {"peaks", {30, 5, 30, 5, 30, 50, 5}},
+        {"noise", noise},
+    };
+    constexpr int Left = 7, Bottom = 50;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<QRect> rects = ColumnRects(Left, c.top, Bottom);
+        EXPECT_LE(rects.size(), c.top.size());
+        std::vector<std::vector<int>> painted(c.top.size(), std::vector<int>(Bottom + 10, 0));
+        for (const QRect& r : rects) {
+            ASSERT_FALSE(r.isEmpty());
+            ASSERT_GE(r.left(), Left);
+            ASSERT_LE(r.right(), Left + int(c.top.size()) - 1);
+            for (int x = r.left(); x <= r.right(); ++x)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    ++painted[size_t(x - Left)][size_t(std::clamp(y, 0, Bottom + 9))];
+        }
+        for (size_t i = 0; i < c.top.size(); ++i)
+            for (int y = 0; y < Bottom + 10; ++y)
+                ASSERT_EQ(painted[i][size_t(y)], y >= c.top[i] && y < Bottom ? 1 : 0)
+                    << "column " << i << " row " << y;
+    }
+}
+
 // An area over many more points than pixel columns (a spectrum's band of
 // thousands of lines, spiky as a periodogram): each column shows filled from
 // the zero line up to the highest point of the line there, and nothing
