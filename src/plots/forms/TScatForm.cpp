@@ -246,6 +246,8 @@ TScatForm::TScatForm(QWidget* parent) : TAnalysisWindow(PoincareSpec(), parent)
     auto plot = [this](const char* name, int first, PlotSeries& s) {
         auto* chart = new Chart(Panel3);
         chart->setObjectName(QString::fromLatin1(name));
+        // No cursor or marker lines here: one paint buffer a chart.
+        chart->SetOwnLineBuffers(false, false);
         chart->SetLegendVisible(false);
         chart->SetTitleVisible(false);
         chart->SetAxisSizes(ChartAxisId::Left, 40, 10);

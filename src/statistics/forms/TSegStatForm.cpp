@@ -206,6 +206,9 @@ TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), p
     // The charts: RRI above, the blood-pressure series below.
     for (Chart** c : {&ChartEBars, &Chart2}) {
         *c = new Chart(client());
+        // The segment marks change only with a redraw: they are drawn with
+        // the rest; the measurement mode's circle keeps its buffer.
+        (*c)->SetOwnLineBuffers(false, true);
         (*c)->SetTitleVisible(false);
         (*c)->SetAxisTitle(ChartAxisId::Bottom, QStringLiteral("Time (s)"));
         (*c)->SetAxisSizes(ChartAxisId::Left, 40, 16);

@@ -172,6 +172,9 @@ TTrendForm::TTrendForm(QWidget* parent) : TAnalysisWindow(TrendSpec(), parent)
     auto makeChart = [&](const char* name, TrendSeries& s, bool legend) {
         auto* c = new Chart(area);
         c->setObjectName(QString::fromLatin1(name));
+        // The segment marks change only with a redraw: they are drawn with
+        // the rest; the measurement mode's circle keeps its buffer.
+        c->SetOwnLineBuffers(false, true);
         c->SetTitleVisible(false);
         c->SetLegendVisible(legend);
         c->SetMouseZoomPan(false);
