@@ -44,16 +44,28 @@ inline void PrintPlatform()
     std::fflush(stdout);
 }
 
-inline void LoadDayRecording()
+// The generated day the window benchmarks open: its rhythms, or with
+// broadband white noise around the mean interval alone, whose spectra fill
+// every band to a good height, as a recording's do.
+inline ExampleRecordingParams DayParams(bool broadband = false)
+{
+    ExampleRecordingParams p;
+    p.seed = 24;
+    p.durationSeconds = 87000;
+    p.meanRRI = 849;
+    if (broadband) {
+        p.noise = 40;
+        p.respiratoryAmplitude = p.mayerAmplitude = p.trendAmplitude = 0;
+    }
+    return p;
+}
+
+inline void LoadDayRecording(const ExampleRecordingParams& p = DayParams())
 {
     namespace fs = std::filesystem;
     const fs::path dir =
         fs::temp_directory_path() / ("qen-window-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    ExampleRecordingParams p;
-    p.seed = 24;
-    p.durationSeconds = 87000;
-    p.meanRRI = 849;
     const std::string vor = (dir / "day.VOR").string();
     WriteFileAtomic(vor, FormatVorText(GenerateExampleRecording(p)));
     LoadRequest req;

@@ -23,8 +23,8 @@
 //
 // Offscreen unless QT_QPA_PLATFORM says otherwise; where the user sits, on
 // X11 at 1280x1024:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
-//       build/bench/mainwindow_guibench [--first-runs=N] [--window=WxH] [benchmark options]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bench/mainwindow_guibench
+//   [--first-runs=N] [--window=WxH] [benchmark options]
 // N: 5 by default; the main window has the size the program gives itself
 // unless --window says otherwise.
 

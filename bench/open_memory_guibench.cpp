@@ -13,12 +13,14 @@
 // within 1.5x the 24-h one, its peak at most 100 MB). The load average
 // stands beside the figures.
 //
-//   open_memory_guibench [LOADS] [--dialog-only]   (default 200; exit status 1 on failure)
+//   open_memory_guibench [LOADS] [--dialog-only] [--window=WxH]
+// LOADS 200 by default; exit status 1 on failure. The main window has the
+// size the program gives itself unless --window says otherwise.
 //
 // Offscreen unless QT_QPA_PLATFORM says otherwise; where the user sits, on
 // X11 at 1280x1024 (the dialog of a desktop):
-//   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
-//       build/bench/open_memory_guibench
+//   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
+//   build/bench/open_memory_guibench
 // Settings, registry and working files go to a private folder, never the
 // user's own.
 
@@ -35,6 +37,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QSize>
 #include <QTimer>
 
 #include "BenchProcess.h"
@@ -112,6 +115,17 @@ void WriteRecording(const std::string& name, double seconds)
     }
 }
 
+// --window=WxH: the main window's size; empty, the size the program gives
+// itself, as when it starts.
+QSize windowSize;
+std::string windowOption;
+
+void Size(QWidget& form)
+{
+    if (!windowSize.isEmpty())
+        form.resize(windowSize);
+}
+
 double NowMs()
 {
     return std::chrono::duration<double, std::milli>(
@@ -128,7 +142,7 @@ int LoadPeakRun(const fs::path& home, const std::string& vor)
     qen::platform::ScopedServices services(&prompts);
     qen::TMainForm form;
     form.FormCreate('c', QString::fromStdString((home / "program").string()));
-    form.resize(1280, 900);
+    Size(form);
     form.show();
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
@@ -157,7 +171,10 @@ PeakRun SpawnLoadPeak(const std::string& vor)
     PeakRun out;
     std::string text;
     long peak = 0, before = 0, resident = 0;
-    if (!qen::bench::RunSelf({"--load-peak", vor}, text) ||
+    std::vector<std::string> args = {"--load-peak", vor};
+    if (!windowOption.empty())
+        args.push_back(windowOption);
+    if (!qen::bench::RunSelf(args, text) ||
         std::sscanf(text.c_str(), "%lf %ld %ld %ld", &out.ms, &peak, &before, &resident) != 4) {
         std::fprintf(stderr, "the load of %s failed\n", vor.c_str());
         std::exit(1);
@@ -218,6 +235,17 @@ void LoadPeaks(const fs::path& home)
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        int w = 0, h = 0;
+        if (std::sscanf(argv[i], "--window=%dx%d", &w, &h) != 2 || w <= 0 || h <= 0)
+            continue;
+        windowSize = QSize(w, h);
+        windowOption = argv[i];
+        for (int k = i; k + 1 < argc; ++k)
+            argv[k] = argv[k + 1];
+        --argc;
+        break;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--load-peak") == 0) {
         const fs::path own = PrivateHome();
         int rc = 0;
@@ -260,8 +288,10 @@ int main(int argc, char** argv)
         qen::platform::ScopedServices services(&prompts);
         qen::TMainForm form;
         form.FormCreate('c', QString::fromStdString((home / "program").string()));
-        form.resize(1280, 900);
+        Size(form);
         form.show();
+        std::printf("Main window %dx%d%s\n", form.width(), form.height(),
+                    windowSize.isEmpty() ? " (the program's own size)" : "");
         QApplication::processEvents();
         QAction* open = form.findChild<QAction*>(QStringLiteral("Open1"));
         if (!open) {
