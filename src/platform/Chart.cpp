@@ -4,13 +4,14 @@
 #include <cmath>
 #include <utility>
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QPicture>
-#include <QSaveFile>
 
 #include "base/DisplayColor.h"
+#include "base/FileIO.h"
 #include "base/NumText.h"
 
 namespace qen::platform
@@ -1804,18 +1805,16 @@ bool Chart::SaveImage(const QString& fileName, const char* format, QString* erro
     const QImage image = ToImage();
     if (image.isNull())
         return fail(QStringLiteral("The chart has no size."));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (!image.save(&file, format)) {
-        const QString why = file.error() != QFileDevice::NoError
-                                ? file.errorString()
-                                : QStringLiteral("The image could not be written.");
-        file.cancelWriting();
-        return fail(why);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
+    // Encoded first, then written as every file of the program is.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        return fail(QStringLiteral("The image could not be written."));
+    const FileStatus st =
+        WriteFileAtomic(fileName.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+    if (!st.ok)
+        return fail(QString::fromStdString(st.message));
     return true;
 }
 
