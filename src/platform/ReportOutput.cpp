@@ -11,6 +11,7 @@
 #include <QMetaObject>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -206,6 +207,19 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
         if (!failure.isEmpty())
             return;
+        if (target->outputFormat() == QPrinter::PdfFormat && target->paintEngine() &&
+            target->paintEngine()->type() == QPaintEngine::Pdf) {
+            // The preview's Print into a file (the pages on screen have an
+            // engine of their own): written as every file of the program
+            // is, never by the printer straight over the file.
+            try {
+                WriteReportPdf(form, target->outputFileName());
+            } catch (const std::exception& e) {
+                failure = What(e);
+                QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+            }
+            return;
+        }
         // The preview's own print button may have changed the paper.
         PrepareReportDevice(form, *target);
         QPainter painter;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <QAction>
+#include <QDialog>
+#include <QPrintPreviewWidget>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -99,16 +101,34 @@ TEST_F(SaveTargets, AWriteProtectedFileIsRefusedWithAMessageAndKept)
 {
     LoadFixture();
     std::vector<Command> commands = Commands();
-    // The report printed to a file, as the printer set-up may choose.
+    // The report printed to a file, as the printer set-up may choose, with
+    // Print and from the preview (whose Print asks for the file in a dialog
+    // of its own, then prints).
     commands.push_back({"Print of the Statistics window to a file", [](SaveTargets& t) {
                             const test::PrinterToFile printer(t.tp.files.picks.front().fileName);
                             t.tp.files.picks.clear();
                             t.InStatistics("sbprint");
                         }});
-    for (const Command& c : commands) {
+    commands.push_back({"Print from the Statistics window's preview to a file", [](SaveTargets& t) {
+                            const test::PrinterToFile printer(t.tp.files.picks.front().fileName);
+                            t.tp.files.picks.clear();
+                            t.tp.dialogs.Then([](QDialog& d) {
+                                auto* preview = d.findChild<QPrintPreviewWidget*>();
+                                EXPECT_NE(preview, nullptr);
+                                if (preview)
+                                    preview->print();
+                                return int(QDialog::Accepted);
+                            });
+                            t.InStatistics("sbPreview");
+                        }});
+    for (size_t k = 0; k < commands.size(); ++k) {
+        const Command& c = commands[k];
         SCOPED_TRACE(c.name);
         tp.prompts.shown.clear();
-        const std::string file = dir.write("protected.txt", "the old bytes\r\n");
+        // A name of its own: a report printed again to the file it was
+        // printed to goes to a file named after it.
+        const std::string file =
+            dir.write("protected" + std::to_string(k) + ".txt", "the old bytes\r\n");
         fs::permissions(file, fs::perms::owner_read | fs::perms::group_read |
                                   fs::perms::others_read); // 0444
         Save(c, file);
