@@ -1,11 +1,15 @@
 // ctest-labels: readable windows
 // What a view shows can be read: the histogram's results table leaves a "no
 // readings" note uncovered, automatic value axes keep the curve off the
-// frame and the spectra's resolution reads within 5 %.
+// frame, the spectra's resolution reads within 5 %, and captions of what is
+// off look off.
 #include <algorithm>
 #include <sstream>
 
+#include <QImage>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,7 @@
 #include "spectra/forms/TFFTAnForm.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "statistics/forms/TTrendForm.h"
 #include "support/Recordings.h"
 #include "support/WindowTestFixture.h"
 
@@ -92,6 +97,41 @@ TEST_F(ViewLegibility, SpectralResolutionReadsWithinFivePerCent)
         QRegularExpression(QStringLiteral("res\\.=([0-9.]+) Hz")).match(foot);
     ASSERT_TRUE(m.hasMatch()) << foot.toStdString();
     EXPECT_NEAR(m.captured(1).toDouble(), spacing, 0.05 * spacing) << foot.toStdString();
+}
+
+// Pixels of a label drawn in a colour rather than a grey.
+int ColouredPixels(QLabel* l)
+{
+    const QImage image = l->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += QColor(image.pixel(x, y)).hsvSaturation() > 90;
+    return n;
+}
+
+TEST_F(ViewLegibility, TrendCaptionsOfWhatIsOffLookOff)
+{
+    LoadFixture();
+    auto* w = OpenWithButton<TTrendForm>(3);
+    ASSERT_NE(w, nullptr);
+    Settle();
+    // Unzoomed and outside measurement mode: the zoomed and the measured
+    // captions and the nearest point's number are off and grey.
+    const char* off[] = {"LabelAAZ", "LabelSEEz", "LabelAS", "LabelSEEs", "LabelNear"};
+    for (const char* name : off) {
+        auto* l = w->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(l, nullptr) << name;
+        EXPECT_FALSE(l->isEnabled()) << name;
+        EXPECT_EQ(ColouredPixels(l), 0) << name;
+    }
+    // The whole record's captions stay in their colour.
+    EXPECT_GT(ColouredPixels(w->findChild<QLabel*>(QStringLiteral("Label8"))), 0);
+    // In measurement mode the measured captions take their colour.
+    Click(w->measurementButton());
+    Settle();
+    for (const char* name : {"LabelAS", "LabelNear"})
+        EXPECT_GT(ColouredPixels(w->findChild<QLabel*>(QString::fromLatin1(name))), 0) << name;
 }
 
 } // namespace
