@@ -67,7 +67,7 @@ TEST_F(UncomputedValues, CCVOfABandWithoutLinesIsNotAvailable)
     ASSERT_NE(win, nullptr);
     ASSERT_EQ(win->result().AreaSource, 1);
     for (QLabel* l : {win->LabelCCVLF2, win->LabelCCVHF2, win->LabelCCVLF, win->LabelCCVHF})
-        EXPECT_EQ(l->text(), "n/a") << l->objectName().toStdString();
+        EXPECT_EQ(l->text().toStdString(), "n/a") << l->objectName().toStdString();
 
     const QString text = PrintedText(win, "fft.pdf");
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("CCV LF= *n/a"))));
@@ -92,7 +92,7 @@ TEST_F(UncomputedValues, AnRROnlyRecordingShowsNoPressures)
     QApplication::sendEvent(c, &move);
     EXPECT_NE(view->Label(QStringLiteral("TempY"))->text(), "n/a");
     for (const char* name : {"tempSP", "tempMP", "tempDP", "TempPP"})
-        EXPECT_EQ(view->Label(QString::fromLatin1(name))->text(), "n/a") << name;
+        EXPECT_EQ(view->Label(QString::fromLatin1(name))->text().toStdString(), "n/a") << name;
 
     // The histogram's class interval of a series without readings.
     CommonSettings[histogram::ShowResults] = 1;
@@ -101,7 +101,7 @@ TEST_F(UncomputedValues, AnRROnlyRecordingShowsNoPressures)
     ASSERT_EQ(hist->RGrid2->Cell(11, 0), "Class Interval");
     EXPECT_NE(hist->RGrid2->Cell(11, 1), "n/a");
     for (int k = 2; k <= 5; ++k)
-        EXPECT_EQ(hist->RGrid2->Cell(11, k), "n/a") << k;
+        EXPECT_EQ(hist->RGrid2->Cell(11, k).toStdString(), "n/a") << k;
 
     // The spectra's foot says so rather than counting bridged samples.
     for (int k : {6, 7}) {
