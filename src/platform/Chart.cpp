@@ -308,6 +308,18 @@ QCPRange Ordered(double a, double b)
     return a <= b ? QCPRange(a, b) : QCPRange(b, a);
 }
 
+} // namespace
+
+std::pair<double, double> AutomaticValueSpan(double lo, double hi)
+{
+    constexpr double Margin = 0.04; // of the data's span, each side
+    const double m = hi > lo ? (hi - lo) * Margin : 0;
+    return {lo >= 0 ? std::max(0.0, lo - m) : lo - m, hi + m};
+}
+
+namespace
+{
+
 QCPRange Widened(QCPRange r)
 {
     if (!(r.upper > r.lower)) // a flat series still gets a visible axis span
@@ -1019,14 +1031,27 @@ void Chart::ApplyEmptyNote()
     seriesLayer_->setVisible(!empty);
 }
 
+QFont Chart::EmptyNoteFont() const
+{
+    QFont font = this->font();
+    font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 1.2 : 11);
+    return font;
+}
+
+QRect Chart::EmptyNoteRect() const
+{
+    if (emptyNote_.isEmpty())
+        return {};
+    return QFontMetrics(EmptyNoteFont())
+        .boundingRect(axisRect()->rect(), Qt::AlignCenter, emptyNote_);
+}
+
 void Chart::DrawEmptyNote(QCPPainter* painter)
 {
     if (emptyNote_.isEmpty())
         return;
     painter->save();
-    QFont font = this->font();
-    font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 1.2 : 11);
-    painter->setFont(font);
+    painter->setFont(EmptyNoteFont());
     painter->setPen(axisTextColor_);
     painter->drawText(axisRect()->rect(), Qt::AlignCenter, emptyNote_);
     painter->restore();
@@ -1080,6 +1105,11 @@ void Chart::SetTitleVisible(bool visible)
         plotLayout()->simplify();
     }
     title_->setVisible(visible);
+}
+
+QFont Chart::TitleFont() const
+{
+    return title_ ? title_->font() : font();
 }
 
 void Chart::SetTitleColor(const QColor& c)
@@ -1510,8 +1540,10 @@ void Chart::ApplyAxes()
                           : *v;
                 any = true;
             }
-            if (any)
-                r = Widened(all);
+            if (any) {
+                const auto [lo, hi] = AutomaticValueSpan(all.lower, all.upper);
+                r = Widened(QCPRange(lo, hi));
+            }
         } else {
             r = Widened(Ordered(st.min, st.max));
         }
