@@ -9,7 +9,6 @@
 #include <random>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,15 +27,33 @@ std::string Reason(int err)
 }
 
 // A writer's temporary is its target's name, ".~" and a random base-36
-// number of at most 8 digits.
+// number of 8 digits; the name is cut to leave room for them where the
+// file-name limit needs it.
 constexpr std::string_view TempMark = ".~";
 constexpr size_t TempDigits = 8;
+constexpr size_t FileNameMax = 255; // bytes, where the folder does not say
 
-bool IsTempSuffix(std::string_view s)
+size_t NameLimit(const fs::path& folder)
 {
-    return !s.empty() && s.size() <= TempDigits && std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
-    });
+    const long max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? static_cast<size_t>(max) : FileNameMax;
+}
+
+// The temporary's name for a target's file name: the name, cut on a
+// character boundary where it and the mark would pass the limit, then the
+// mark and the digits.
+std::string TemporaryName(const std::string& fileName, size_t limit, uint64_t number)
+{
+    const size_t room =
+        std::max(limit, TempMark.size() + TempDigits + 1) - TempMark.size() - TempDigits;
+    size_t keep = std::min(fileName.size(), room);
+    while (keep > 0 && keep < fileName.size() &&
+           (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80)
+        --keep; // not inside a UTF-8 character
+    char digits[TempDigits];
+    for (size_t i = TempDigits; i-- > 0; number /= 36)
+        digits[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[number % 36];
+    return fileName.substr(0, keep) + std::string(TempMark) + std::string(digits, TempDigits);
 }
 
 // The file a name stands for: a symbolic link is followed to the file it
@@ -59,50 +76,54 @@ fs::path WrittenPath(const std::string& name, int& err)
     return p.lexically_normal();
 }
 
-// Removes a temporary of ours that a writer left behind (the program was
-// ended during a save): only a regular file, unchanged for some minutes and
-// locked by no writer. A writer holds the lock on its temporary from its
-// creation, and a new writer never opens an existing name, so a temporary in
-// use is never taken.
-void RemoveIfStale(const fs::path& file)
+// Whether the user may write an existing file: the system must allow it,
+// and its mode bits must, which the system does not ask of root; a file
+// nobody may write is write-protected for every user.
+bool MayWrite(const std::string& path, const struct stat& st)
 {
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(file, ec);
-    if (ec || !fs::is_regular_file(st))
-        return;
-    const auto changed = fs::last_write_time(file, ec);
-    if (ec ||
-        fs::file_time_type::clock::now() - changed < std::chrono::minutes(StaleTemporaryMinutes))
-        return;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        fs::remove(file, ec);
-    ::close(fd);
+    if (::access(path.c_str(), W_OK) != 0)
+        return false;
+    if (st.st_uid == ::geteuid())
+        return (st.st_mode & S_IWUSR) != 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
 } // namespace
 
-bool IsTemporaryOf(std::string_view fileName, std::string_view target)
+bool IsWriterTemporary(std::string_view fileName)
 {
-    return fileName.size() > target.size() + TempMark.size() && fileName.starts_with(target) &&
-           fileName.substr(target.size(), TempMark.size()) == TempMark &&
-           IsTempSuffix(fileName.substr(target.size() + TempMark.size()));
+    const size_t suffix = TempMark.size() + TempDigits;
+    if (fileName.size() <= suffix ||
+        fileName.substr(fileName.size() - suffix, TempMark.size()) != TempMark)
+        return false;
+    const std::string_view digits = fileName.substr(fileName.size() - TempDigits);
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
 }
 
-void RemoveStaleTemporaries(const std::string& folder, const std::string& target)
+std::string NotWritableText(const std::string& name)
 {
+    return "Existing file " + name + " is not writable.";
+}
+
+void RemoveStaleTemporaries(const std::string& folder)
+{
+    // Decided by the name and the time of the last change alone: a
+    // temporary is never opened, so one whose mode lets nobody read it goes
+    // as well. One a writer is filling changes all the time.
+    const auto before =
+        fs::file_time_type::clock::now() - std::chrono::minutes(StaleTemporaryMinutes);
     std::error_code ec;
     for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
          it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const auto mark = name.rfind(TempMark);
-        if (mark == std::string::npos || mark == 0)
+        if (!IsWriterTemporary(it->path().filename().string()))
             continue;
-        if (target.empty() ? IsTemporaryOf(name, std::string_view(name).substr(0, mark))
-                           : IsTemporaryOf(name, target))
-            RemoveIfStale(it->path());
+        std::error_code fileEc;
+        if (!fs::is_regular_file(it->symlink_status(fileEc)))
+            continue;
+        const auto changed = fs::last_write_time(it->path(), fileEc);
+        if (!fileEc && changed < before)
+            fs::remove(it->path(), fileEc);
     }
 }
 
@@ -240,7 +261,6 @@ FileStatus AtomicTextWriter::Open(const std::string& target)
     target_ = target;
     failed_ = false;
     used_ = 0;
-    buf_.resize(Chunk);
     error_ = 0;
     // The file a link points to is written, beside itself, and keeps what it
     // is: its permissions (and group, where the user may give it).
@@ -251,11 +271,16 @@ FileStatus AtomicTextWriter::Open(const std::string& target)
     struct stat old {
     };
     const bool replaces = ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    RemoveStaleTemporaries(written.parent_path().string(), written.filename().string());
+    // A write-protected file is never replaced, though the folder would let
+    // the new one take its name.
+    if (replaces && !MayWrite(path_, old))
+        return FileStatus::Failure(NotWritableText(target));
+    buf_.resize(Chunk);
+    const fs::path folder = written.parent_path();
+    RemoveStaleTemporaries(folder.string());
+    const size_t limit = NameLimit(folder);
     for (int attempt = 0; attempt < 20 && !file_; ++attempt) {
-        char suffix[24];
-        auto [end, ec] = std::to_chars(suffix, suffix + sizeof suffix, rng() & 0xFFFFFFFFFFull, 36);
-        temp_ = path_ + std::string(TempMark) + std::string(suffix, end);
+        temp_ = (folder / TemporaryName(written.filename().string(), limit, rng())).string();
         // O_EXCL: never open a file that is already there. A replacement is
         // made private first and given the old file's permissions before a
         // byte is written.
@@ -265,7 +290,6 @@ FileStatus AtomicTextWriter::Open(const std::string& target)
             error_ = errno;
             continue;
         }
-        ::flock(fd, LOCK_EX | LOCK_NB); // in use: no cleaner takes it
         if (replaces) {
             // Another group may not be ours to give; the permissions are.
             const int grouped = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);

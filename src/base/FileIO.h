@@ -26,20 +26,23 @@ struct FileStatus {
 FileStatus ReadTextFile(const std::string& name, std::string& text);
 // Writes text to a temporary file beside name, puts it on the disk and
 // renames it over name, so that name is either untouched or complete. Every
-// results, settings and converted file is written so. A file written again
-// keeps its permissions, and a name that is a symbolic link writes the file
-// it points to.
+// file the program writes is written so. A file written again keeps its
+// permissions, a write-protected one is refused (NotWritableText), and a
+// name that is a symbolic link writes the file it points to.
 FileStatus WriteFileAtomic(const std::string& name, std::string_view text);
 
-// The writer's temporaries: the target's name, ".~" and up to 8 base-36
-// digits. Those a writer left behind when the program was ended are removed
-// at the next write of their target, and from a folder by
-// RemoveStaleTemporaries: only names of that pattern (of target when one is
-// given, else of any file), only regular files unchanged for
-// StaleTemporaryMinutes and locked by no writer at work.
+// The refusal of a write over a file the user may not write (by its mode
+// bits too, which the system does not ask of root); the old file stays.
+std::string NotWritableText(const std::string& name);
+
+// The writer's temporaries: the target's name (cut where the file-name limit
+// needs it), ".~" and 8 base-36 digits. Those a writer left behind when the
+// program was ended are removed at every write into their folder, and at
+// start by RemoveStaleTemporaries: regular files of that name pattern
+// unchanged for StaleTemporaryMinutes, whatever their mode.
 inline constexpr int StaleTemporaryMinutes = 10;
-bool IsTemporaryOf(std::string_view fileName, std::string_view target);
-void RemoveStaleTemporaries(const std::string& folder, const std::string& target = {});
+bool IsWriterTemporary(std::string_view fileName);
+void RemoveStaleTemporaries(const std::string& folder);
 
 // A growable character buffer that is not cleared when it grows.
 class CharBuffer

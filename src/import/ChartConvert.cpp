@@ -1,8 +1,10 @@
 #include "import/ChartConvert.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "base/CompilerQuirks.h"
@@ -176,14 +178,48 @@ EcgRules ChartEcgRules(const TImportSettings& s)
             .hugeNegativeIsOne = true};
 }
 
-// The conversion pass over the samples. A beat's RR value is held from the
-// beat until the next one, so a run of samples with one RR text starts with
-// a beat, and when the same interval v recurs the run simply lasts longer:
-// its further beats fall at v, 2v, ... after its start. The run holds as
-// many beats as its length gives to the nearest whole beat (a text rounded
-// to 1 ms would gain a beat over a long run if every beat had to fit in
-// full), never more than it has samples at those times. Each beat takes the
-// pressures of the sample at its own time.
+// The step of the last digit of a number's text: 0.001 for "0.812", 1 for
+// "812", 10 for "8.1e2".
+double LastDigitStep(std::string_view text)
+{
+    int decimals = 0;
+    const size_t exponent = text.find_first_of("eE");
+    const std::string_view mantissa = text.substr(0, exponent);
+    if (const size_t point = mantissa.find('.'); point != std::string_view::npos)
+        decimals = static_cast<int>(mantissa.size() - point - 1);
+    int power = 0;
+    if (exponent != std::string_view::npos) {
+        std::string_view e = text.substr(exponent + 1);
+        if (!e.empty() && e.front() == '+')
+            e.remove_prefix(1);
+        if (std::from_chars(e.data(), e.data() + e.size(), power).ec != std::errc())
+            power = 0;
+    }
+    return std::pow(10.0, static_cast<double>(power) - decimals);
+}
+
+// How a channel of beat-to-beat values places a beat's value: over the
+// interval that leads to the beat (shown before it), or from the beat until
+// the next one (shown once its interval has ended, as a device computes it).
+enum class Placement { Unclear, BeforeBeat, FromBeat };
+
+// A placement is taken when at least this many runs tell it and at most one
+// in PlacementNoise of those that tell one say the other.
+constexpr int64_t PlacementMinRuns = 3;
+constexpr int64_t PlacementNoise = 10;
+
+// The conversion pass over the samples. A row whose RR text differs from
+// that of the line before starts a run of one value, and the run's first
+// beat with it. When the same interval recurs the run lasts longer: its
+// further beats begin one interval after another. How many beats a run
+// holds depends on the placement: shown before the beat, the run lasts its
+// own intervals; shown from the beat on, it lasts its intervals but the
+// last and then the next run's. The placement is found from the runs that
+// fit one of the two and not the other; in a file that tells neither clearly
+// a run with a next value is one beat, and the user is told how many may
+// hold more. A run that no next value ends keeps every beat begun in it,
+// whatever the placement. Each beat takes the pressures of the first sample
+// at or after its time.
 class ChartBeats
 {
   public:
@@ -197,34 +233,65 @@ class ChartBeats
         const double time = SampleTime(fields);
         const std::string& rriText = ChartField(fields, s_.ColRRI + 1);
         if (rriText != prevRRIText_) {
-            Close(time);
+            const bool ended = Close(time);
             prevRRIText_ = rriText;
-            Open(fields, time, lineNo);
+            Open(fields, rriText, time, lineNo, ended);
             return;
         }
-        if (!run_ || !Recurs())
+        if (!open_ || !Recurs(*open_))
             return;
-        // The next beat of the run, at the sample nearest its time.
-        const double next = run_->start + static_cast<double>(run_->beats.size()) * Seconds();
-        if (time >= next - step_ / 2)
-            run_->beats.push_back(PressuresOf(fields));
+        // The latest time the run's next beat can begin, its value being
+        // known to its last digit (a text too coarse for that is taken as
+        // it reads); its first sample at or after that shows it.
+        Run& r = *open_;
+        const double k = static_cast<double>(r.beats);
+        const double begins = r.start + (k * r.ms + std::min(k * r.msStep / 2, r.ms / 4)) / 1000;
+        if (time >= begins) {
+            pressures_.push_back(PressuresOf(fields));
+            ++r.beats;
+        }
     }
 
     // The last run lasts to the end of its last sample.
-    void Finish() { Close(lastTime_ ? *lastTime_ + step_ : 0); }
+    void Finish()
+    {
+        Close(lastTime_ ? *lastTime_ + step_ : 0);
+        const Placement placement = FindPlacement();
+        int64_t unclearRuns = 0;
+        for (const Run& r : runs_) {
+            const size_t beats = BeatsOf(r, placement);
+            if (placement == Placement::Unclear && MayHoldMore(r))
+                ++unclearRuns;
+            for (size_t k = 0; k < beats; ++k)
+                Write(r.ms, pressures_[r.first + k]);
+        }
+        if (unclearRuns > 0)
+            out_.notice = UnclearPlacementNotice(unclearRuns);
+    }
 
   private:
     struct Pressures {
         std::optional<double> sbp, dbp;
     };
     struct Run {
-        double x = 0;          // ms
-        bool interval = false; // x is an interval read from the file (not made up)
-        double start = 0;      // s
-        std::vector<Pressures> beats;
+        double ms = 0;         // the interval of its value
+        double msStep = 0;     // what the last digit of its text is worth, ms
+        bool interval = false; // an interval read from the file (not made up)
+        double start = 0;      // s, its first sample
+        double end = 0;        // s, the first sample after it
+        // The interval of the run right after it, when that is one read from
+        // the file, and what its last digit is worth.
+        std::optional<double> nextMs;
+        double nextMsStep = 0;
+        size_t first = 0; // its beats' pressures in pressures_
+        size_t beats = 0; // the beats that have begun in it
     };
-
-    double Seconds() const { return run_->x / 1000; }
+    // The beats a run holds in each placement, and whether its length fits
+    // that count.
+    struct Fits {
+        double before = 1, from = 1;
+        bool beforeFits = false, fromFits = false;
+    };
 
     // The time of a sample; one step after the last for a row without one.
     double SampleTime(const RowFields& fields)
@@ -246,10 +313,20 @@ class ChartBeats
                 FieldNumber(ChartField(fields, s_.ColDBP + 1))};
     }
 
-    void Open(const RowFields& fields, double time, int64_t lineNo)
+    // What the last digit of the RR column's text is worth as an interval.
+    double IntervalStep(std::string_view text, double value) const
     {
-        run_.reset();
-        const auto ecg = FieldNumber(ChartField(fields, s_.ColRRI + 1));
+        const double digit = LastDigitStep(text);
+        const double ms =
+            s_.EcgFormat == EcgHeartRate ? 60000 * digit / (value * value) : digit * s_.Gain;
+        return std::isfinite(ms) ? std::fabs(ms) : 0;
+    }
+
+    void Open(const RowFields& fields, const std::string& text, double time, int64_t lineNo,
+              bool afterRun)
+    {
+        open_.reset();
+        const auto ecg = FieldNumber(text);
         if (!ecg)
             return;
         const EcgInterval rr = ecg_.Next(*ecg);
@@ -257,34 +334,107 @@ class ChartBeats
             out_.skipped.Add(lineNo);
             return;
         }
-        run_ = Run{rr.ms, !rr.madeUp, time, {PressuresOf(fields)}};
-    }
-
-    // Whether further beats of the run can be told apart in it: an interval
-    // read from the file, no shorter than a sample.
-    bool Recurs() const { return run_->interval && step_ > 0 && Seconds() >= step_; }
-
-    void Close(double end)
-    {
-        if (!run_)
-            return;
-        size_t beats = 1;
-        if (Recurs()) {
-            const double fit = std::nearbyint((end - run_->start) / Seconds());
-            const auto held = static_cast<double>(run_->beats.size());
-            if (fit > 1)
-                beats = fit >= held ? run_->beats.size() : static_cast<size_t>(fit);
+        Run r;
+        r.ms = rr.ms;
+        r.msStep = IntervalStep(text, *ecg);
+        r.interval = !rr.madeUp;
+        r.start = time;
+        r.first = pressures_.size();
+        r.beats = 1;
+        pressures_.push_back(PressuresOf(fields));
+        if (afterRun && r.interval) {
+            runs_.back().nextMs = r.ms;
+            runs_.back().nextMsStep = r.msStep;
         }
-        for (size_t k = 0; k < beats; ++k)
-            Write(run_->beats[k]);
-        run_.reset();
+        open_ = r;
     }
 
-    void Write(const Pressures& p)
+    bool Close(double end)
+    {
+        if (!open_)
+            return false;
+        open_->end = end;
+        runs_.push_back(*open_);
+        open_.reset();
+        return true;
+    }
+
+    // Whether further beats of a run can be told apart in it: an interval
+    // read from the file, no shorter than a sample.
+    bool Recurs(const Run& r) const { return r.interval && step_ > 0 && r.ms / 1000 >= step_; }
+
+    // A run with a next value lasts a whole number of its intervals when
+    // its values are shown before their beats, and a whole number of them
+    // and the next interval when they are shown from the beat on. Its ends
+    // are sample times, each up to a sample late, and each interval is
+    // known to its last digit.
+    Fits FitsOf(const Run& r) const
+    {
+        Fits f;
+        const double length = (r.end - r.start) * 1000;
+        const double stepMs = step_ * 1000 * (1 + 1e-9);
+        const double before = std::max(1.0, std::nearbyint(length / r.ms));
+        const double fromRest = std::max(0.0, std::nearbyint((length - *r.nextMs) / r.ms));
+        if (!std::isfinite(before) || !std::isfinite(fromRest))
+            return f;
+        f.before = before;
+        f.from = fromRest + 1;
+        f.beforeFits = std::fabs(length - before * r.ms) <= stepMs + before * r.msStep / 2;
+        f.fromFits = std::fabs(length - *r.nextMs - fromRest * r.ms) <=
+                     stepMs + (fromRest * r.msStep + r.nextMsStep) / 2;
+        return f;
+    }
+
+    // The first run is left out: the file may have begun during it.
+    Placement FindPlacement() const
+    {
+        int64_t before = 0, from = 0;
+        for (size_t i = 1; i < runs_.size(); ++i) {
+            const Run& r = runs_[i];
+            if (!r.nextMs || !Recurs(r))
+                continue;
+            const Fits f = FitsOf(r);
+            if (f.beforeFits && !f.fromFits)
+                ++before;
+            else if (f.fromFits && !f.beforeFits)
+                ++from;
+        }
+        if (before >= PlacementMinRuns && from * PlacementNoise <= before)
+            return Placement::BeforeBeat;
+        if (from >= PlacementMinRuns && before * PlacementNoise <= from)
+            return Placement::FromBeat;
+        return Placement::Unclear;
+    }
+
+    size_t BeatsOf(const Run& r, Placement placement) const
+    {
+        if (!Recurs(r))
+            return 1;
+        // A run that no next value ends holds the same beats in either
+        // placement: those begun in it.
+        double beats = 1;
+        if (!r.nextMs)
+            beats = static_cast<double>(r.beats);
+        else if (placement == Placement::BeforeBeat)
+            beats = FitsOf(r).before;
+        else if (placement == Placement::FromBeat)
+            beats = FitsOf(r).from;
+        return static_cast<size_t>(std::clamp(beats, 1.0, static_cast<double>(r.beats)));
+    }
+
+    bool MayHoldMore(const Run& r) const
+    {
+        if (!r.nextMs || !Recurs(r) || r.beats < 2)
+            return false;
+        const Fits f = FitsOf(r);
+        return std::max(f.before, f.from) >= 2;
+    }
+
+    void Write(double ms, const Pressures& p)
     {
         const auto mbp = CalculatedMBP(p.sbp, p.dbp);
-        runningTime_ += run_->x;
-        out_.vor += VorLine(runningTime_, run_->x, PressureOrMissing(p.sbp), PressureOrMissing(mbp),
+        runningTime_ += ms;
+        out_.vor += VorLine(runningTime_, ms, PressureOrMissing(p.sbp), PressureOrMissing(mbp),
                             PressureOrMissing(p.dbp));
         ++out_.linesWritten;
     }
@@ -296,10 +446,22 @@ class ChartBeats
     std::string prevRRIText_;
     std::optional<double> lastTime_;
     double step_ = 0; // s, between the last two samples
-    std::optional<Run> run_;
+    std::optional<Run> open_;
+    std::vector<Run> runs_;
+    std::vector<Pressures> pressures_;
 };
 
 } // namespace
+
+std::string UnclearPlacementNotice(int64_t runs)
+{
+    return "The RR column of this file does not show clearly whether it gives each interval "
+           "before its beat or from its beat on, so each run of one value ended by another value "
+           "was taken as one beat. " +
+           (runs == 1 ? std::string("1 run is") : std::to_string(runs) + " runs are") +
+           " long enough to hold more than one beat: beats with the same interval as the one "
+           "before them may be missing there.";
+}
 
 QEN_GCC_OPTIONAL_UNINIT_BEGIN
 ConversionPass ConvertChartText(std::string_view text, int columnCount, const TImportSettings& s,

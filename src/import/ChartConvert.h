@@ -1,11 +1,13 @@
 #pragma once
 // The PowerLab Chart text converter: a head, then one line per sample with
 // its time in the first column and one TAB-separated column per channel.
-// Channels of beat-to-beat values hold each beat's value until the next
-// beat, so a row whose RR text differs from that of the line before starts
-// a beat, and a run of one RR value holds as many beats of that interval as
-// fit in it. Column settings are 0-based indexes of the dialog's lists.
+// Channels of beat-to-beat values hold each beat's value over a whole
+// interval, so a row whose RR text differs from that of the line before
+// starts a beat, and a run of one RR value holds as many beats of that
+// interval as fit in it. Column settings are 0-based indexes of the
+// dialog's lists.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -66,13 +68,21 @@ ChartFirstRow ChartFindFirstRow(std::string_view text, int columnCount, const TI
 bool ChartFirstRowRefused(const ChartFirstRow& row);
 
 // The conversion pass: a row with a number in its RR column whose text
-// differs from the line before is a beat, and so is every further interval
-// of that value the run of equal texts lasts (to the nearest beat, times
-// from the first column); each beat takes the pressures of its own sample,
-// a missing pressure is written as 0.
+// differs from the line before starts a run of one value, and a run holds as
+// many beats of its interval as its length gives in the placement the file's
+// runs show (values shown before their beats, or from the beat on until the
+// next); a run that no next value ends keeps every beat begun in it. In a
+// file that shows neither placement clearly the other runs are one beat
+// each, and the notice says how many may hold more. Each beat takes the
+// pressures of the first sample at or after its time; a missing pressure is
+// written as 0.
 ConversionPass ConvertChartText(std::string_view text, int columnCount, const TImportSettings& s,
                                 int64_t lineEstimate,
                                 const std::function<void(int)>& progress = {});
+
+// The notice of a file whose runs show neither placement clearly, runs of
+// them long enough for more than one beat.
+std::string UnclearPlacementNotice(int64_t runs);
 
 // The whole conversion of a file with its dialog cycle.
 ConvertResult ConvertChart(const ConvertRequest& request, ConvertServices& sv);

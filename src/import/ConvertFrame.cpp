@@ -85,6 +85,8 @@ ConvertResult RunConverter(ConvertFormat& format, const ConvertRequest& request,
     format.Written(output, s, sv, result);
     if (const std::string notice = SkippedRowsNotice(pass.skipped); !notice.empty())
         sv.messages.Information(notice);
+    if (!pass.notice.empty())
+        sv.messages.Information(pass.notice);
 
     f.linesRead = pass.linesRead;
     f.linesWritten = pass.linesWritten;

@@ -83,6 +83,8 @@ struct ConversionPass {
     int64_t linesRead = 0;
     int64_t linesWritten = 0;
     SkippedRows skipped;
+    // What the user is told once the VOR file is written; empty: nothing.
+    std::string notice;
 };
 
 // The steps of one format, in the order the frame calls them. One object

@@ -49,17 +49,8 @@ TExForm::TExForm(QWidget* parent) : QDialog(parent)
     Label2 = MakeLabel(this, "Label2");
     Label3 = MakeLabel(this, "Label3");
     Label4 = MakeLabel(this, "Label4");
-    Label5 = MakeLabel(this, "Label5");
-    mxLinkLabel2 = MakeLabel(this, "mxLinkLabel2");
-    mxLinkLabel2->setOpenExternalLinks(true);
-    mxLinkLabel2->setTextFormat(Qt::RichText);
     for (QLabel* l : {Label1, Label2, Label3, Label4})
         column->addWidget(l);
-    auto* linkRow = new QHBoxLayout;
-    linkRow->addWidget(Label5);
-    linkRow->addWidget(mxLinkLabel2);
-    linkRow->addStretch(1);
-    column->addLayout(linkRow);
     column->addStretch(1);
     grid->addLayout(column, 0, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
@@ -70,14 +61,6 @@ TExForm::TExForm(QWidget* parent) : QDialog(parent)
         platform::DecodeJpegFile(QString::fromStdString(ProgramFile("example.jpg")));
     if (!picture.isNull())
         Picture->setPixmap(QPixmap::fromImage(picture));
-    mxLinkLabel2->hide();
-}
-
-void TExForm::SetLink(const QString& address)
-{
-    linkAddress_ = address;
-    mxLinkLabel2->setText(
-        QStringLiteral("<a href=\"%1\">click here.</a>").arg(address.toHtmlEscaped()));
 }
 
 TExForm& ExFormInstance()
@@ -105,13 +88,11 @@ void ExMessage(bool isPlaceholder, const std::string& formatName, const std::str
     const std::string path = JoinPath(ProgramFile("QENsamples"), name);
 
     TExForm& f = ExFormInstance();
-    for (QLabel* l : {f.Label1, f.Label2, f.Label3, f.Label4, f.Label5})
+    for (QLabel* l : {f.Label1, f.Label2, f.Label3, f.Label4})
         l->clear();
     QFont regular = f.Label3->font();
     regular.setBold(false);
     f.Label3->setFont(regular);
-    f.mxLinkLabel2->hide();
-    f.SetLink({});
 
     auto set = [](QLabel* l, const std::string& text) { l->setText(QString::fromStdString(text)); };
     if (isPlaceholder) {
@@ -132,12 +113,9 @@ void ExMessage(bool isPlaceholder, const std::string& formatName, const std::str
                 if (format)
                     set(format,
                         "The file format should be identical to the format of the example file.");
+                // No download lies behind an address: none is offered.
                 set(f.Label4, "For technical reasons the full example file is not included in the "
                               "downloaded package.");
-                set(f.Label5, "To download this sample file ");
-                f.SetLink(QString::fromLatin1(ExampleDownloadAddress) +
-                          QString::fromStdString(name));
-                f.mxLinkLabel2->show();
             } else {
                 if (format)
                     set(format,

@@ -11,10 +11,6 @@ class QLabel;
 namespace qen
 {
 
-// Where example files can be downloaded (a placeholder of our own); the
-// example's name is appended.
-inline constexpr const char* ExampleDownloadAddress = "https://qen-analysis.example.org/samples/";
-
 class TExForm : public QDialog
 {
     Q_OBJECT
@@ -25,16 +21,7 @@ class TExForm : public QDialog
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* mxLinkLabel2 = nullptr;
     QLabel* Picture = nullptr;
-
-    // Where the link points while it is shown.
-    QString LinkAddress() const { return linkAddress_; }
-    void SetLink(const QString& address);
-
-  private:
-    QString linkAddress_;
 };
 
 // Fills the window for a file that is not of formatName (examples for the

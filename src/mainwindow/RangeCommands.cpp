@@ -315,6 +315,12 @@ void RangeCommands::TimeSegments1Click()
 
 // ---- Markers and cursor
 
+QString RangeCommands::Pressure(SeriesId s, double v) const
+{
+    // A recording without readings of the series has no value to read.
+    return Fixed(view_.HasReadings(s) ? v : NotComputable(), 1);
+}
+
 void RangeCommands::Chart1MouseDown(Chart* chart, Qt::MouseButton button, QPoint pos)
 {
     if (!chart->PlotRect().contains(pos))
@@ -328,19 +334,19 @@ void RangeCommands::Chart1MouseDown(Chart* chart, Qt::MouseButton button, QPoint
     const auto* names = m == 1 ? Marker1Labels : Marker2Labels;
     SetLabel(names[0], TimeAxisText(marker.Time).left(10));
     SetLabel(names[1], Fixed(marker.RRI, 0));
-    SetLabel(names[2], Fixed(marker.SBP, 1));
-    SetLabel(names[3], Fixed(marker.MBP, 1));
-    SetLabel(names[4], Fixed(marker.DBP, 1));
-    SetLabel(names[5], Fixed(marker.PP, 1));
+    SetLabel(names[2], Pressure(SeriesId::SBP, marker.SBP));
+    SetLabel(names[3], Pressure(SeriesId::MBP, marker.MBP));
+    SetLabel(names[4], Pressure(SeriesId::DBP, marker.DBP));
+    SetLabel(names[5], Pressure(SeriesId::PP, marker.PP));
 
     const TMeasureMarker& a = MeasureMarker1;
     const TMeasureMarker& b = MeasureMarker2;
     if (a.Index != -1 && b.Index != -1) {
         SetLabel("dY", Fixed(b.RRI - a.RRI, 0));
-        SetLabel("Label40", Fixed(b.SBP - a.SBP, 1));
-        SetLabel("Label42", Fixed(b.MBP - a.MBP, 1));
-        SetLabel("Label44", Fixed(b.DBP - a.DBP, 1));
-        SetLabel("Label55", Fixed(b.PP - a.PP, 1));
+        SetLabel("Label40", Pressure(SeriesId::SBP, b.SBP - a.SBP));
+        SetLabel("Label42", Pressure(SeriesId::MBP, b.MBP - a.MBP));
+        SetLabel("Label44", Pressure(SeriesId::DBP, b.DBP - a.DBP));
+        SetLabel("Label55", Pressure(SeriesId::PP, b.PP - a.PP));
         SetLabel("DTime", Fixed((b.Index - a.Index) * Resampled.SampleStep, 3));
     }
 
@@ -395,10 +401,10 @@ void RangeCommands::Chart1MouseMove(Chart* chart, QPoint pos)
     const SeriesValues v = ValuesAtTime(t);
     const double step = Resampled.SampleStep;
     SetLabel("TempY", Fixed(v.RRI, 0));
-    SetLabel("tempSP", Fixed(v.SBP, 1));
-    SetLabel("tempMP", Fixed(v.MBP, 1));
-    SetLabel("tempDP", Fixed(v.DBP, 1));
-    SetLabel("TempPP", Fixed(v.PP, 1));
+    SetLabel("tempSP", Pressure(SeriesId::SBP, v.SBP));
+    SetLabel("tempMP", Pressure(SeriesId::MBP, v.MBP));
+    SetLabel("tempDP", Pressure(SeriesId::DBP, v.DBP));
+    SetLabel("TempPP", Pressure(SeriesId::PP, v.PP));
     SetLabel("tempT", TimeAxisText(double(RoundHalfEven(t / step)) * step).left(10));
 }
 

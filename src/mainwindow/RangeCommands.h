@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "mainwindow/MainDialogs.h"
+#include "model/AnalysisInput.h"
 
 class QAction;
 
@@ -78,6 +79,8 @@ class RangeCommands : public QObject
 
   private:
     void SetLabel(const char* name, const QString& text);
+    // A pressure of the read-out (1 decimal), n/a for a series without readings.
+    QString Pressure(SeriesId s, double v) const;
     void ResetMarkerLabels();
     void ApplyTimeAxes(double from, double to);
     void UpdateLineColours();

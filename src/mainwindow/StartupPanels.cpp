@@ -64,8 +64,9 @@ TIntroPanel::TIntroPanel(QWidget* parent) : QFrame(parent)
     FreeRes = NamedLabel(this, "FreeRes");
     grid->addWidget(FreeRes, 5, 2);
     auto* link = NamedLabel(this, "mxLinkLabel1");
-    link->setOpenExternalLinks(true);
-    link->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(MakerWebSite)));
+    // The maker's address as text: no site behind it ships with the program.
+    link->setTextFormat(Qt::PlainText);
+    link->setText(QString::fromLatin1(MakerWebSite));
     grid->addWidget(link, 6, 0, 1, 3);
 }
 

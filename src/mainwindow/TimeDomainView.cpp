@@ -597,6 +597,7 @@ void TimeDomainView::LoadResampledSeries()
     bool pressures = false;
     for (const auto& [chartSeries, id] : series) {
         const SeriesReadings readings = beats.ReadingsOver(id, 0, count);
+        readings_[size_t(id)] = readings.Count() > 0;
         if (id != SeriesId::RRI && readings.Count() > 0)
             pressures = true;
         std::vector<float> t, v;

@@ -4,12 +4,14 @@
 // and the event-marker bar between toolbar and charts. It lays itself out,
 // applies the display profile, draws the time-segment and event-marker
 // lines after every redraw and runs the commands that change only its look.
+#include <array>
 #include <functional>
 #include <optional>
 
 #include <QFont>
 #include <QWidget>
 
+#include "model/AnalysisInput.h"
 #include "platform/Chart.h"
 #include "settings/TimeDomainLayout.h"
 
@@ -106,6 +108,9 @@ class TimeDomainView : public QWidget
 
     // The five series from the resampled recording (sample i at (i+1)*step).
     void LoadResampledSeries();
+    // Whether the recording has readings of a series (an RR-only one has no
+    // pressures), as the last load of the series found.
+    bool HasReadings(SeriesId s) const { return readings_[size_t(s)]; }
     // Charts, read-out panel and marker bar shown, start-up panels hidden.
     void SetRecordingShown(bool shown);
 
@@ -142,6 +147,8 @@ class TimeDomainView : public QWidget
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    std::array<bool, 5> readings_{}; // by SeriesId
+
     void LayOutFor(bool chartsShown);
     void BuildReadoutPanel();
     void BuildMarkerBar();

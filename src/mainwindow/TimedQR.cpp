@@ -78,7 +78,8 @@ void AddInfoBoxes(ReportForm& form, double top)
 
     // Left box: the data file.
     const double l = LeftBox + 8, lv = LeftBox + 88, lr = LeftBox + InfoBoxWidth - 8;
-    form.Add(Label(Q(DisplayFileName), l, row(0), font)); // QRFileName
+    form.Add(Label(FitName(Q(DisplayFileName), Q(DisplayFileName), font, lr - l), l, row(0),
+                   font)); // QRFileName
     form.Add(Label(QStringLiteral("Size"), l, row(1), font));
     form.Add(RightLabel(Q(SampleCountText), lr - 44, row(1), font)); // QRFileSize
     form.Add(Label(QStringLiteral("smpl."), lr - 36, row(1), font));

@@ -5,13 +5,14 @@
 #include <limits>
 #include <utility>
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QPicture>
-#include <QSaveFile>
 
 #include "base/DisplayColor.h"
+#include "base/FileIO.h"
 #include "base/NumText.h"
 
 namespace qen::platform
@@ -333,6 +334,18 @@ QCPRange Ordered(double a, double b)
 {
     return a <= b ? QCPRange(a, b) : QCPRange(b, a);
 }
+
+} // namespace
+
+std::pair<double, double> AutomaticValueSpan(double lo, double hi)
+{
+    constexpr double Margin = 0.04; // of the data's span, each side
+    const double m = hi > lo ? (hi - lo) * Margin : 0;
+    return {lo >= 0 ? std::max(0.0, lo - m) : lo - m, hi + m};
+}
+
+namespace
+{
 
 QCPRange Widened(QCPRange r)
 {
@@ -1130,14 +1143,27 @@ void Chart::ApplyEmptyNote()
     seriesLayer_->setVisible(!empty);
 }
 
+QFont Chart::EmptyNoteFont() const
+{
+    QFont font = this->font();
+    font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 1.2 : 11);
+    return font;
+}
+
+QRect Chart::EmptyNoteRect() const
+{
+    if (emptyNote_.isEmpty())
+        return {};
+    return QFontMetrics(EmptyNoteFont())
+        .boundingRect(axisRect()->rect(), Qt::AlignCenter, emptyNote_);
+}
+
 void Chart::DrawEmptyNote(QCPPainter* painter)
 {
     if (emptyNote_.isEmpty())
         return;
     painter->save();
-    QFont font = this->font();
-    font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 1.2 : 11);
-    painter->setFont(font);
+    painter->setFont(EmptyNoteFont());
     painter->setPen(axisTextColor_);
     painter->drawText(axisRect()->rect(), Qt::AlignCenter, emptyNote_);
     painter->restore();
@@ -1191,6 +1217,11 @@ void Chart::SetTitleVisible(bool visible)
         plotLayout()->simplify();
     }
     title_->setVisible(visible);
+}
+
+QFont Chart::TitleFont() const
+{
+    return title_ ? title_->font() : font();
 }
 
 void Chart::SetTitleColor(const QColor& c)
@@ -1621,8 +1652,10 @@ void Chart::ApplyAxes()
                           : *v;
                 any = true;
             }
-            if (any)
-                r = Widened(all);
+            if (any) {
+                const auto [lo, hi] = AutomaticValueSpan(all.lower, all.upper);
+                r = Widened(QCPRange(lo, hi));
+            }
         } else {
             r = Widened(Ordered(st.min, st.max));
         }
@@ -1916,18 +1949,16 @@ bool Chart::SaveImage(const QString& fileName, const char* format, QString* erro
     const QImage image = ToImage();
     if (image.isNull())
         return fail(QStringLiteral("The chart has no size."));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (!image.save(&file, format)) {
-        const QString why = file.error() != QFileDevice::NoError
-                                ? file.errorString()
-                                : QStringLiteral("The image could not be written.");
-        file.cancelWriting();
-        return fail(why);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
+    // Encoded first, then written as every file of the program is.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        return fail(QStringLiteral("The image could not be written."));
+    const FileStatus st =
+        WriteFileAtomic(fileName.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+    if (!st.ok)
+        return fail(QString::fromStdString(st.message));
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <QPointer>
@@ -162,6 +163,11 @@ class ChartSeries
     bool inLegend_ = true;
 };
 
+// The span an automatic value axis gives data from lo to hi: a small margin
+// above and below, so that no peak lies on the frame, never below 0 for data
+// that is not.
+std::pair<double, double> AutomaticValueSpan(double lo, double hi);
+
 class Chart : public QCustomPlot
 {
     Q_OBJECT
@@ -179,7 +185,8 @@ class Chart : public QCustomPlot
 
     // ---- Axes
     // Automatic: the axis spans the data of the visible series (the value
-    // axes: within the shown time span), with ticks every `increment` when
+    // axes: within the shown time span, with AutomaticValueSpan's margins),
+    // with ticks every `increment` when
     // one is given. Manual: the given limits; an increment of 0 lets the axis
     // choose its ticks.
     void SetAxisAutomatic(ChartAxisId axis, bool automatic, double increment = 0);
@@ -234,6 +241,8 @@ class Chart : public QCustomPlot
     // made-up scale. An empty note shows the chart as it is.
     void SetEmptyNote(const QString& note, bool bottomToo = false);
     QString EmptyNote() const { return emptyNote_; }
+    // Where the note stands (chart pixels); empty without a note.
+    QRect EmptyNoteRect() const;
 
     // ---- Title
     void SetTitle(const QString& text);
@@ -241,6 +250,8 @@ class Chart : public QCustomPlot
     void SetTitleVisible(bool visible);
     void SetTitleColor(const QColor& c);
     QColor TitleColor() const { return title_ ? title_->textColor() : QColor(); }
+    bool TitleVisible() const { return title_ && title_->layout(); }
+    QFont TitleFont() const;
 
     // ---- Foot: a line under the plot, shown while it has a text
     void SetFoot(const QString& text);
@@ -451,6 +462,7 @@ class Chart : public QCustomPlot
     bool ApplyRoom(); // true when the margins changed
     void DrawMarks(QCPPainter* painter);
     void DrawEmptyNote(QCPPainter* painter);
+    QFont EmptyNoteFont() const;
     void ApplyEmptyNote();
     void UpdateBackground(const QSize& size);
     void RepaintLayer(QCPLayer* layer);

@@ -130,6 +130,11 @@ double FormPixelsPerUnit(ReportUnit unit)
     return unit == ReportUnit::FormPixel ? 1.0 : kFormDpi / kMmPerInch;
 }
 
+double ReportTextWidth(const QString& text, const ReportFont& font)
+{
+    return Metrics(font).horizontalAdvance(text);
+}
+
 ReportFont ReportFont::Points(const QString& family, double points, bool bold, bool underline)
 {
     return Pixels(family, points * kFormDpi / 72.0, bold, underline);

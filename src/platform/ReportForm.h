@@ -177,6 +177,9 @@ struct ReportForm {
 // Form pixels per form unit.
 double FormPixelsPerUnit(ReportUnit unit);
 
+// How wide a text is set in a font, form pixels (as a label measures it).
+double ReportTextWidth(const QString& text, const ReportFont& font);
+
 // How a form lies on its paper: positions are taken in form pixels from the
 // page corner; content that would reach outside the margins is scaled down
 // evenly (and centred across) so that all of it lies inside them.

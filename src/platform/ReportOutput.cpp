@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -10,15 +11,16 @@
 #include <QMetaObject>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScreen>
 
+#include "base/FileIO.h"
 #include "platform/Services.h"
 
 namespace qen::platform
@@ -110,33 +112,33 @@ void WriteReportPdf(const ReportForm& form, const QString& fileName,
                     const ReportRenderOptions& options)
 {
     const ReportRenderer renderer(form, options);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        Fail(QStringLiteral("The file %1 cannot be written:\r\n%2")
-                 .arg(fileName, file.errorString()));
+    // Drawn in memory, then written as every file of the program is: a
+    // failure on the way leaves the old file as it was.
+    QByteArray bytes;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(kReportDpi);
         writer.setTitle(form.caption);
         writer.setCreator(QStringLiteral("QEN Analysis"));
         SetPaper(writer, form.paper);
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
+        if (!painter.begin(&writer))
             Fail(QStringLiteral("The file %1 cannot be written.").arg(fileName));
-        }
         try {
             PaintReport(renderer, writer, painter);
         } catch (...) {
             painter.end();
-            file.cancelWriting();
             throw;
         }
         painter.end();
     }
-    if (!file.commit())
+    const FileStatus st =
+        WriteFileAtomic(fileName.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+    if (!st.ok)
         Fail(QStringLiteral("The file %1 cannot be written:\r\n%2")
-                 .arg(fileName, file.errorString()));
+                 .arg(fileName, QString::fromStdString(st.message)));
 }
 
 void PrintReport(const ReportForm& form, QPrinter& printer, const ReportRenderOptions& options)
@@ -205,6 +207,19 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
         if (!failure.isEmpty())
             return;
+        if (target->outputFormat() == QPrinter::PdfFormat && target->paintEngine() &&
+            target->paintEngine()->type() == QPaintEngine::Pdf) {
+            // The preview's Print into a file (the pages on screen have an
+            // engine of their own): written as every file of the program
+            // is, never by the printer straight over the file.
+            try {
+                WriteReportPdf(form, target->outputFileName());
+            } catch (const std::exception& e) {
+                failure = What(e);
+                QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+            }
+            return;
+        }
         // The preview's own print button may have changed the paper.
         PrepareReportDevice(form, *target);
         QPainter painter;

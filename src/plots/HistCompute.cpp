@@ -317,7 +317,8 @@ std::string HistGridText(const HistSeries& s, int row, int decimals)
     case 10:
         return FormatFixed(s.variabilityIndex, decimals);
     case 11:
-        return FormatFixed(s.classInterval, 4);
+        // A series without readings has no classes.
+        return FormatFixed(s.n > 0 ? s.classInterval : NotComputable(), 4);
     default:
         return {};
     }

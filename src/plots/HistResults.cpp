@@ -50,7 +50,8 @@ double HistMeasure(const HistSeries& s, int row)
 {
     switch (row) {
     case 0:
-        return s.classWidth > 0 ? s.classWidth : NotComputable();
+        // A series without readings has no classes.
+        return s.n > 0 && s.classWidth > 0 ? s.classWidth : NotComputable();
     case 1:
         return s.mean;
     case 2:

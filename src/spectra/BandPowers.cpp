@@ -75,7 +75,12 @@ ChannelBands IntegrateBands(const BandSpectrum& s, const TBandLimits& bands, dou
         r.BandPowerAbsTotal += r.BandPowerAbs[b];
         r.BandPowerNUTotal += r.BandPowerNU[b];
     }
-    r.Ratios = RatiosOf(r.BandPowerAbs[LFBand], r.BandPowerAbs[HFBand], mean);
+    // A band with fewer than two lines integrated nothing: what its power
+    // enters (its CCV, the ratios) is not computed, never 0.
+    auto integrated = [&r](size_t b) {
+        return r.Lines[b].Count >= 2 ? r.BandPowerAbs[b] : NotComputable();
+    };
+    r.Ratios = RatiosOf(integrated(LFBand), integrated(HFBand), mean);
     return r;
 }
 

@@ -129,9 +129,12 @@ std::string FftTitleLine(const FftResult& r, const FftFileInfo& info)
 std::string FftFootLine(const FftResult& r)
 {
     const auto w = static_cast<size_t>(std::clamp(r.FFTWindowIndex, 0, FftWindowCount - 1));
-    // Four decimals, unless they would print 0.0000 (a block of a day):
-    // then those that show two significant digits.
-    const int decimals = r.LineSpacing < 0.5e-4 ? DecimalsForTwoDigits(r.LineSpacing, 4) : 4;
+    // Four decimals, unless they would be more than 5 % off (a block of
+    // hours): then those that show two significant digits.
+    const double four = std::nearbyint(r.LineSpacing * 1e4) / 1e4;
+    const int decimals = std::fabs(four - r.LineSpacing) > 0.05 * r.LineSpacing
+                             ? DecimalsForTwoDigits(r.LineSpacing, 4)
+                             : 4;
     QEN_GCC12_STRING_COPY_BEGIN
     return "(" + std::to_string(r.FFTPoints) + " data points, " + WindowNames[w] + " Window, " +
            "res.=" + FormatFixed(r.LineSpacing, decimals) + " Hz/line)";

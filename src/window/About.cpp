@@ -58,9 +58,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     grid->addWidget(FreeRes, 4, 2);
     LinkLabel = new QLabel(this);
     LinkLabel->setObjectName(QStringLiteral("LinkLabel"));
-    LinkLabel->setOpenExternalLinks(true);
-    LinkLabel->setText(
-        QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(MakerWebSite)));
+    // The maker's address as text: no site behind it ships with the program.
+    LinkLabel->setTextFormat(Qt::PlainText);
+    LinkLabel->setText(QString::fromLatin1(MakerWebSite));
     grid->addWidget(LinkLabel, 5, 0, 1, 3);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

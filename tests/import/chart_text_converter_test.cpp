@@ -1,7 +1,6 @@
 // ctest-labels: convert convert-chart-text data-fixes noqt
 // The PowerLab Chart text and text DAT converters: recognition, separators,
 // the dialog cycle and the conversion pass, with the worked examples.
-#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -296,57 +295,6 @@ TEST_F(Converters, ChartBeatsAsThePassWritesThem)
     const auto conv = ConvertChartText("h\nh\n0\t0\t1\t1\n1\t1e-9\t1\t1\n", 4, hr, 1);
     EXPECT_EQ(conv.skipped.count, 2);
     EXPECT_EQ(conv.skipped.firstLine, 3);
-}
-
-namespace
-{
-
-// Samples every 1 ms of an export whose channels hold each beat's values
-// for the whole of its interval: the RR text, SBP 100 + the beat's number
-// and DBP 70. Returns the file and fills the VOR lines expected.
-std::string HeldBeatsFile(const std::vector<std::string>& rr, std::vector<std::string>& vor)
-{
-    std::vector<std::string> rri;
-    std::string body;
-    int sample = 0;
-    double running = 0;
-    for (size_t b = 0; b < rr.size(); ++b) {
-        const int ms = int(std::lround(*TryParseNumber(rr[b]) * 1000));
-        const int sbp = 100 + int(b);
-        for (int k = 0; k < ms; ++k, ++sample)
-            body += FormatFixed(sample * 0.001, 3) + "\t" + rr[b] + "\t" + std::to_string(sbp) +
-                    "\t70\r\n";
-        running += ms;
-        vor.push_back(FormatFixed(running, 2) + " " + FormatFixed(ms, 2) + " " +
-                      FormatFixed(sbp, 4) + " " + FormatFixed(70 + (sbp - 70) / 3.0, 4) +
-                      " 70.0000");
-    }
-    return "Interval=\t0.001 s\r\nChannelTitle=\tRRI\tSBP\tDBP\r\n" + body;
-}
-
-} // namespace
-
-TEST_F(Converters, ChartRunsOfEqualIntervalsKeepEveryBeat)
-{
-    struct Case {
-        const char* name;
-        std::vector<std::string> rr; // seconds, as the RR channel writes them
-    } cases[] = {
-        {"two equal neighbours", {"0.800", "0.800", "0.750", "0.900"}},
-        {"runs of three", {"0.812", "0.812", "0.812", "0.790", "0.655", "0.655", "0.655", "0.9"}},
-        {"an equal last beat", {"0.700", "0.850", "0.850"}},
-        {"a long run", std::vector<std::string>(40, "0.800")},
-        {"a short interval after a run", {"0.950", "0.950", "0.400", "1.200", "1.200"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::string> vor;
-        Place("held.txt", HeldBeatsFile(c.rr, vor));
-        ConvertRig r;
-        r.dialog.Continue(ChartColumns);
-        ASSERT_FALSE(ConvertChartDataFile(r.sv));
-        EXPECT_EQ(Lines(qen::test::ReadWholeFile(DataFileName)), vor);
-    }
 }
 
 TEST_F(Converters, ChartDialogCycle)

@@ -268,28 +268,28 @@ TEST_F(Opening, ExMessageNamesTheExampleOfTheEdition)
         char flavour;
         bool placeholder;
         std::string extra;
-        std::string l1, l2, l3, l4, l5;
-        bool link, bold;
+        std::string l1, l2, l3, l4;
+        bool bold;
     } cases[] = {
         {"example present", 'c', false, "",
          "Selected file is not a Quilmeria VOR format compatible file.", "",
          "The file format should be identical to the format of the example file:",
-         (samples / "QEN-Quilmeria_example.VOR").string() + ".", "", false, false},
-        {"example missing (QZ)", 'h', false, "",
+         (samples / "QEN-Quilmeria_example.VOR").string() + ".", false},
+        {"example missing (QZ): no download offered", 'h', false, "",
          "Selected file is not a Quilmeria VOR format compatible file.", "",
          "The file format should be identical to the format of the example file.",
          "For technical reasons the full example file is not included in the downloaded package.",
-         "To download this sample file ", true, false},
+         false},
         {"extra text drops the full stop", 'c', false, "Extra words",
          "Selected file is not a Quilmeria VOR format compatible file", "Extra words",
          "The file format should be identical to the format of the example file:",
-         (samples / "QEN-Quilmeria_example.VOR").string() + ".", "", false, false},
+         (samples / "QEN-Quilmeria_example.VOR").string() + ".", false},
         {"placeholder", 'c', true, "", "", "",
          "The example file is not included in the downloaded package.",
-         (samples / "QEN-Quilmeria_example.VOR").string() + ".", "", false, true},
+         (samples / "QEN-Quilmeria_example.VOR").string() + ".", true},
         {"unknown flavour", 'z', false, "", "",
          "Selected file is not a Quilmeria VOR format compatible file.", "",
-         "The example file is not included in the downloaded package.", "", false, false},
+         "The example file is not included in the downloaded package.", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,12 +304,11 @@ TEST_F(Opening, ExMessageNamesTheExampleOfTheEdition)
         EXPECT_EQ(f.Label2->text().toStdString(), c.l2);
         EXPECT_EQ(f.Label3->text().toStdString(), c.l3);
         EXPECT_EQ(f.Label4->text().toStdString(), c.l4);
-        EXPECT_EQ(f.Label5->text().toStdString(), c.l5);
-        EXPECT_EQ(f.mxLinkLabel2->isVisibleTo(&f), c.link);
         EXPECT_EQ(f.Label3->font().bold(), c.bold);
-        if (c.link) {
-            EXPECT_TRUE(f.LinkAddress().endsWith(QStringLiteral("QZ QEN-Quilmeria_example.VOR")));
-        }
+        // No link to an address where nothing can be downloaded.
+        for (const QLabel* l : f.findChildren<QLabel*>())
+            EXPECT_FALSE(l->text().contains(QStringLiteral("href")))
+                << l->objectName().toStdString();
     }
     // The picture comes from the program folder's example.jpg.
     EXPECT_TRUE(ExFormInstance().Picture->pixmap().isNull());

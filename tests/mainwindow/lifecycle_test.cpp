@@ -59,11 +59,11 @@ TEST_F(Lifecycle, StartRemovesTheTemporariesOfEndedSavesFromTheProgramFolder)
             fs::last_write_time(file, old);
         return file;
     };
-    const std::string settings = place("QENsystem.cfg.~8dk2m1", true);
-    const std::string profile = place("QEN.qwd.~z0", true);
-    const std::string atWork = place("QEN.qwd.~q7", false);
+    const std::string settings = place("QENsystem.cfg.~8dk2m1ab", true);
+    const std::string profile = place("QEN.qwd.~z0000000", true);
+    const std::string atWork = place("QEN.qwd.~q7000000", false);
     const std::string notOurs = place("readme.~txt~", true);
-    const std::string below = place("QENsamples/rest.VOR.~a1", true);
+    const std::string below = place("QENsamples/rest.VOR.~a1000000", true);
     StartUpData('c', dir.str());
     EXPECT_FALSE(fs::exists(settings));
     EXPECT_FALSE(fs::exists(profile));

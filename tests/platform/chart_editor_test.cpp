@@ -41,8 +41,9 @@ TEST_F(EditorFixture, ShowsTheChartAndWritesItBack)
     EXPECT_EQ(editor.Axis(ChartAxisId::Right), nullptr); // not shown on this chart
     EXPECT_EQ(left->title->text(), "Blood Pressure (mmHg)");
     EXPECT_TRUE(left->automatic->isChecked());
-    EXPECT_EQ(left->minimum->text(), "70");
-    EXPECT_EQ(left->maximum->text(), "130");
+    // The automatic axis' limits, margins included.
+    EXPECT_EQ(left->minimum->text(), "68");
+    EXPECT_EQ(left->maximum->text(), "132");
     ASSERT_EQ(editor.Series().size(), 2u);
 
     left->automatic->setChecked(false);

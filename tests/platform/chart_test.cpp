@@ -64,9 +64,17 @@ TEST_F(ChartFixture, AutomaticAxesSpanTheData)
 {
     EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxisId::Bottom), 0.5);
     EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxisId::Bottom), 200.5);
+    // The value axis with a small margin on both sides: no peak on the frame.
     const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
-    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxisId::Left), *lo);
-    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxisId::Left), *hi);
+    const auto [bottom, top] = platform::AutomaticValueSpan(*lo, *hi);
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxisId::Left), bottom);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxisId::Left), top);
+    EXPECT_NEAR(top - *hi, 0.04 * (*hi - *lo), 1e-9);
+    EXPECT_NEAR(*lo - bottom, 0.04 * (*hi - *lo), 1e-9);
+    // Data that is never below 0 gets no axis below 0.
+    EXPECT_EQ(platform::AutomaticValueSpan(0, 100), std::make_pair(0.0, 104.0));
+    EXPECT_EQ(platform::AutomaticValueSpan(1, 101), std::make_pair(0.0, 105.0));
+    EXPECT_EQ(platform::AutomaticValueSpan(-100, 0), std::make_pair(-104.0, 4.0));
 }
 
 TEST_F(ChartFixture, PixelsAndValuesAgreeWithinOnePixel)
@@ -236,8 +244,9 @@ TEST_F(ChartFixture, PagingShowsOnePageAtATime)
     EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxisId::Bottom), x[239]);
     // The automatic value axis spans the page's values only.
     const auto [lo, hi] = std::minmax_element(y.begin() + 120, y.begin() + 240);
-    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxisId::Left), *lo);
-    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxisId::Left), *hi);
+    const auto [bottom, top] = platform::AutomaticValueSpan(*lo, *hi);
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxisId::Left), bottom);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxisId::Left), top);
 
     // The last page keeps a full page's scale.
     chart.SetPage(99);
@@ -340,14 +349,15 @@ TEST(ChartLegend, CheckBoxHidesItsSeries)
     const QRect item = chart.LegendItemRect(a);
     ASSERT_FALSE(item.isEmpty());
     EXPECT_GT(item.top(), chart.PlotRect().bottom()); // below the plot
-    EXPECT_EQ(chart.AxisMaximum(ChartAxisId::Left), 210);
+    EXPECT_EQ(chart.AxisMaximum(ChartAxisId::Left), platform::AutomaticValueSpan(60, 210).second);
 
     const int full = chart.FullRedrawCount();
     ChartFixture::Click(chart, QPoint(item.left() + 6, item.center().y()));
     EXPECT_FALSE(a.Visible());
     EXPECT_TRUE(b.Visible());
     EXPECT_GT(chart.FullRedrawCount(), full);
-    EXPECT_EQ(chart.AxisMaximum(ChartAxisId::Left), 70); // hidden series leave the axis
+    // Hidden series leave the axis.
+    EXPECT_EQ(chart.AxisMaximum(ChartAxisId::Left), platform::AutomaticValueSpan(60, 70).second);
 
     // Still in the legend, and a second click brings it back; the values stay readable.
     EXPECT_FALSE(chart.LegendItemRect(a).isEmpty());
@@ -423,7 +433,8 @@ TEST(ChartSeriesKinds, EveryKindHoldsAndDrawsItsData)
     right.SetData(x, std::vector<double>{1000, 2000, 3000, 4000});
     chart.Redraw();
     EXPECT_EQ(right.ValueAxis(), ChartAxisId::Right);
-    EXPECT_EQ(chart.AxisMaximum(ChartAxisId::Right), 4000);
+    EXPECT_EQ(chart.AxisMaximum(ChartAxisId::Right),
+              platform::AutomaticValueSpan(1000, 4000).second);
     EXPECT_LE(chart.AxisMaximum(ChartAxisId::Left), 9.5); // 9 plus the error bars, not 4000
     chart.Series(0).Clear();
     EXPECT_EQ(chart.Series(0).Count(), 0);

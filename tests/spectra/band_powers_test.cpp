@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/Bands.h"
 #include "spectra/BandPowers.h"
 
 using namespace qen;
@@ -101,7 +102,12 @@ TEST(BandPowers, TrapezoidPeakAndNormalisedUnitsOnAFewLines)
     EXPECT_DOUBLE_EQ(n.BandPowerAbs[0], 500);
     EXPECT_FALSE(IsComputable(n.BandPowerNU[0]));
     EXPECT_FALSE(IsComputable(n.BandPowerNUTotal));
-    EXPECT_DOUBLE_EQ(n.Ratios.CCVLF, 100 * std::sqrt(n.BandPowerAbs[2]) / 50);
+    // LF has one line and HF none: nothing integrated, so no CCV and no
+    // ratio, never 0.
+    ASSERT_EQ(LFBand, 2);
+    ASSERT_EQ(HFBand, 3);
+    for (double v : {n.Ratios.CCVLF, n.Ratios.CCVHF, n.Ratios.LFHF, n.Ratios.LFShare})
+        EXPECT_FALSE(IsComputable(v));
 }
 
 TEST(BandPowers, ExtremesForTheAxis)

@@ -2,6 +2,8 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
 
 #include "platform/ReportOutput.h"
 
@@ -32,6 +34,29 @@ QString PdfText(const QString& pdf)
         .replace(QChar(0xFB02), QStringLiteral("fl"))
         .replace(QChar(0xFB03), QStringLiteral("ffi"))
         .replace(QChar(0xFB04), QStringLiteral("ffl"));
+}
+
+PdfPage PdfWords(const QString& pdf, int page)
+{
+    const QString n = QString::number(page);
+    const QString html =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), n,
+                                              QStringLiteral("-l"), n, pdf, QStringLiteral("-")});
+    PdfPage out;
+    static const QRegularExpression pageTag(
+        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)")re"));
+    if (const auto m = pageTag.match(html); m.hasMatch())
+        out.size = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    static const QRegularExpression wordTag(QStringLiteral(
+        R"re(<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re"));
+    for (auto it = wordTag.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF to(m.captured(3).toDouble(), m.captured(4).toDouble());
+        out.words.push_back(
+            {QTextDocumentFragment::fromHtml(m.captured(5)).toPlainText(), QRectF(from, to)});
+    }
+    return out;
 }
 
 PdfInfo ReadPdfInfo(const QString& pdf)

@@ -88,8 +88,10 @@ ReportForm HistQRForm(const HistQRContent& c, ReportPaper paper)
     AddReportHead(form, c.logo);
     AddReportTitle(form, QStringLiteral("Histogram"), QPointF(83, 133), Q(c.info.fileName),
                    a4 ? QRectF(198, 133, 527, 27) : QRectF(190, 133, 535, 27));
-    form.Add(ReportLabel{QStringLiteral("Histogram ") + Q(HistRangeText(c.info)),
-                         QRectF(83, 160, 0, 0), ReportFont::Points(QStringLiteral("Arial"), 11)});
+    const ReportFont rangeFont = ReportFont::Points(QStringLiteral("Arial"), 11);
+    form.Add(ReportLabel{FitName(QStringLiteral("Histogram ") + Q(HistRangeText(c.info)),
+                                 Q(c.info.fileName), rangeFont, 725 - 83),
+                         QRectF(83, 160, 0, 0), rangeFont});
 
     const QRectF rriBox = a4 ? QRectF(82, 187, 640, 244) : QRectF(83, 183, 634, 214);
     const QRectF bpBox = a4 ? QRectF(82, 432, 640, 244) : QRectF(83, 396, 634, 214);

@@ -87,8 +87,10 @@ ReportForm ScatQRForm(const ScatQRContent& c, ReportPaper paper)
     AddReportHead(form, c.logo);
     AddReportTitle(form, QStringLiteral("Poincare Analysis"), QPointF(83, 133), Q(c.info.fileName),
                    at.fileBox);
-    form.Add(ReportLabel{QStringLiteral("Poincare Plot ") + Q(PoincareRangeText(c.info)),
-                         QRectF(112, 168, 0, 0), ReportFont::Points(QStringLiteral("Arial"), 13)});
+    const ReportFont rangeFont = ReportFont::Points(QStringLiteral("Arial"), 13);
+    form.Add(ReportLabel{FitName(QStringLiteral("Poincare Plot ") + Q(PoincareRangeText(c.info)),
+                                 Q(c.info.fileName), rangeFont, 725 - 112),
+                         QRectF(112, 168, 0, 0), rangeFont});
 
     if (c.rriPlot)
         form.Add(ReportChartCopy(at.rriPlot, *c.rriPlot));

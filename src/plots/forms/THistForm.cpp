@@ -540,7 +540,7 @@ void THistForm::LayOut()
 QPoint LeastCoveringCorner(QSize size, const std::vector<PlotBars>& plots, QPoint fallback)
 {
     constexpr int Inset = 4;
-    constexpr double OutsideWeight = 20;
+    constexpr double OutsideWeight = 20, NoteWeight = 1000;
     QPoint best = fallback;
     double bestScore = std::numeric_limits<double>::infinity();
     for (const PlotBars& p : plots) {
@@ -556,6 +556,8 @@ QPoint LeastCoveringCorner(QSize size, const std::vector<PlotBars>& plots, QPoin
                 const QRectF covered = r.intersected(QRectF(at));
                 score += covered.width() * covered.height();
             }
+            const QRectF hidden = p.note.intersected(QRectF(at));
+            score += NoteWeight * hidden.width() * hidden.height();
             if (score < bestScore) {
                 bestScore = score;
                 best = at.topLeft();
@@ -572,6 +574,9 @@ void THistForm::PlaceResults()
         Chart* c = k == 0 ? ChartHist : Chart2;
         const QRect plot = c->PlotRect().translated(c->pos());
         std::vector<QRectF> barRects;
+        QRectF note;
+        if (const QRect r = c->EmptyNoteRect(); !r.isEmpty())
+            note = QRectF(r.adjusted(-6, -4, 6, 4)).translated(c->pos());
         for (int s = k == 0 ? 0 : 1; s < (k == 0 ? 1 : SeriesCount); ++s) {
             const platform::ChartSeries& b = *bars[size_t(s)];
             if (!b.Visible() || c->EmptyNote().size() > 0)
@@ -586,7 +591,7 @@ void THistForm::PlaceResults()
                 barRects.push_back(r.normalized().translated(c->pos()));
             }
         }
-        plots.push_back({plot, std::move(barRects)});
+        plots.push_back({plot, std::move(barRects), note});
     }
     RGrid2->move(LeastCoveringCorner(RGrid2->size(), plots, RGrid2->pos()));
 }

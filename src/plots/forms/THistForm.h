@@ -49,12 +49,13 @@ class HistSession : public QObject
 struct PlotBars {
     QRect plot;
     std::vector<QRectF> bars;
+    QRectF note; // a "no readings" note, if any
 };
 
 // Where a table of `size` covers the least: each plot's upper corners, a
-// few pixels in, score the bar area they cover and many times the area
-// they take outside their plot (axis labels, titles); `fallback` where no
-// plot has room.
+// few pixels in, score the bar area they cover, many times the area they
+// take outside their plot (axis labels, titles) and far more that of a note;
+// `fallback` where no plot has room.
 QPoint LeastCoveringCorner(QSize size, const std::vector<PlotBars>& plots, QPoint fallback);
 
 class THistForm : public TAnalysisWindow

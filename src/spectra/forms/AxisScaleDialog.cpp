@@ -1,5 +1,6 @@
 #include "spectra/forms/AxisScaleDialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/NumText.h"
 #include "platform/NumericEdit.h"
 #include "platform/Services.h"
 #include "spectra/forms/EditWidth.h"
@@ -19,6 +21,27 @@ namespace qen
 
 namespace
 {
+
+// The decimals a limit needs to read back as its setting keeps it (scale
+// slot units per display unit), at least `least`.
+int DecimalsToReadBack(double v, int least, double scale)
+{
+    const int most = std::max(least, int(std::lround(std::log10(scale))));
+    for (int d = least; d < most; ++d) {
+        const double step = std::pow(10.0, d);
+        if (std::abs(std::nearbyint(v * step) / step - v) * scale < 0.5)
+            return d;
+    }
+    return most;
+}
+
+// Shows a limit with the decimals it needs; the field is made long enough.
+void ShowLimit(platform::TFnpNumericEdit& e, double v, const AxisScaleRow& row)
+{
+    e.Decimals = DecimalsToReadBack(v, row.Decimals, row.Scale);
+    e.setMaxLength(std::max(10, int(FormatFixed(v, e.Decimals).size())));
+    e.SetValue(v);
+}
 
 platform::TFnpNumericEdit* LimitEdit(QWidget* parent, const char* name, int decimals,
                                      double maxValue)
@@ -104,6 +127,7 @@ void TAxisScaleDialog::AddRow(QGridLayout* panel, const QString& unit, const cha
     row.Minimum = LimitEdit(owner, minimumName, decimals, 100000000);
     row.Maximum = LimitEdit(owner, maximumName, decimals, 100000000);
     row.Slots = rowSlots;
+    row.Decimals = decimals;
     row.Message = message;
     row.Unit = new QLabel(unit, owner);
     panel->addWidget(row.Unit, r, 1);
@@ -127,6 +151,7 @@ void TAxisScaleDialog::AddFrequencyRow(const char* automaticName, const char* mi
            QString::fromLatin1(InvalidXScaleText));
     AxisScaleRow& row = rows_.back();
     row.Scale = 100;
+    row.Decimals = 2;
     row.Frequency = true;
     row.Minimum->MaxValue = 10000;
     row.Maximum->MaxValue = 10000;
@@ -213,13 +238,12 @@ bool TAxisScaleDialog::Run(std::span<AxisLimits> limits, CommonRecord& common)
             const AxisScaleRow& row = rows_[i];
             if (row.Frequency) {
                 for (auto* e : {row.Minimum, row.Maximum}) {
-                    e->Decimals = 2;
                     e->MinValue = 0;
                     e->MaxValue = 10000;
                 }
             }
-            row.Minimum->SetValue(limits[i].Minimum);
-            row.Maximum->SetValue(limits[i].Maximum);
+            ShowLimit(*row.Minimum, limits[i].Minimum, row);
+            ShowLimit(*row.Maximum, limits[i].Maximum, row);
             row.Automatic->setChecked(common[row.Slots.automatic] == 1);
         }
         FormCreate();

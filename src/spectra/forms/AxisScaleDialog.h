@@ -40,6 +40,7 @@ struct AxisScaleRow {
     platform::TFnpNumericEdit* Maximum = nullptr;
     AxisScaleSlots Slots;
     double Scale = 100000; // slot units per display unit
+    int Decimals = 3;      // the fewest decimals the limits are shown with
     QString Message;       // shown when the minimum is not below the maximum
     bool Frequency = false;
 };

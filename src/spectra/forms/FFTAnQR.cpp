@@ -83,10 +83,11 @@ ReportForm FFTAnQRForm(const FFTAnQRContent& c, ReportPaper paper)
     // The charts as they stand, without their gradient on paper.
     auto plain = [](platform::Chart& chart) { chart.SetGradient({}); };
     if (c.rriChart)
-        form.Add(ReportChartCopy(MmRect(21.7, 43.7, 169.3, at.chartHeight), *c.rriChart, plain));
+        form.Add(ReportChartCopy(MmRect(21.7, 43.7, 169.3, at.chartHeight), *c.rriChart, plain,
+                                 Q(c.info.fileName)));
     if (c.bpChart)
         form.Add(ReportChartCopy(MmRect(21.7, at.secondChart, 169.3, at.chartHeight), *c.bpChart,
-                                 plain));
+                                 plain, Q(c.info.fileName)));
 
     const FftResult& r = *c.result;
     const QString bp =

@@ -221,7 +221,9 @@ void TSpectrumWindow::RedrawCharts()
 QString TSpectrumWindow::FootWithBridged(const std::string& line, int bridged, int samples)
 {
     QString foot = QString::fromStdString(line);
-    if (bridged > 0)
+    if (samples > 0 && bridged >= samples)
+        foot += QStringLiteral("   no readings"); // nothing was bridged: there was nothing
+    else if (bridged > 0)
         foot += QStringLiteral("   %1 of %2 samples bridged").arg(bridged).arg(samples);
     return foot;
 }

@@ -107,7 +107,8 @@ class TSpectrumWindow : public TAnalysisWindow
     // it covers neither the LF nor the HF peak.
     static void PlaceResultTable(platform::TStringAlignGrid* grid, int top);
     // The chart foot of the blood-pressure chart: the block's line, and how
-    // many of its samples were bridged over missing readings, if any.
+    // many of its samples were bridged over missing readings, if any ("no
+    // readings" where all were).
     static QString FootWithBridged(const std::string& line, int bridged, int samples);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -50,16 +50,19 @@ const GraphicsLayout& GraphicsLayoutFor(ReportPaper paper)
 
 // A copy of a screen chart for paper, with its group marks.
 platform::ReportChart ChartForPaper(const QRectF& box, const Chart& chart,
-                                    const StatgrQRGroupMarks& marks)
+                                    const StatgrQRGroupMarks& marks, const QString& fileName)
 {
-    return ReportChartCopy(box, chart, [&marks](Chart& copy) {
-        for (const QCPItemText* mark : marks)
-            if (mark && mark->visible()) {
-                QCPItemText* m = NewGroupMark(copy, mark->text());
-                m->position->setCoords(mark->position->coords());
-                m->setVisible(true);
-            }
-    });
+    return ReportChartCopy(
+        box, chart,
+        [&marks](Chart& copy) {
+            for (const QCPItemText* mark : marks)
+                if (mark && mark->visible()) {
+                    QCPItemText* m = NewGroupMark(copy, mark->text());
+                    m->position->setCoords(mark->position->coords());
+                    m->setVisible(true);
+                }
+        },
+        fileName);
 }
 
 // The head and the title line of both reports.
@@ -93,10 +96,10 @@ ReportForm StatgrQRForm(const StatgrQRContent& content, ReportPaper paper)
     ReportForm form = NewForm(content, paper);
     if (content.rriChart)
         form.Add(ChartForPaper(MmRect(22.6, at.rriTop, 168.5, at.rriHeight), *content.rriChart,
-                               content.rriGroups));
+                               content.rriGroups, Q(c.fileName)));
     if (content.bpChart)
         form.Add(ChartForPaper(MmRect(22.6, at.bpTop, 168.5, at.bpHeight), *content.bpChart,
-                               content.bpGroups));
+                               content.bpGroups, Q(c.fileName)));
 
     ReportShape bar{ReportShapeKind::Rectangle, MmRect(22.0, at.barTop, 169.6, 7.1), 0};
     bar.fill = QColor(0xC0, 0xC0, 0xC0); // silver

@@ -277,10 +277,12 @@ void TStatForm::DrawTimeDiagram()
     for (ChartAxisId axis : {ChartAxisId::Left, ChartAxisId::Bottom})
         Chart1->SetGridVisible(axis, look.showGrid);
 
-    if (in.axes.rriAutomatic)
-        Chart1->SetAxisLimits(ChartAxisId::Left, in.axes.rriDataMin, in.axes.rriDataMax);
-    else
+    if (in.axes.rriAutomatic) {
+        const auto [lo, hi] = platform::AutomaticValueSpan(in.axes.rriDataMin, in.axes.rriDataMax);
+        Chart1->SetAxisLimits(ChartAxisId::Left, lo, hi);
+    } else {
         Chart1->SetAxisLimits(ChartAxisId::Left, in.axes.rriScaleMin, in.axes.rriScaleMax);
+    }
     Chart1->SetAxisLimits(ChartAxisId::Bottom, a.range.rangeStart, a.range.rangeEnd);
     Series1->SetPenWidth(look.penWidth);
     Chart1->setGeometry(0, 0, 0, 0);

@@ -85,8 +85,10 @@ QLabel* PanelLabel(QWidget* parent, const QString& name, const QString& text, co
     f.setPixelSize(pixels);
     f.setBold(bold);
     l->setFont(f);
+    // The colour of an enabled label; a disabled one keeps the system's grey.
     QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(g, QPalette::WindowText, colour);
     l->setPalette(pal);
     return l;
 }

@@ -708,14 +708,16 @@ TEST(HistResultsCorner, TheTableTakesTheCornerThatCoversLeast)
         std::vector<PlotBars> plots;
         QPoint expected;
     } cases[] = {
-        {"no bars: the first corner", {{plot, {}}}, upperLeft},
-        {"a bar on the left", {{plot, {leftBar}}}, upperRight},
-        {"a bar on the right", {{plot, {rightBar}}}, upperLeft},
-        {"a smaller bar on the left", {{plot, {QRectF(10, 40, 20, 10), rightBar}}}, upperLeft},
+        {"no bars: the first corner", {{plot, {}, {}}}, upperLeft},
+        {"a bar on the left", {{plot, {leftBar}, {}}}, upperRight},
+        {"a bar on the right", {{plot, {rightBar}, {}}}, upperLeft},
+        {"a smaller bar on the left", {{plot, {QRectF(10, 40, 20, 10), rightBar}, {}}}, upperLeft},
+        {"a note outweighs a bar", {{plot, {rightBar}, QRectF(40, 30, 60, 20)}}, upperRight},
         {"a plot too small for the table loses to one with room",
-         {{QRect(0, 0, 60, 300), {}}, {QRect(0, 400, 400, 300), {leftBar.translated(0, 400)}}},
+         {{QRect(0, 0, 60, 300), {}, {}},
+          {QRect(0, 400, 400, 300), {leftBar.translated(0, 400)}, {}}},
          QPoint(400 - 1 - 4 - 100, 404)},
-        {"no plot with room", {{QRect(0, 0, 0, 0), {}}}, fallback},
+        {"no plot with room", {{QRect(0, 0, 0, 0), {}, {}}}, fallback},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LeastCoveringCorner(table, c.plots, fallback), c.expected) << c.what;

@@ -181,7 +181,7 @@ TEST_F(SpectrumWindows, ABloodPressureBlockWithoutReadingsShowsNothingButNa)
         w->CursorAt(w->Chart2, plot.center());
         EXPECT_EQ(w->Label4->text(), "n/a");
         EXPECT_NE(w->spectrumlabel->text(), "n/a");
-        EXPECT_TRUE(w->Chart2->Foot().contains(QStringLiteral("of 128 samples bridged")));
+        EXPECT_TRUE(w->Chart2->Foot().contains(QStringLiteral("no readings")));
     }
     {
         auto* w = Open<TFFTAnForm>(FFTButton);
@@ -196,7 +196,7 @@ TEST_F(SpectrumWindows, ABloodPressureBlockWithoutReadingsShowsNothingButNa)
             EXPECT_EQ(l->text(), "n/a");
         w->ChartFFTMouseMove(w->Chart2, w->Chart2->PlotRect().center());
         EXPECT_EQ(w->bSpectrumLabel->text(), "n/a");
-        EXPECT_TRUE(w->Chart2->Foot().contains(QStringLiteral("128 of 128 samples bridged")));
+        EXPECT_TRUE(w->Chart2->Foot().contains(QStringLiteral("no readings")));
     }
     // Part of the block bridged: a spectrum, and a word on it under the chart.
     Zoom(100, 240);

@@ -1,0 +1,114 @@
+// ctest-labels: readable spectral-output
+// Both "Axis Scale" dialogs show back each stored limit with the decimals it
+// needs: a limit typed and confirmed reopens as the same value, and OK on the
+// untouched dialog stores it unchanged without a message.
+#include <functional>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "base/NumText.h"
+#include "platform/NumericEdit.h"
+#include "platform/TestDoubles.h"
+#include "spectra/forms/TYScARForm.h"
+#include "spectra/forms/TYScale3dForm.h"
+#include "state/SettingsSlots.h"
+#include "state/Variable.h"
+#include "support/Fixtures.h"
+#include "support/Typing.h"
+
+namespace qen
+{
+namespace
+{
+
+class AxisScaleReadBack : public test::GlobalsTest
+{
+  protected:
+    // Runs a dialog; act works its controls and ends with a button.
+    template <class D> bool Run(D& dialog, typename D::Limits& limits, std::function<void(D&)> act)
+    {
+        tp.dialogs.Then([act](QDialog& dlg) {
+            auto& d = static_cast<D&>(dlg);
+            d.show();
+            QApplication::setActiveWindow(&d);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            act(d);
+            const int result = d.isVisible() ? QDialog::Rejected : d.result();
+            d.hide();
+            return result;
+        });
+        return dialog.Run(limits, CommonSettings);
+    }
+
+    // Types the maximum into a manual row and confirms; then reopens the
+    // dialog on the limits the window reads from the settings, checks what
+    // the maximum's edit shows and confirms it untouched.
+    template <class D> void TypeThenReopen(size_t row, const char* typed, const char* shown)
+    {
+        SCOPED_TRACE(typed);
+        D dialog;
+        typename D::Limits limits{};
+        for (AxisLimits& l : limits)
+            l = {0, 1};
+        const AxisScaleSlots rowSlots = dialog.Rows()[row].Slots;
+        const double scale = dialog.Rows()[row].Scale;
+        CommonSettings[rowSlots.automatic] = 0;
+        tp.prompts.shown.clear();
+        ASSERT_TRUE(Run<D>(dialog, limits, [&](D& d) {
+            test::TypeInto(d.Rows()[row].Minimum, QStringLiteral("0"));
+            test::TypeInto(d.Rows()[row].Maximum, QString::fromLatin1(typed));
+            QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        }));
+        const int64_t stored = CommonSettings[rowSlots.maximum];
+        EXPECT_EQ(stored, int64_t(std::nearbyint(ParseFloat(typed) * scale)));
+
+        limits[row] = {double(CommonSettings[rowSlots.minimum]) / scale, double(stored) / scale};
+        const bool ok = Run<D>(dialog, limits, [&](D& d) {
+            EXPECT_EQ(d.Rows()[row].Maximum->text().toStdString(), shown);
+            QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        });
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(tp.prompts.shown.empty()) << "no message on an untouched OK";
+        EXPECT_EQ(CommonSettings[rowSlots.maximum], stored);
+    }
+
+    platform::TestPlatform tp;
+};
+
+struct Case {
+    const char* typed;
+    const char* shown;
+};
+// Small limits need more decimals than the usual three, never more than the
+// setting keeps; one that needs none keeps the usual three.
+const Case Cases[] = {{"0.0004", "0.0004"},    {"0.0016", "0.0016"}, {"0.00002", "0.00002"},
+                      {"0.000016", "0.00002"}, {"12.5", "12.500"},   {"0.25", "0.250"}};
+
+TEST_F(AxisScaleReadBack, ARDialogShowsBackWhatItStored)
+{
+    for (const Case& c : Cases) {
+        TypeThenReopen<TYScARForm>(TYScARForm::RRIRow, c.typed, c.shown);
+        TypeThenReopen<TYScARForm>(TYScARForm::BPRow, c.typed, c.shown);
+    }
+}
+
+TEST_F(AxisScaleReadBack, FFTDialogShowsBackWhatItStored)
+{
+    for (const Case& c : Cases)
+        for (size_t row : {TYScale3dForm::RRIPowerRow, TYScale3dForm::BPAmplitudeRow})
+            TypeThenReopen<TYScale3dForm>(row, c.typed, c.shown);
+}
+
+TEST_F(AxisScaleReadBack, FrequencyKeepsTwoDecimals)
+{
+    TypeThenReopen<TYScARForm>(TYScARForm::FrequencyRow, "0.4", "0.40");
+    TypeThenReopen<TYScale3dForm>(TYScale3dForm::FrequencyRow, "0.45", "0.45");
+}
+
+} // namespace
+} // namespace qen
