@@ -109,6 +109,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
+    // Analysis windows still open go while this form is whole: their going
+    // calls back into it.
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
+        delete sub;
     if (MainCommands == this)
         MainCommands = nullptr;
 }
