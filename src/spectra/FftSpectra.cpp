@@ -42,7 +42,7 @@ double ShownDensity(double power, int spectrumType)
 }
 
 // A channel from the kit's power lines of its block.
-FftChannel ChannelOf(const std::vector<double>& lines, const FftResult& r, const SpectralInput& in,
+FftChannel ChannelOf(std::span<const double> lines, const FftResult& r, const SpectralInput& in,
                      double powerFactor, double mean, int bridged)
 {
     FftChannel ch;
@@ -194,7 +194,7 @@ std::vector<double> TriangularSmooth(std::span<const double> x, int K)
     return out;
 }
 
-void FftSpectra::PowerLines(int n, int order, std::vector<double>& power)
+std::span<const double> FftSpectra::PowerLines(int n, int order)
 {
     // The mean of the samples as they came, then the block reversed without
     // it and windowed, as the component prepares its work signal.
@@ -208,23 +208,24 @@ void FftSpectra::PowerLines(int n, int order, std::vector<double>& power)
     for (int i = 0; i < n; ++i)
         block[i] -= mean;
     window_.ApplyReversed(block, n, n);
-    nspdRealFftNip(block, pairs_.Re.data(), order, NSP_Forw);
+    double* pairs = pairs_.Re.data();
+    nspdRealFftNip(block, pairs, order, NSP_Forw);
     if (const int status = nspGetErrStatus(); status != NSP_StsOk)
         throw Exception("RealFFTNip: " + nspErrorStr(status));
     // Line k's amplitude |X_k| scaled by the window's gain over the lines,
-    // squared as the kit squares.
+    // squared as the kit squares. Line k goes where its pair began (at 2k,
+    // read before): the pairs' buffer holds the lines, no new memory.
     const auto lines = static_cast<size_t>(n / 2);
     const double scale = window_.Gain() / static_cast<double>(lines);
-    power.resize(lines);
-    const double* pairs = pairs_.Re.data();
     for (size_t k = 0; k < lines; ++k) {
         const double re = pairs[2 * k], im = pairs[2 * k + 1];
         double amplitude = std::sqrt(re * re + im * im);
         if (scale != 1)
             amplitude *= scale;
-        power[k] = amplitude;
+        pairs[k] = amplitude;
     }
-    SquareArray(static_cast<int>(lines), power.data());
+    SquareArray(static_cast<int>(lines), pairs);
+    return {pairs, lines};
 }
 
 FftResult FftSpectra::Compute(const FftParams& p)
@@ -274,15 +275,12 @@ FftResult FftSpectra::Compute(const FftParams& p)
     r.Computable = true;
 
     // One channel after the other through the same buffers.
-    std::vector<double> lines;
     for (int i = 0; i < n; ++i)
         block_.Re[static_cast<size_t>(i)] = r.Calibration.RRISample(in.RRI[static_cast<size_t>(i)]);
-    PowerLines(n, order, lines);
-    r.RRI = ChannelOf(lines, r, in, r.Calibration.RRIPowerFactor, in.MeanRRI, 0);
+    r.RRI = ChannelOf(PowerLines(n, order), r, in, r.Calibration.RRIPowerFactor, in.MeanRRI, 0);
     for (int i = 0; i < n; ++i)
         block_.Re[static_cast<size_t>(i)] = FftCalibration::BPSample(in.BP[static_cast<size_t>(i)]);
-    PowerLines(n, order, lines);
-    r.BP = ChannelOf(lines, r, in, r.Calibration.BPPowerFactor, in.MeanBP,
+    r.BP = ChannelOf(PowerLines(n, order), r, in, r.Calibration.BPPowerFactor, in.MeanBP,
                      in.BridgedBPSamples(size_t(r.FFTPoints)));
     return r;
 }

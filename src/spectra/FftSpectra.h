@@ -7,6 +7,7 @@
 // earlier call is kept.
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "signal/Dsp.h"
@@ -166,8 +167,8 @@ class FftSpectra
 
   private:
     // The block holds the n samples of a channel: the power of the
-    // spectrum's lines, not yet calibrated, into power.
-    void PowerLines(int n, int order, std::vector<double>& power);
+    // spectrum's lines, not yet calibrated, valid until the next call.
+    std::span<const double> PowerLines(int n, int order);
 
     TWindowFunction window_;
     TTimeSignal block_;
