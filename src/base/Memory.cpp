@@ -115,6 +115,7 @@ void UseHugePagesForHeap()
         return;
     const std::string mark = before ? std::string("+") + before : std::string("-");
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
