@@ -56,6 +56,7 @@
 #include "BenchProcess.h"
 #include "WindowBench.h"
 #include "base/FileIO.h"
+#include "base/Memory.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
@@ -511,6 +512,7 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int main(int argc, char** argv)
 {
+    qen::UseHugePagesForHeap(); // as the program does, the fresh processes too
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Our own options first, out of the way of the benchmark library's.
     int firstRuns = 5;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "base/Memory.h"
 #include "base/Version.h"
 #include "mainwindow/TMainForm.h"
 #include "settings/ProgramFolder.h"
@@ -60,6 +61,7 @@ bool AnswersOption(int argc, char** argv, int& exitCode)
 
 int main(int argc, char** argv)
 {
+    qen::UseHugePagesForHeap();
     if (int exitCode = 0; AnswersOption(argc, argv, exitCode))
         return exitCode;
 

@@ -1,5 +1,7 @@
 #include "platform/ToolIcon.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 
@@ -26,9 +28,7 @@ QPixmap Faded(const QPixmap& pixmap)
     return faded;
 }
 
-} // namespace
-
-QIcon ToolIcon(const QString& file, int size)
+QIcon DrawnIcon(const QString& file, int size)
 {
     const QIcon picture(file);
     QIcon icon;
@@ -41,6 +41,33 @@ QIcon ToolIcon(const QString& file, int size)
         icon.addPixmap(Faded(normal), QIcon::Disabled);
     }
     return icon;
+}
+
+// The icons drawn so far, by file and size, until the application goes.
+// Every window opened shows the same few icons: drawing them again would
+// parse their pictures again and leave new pixmaps in Qt's pixmap cache
+// each time, a little more of the heap kept at every opening.
+QHash<QString, QIcon>* drawn = nullptr;
+
+void DropDrawnIcons()
+{
+    delete drawn;
+    drawn = nullptr;
+}
+
+} // namespace
+
+QIcon ToolIcon(const QString& file, int size)
+{
+    if (!drawn) {
+        drawn = new QHash<QString, QIcon>;
+        qAddPostRoutine(DropDrawnIcons);
+    }
+    const QString key = file + QLatin1Char('@') + QString::number(size);
+    auto it = drawn->constFind(key);
+    if (it == drawn->constEnd())
+        it = drawn->insert(key, DrawnIcon(file, size));
+    return *it;
 }
 
 } // namespace qen::platform

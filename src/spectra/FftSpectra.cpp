@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "model/Bands.h"
+#include "signal/Ndsp.h"
+#include "signal/SignalErrors.h"
 
 namespace qen
 {
@@ -30,21 +34,6 @@ void Boxcar(const double* x, size_t count, size_t K, double* out)
     }
 }
 
-void Configure(TFFTAnalysis& fft, const FftParams& p, int window)
-{
-    // The power spectrum; the type shown is derived from its density.
-    fft.SetSpectrumType(TSpectrumType::stPower);
-    fft.SetWindow(FftWindowOf(window));
-    if (p.LogSpan >= 0 && p.LogSpan <= 3)
-        fft.SetLogSpan(static_cast<TLogSpan>(static_cast<int>(TLogSpan::ls60) + p.LogSpan));
-    fft.SetDCDump(true);
-    fft.SetLogarithmic(false);
-    if (p.LogType == 1)
-        fft.SetLogType(TLogType::ltAbsolute);
-    else if (p.LogType == 2)
-        fft.SetLogType(TLogType::ltRelative);
-}
-
 // The density shown for spectrum type 1 amplitude, 2 RMS or 3 power from
 // the power density of a line.
 double ShownDensity(double power, int spectrumType)
@@ -52,7 +41,8 @@ double ShownDensity(double power, int spectrumType)
     return spectrumType == 3 ? power : std::sqrt(spectrumType == 1 ? 2 * power : power);
 }
 
-FftChannel ChannelOf(const TSpectrum& s, const FftResult& r, const SpectralInput& in,
+// A channel from the kit's power lines of its block.
+FftChannel ChannelOf(std::span<const double> lines, const FftResult& r, const SpectralInput& in,
                      double powerFactor, double mean, int bridged)
 {
     FftChannel ch;
@@ -69,12 +59,13 @@ FftChannel ChannelOf(const TSpectrum& s, const FftResult& r, const SpectralInput
     }
     ch.Computable = true;
     const bool powerShown = r.FFTSpectrumType == 3;
-    std::vector<double> power(len);
+    // The power density; shown, it is the spectrum itself.
+    std::vector<double> powerDensity;
+    std::vector<double>& power = powerShown ? ch.Spectrum : powerDensity;
+    power.resize(len);
     for (size_t i = 0; i < len; ++i)
-        power[i] = s.Data[i] * r.Calibration.PowerDensity;
-    if (powerShown) {
-        ch.Spectrum = power;
-    } else {
+        power[i] = lines[i] * r.Calibration.PowerDensity;
+    if (!powerShown) {
         ch.Spectrum.resize(len);
         for (size_t i = 0; i < len; ++i)
             ch.Spectrum[i] = ShownDensity(power[i], r.FFTSpectrumType);
@@ -124,11 +115,9 @@ FftChannel ChannelOf(const TSpectrum& s, const FftResult& r, const SpectralInput
     return ch;
 }
 
-// The sum of the squared coefficients of the window an analysis applied to
-// its n samples.
-double WindowPower(const TFFTAnalysis& fft, int n)
+// The sum of the squared coefficients of the window applied to n samples.
+double WindowPower(const TWindowFunction& w, int n)
 {
-    const TWindowFunction& w = fft.WindowFunction;
     if (w.Window() == TTimeWindow::wtRectangular || !w.HasCoefficients())
         return n; // no window applied
     if (!w.IsCurrent(w.Window(), n))
@@ -162,17 +151,18 @@ TTimeWindow FftWindowOf(int windowIndex)
     return list[static_cast<size_t>(std::clamp(windowIndex, 0, FftWindowCount - 1))];
 }
 
-FftCalibration FftCalibrationOf(uint8_t edition, const TSpectrum* spectrum)
+FftCalibration FftCalibrationOf(uint8_t edition, int lines, double blockTime)
 {
     FftCalibration c;
     c.FFTUnitFactor = edition == 1 ? 1000 : 1;
     c.RRIPowerFactor = 1000000.0 / (c.FFTUnitFactor * c.FFTUnitFactor);
     c.BPPowerFactor = 1.0;
-    if (spectrum && spectrum->Length > 0) {
-        c.Length = spectrum->Length;
-        c.FrequencySpan = spectrum->FrequencySpan;
-        c.StartFrequency = spectrum->StartFrequency;
-        c.LineSpacing = spectrum->FrequencySpan / spectrum->Length;
+    if (lines > 0) {
+        c.Length = lines;
+        // The lines span from 0 as many hertz as the block has lines per second.
+        c.FrequencySpan = blockTime > 0 ? lines / blockTime : 0;
+        c.StartFrequency = 0;
+        c.LineSpacing = c.FrequencySpan / lines;
     }
     return c;
 }
@@ -204,9 +194,38 @@ std::vector<double> TriangularSmooth(std::span<const double> x, int K)
     return out;
 }
 
-FftSpectra::FftSpectra()
+std::span<const double> FftSpectra::PowerLines(int n, int order)
 {
-    fft_.SetMPoint(&point_);
+    // The mean of the samples as they came, then the block reversed without
+    // it and windowed, as the component prepares its work signal.
+    double* block = block_.Re.data();
+    double sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += block[i];
+    sum /= n;
+    const double mean = std::isfinite(sum) ? sum : 0;
+    std::reverse(block, block + n);
+    for (int i = 0; i < n; ++i)
+        block[i] -= mean;
+    window_.ApplyReversed(block, n, n);
+    double* pairs = pairs_.Re.data();
+    nspdRealFftNip(block, pairs, order, NSP_Forw);
+    if (const int status = nspGetErrStatus(); status != NSP_StsOk)
+        throw Exception("RealFFTNip: " + nspErrorStr(status));
+    // Line k's amplitude |X_k| scaled by the window's gain over the lines,
+    // squared as the kit squares. Line k goes where its pair began (at 2k,
+    // read before): the pairs' buffer holds the lines, no new memory.
+    const auto lines = static_cast<size_t>(n / 2);
+    const double scale = window_.Gain() / static_cast<double>(lines);
+    for (size_t k = 0; k < lines; ++k) {
+        const double re = pairs[2 * k], im = pairs[2 * k + 1];
+        double amplitude = std::sqrt(re * re + im * im);
+        if (scale != 1)
+            amplitude *= scale;
+        pairs[k] = amplitude;
+    }
+    SquareArray(static_cast<int>(lines), pairs);
+    return {pairs, lines};
 }
 
 FftResult FftSpectra::Compute(const FftParams& p)
@@ -228,18 +247,24 @@ FftResult FftSpectra::Compute(const FftParams& p)
         return r;
     }
 
-    point_.SetLength(r.FFTPoints);
-    point_.SetSampleTime(r.FFTSampleTime);
-    Configure(fft_, p, r.FFTWindowIndex);
-    const auto n = static_cast<size_t>(r.FFTPoints);
-    // One channel after the other through the same point and analysis.
-    for (size_t i = 0; i < n; ++i)
-        point_.TimeSignal->Re[i] = r.Calibration.RRISample(in.RRI[i]);
-    fft_.AnalyzeData();
+    const int n = r.FFTPoints; // a power of two
+    int order = 0;
+    while ((1 << order) < n)
+        ++order;
+    if (order > NspMaxOrder)
+        throw Exception("Invalid memory size: " + std::to_string(n));
+    // The transform's tables first: they stay for the process, below the
+    // buffers, which go when the window goes.
+    nspdRealFftNip(nullptr, nullptr, order, NSP_Forw | NSP_Init);
+    const TTimeWindow window = FftWindowOf(r.FFTWindowIndex);
+    if (!window_.IsCurrent(window, n))
+        window_.Compute(window, n, "AmpltAnalysis.SetTimeWindow");
+    block_.SetLength(n);
+    pairs_.SetLength(n); // the pairs of lines 0..n/2, one beyond the spare values
 
-    r.Calibration = FftCalibrationOf(in.Edition, &fft_.Spectrum);
-    r.Calibration.PowerDensity = FftPowerDensity(r.FFTPoints, r.FFTSampleTime, fft_.WindowGain(),
-                                                 WindowPower(fft_, r.FFTPoints));
+    r.Calibration = FftCalibrationOf(in.Edition, n / 2, r.FFTSampleTime);
+    r.Calibration.PowerDensity =
+        FftPowerDensity(n, r.FFTSampleTime, window_.Gain(), WindowPower(window_, n));
     r.Length = r.Calibration.Length;
     r.LineSpacing = r.Calibration.LineSpacing;
     r.Frequency.resize(static_cast<size_t>(r.Length));
@@ -248,12 +273,14 @@ FftResult FftSpectra::Compute(const FftParams& p)
     r.SmoothFirst = r.SmoothIndex;
     r.SmoothCount = std::max(r.Length - 2 * r.SmoothIndex, 0);
     r.Computable = true;
-    r.RRI = ChannelOf(fft_.Spectrum, r, in, r.Calibration.RRIPowerFactor, in.MeanRRI, 0);
 
-    for (size_t i = 0; i < n; ++i)
-        point_.TimeSignal->Re[i] = FftCalibration::BPSample(in.BP[i]);
-    fft_.AnalyzeData();
-    r.BP = ChannelOf(fft_.Spectrum, r, in, r.Calibration.BPPowerFactor, in.MeanBP,
+    // One channel after the other through the same buffers.
+    for (int i = 0; i < n; ++i)
+        block_.Re[static_cast<size_t>(i)] = r.Calibration.RRISample(in.RRI[static_cast<size_t>(i)]);
+    r.RRI = ChannelOf(PowerLines(n, order), r, in, r.Calibration.RRIPowerFactor, in.MeanRRI, 0);
+    for (int i = 0; i < n; ++i)
+        block_.Re[static_cast<size_t>(i)] = FftCalibration::BPSample(in.BP[static_cast<size_t>(i)]);
+    r.BP = ChannelOf(PowerLines(n, order), r, in, r.Calibration.BPPowerFactor, in.MeanBP,
                      in.BridgedBPSamples(size_t(r.FFTPoints)));
     return r;
 }

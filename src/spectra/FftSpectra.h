@@ -1,15 +1,17 @@
 #pragma once
 // Fourier spectra of the selection for the FFT window: the RRI and the
-// blood-pressure channel through two FFT analysis components (window
-// function, amplitude, RMS or power spectrum, mean removed), a triangular
-// smoothing, band powers in absolute and normalised units, peaks, ratios
-// and coefficients of variation. Everything is computed afresh on every
-// call; nothing of an earlier call is kept.
+// blood-pressure channel's power spectra (window function, mean removed),
+// the amplitude, RMS or power density shown, a triangular smoothing, band
+// powers in absolute and normalised units, peaks, ratios and coefficients
+// of variation. Everything is computed afresh on every call; nothing of an
+// earlier call is kept.
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
-#include "signal/SignalAnalysis.h"
+#include "signal/Dsp.h"
+#include "signal/WindowFunction.h"
 #include "spectra/BandPowers.h"
 #include "spectra/SpectralInput.h"
 
@@ -26,19 +28,19 @@ TTimeWindow FftWindowOf(int windowIndex);
 inline constexpr int MinFftPoints = 8;
 
 // How samples and spectral lines are calibrated, in one place: the samples
-// handed to the components (RRISample, BPSample), the frequency of line i,
+// transformed (RRISample, BPSample), the frequency of line i,
 // i / Length x FrequencySpan + StartFrequency Hz, LineSpacing apart, the
-// scaling of the components' lines into densities and the factors of the
-// band powers.
+// scaling of the kit's lines into densities and the factors of the band
+// powers.
 //
-// The components give a line's amplitude (its window gain restores the
-// amplitude of a sine), so their lines depend on the block's length and
-// window. The spectra shown are densities instead: the power density is
-// one-sided and scaled by the window's power, so that it integrates over
-// 0..Nyquist to the variance of the block (RRI in s^2/Hz, ms^2/Hz in the QZ
-// edition; pressures in mmHg^2/Hz); the RMS density is its square root and
-// the amplitude density sqrt(2) times that. Band powers integrate the power
-// density over the band, whatever type is shown.
+// The kit gives a line's amplitude (its window gain restores the amplitude
+// of a sine), so its lines depend on the block's length and window. The
+// spectra shown are densities instead: the power density is one-sided and
+// scaled by the window's power, so that it integrates over 0..Nyquist to the
+// variance of the block (RRI in s^2/Hz, ms^2/Hz in the QZ edition; pressures
+// in mmHg^2/Hz); the RMS density is its square root and the amplitude
+// density sqrt(2) times that. Band powers integrate the power density over
+// the band, whatever type is shown.
 struct FftCalibration {
     int FFTUnitFactor = 1; // 1000 in the QZ edition
     double RRIPowerFactor = 1000000;
@@ -47,8 +49,8 @@ struct FftCalibration {
     double FrequencySpan = 0;
     double StartFrequency = 0;
     double LineSpacing = 0;
-    // Multiplies a component's power line into the power density; n/a
-    // when the window has no power.
+    // Multiplies the kit's power line into the power density; n/a when the
+    // window has no power.
     double PowerDensity = 1;
 
     // The component's sample of an RR interval in ms and of a pressure in mmHg.
@@ -60,10 +62,10 @@ struct FftCalibration {
         return static_cast<double>(i) / Length * FrequencySpan + StartFrequency;
     }
 };
-// The calibration of an edition (Edition 1: QZ); the line fields from the
-// spectrum when one is given.
-FftCalibration FftCalibrationOf(uint8_t edition, const TSpectrum* spectrum = nullptr);
-// The power density of lines a component gave for a block of n samples
+// The calibration of an edition (Edition 1: QZ); the line fields those of a
+// spectrum of lines lines over a block of blockTime s, when lines are given.
+FftCalibration FftCalibrationOf(uint8_t edition, int lines = 0, double blockTime = 0);
+// The power density of the kit's lines for a block of n samples
 // lasting blockTime s: its window's gain and sum of squared coefficients
 // w[0..n-1] (n for the rectangular window), the samples in tenths of the
 // unit shown (RRISample, BPSample). n/a without a window power.
@@ -81,9 +83,9 @@ struct FftParams {
     int FFTWindowIndex = 0;  // 0..11, the window list
     int SmoothIndex = 1;     // K, the half-width of the smoothing kernel
     int AreaSource = 0;      // bands over 0 the spectrum, 1 the smoothed spectrum
-    // The decibel settings the components are handed (type 1 absolute,
-    // 2 relative; span 0 60 dB, 1 90, 2 120, 3 150; other values leave the
-    // component's own). They have no effect on the linear spectra.
+    // The window's decibel settings (type 1 absolute, 2 relative; span 0
+    // 60 dB, 1 90, 2 120, 3 150). They have no effect on the linear spectra
+    // computed here.
     int LogType = 1;
     int LogSpan = 2;
 };
@@ -144,30 +146,36 @@ struct FftResult {
     FftChannel BP;
 };
 
-// The spectrum point and FFT analysis component the FFT window computes
-// with: the RRI channel's samples go through them, then the blood
-// pressure's, every result computed afresh. Their buffers (some 8 MB for a
-// day's selection) live as long as the object; the window function's
-// coefficients, the costly part of a first computation, outlive it (the
-// last window computed is kept for the process), so new ones per
-// computation are cheap.
+// The FFT window's computation. Each channel's samples go through the steps
+// the FFT analysis component (TFFTAnalysis) takes for a power spectrum: the
+// block's mean removed, the block reversed and windowed, the real transform,
+// each line's amplitude scaled by the window's gain and squared as the kit
+// squares. Without the component's phases, averages and copies, in buffers
+// of its own that both channels use in turn: the block, the transform's
+// pairs and the window's coefficients, computed once for both. Nothing of a
+// computation is kept for the next.
 class FftSpectra
 {
   public:
-    FftSpectra();
+    FftSpectra() = default;
     FftSpectra(const FftSpectra&) = delete;
     FftSpectra& operator=(const FftSpectra&) = delete;
 
-    // Runs both components on the selection. Errors of the components
+    // Runs both channels on the selection. Errors of the signal layer
     // (exceptions of SignalErrors.h) reach the caller.
     FftResult Compute(const FftParams& params);
 
   private:
-    TSpectrumPoint point_;
-    TFFTAnalysis fft_;
+    // The block holds the n samples of a channel: the power of the
+    // spectrum's lines, not yet calibrated, valid until the next call.
+    std::span<const double> PowerLines(int n, int order);
+
+    TWindowFunction window_;
+    TTimeSignal block_;
+    TTimeSignal pairs_;
 };
 
-// The same with components of its own for the one call.
+// The same with buffers of its own for the one call.
 FftResult ComputeFftSpectra(const FftParams& params);
 
 } // namespace qen

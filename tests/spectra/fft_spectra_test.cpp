@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "SpectraTestData.h"
+#include "signal/MeasuringPoint.h"
+#include "signal/SignalAnalysis.h"
 #include "spectra/FftSpectra.h"
 #include "support/TestEnv.h"
 
@@ -460,9 +462,64 @@ TEST(FftSpectra, EditionsScaleRRIAlike)
     EXPECT_NEAR(qz.RRI.Spectrum[40], 1e6 * std0.RRI.Spectrum[40], 1e-6 * qz.RRI.Spectrum[40]);
 }
 
-TEST(FftSpectra, ComponentsKeptBetweenComputationsCarryNoResultOver)
+// The lines are those the FFT analysis component gives for a power spectrum
+// of the block (mean removed, window applied), bit for bit, calibrated into
+// densities: for every window, for a few block lengths, for both channels,
+// in both editions.
+TEST(FftSpectra, LinesAreTheFftAnalysisComponentsPowerLines)
 {
-    // The window keeps its components; every computation must still equal
+    const ResampledRecording rec = GeneratedRecording(31, 2400, 0.5);
+    for (const size_t length : {size_t(8), size_t(100), size_t(4096)}) {
+        const std::vector<float> rri(rec.series[0].begin(), rec.series[0].begin() + long(length));
+        const std::vector<float> bp(rec.series[1].begin(), rec.series[1].begin() + long(length));
+        for (const uint8_t edition : {uint8_t(0), uint8_t(1)}) {
+            const SpectralInput in = InputOf(rri, bp, 0.5, edition);
+            for (int window = 0; window < FftWindowCount; ++window) {
+                SCOPED_TRACE(testing::Message() << "length " << length << ", edition "
+                                                << int(edition) << ", window " << window);
+                const FftResult r = Compute(in, 3, window);
+                ASSERT_TRUE(r.Computable);
+                TSpectrumPoint point;
+                TFFTAnalysis fft;
+                fft.SetMPoint(&point);
+                point.SetLength(r.FFTPoints);
+                point.SetSampleTime(r.FFTSampleTime);
+                fft.SetSpectrumType(TSpectrumType::stPower);
+                fft.SetWindow(FftWindowOf(window));
+                fft.SetDCDump(true);
+                double windowPower = r.FFTPoints;
+                if (window != 0) {
+                    windowPower = 0;
+                    for (int i = 0; i < r.FFTPoints; ++i)
+                        windowPower += fft.WindowFunction.Coefficients.Re[size_t(i)] *
+                                       fft.WindowFunction.Coefficients.Re[size_t(i)];
+                }
+                const double density =
+                    FftPowerDensity(r.FFTPoints, r.FFTSampleTime, fft.WindowGain(), windowPower);
+                EXPECT_EQ(r.Calibration.PowerDensity, density);
+                for (const bool pressure : {false, true}) {
+                    SCOPED_TRACE(pressure ? "BP" : "RRI");
+                    for (int i = 0; i < r.FFTPoints; ++i)
+                        point.TimeSignal->Re[size_t(i)] =
+                            pressure ? FftCalibration::BPSample(bp[size_t(i)])
+                                     : r.Calibration.RRISample(rri[size_t(i)]);
+                    fft.AnalyzeData();
+                    ASSERT_EQ(fft.Spectrum.Length, r.Length);
+                    EXPECT_EQ(r.Calibration.FrequencySpan, fft.Spectrum.FrequencySpan);
+                    EXPECT_EQ(r.LineSpacing, fft.Spectrum.FrequencySpan / fft.Spectrum.Length);
+                    const FftChannel& c = pressure ? r.BP : r.RRI;
+                    for (int k = 0; k < r.Length; ++k)
+                        ASSERT_EQ(c.Spectrum[size_t(k)], fft.Spectrum.Data[size_t(k)] * density)
+                            << k;
+                }
+            }
+        }
+    }
+}
+
+TEST(FftSpectra, BuffersKeptBetweenComputationsCarryNoResultOver)
+{
+    // The window keeps its buffers; every computation must still equal
     // one made from nothing, whatever came before it.
     const ResampledRecording rec = GeneratedRecording(14, 600, 0.5);
     const SpectralInput full = InputOf(rec.series[0], rec.series[1], 0.5, 0);

@@ -467,28 +467,37 @@ void TFFTAnForm::FillCharts()
         const size_t n = r.Computable && c.Computable ? size_t(r.Length) : 0;
         const bool smoothedLine = h.Smoothing && r.SmoothCount > 0 && n > 0;
         const bool smoothedAreas = h.ShowAreas && r.AreaSource == 1;
-        std::vector<double> shown(n), smoothed(smoothedLine || smoothedAreas ? n : 0);
-        for (size_t i = 0; i < n; ++i)
-            shown[i] = c.Shown(i);
-        for (size_t i = 0; i < smoothed.size(); ++i)
-            smoothed[i] = c.ShownSmoothed(i);
+        // Divided by the channel's base in normalised units; otherwise the
+        // spectrum itself, not copied.
+        std::vector<double> divided, dividedSmoothed;
+        auto shownOf = [&](const std::vector<double>& values, std::vector<double>& own,
+                           size_t count) {
+            if (c.NuDivisor == 1 || count == 0)
+                return std::span<const double>(values.data(), count);
+            own.resize(count);
+            for (size_t i = 0; i < count; ++i)
+                own[i] = values[i] / c.NuDivisor;
+            return std::span<const double>(own);
+        };
+        const std::span<const double> shown = shownOf(c.Spectrum, divided, n);
+        const std::span<const double> smoothed =
+            shownOf(c.Smoothed, dividedSmoothed, smoothedLine || smoothedAreas ? n : 0);
         const std::span<const double> f(r.Frequency.data(), n);
         set.bars->SetData(h.ShowBars ? f : std::span<const double>(),
-                          h.ShowBars ? std::span<const double>(shown) : std::span<const double>());
+                          h.ShowBars ? shown : std::span<const double>());
         set.line->SetData(h.ShowLine ? f : std::span<const double>(),
-                          h.ShowLine ? std::span<const double>(shown) : std::span<const double>());
+                          h.ShowLine ? shown : std::span<const double>());
         if (n > 1)
             set.bars->SetBarWidth(r.LineSpacing * 0.8);
         // The smoothed line over the lines the kernel fits.
         if (smoothedLine) {
             const auto first = size_t(r.SmoothFirst), count = size_t(r.SmoothCount);
-            set.smoothed->SetData(f.subspan(first, count),
-                                  std::span<const double>(smoothed).subspan(first, count));
+            set.smoothed->SetData(f.subspan(first, count), smoothed.subspan(first, count));
         } else {
             set.smoothed->Clear();
         }
         // The band areas: the lines each band took.
-        const std::span<const double> areaValues(r.AreaSource == 1 ? smoothed : shown);
+        const std::span<const double> areaValues = r.AreaSource == 1 ? smoothed : shown;
         for (int b = 0; b < BandCount; ++b) {
             ChartSeries* area = set.areas[size_t(b)];
             const BandLines& lines = c.Lines[size_t(b)];

@@ -242,7 +242,8 @@ TEST_F(FFTWindowOpening, TheMemoryOfClosedWindowsGoesBackToTheSystem)
         Close();
     }
     const long after = test::ResidentKb();
-    EXPECT_GT(fftOpen - before, 20 * MB) << "the FFT window held less than thought";
+    // Some 22 MB for the day's spectra and charts: enough to see what stays.
+    EXPECT_GT(fftOpen - before, 15 * MB) << "the FFT window held less than thought";
     // Slack for what the first windows of a process keep for good (fonts,
     // icons, the transform's plan and window) and for the allocator's own.
     EXPECT_LT(after - before, 12 * MB)

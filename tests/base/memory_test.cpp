@@ -1,0 +1,170 @@
+// ctest-labels: lean foundation noqt
+// The heap in huge pages: the program starts again once with the C
+// library's huge-page setting added to the user's tunables, never more than
+// once, leaves a setting the user chose alone and gives what it starts in
+// turn the user's environment back.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/Memory.h"
+#include "support/TestEnv.h"
+
+extern char** environ;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QEN_OWN_MALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEN_OWN_MALLOC 1
+#endif
+#endif
+
+namespace
+{
+
+constexpr const char* LogVariable = "QEN_TEST_START_LOG";
+
+// A heap mapping that takes transparent huge pages.
+bool HeapTakesHugePages()
+{
+    std::ifstream smaps("/proc/self/smaps");
+    bool heap = false;
+    for (std::string line; std::getline(smaps, line);) {
+        const std::string first = line.substr(0, line.find(' '));
+        if (first.find('-') != std::string::npos && first.find(':') == std::string::npos)
+            heap = line.find("[heap]") != std::string::npos; // a mapping's first line
+        else if (heap && line.rfind("THPeligible:", 0) == 0 && line.find('1') != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// The program's part, run when the test starts this binary: as main() does,
+// the first thing is UseHugePagesForHeap. Each start writes what the C
+// library found in GLIBC_TUNABLES; the start that goes on writes what is left
+// for what it starts, and whether its heap, grown by some megabytes of small
+// blocks, takes huge pages.
+const bool childRun = [] {
+    const char* log = std::getenv(LogVariable);
+    if (!log)
+        return false;
+    auto write = [log](const std::string& line) {
+        std::ofstream(log, std::ios::app) << line << '\n';
+    };
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    write(std::string("start ") + (tunables ? tunables : "(unset)"));
+    qen::UseHugePagesForHeap();
+    tunables = std::getenv("GLIBC_TUNABLES");
+    write(std::string("left ") + (tunables ? tunables : "(unset)"));
+    std::vector<void*> blocks;
+    for (int i = 0; i < 128; ++i) {
+        blocks.push_back(std::malloc(64 * 1024));
+        std::memset(blocks.back(), 1, 64 * 1024);
+    }
+    write(HeapTakesHugePages() ? "heap huge" : "heap small");
+    for (void* b : blocks)
+        std::free(b);
+    std::fflush(nullptr);
+    _exit(0);
+}();
+
+bool SystemGivesHugePages()
+{
+    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string mode;
+    std::getline(in, mode);
+    return mode.find("[always]") != std::string::npos ||
+           mode.find("[madvise]") != std::string::npos;
+}
+
+// This binary started with GLIBC_TUNABLES set to tunables (null: unset); the
+// lines its starts wrote.
+std::vector<std::string> RunProgram(const char* tunables)
+{
+    const qen::test::TempDir dir;
+    const std::filesystem::path log = dir.path() / "log.txt";
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "GLIBC_TUNABLES=", 15) != 0 &&
+            std::strncmp(*e, "QEN_HEAP_RESTART=", 17) != 0)
+            env.emplace_back(*e);
+    env.push_back(std::string(LogVariable) + "=" + log.string());
+    if (tunables)
+        env.push_back(std::string("GLIBC_TUNABLES=") + tunables);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    char* argv[] = {self.data(), nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::string> lines;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(HugePageHeap, TunablesGetTheSettingAddedOnceAfterTheUsers)
+{
+    const struct {
+        const char* current;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {nullptr, "glibc.malloc.hugetlb=1"},
+        {"", "glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.tcache_count=3", "glibc.malloc.tcache_count=3:glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.hugetlbx=1", "glibc.malloc.hugetlbx=1:glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.hugetlb=0", std::nullopt},
+        {"glibc.malloc.tcache_count=3:glibc.malloc.hugetlb=1", std::nullopt},
+        {"glibc.malloc.hugetlb=2:glibc.malloc.tcache_count=3", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current ? c.current : "(unset)");
+        EXPECT_EQ(qen::TunablesWithHugePages(c.current), c.expected);
+    }
+}
+
+// The program as it starts: once again with the setting added to what the
+// user set, its heap then in huge pages, and what it starts in turn sees
+// the user's tunables; the user's own choice of the setting starts nothing
+// again.
+TEST(HugePageHeap, TheProgramStartsAgainOnceWithTheUsersTunablesKept)
+{
+#if defined(QEN_OWN_MALLOC)
+    GTEST_SKIP() << "the sanitizer's allocator reads no tunables";
+#endif
+    if (!SystemGivesHugePages())
+        GTEST_SKIP() << "the system gives no transparent huge pages";
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(RunProgram(nullptr), (Lines{"start (unset)", "start glibc.malloc.hugetlb=1",
+                                          "left (unset)", "heap huge"}));
+    EXPECT_EQ(RunProgram("glibc.malloc.tcache_count=3"),
+              (Lines{"start glibc.malloc.tcache_count=3",
+                     "start glibc.malloc.tcache_count=3:glibc.malloc.hugetlb=1",
+                     "left glibc.malloc.tcache_count=3", "heap huge"}));
+    // (With the system's huge pages for all memory, the heap takes them
+    // anyway.)
+    const Lines own = RunProgram("glibc.malloc.hugetlb=0");
+    ASSERT_EQ(own.size(), 3u);
+    EXPECT_EQ(Lines(own.begin(), own.begin() + 2),
+              (Lines{"start glibc.malloc.hugetlb=0", "left glibc.malloc.hugetlb=0"}));
+}
+
+} // namespace
