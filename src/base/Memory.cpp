@@ -45,6 +45,8 @@ bool NamesTunable(std::string_view list, std::string_view name)
     return false;
 }
 
+#if defined(__GLIBC__) && !defined(QEN_OWN_MALLOC)
+
 std::string FileText(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -59,8 +61,6 @@ bool SystemGivesHugePages()
     return mode.find("[always]") != std::string::npos ||
            mode.find("[madvise]") != std::string::npos;
 }
-
-#if defined(__GLIBC__)
 
 // The arguments the program was started with.
 std::vector<std::string> CommandLine()
