@@ -217,8 +217,7 @@ TEST_F(YScARDialog, CancelChangesNothing)
     });
     EXPECT_FALSE(ok);
     EXPECT_TRUE(tp.prompts.shown.empty());
-    for (int i = 1; i <= SettingsSlots; ++i)
-        EXPECT_EQ(CommonSettings[i], before[i]) << i;
+    EXPECT_TRUE(CommonSettings == before);
     for (size_t i = 0; i < limits.size(); ++i)
         EXPECT_DOUBLE_EQ(limits[i].Maximum, old[i].Maximum);
 }

@@ -680,8 +680,9 @@ TEST_F(StatWindow, DecimalPlacesDialogThroughItsFields)
 TEST_F(StatWindow, ProfilesColourTheGridsAndPreferencesNeedsCustom)
 {
     LoadFixture();
-    DesktopSettings[2][20] = 0x00FF00; // green panel, stored as BGR: red in the low byte
-    DesktopSettings[2][23] = 0x0000FF;
+    DesktopSettings[2][statistics::Panel] =
+        0x00FF00; // green panel, stored as BGR: red in the low byte
+    DesktopSettings[2][statistics::Results] = 0x0000FF;
     TStatForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
     QAction* prefs = w->action("Preferences1");
@@ -697,7 +698,7 @@ TEST_F(StatWindow, ProfilesColourTheGridsAndPreferencesNeedsCustom)
 
     w->action("Custom2")->trigger();
     EXPECT_TRUE(prefs->isEnabled());
-    DesktopSettings[3][20] = 0xFFFFFF;
+    DesktopSettings[3][statistics::Panel] = 0xFFFFFF;
     tp.dialogs.Then([](QDialog&) { return 2; }); // Cancel
     prefs->trigger();
     EXPECT_EQ(CurrentDesktop, 3);
