@@ -3,8 +3,10 @@
 // blood-pressure channel through two FFT analysis components (window
 // function, amplitude, RMS or power spectrum, mean removed), a triangular
 // smoothing, band powers in absolute and normalised units, peaks, ratios
-// and coefficients of variation. Everything is computed afresh on every
-// call; nothing of an earlier call is kept.
+// and coefficients of variation. Every result is computed afresh on every
+// call; of an earlier call only the window function's coefficients are
+// kept (the last window computed, see FftSpectra below), which changes no
+// result.
 #include <cmath>
 #include <cstdint>
 #include <vector>

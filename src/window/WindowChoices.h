@@ -6,10 +6,10 @@
 // them: Load() reads every value from its slot before the window computes
 // (and again after a profile command); Store() writes every slot after it
 // has shown its results; both check every control from the values. A
-// window reaches them as WindowChoices, which cannot load or store. A change the user makes through
-// a control sets the value, writes its slot, brings the choice's other controls in line and then
-// runs the choice's OnChange (usually the window's redraw). Controls are set without running their
-// handlers again.
+// window reaches them as WindowChoices, which cannot load or store. A user's
+// change through a control sets the value, writes its slot, brings the
+// choice's other controls in line and then runs its OnChange (usually the
+// window's redraw). Controls are set without running their handlers again.
 #include <cstdint>
 #include <functional>
 #include <memory>
