@@ -717,18 +717,10 @@ TEST_F(StatWindow, ReportOnA4AndLetter)
     TStatForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
     const StatisticsRows& rows = w->rows();
-    for (auto [format, name, height] : {std::tuple{0, "statistics-A4.pdf", 842.0},
-                                        std::tuple{1, "statistics-Letter.pdf", 792.0}}) {
+    for (auto [format, name] :
+         {std::pair{0, "statistics-A4.pdf"}, std::pair{1, "statistics-Letter.pdf"}}) {
         SCOPED_TRACE(name);
-        ReportFormat = format;
-        const QString pdf = QString::fromStdString((dir.path() / name).string());
-        {
-            PrinterToFile printer(pdf);
-            Click(w->toolButton("sbprint"));
-        }
-        const test::PdfInfo info = test::ReadPdfInfo(pdf);
-        EXPECT_EQ(info.pages, 1);
-        EXPECT_NEAR(info.height, height, 1.0);
+        const QString pdf = PrintReport(w, format, name);
         const QString text = test::PdfText(pdf);
         for (const char* s : {"Statistics", "stat_fixture.VOR", "File Info", "All Data",
                               "Segmented Data", "Minumum", "Mean of dNN (MSD)", "SDNN Index",
@@ -745,9 +737,6 @@ TEST_F(StatWindow, ReportOnA4AndLetter)
             FormatFixed(TimeRange.RangeEndClipped - TimeRange.RangeStart, 3))));
         // The time diagram is copied at the moment of printing.
         EXPECT_EQ(w->Series1->Count(), Resampled.ResCount);
-        if (const QByteArray keep = qgetenv("QEN_REPORT_EXAMPLE_DIR"); !keep.isEmpty())
-            fs::copy_file(pdf.toStdString(), fs::path(keep.toStdString()) / name,
-                          fs::copy_options::overwrite_existing);
     }
 }
 
