@@ -76,7 +76,7 @@ plant "a window loading its choices through the family's class" src/plots/forms/
 compile_copy() {
   local file=$1 copy=$2
   python3 - "$build_dir/compile_commands.json" "$source_dir/$file" "$copy" <<'PY'
-import json, shlex, subprocess, sys
+import json, os, shlex, subprocess, sys
 db, source, copy = sys.argv[1:4]
 for entry in json.load(open(db)):
     if entry["file"] != source:
@@ -90,8 +90,10 @@ for entry in json.load(open(db)):
             skip = True
         elif a not in ("-c", source):
             kept.append(a)
+    # The compiler's words in English, whatever the locale of the run.
+    env = dict(os.environ, LC_ALL="C", LANGUAGE="")
     run = subprocess.run(kept + ["-fsyntax-only", copy], cwd=entry["directory"],
-                         capture_output=True, text=True)
+                         capture_output=True, text=True, env=env)
     sys.stdout.write(run.stdout + run.stderr)
     sys.exit(run.returncode)
 sys.exit("not in the build's compile commands: " + source)
