@@ -4,6 +4,7 @@
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
+#include "import/BeatRows.h"
 #include "import/EcgIntervals.h"
 #include "import/NumberFields.h"
 #include "import/TextLines.h"
@@ -179,31 +180,15 @@ ConversionPass ConvertCsvText(std::string_view text, const CsvLayout& layout,
     PassProgress pass(lineEstimate, progress);
     TextLines reader(text);
     reader.Skip(s.Offset);
-    EcgIntervals ecgIntervals({.format = s.EcgFormat, .gain = s.Gain});
-    double runningTime = 0;
+    BeatRows beats({.format = s.EcgFormat, .gain = s.Gain}, ColumnsOf(s), out);
     std::vector<std::string> fields;
+    const auto field = [&fields](int k) -> const std::string& { return CsvField(fields, k); };
     while (!reader.AtEnd()) {
         const std::string prepared =
             PrepareCsvLine(reader.Next(), layout.separator, CsvUse::Conversion);
         pass.LineRead();
-        const int64_t lineNo = int64_t(s.Offset) + pass.LinesRead();
         fields = SplitCsvFields(prepared, layout, CsvUse::Conversion);
-        const auto ecg = FieldNumber(CsvField(fields, s.ColRRI));
-        if (!ecg)
-            continue;
-        const auto sbp = FieldNumber(CsvField(fields, s.ColSBP));
-        const auto dbp = FieldNumber(CsvField(fields, s.ColDBP));
-        const auto mbp =
-            s.MBPRecorded ? FieldNumber(CsvField(fields, s.ColMBP)) : CalculatedMBP(sbp, dbp);
-        const EcgInterval rr = ecgIntervals.Next(*ecg);
-        if (rr.kind == EcgInterval::Kind::Skipped)
-            out.skipped.Add(lineNo);
-        if (rr.kind != EcgInterval::Kind::Beat)
-            continue;
-        runningTime += rr.ms;
-        out.vor += VorLine(runningTime, rr.ms, PressureOrMissing(sbp), PressureOrMissing(mbp),
-                           PressureOrMissing(dbp));
-        ++out.linesWritten;
+        beats.Add(field, int64_t(s.Offset) + pass.LinesRead());
     }
     pass.Finish();
     out.linesRead = pass.LinesRead();

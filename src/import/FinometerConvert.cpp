@@ -6,6 +6,7 @@
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
+#include "import/BeatRows.h"
 #include "import/EcgIntervals.h"
 #include "import/NumberFields.h"
 #include "import/Separators.h"
@@ -236,9 +237,8 @@ FinometerConversion ConvertFinometerText(std::string_view text, const FinometerL
     reader.Skip(s.Offset);
     bool markersOn = s.ShowMarkers;
     // The running times after the first keep their sign.
-    EcgIntervals ecgIntervals(
-        {.format = s.EcgFormat, .gain = s.Gain, .laterRunningTimesKeepSign = true});
-    double runningTime = 0;
+    BeatRows beats({.format = s.EcgFormat, .gain = s.Gain, .laterRunningTimesKeepSign = true},
+                   ColumnsOf(s), out);
 
     while (!reader.AtEnd()) {
         const std::string_view line = reader.Next();
@@ -247,28 +247,16 @@ FinometerConversion ConvertFinometerText(std::string_view text, const FinometerL
         auto fields = SplitFinometerLine(line, layout);
         // Marker texts keep their commas.
         FinometerDecimalPoints(fields, markersOn ? s.ColMarkers : 0);
-        const auto ecg = FieldNumber(FinometerField(fields, s.ColRRI));
-        if (!ecg)
+        const auto field = [&fields](int k) -> const std::string& {
+            return FinometerField(fields, k);
+        };
+        if (!beats.Add(field, lineNo))
             continue;
-        const auto sbp = FieldNumber(FinometerField(fields, s.ColSBP));
-        const auto dbp = FieldNumber(FinometerField(fields, s.ColDBP));
-        const auto mbp =
-            s.MBPRecorded ? FieldNumber(FinometerField(fields, s.ColMBP)) : CalculatedMBP(sbp, dbp);
-
-        const EcgInterval rr = ecgIntervals.Next(*ecg);
-        if (rr.kind == EcgInterval::Kind::Skipped)
-            out.skipped.Add(lineNo);
-        if (rr.kind != EcgInterval::Kind::Beat)
-            continue;
-        runningTime += rr.ms;
-        out.vor += VorLine(runningTime, rr.ms, PressureOrMissing(sbp), PressureOrMissing(mbp),
-                           PressureOrMissing(dbp));
-        ++out.linesWritten;
 
         if (markersOn) {
             const std::string& marker = FinometerField(fields, s.ColMarkers);
             if (!marker.empty()) {
-                out.markers.push_back({runningTime, marker});
+                out.markers.push_back({beats.RunningTime(), marker});
                 if (int(out.markers.size()) > FinometerMaxMarkers) {
                     // Not a marker column: the rest is converted without markers.
                     out.tooManyMarkers = true;

@@ -5,6 +5,7 @@
 
 #include "base/NumText.h"
 #include "base/StrCon.h"
+#include "import/BeatRows.h"
 #include "import/EcgIntervals.h"
 #include "import/NumberFields.h"
 #include "import/RowFields.h"
@@ -92,49 +93,18 @@ TextFirstRow TextFindFirstRow(std::string_view text, const TextLayout& layout,
     return row;
 }
 
-std::string TextVorLine(int64_t timeMs, int64_t rriMs, double sbp, double mbp, double dbp)
-{
-    std::string line = std::to_string(timeMs);
-    line += ' ';
-    line += std::to_string(rriMs);
-    line += ' ';
-    line += FormatFixed(sbp, 4);
-    line += ' ';
-    line += FormatFixed(mbp, 4);
-    line += ' ';
-    line += FormatFixed(dbp, 4);
-    line += "\r\n";
-    return line;
-}
-
 ConversionPass ConvertTextText(std::string_view text, const TextLayout& layout,
                                const TImportSettings& s, int64_t lineEstimate,
                                const std::function<void(int)>& progress)
 {
     ConversionPass out;
-    EcgIntervals ecgIntervals({.format = s.EcgFormat, .gain = s.Gain});
-    int64_t runningTime = 0;
-    const bool mbpCalculated = s.ColMBP == TextMbpCalculated;
-    const auto row = [&](const RowFields& fields, int64_t lineNo) {
-        const auto ecg = FieldNumber(TextField(fields, s.ColRRI + 1));
-        if (!ecg)
-            return;
-        const auto sbp = FieldNumber(TextField(fields, s.ColSBP + 1));
-        const auto dbp = FieldNumber(TextField(fields, s.ColDBP + 1));
-        const auto mbp =
-            mbpCalculated ? CalculatedMBP(sbp, dbp) : FieldNumber(TextField(fields, s.ColMBP + 1));
-
-        const EcgInterval rr = ecgIntervals.Next(*ecg);
-        if (rr.kind == EcgInterval::Kind::Skipped)
-            out.skipped.Add(lineNo);
-        if (rr.kind != EcgInterval::Kind::Beat)
-            return;
-        // Whole milliseconds.
-        const auto d = static_cast<int64_t>(std::trunc(rr.ms));
-        runningTime += d;
-        out.vor += TextVorLine(runningTime, d, PressureOrMissing(sbp), PressureOrMissing(mbp),
-                               PressureOrMissing(dbp));
-        ++out.linesWritten;
+    // The lists count columns from 0, the fields from 1.
+    BeatColumns columns{.rri = s.ColRRI + 1, .sbp = s.ColSBP + 1, .dbp = s.ColDBP + 1};
+    if (s.ColMBP != TextMbpCalculated)
+        columns.mbp = s.ColMBP + 1;
+    BeatRows beats({.format = s.EcgFormat, .gain = s.Gain}, columns, out, VorTimes::WholeMs);
+    const auto row = [&beats](const RowFields& fields, int64_t lineNo) {
+        beats.Add([&fields](int k) -> const std::string& { return TextField(fields, k); }, lineNo);
     };
     out.linesRead = ForEachRow(text, s.Offset, lineEstimate, progress, TextSplitter(layout), row);
     return out;

@@ -60,9 +60,6 @@ ConversionPass ConvertTextText(std::string_view text, const TextLayout& layout,
                                const TImportSettings& s, int64_t lineEstimate,
                                const std::function<void(int)>& progress = {});
 
-// The VOR line of the text converter: time and RR interval in whole ms.
-std::string TextVorLine(int64_t timeMs, int64_t rriMs, double sbp, double mbp, double dbp);
-
 // The whole conversion of a file with its dialog cycle.
 ConvertResult ConvertText(const ConvertRequest& request, ConvertServices& sv);
 

@@ -15,6 +15,18 @@ std::string FileNamePart(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The line's pressures after its time and RR interval.
+void EndVorLine(std::string& line, double sbp, double mbp, double dbp)
+{
+    line += ' ';
+    line += FormatFixed(sbp, 4);
+    line += ' ';
+    line += FormatFixed(mbp, 4);
+    line += ' ';
+    line += FormatFixed(dbp, 4);
+    line += "\r\n";
+}
+
 } // namespace
 
 std::string VorLine(double timeMs, double rriMs, double sbp, double mbp, double dbp)
@@ -24,13 +36,16 @@ std::string VorLine(double timeMs, double rriMs, double sbp, double mbp, double 
     line += FormatFixed(timeMs, 2);
     line += ' ';
     line += FormatFixed(rriMs, 2);
+    EndVorLine(line, sbp, mbp, dbp);
+    return line;
+}
+
+std::string WholeMsVorLine(int64_t timeMs, int64_t rriMs, double sbp, double mbp, double dbp)
+{
+    std::string line = std::to_string(timeMs);
     line += ' ';
-    line += FormatFixed(sbp, 4);
-    line += ' ';
-    line += FormatFixed(mbp, 4);
-    line += ' ';
-    line += FormatFixed(dbp, 4);
-    line += "\r\n";
+    line += std::to_string(rriMs);
+    EndVorLine(line, sbp, mbp, dbp);
     return line;
 }
 

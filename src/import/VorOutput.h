@@ -1,5 +1,6 @@
 #pragma once
 // The VOR file a converter writes: its lines and its name.
+#include <cstdint>
 #include <string>
 
 namespace qen::convert
@@ -8,6 +9,8 @@ namespace qen::convert
 // One VOR line: time and RR interval with 2 decimals, pressures with 4, single
 // blanks between them, CR LF at the end, always a point as separator.
 std::string VorLine(double timeMs, double rriMs, double sbp, double mbp, double dbp);
+// The same with time and RR interval in whole ms (the Text converter's lines).
+std::string WholeMsVorLine(int64_t timeMs, int64_t rriMs, double sbp, double mbp, double dbp);
 
 // The VOR file named after a source: the extension of the file-name part
 // replaced by ".VOR" (a name without one gets ".VOR" appended). Folder names

@@ -90,7 +90,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
         if (desktopForm_->ShowModal() == 2)
             return std::nullopt;
         CurrentDesktop = 3;
-        const auto* row = FindSlot(1, timeview::GradientDirection.index);
+        const auto* row = FindSlot(1, timeview::GradientDirection);
         const auto values = desktopForm_->PageValues(1);
         const auto rows = ProfilePageSlots(1);
         for (size_t i = 0; i < rows.size(); ++i)

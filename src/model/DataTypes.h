@@ -7,6 +7,7 @@
 // (element 0 unused). Readers stay within BeatLast and ResCount.
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -190,6 +191,12 @@ template <SlotRecord R> struct SettingSlot {
     int64_t fallback = 0;
     bool checked = false; // values outside min..max are replaced on reading
     int64_t min = 0, max = 0;
+
+    // The same slot: the same number of the same record.
+    friend constexpr bool operator==(const SettingSlot& a, const SettingSlot& b)
+    {
+        return a.index == b.index;
+    }
 };
 using CommonSlot = SettingSlot<SlotRecord::Common>;
 using ProfileSlot = SettingSlot<SlotRecord::Profile>;
@@ -207,15 +214,38 @@ struct TMeasureMarker {
 // settings never overflow.
 using SlotValues = Array1<int64_t, SettingsSlots>;
 
-// A settings record: indexed by a named slot of its own record, or by number
-// where a whole file is read or written.
-template <SlotRecord R> struct SettingsRecord : SlotValues {
+// A settings record, indexed only by a named slot of its own record
+// (state/SettingsSlots.h): a number, a cast, a slot's index or a slot of the
+// other record does not compile. The values by number are reached only
+// where a whole file is read or written, through FileValues(), which
+// scripts/check-shape allows nowhere else.
+template <SlotRecord R> class SettingsRecord
+{
+  public:
     SettingsRecord() = default;
     // The values of a file, taken as this record's.
-    explicit SettingsRecord(const SlotValues& values) : SlotValues(values) {}
-    using SlotValues::operator[];
-    int64_t& operator[](const SettingSlot<R>& s) { return (*this)[size_t(s.index)]; }
-    int64_t operator[](const SettingSlot<R>& s) const { return (*this)[size_t(s.index)]; }
+    explicit SettingsRecord(const SlotValues& values) : values_(values) {}
+
+    // A template, so that a braced list ({55}) makes no slot here.
+    template <class S>
+    requires std::same_as<S, SettingSlot<R>> int64_t& operator[](const S& s)
+    {
+        return values_[size_t(s.index)];
+    }
+    template <class S>
+    requires std::same_as<S, SettingSlot<R>> int64_t operator[](const S& s) const
+    {
+        return values_[size_t(s.index)];
+    }
+
+    // Every value by slot number, as a settings file holds them.
+    SlotValues& FileValues() { return values_; }
+    const SlotValues& FileValues() const { return values_; }
+
+    friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
+
+  private:
+    SlotValues values_{};
 };
 using CommonRecord = SettingsRecord<SlotRecord::Common>;
 using ProfileRecord = SettingsRecord<SlotRecord::Profile>;

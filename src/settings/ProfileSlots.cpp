@@ -190,7 +190,7 @@ constexpr bool BindsEvery(std::span<const SlotBinding> page, const Slots& slots,
     for (const auto& slot : slots) {
         bool bound = false;
         for (const SlotBinding& b : page)
-            bound = bound || (b.slot == slot.index && b.kind == kind);
+            bound = bound || (b.slot == slot && b.kind == kind);
         if (!bound)
             return false;
     }
@@ -247,7 +247,7 @@ std::span<const SlotBinding> ProfilePageSlots(int page)
     }
 }
 
-const SlotBinding* FindSlot(int page, int slot)
+const SlotBinding* FindSlot(int page, const ProfileSlot& slot)
 {
     for (const SlotBinding& b : ProfilePageSlots(page))
         if (b.slot == slot)
@@ -295,7 +295,7 @@ std::vector<int64_t> ReadProfilePage(const ProfileRecord& profile, int page)
 {
     std::vector<int64_t> values;
     for (const SlotBinding& b : ProfilePageSlots(page))
-        values.push_back(ControlValueFromSlot(b, profile[size_t(b.slot)]));
+        values.push_back(ControlValueFromSlot(b, profile[b.slot]));
     return values;
 }
 
@@ -303,7 +303,7 @@ void StoreProfilePage(ProfileRecord& profile, int page, std::span<const int64_t>
 {
     const auto rows = ProfilePageSlots(page);
     for (size_t i = 0; i < rows.size() && i < values.size(); ++i)
-        profile[size_t(rows[i].slot)] = ControlValueFromSlot(rows[i], values[i]);
+        profile[rows[i].slot] = ControlValueFromSlot(rows[i], values[i]);
 }
 
 uint8_t ValidDesktop(int64_t desktop)

@@ -21,10 +21,10 @@ struct SlotBinding {
     // A row is made from a profile slot: a common slot has no place here.
     constexpr SlotBinding(const ProfileSlot& s, SlotKind k, const char* edit, const char* colour,
                           const char* text, ChoiceList items = ChoiceList::None)
-        : slot(s.index), kind(k), control(edit), button(colour), caption(text), list(items)
+        : slot(s), kind(k), control(edit), button(colour), caption(text), list(items)
     {
     }
-    int slot; // the index of a slot named in state/SettingsSlots.h
+    ProfileSlot slot; // a slot named in state/SettingsSlots.h
     SlotKind kind;
     const char* control; // colour edit, check box or combo box
     const char* button;  // the colour button (colour rows only)
@@ -45,7 +45,7 @@ std::span<const char* const> PatternItems();
 std::span<const char* const> ListItems(ChoiceList list);
 
 // The row of a page that holds a slot; null when the page has none.
-const SlotBinding* FindSlot(int page, int slot);
+const SlotBinding* FindSlot(int page, const ProfileSlot& slot);
 
 // What a control shows for a slot value: a flag is checked only for exactly
 // 1; an index outside its list shows no item (-1); a colour is kept raw.

@@ -101,11 +101,12 @@ bool LoadSlots(const std::string& fileName, SettingsRecord<R>& record,
     }
 
     int bad = 0;
+    SlotValues& values = record.FileValues();
     for (int k = 1; k <= SettingsSlots; ++k) {
         if (file.found[k]) {
-            record[k] = file.values[k];
+            values[k] = file.values[k];
         } else {
-            record[k] = tmpl.found[k] ? tmpl.values[k] : 0;
+            values[k] = tmpl.found[k] ? tmpl.values[k] : 0;
             // A line the template lacks as well is as installed, not damaged.
             if (read && tmpl.found[k])
                 ++bad;
@@ -208,7 +209,8 @@ bool LoadDesktop(const std::string& fileName, int profile, SettingsProblems* pro
 
 bool LoadCommonSettings(SettingsProblems* problems)
 {
-    const bool ok = LoadSlots(CommonFileNames[Edition], CommonSettings, CommonSlots(), problems);
+    const bool ok = LoadSlots(CommonFileNames[Edition], CommonSettings,
+                              CommonSlotsRepairedOnReading(), problems);
     // The segmented-statistics window always starts with fixed axes.
     CommonSettings[common::SegmentedAutoScale] = 0;
     return ok;
@@ -233,10 +235,10 @@ bool SaveAllSettings(std::string* error)
         const SlotValues* record;
     };
     const Item items[] = {
-        {CustomFileNames[Edition], &DesktopSettings[3]},
-        {StandardFileNames[Edition], &DesktopSettings[1]},
-        {PresentationFileNames[Edition], &DesktopSettings[2]},
-        {CommonFileNames[Edition], &CommonSettings},
+        {CustomFileNames[Edition], &DesktopSettings[3].FileValues()},
+        {StandardFileNames[Edition], &DesktopSettings[1].FileValues()},
+        {PresentationFileNames[Edition], &DesktopSettings[2].FileValues()},
+        {CommonFileNames[Edition], &CommonSettings.FileValues()},
     };
     bool ok = true;
     std::string errors;

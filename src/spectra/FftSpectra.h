@@ -3,8 +3,9 @@
 // blood-pressure channel's power spectra (window function, mean removed),
 // the amplitude, RMS or power density shown, a triangular smoothing, band
 // powers in absolute and normalised units, peaks, ratios and coefficients
-// of variation. Everything is computed afresh on every call; nothing of an
-// earlier call is kept.
+// of variation. Every result is computed afresh on every call; of an
+// earlier call only the window function's coefficients are kept (the last
+// window computed, see signal/WindowFunction.cpp), which changes no result.
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -152,8 +153,7 @@ struct FftResult {
 // each line's amplitude scaled by the window's gain and squared as the kit
 // squares. Without the component's phases, averages and copies, in buffers
 // of its own that both channels use in turn: the block, the transform's
-// pairs and the window's coefficients, computed once for both. Nothing of a
-// computation is kept for the next.
+// pairs and the window's coefficients, computed once for both.
 class FftSpectra
 {
   public:

@@ -1,6 +1,8 @@
 #include "state/SettingsSlots.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "base/DisplayColor.h"
 
@@ -10,19 +12,50 @@ namespace qen
 namespace
 {
 
-constexpr std::array<CommonSlot, 15> Common = {
-    common::SegmentLinesShown, common::RRIAxisMin,        common::RRIAxisMax,
-    common::SegmentLength,     common::DecimalsBasic,     common::DecimalsExtended,
-    common::RRIAxisAutomatic,  common::FFTSmoothingIndex, common::SegmentedAutoScale,
-    common::ARModelOrder,      common::TimeGridShown,     common::BPAxisMin,
-    common::BPAxisMax,         common::BPAxisAutomatic,   common::SelectedBP,
-};
+#define QEN_ROW(ns, name, ...) ns::name,
+#define QEN_SKIP(ns, name, ...)
+#define QEN_AXIS_ROWS(ns, name, ...) ns::name.automatic, ns::name.minimum, ns::name.maximum,
+constexpr CommonSlot Named[] = {QEN_COMMON_SLOTS(QEN_ROW, QEN_ROW, QEN_ROW, QEN_AXIS_ROWS)};
+constexpr CommonSlot Repaired[] = {QEN_COMMON_SLOTS(QEN_SKIP, QEN_SKIP, QEN_ROW, QEN_SKIP)};
+#undef QEN_ROW
+#undef QEN_SKIP
+#undef QEN_AXIS_ROWS
+
+template <size_t N> constexpr std::array<CommonSlot, N> InSlotOrder(const CommonSlot (&slots)[N])
+{
+    std::array<CommonSlot, N> a{};
+    std::copy(std::begin(slots), std::end(slots), a.begin());
+    std::sort(a.begin(), a.end(),
+              [](const CommonSlot& x, const CommonSlot& y) { return x.index < y.index; });
+    return a;
+}
+constexpr auto Common = InSlotOrder(Named);
+
+constexpr bool DistinctAndInRange(std::span<const CommonSlot> inOrder)
+{
+    for (size_t i = 0; i < inOrder.size(); ++i) {
+        const CommonSlot& s = inOrder[i];
+        if (s.index < 1 || s.index > SettingsSlots || (i > 0 && inOrder[i - 1].index == s.index))
+            return false;
+        if (s.checked && (s.min > s.max || s.fallback < s.min || s.fallback > s.max))
+            return false;
+    }
+    return true;
+}
+static_assert(DistinctAndInRange(Common),
+              "two named common slots share a number, or one lies outside 1..SettingsSlots or its "
+              "fallback outside its range");
 
 } // namespace
 
 std::span<const CommonSlot> CommonSlots()
 {
     return Common;
+}
+
+std::span<const CommonSlot> CommonSlotsRepairedOnReading()
+{
+    return Repaired;
 }
 
 const ChartLookSlots* ChartLookSlotsOfPage(int page)

@@ -15,43 +15,148 @@
 namespace qen
 {
 
-// Slots of CommonSettings.
-namespace common
-{
-inline constexpr CommonSlot SegmentLinesShown{1, "time-segment lines shown"};
-inline constexpr CommonSlot RRIAxisMin{3, "RRI axis minimum, ms"};
-inline constexpr CommonSlot RRIAxisMax{4, "RRI axis maximum, ms"};
-inline constexpr CommonSlot SegmentLength{5, "time segment, s", 60, true, 1, 10000};
-inline constexpr CommonSlot DecimalsBasic{6, "decimals of the basic statistics", 1, true, 0, 10};
-inline constexpr CommonSlot DecimalsExtended{7, "decimals of the extended results", 2, true, 0, 10};
-inline constexpr CommonSlot RRIAxisAutomatic{8, "RRI axis automatic"};
-inline constexpr CommonSlot FFTSmoothingIndex{43, "FFT smoothing index", 10, true, 1, 100000};
-inline constexpr CommonSlot SegmentedAutoScale{47, "segmented statistics Y axis automatic"};
-// The two spectrum windows share these.
-inline constexpr CommonSlot SpectrumAreasShown{22, "spectral band areas shown"};
-inline constexpr CommonSlot SpectrumGrid{38, "spectrum grid shown"};
-inline constexpr CommonSlot SpectrumCursorLine{39, "spectrum cursor horizontal line"};
-inline constexpr CommonSlot NuLowLimit{71, "lower limit of normalised units, Hz x 100000"};
-inline constexpr CommonSlot ARModelOrder{81, "AR model order", 16, true, 1, 100};
-inline constexpr CommonSlot TimeGridShown{85, "time-diagram grid shown"};
-inline constexpr CommonSlot BPAxisMin{100, "blood-pressure axis minimum, mmHg"};
-inline constexpr CommonSlot BPAxisMax{101, "blood-pressure axis maximum, mmHg"};
-inline constexpr CommonSlot BPAxisAutomatic{102, "blood-pressure axis automatic"};
-// 0 is read as 1 (SBP).
-inline constexpr CommonSlot SelectedBP{106, "blood-pressure series shown", 1, true, 0, 4};
-} // namespace common
+// The axis scales of the spectrum windows in CommonSettings: per axis a
+// flag (1 automatic, 0 manual) and the manual limits as whole numbers, the
+// spectral axes times 100000, the frequency axis times 100.
+struct AxisScaleSlots {
+    CommonSlot automatic, minimum, maximum;
+};
 
-// CommonSettings slots of the AR window (its axis scales below).
-namespace common::ar
-{
-inline constexpr CommonSlot NormalizedUnits{61, "AR normalised units"};
-inline constexpr CommonSlot ResultsShown{82, "AR result tables shown"};
-inline constexpr CommonSlot RRITableLeft{83, "AR RRI table left"};
-inline constexpr CommonSlot RRITableTop{84, "AR RRI table top"};
-inline constexpr CommonSlot ResultsKind{86, "AR results file kind", 1, true, 1, 3};
-inline constexpr CommonSlot BPTableLeft{107, "AR BP table left"};
-inline constexpr CommonSlot BPTableTop{108, "AR BP table top"};
-} // namespace common::ar
+// Every slot of CommonSettings, one row each; the names below and
+// CommonSlots() are both made from it, so that no named slot is missing
+// from the list. A row is one of
+//   SLOT(namespace, name, slot, description)
+//   CHECKED(namespace, name, slot, description, fallback, min, max): a value
+//       outside min..max reads as the fallback where the slot is used
+//   REPAIRED(...): the same, and reading the common file replaces it
+//   AXIS(namespace, name, automatic, minimum, maximum, axis): the three
+//       slots of an axis scale (AxisScaleSlots)
+// A window's slots stand in its profile page's namespace.
+// clang-format off
+#define QEN_COMMON_SLOTS(SLOT, CHECKED, REPAIRED, AXIS)                                            \
+    SLOT(common, SegmentLinesShown, 1, "time-segment lines shown")                                 \
+    SLOT(common, RRIAxisMin, 3, "RRI axis minimum, ms")                                            \
+    SLOT(common, RRIAxisMax, 4, "RRI axis maximum, ms")                                            \
+    REPAIRED(common, SegmentLength, 5, "time segment, s", 60, 1, 10000)                            \
+    REPAIRED(common, DecimalsBasic, 6, "decimals of the basic statistics", 1, 0, 10)               \
+    REPAIRED(common, DecimalsExtended, 7, "decimals of the extended results", 2, 0, 10)            \
+    SLOT(common, RRIAxisAutomatic, 8, "RRI axis automatic")                                        \
+    REPAIRED(common, FFTSmoothingIndex, 43, "FFT smoothing index", 10, 1, 100000)                  \
+    SLOT(common, SegmentedAutoScale, 47, "segmented statistics Y axis automatic")                  \
+    /* The two spectrum windows share these. */                                                    \
+    SLOT(common, SpectrumAreasShown, 22, "spectral band areas shown")                              \
+    SLOT(common, SpectrumGrid, 38, "spectrum grid shown")                                          \
+    SLOT(common, SpectrumCursorLine, 39, "spectrum cursor horizontal line")                        \
+    SLOT(common, NuLowLimit, 71, "lower limit of normalised units, Hz x 100000")                   \
+    REPAIRED(common, ARModelOrder, 81, "AR model order", 16, 1, 100)                               \
+    SLOT(common, TimeGridShown, 85, "time-diagram grid shown")                                     \
+    SLOT(common, BPAxisMin, 100, "blood-pressure axis minimum, mmHg")                              \
+    SLOT(common, BPAxisMax, 101, "blood-pressure axis maximum, mmHg")                              \
+    SLOT(common, BPAxisAutomatic, 102, "blood-pressure axis automatic")                            \
+    /* 0 is read as 1 (SBP). */                                                                    \
+    REPAIRED(common, SelectedBP, 106, "blood-pressure series shown", 1, 0, 4)                      \
+    /* The AR window (its axis scales in common::arscale). */                                      \
+    SLOT(common::ar, NormalizedUnits, 61, "AR normalised units")                                   \
+    SLOT(common::ar, ResultsShown, 82, "AR result tables shown")                                   \
+    SLOT(common::ar, RRITableLeft, 83, "AR RRI table left")                                        \
+    SLOT(common::ar, RRITableTop, 84, "AR RRI table top")                                          \
+    CHECKED(common::ar, ResultsKind, 86, "AR results file kind", 1, 1, 3)                          \
+    SLOT(common::ar, BPTableLeft, 107, "AR BP table left")                                         \
+    SLOT(common::ar, BPTableTop, 108, "AR BP table top")                                           \
+    AXIS(common::arscale, Frequency, 78, 79, 80, "AR frequency")                                   \
+    AXIS(common::arscale, RRI, 72, 73, 74, "AR RRI")                                               \
+    AXIS(common::arscale, RRINU, 75, 76, 77, "AR RRI n.u.")                                        \
+    AXIS(common::arscale, BP, 105, 103, 104, "AR BP")                                              \
+    AXIS(common::arscale, BPNU, 112, 110, 111, "AR BP n.u.")                                       \
+    /* The FFT window (its axis scales in common::fftscale). */                                    \
+    SLOT(common::fftwindow, SpectrumType, 14, "FFT spectrum type (1 amplitude, 2 RMS, 3 power)")   \
+    SLOT(common::fftwindow, WindowIndex, 15, "FFT window function, 0..11")                         \
+    SLOT(common::fftwindow, Scale, 16, "FFT spectrum scale (1 linear)")                            \
+    SLOT(common::fftwindow, LogType, 17, "FFT decibel type")                                       \
+    SLOT(common::fftwindow, MeanRemoval, 18, "FFT mean removal")                                   \
+    SLOT(common::fftwindow, LogSpan, 19, "FFT decibel span index")                                 \
+    SLOT(common::fftwindow, ShowBars, 20, "FFT bars shown")                                        \
+    SLOT(common::fftwindow, ShowLine, 21, "FFT line shown")                                        \
+    SLOT(common::fftwindow, Smoothing, 42, "FFT smoothing on")                                     \
+    SLOT(common::fftwindow, AreaSource, 44, "FFT band source (0 original, 1 smoothed)")            \
+    SLOT(common::fftwindow, ShowResults, 46, "FFT results tables shown")                           \
+    SLOT(common::fftwindow, ResultsFilter, 87, "FFT results file type, 1..3")                      \
+    SLOT(common::fftwindow, NormalizedUnits, 88, "FFT normalised units")                           \
+    SLOT(common::fftwindow, RRITableLeft, 89, "FFT RRI table left")                                \
+    SLOT(common::fftwindow, RRITableTop, 90, "FFT RRI table top")                                  \
+    SLOT(common::fftwindow, BPTableLeft, 113, "FFT BP table left")                                 \
+    SLOT(common::fftwindow, BPTableTop, 114, "FFT BP table top")                                   \
+    AXIS(common::fftscale, Frequency, 23, 10, 11, "FFT frequency")                                 \
+    AXIS(common::fftscale, RRIAmplitude, 24, 12, 13, "FFT RRI amplitude")                          \
+    AXIS(common::fftscale, RRIRMS, 25, 27, 28, "FFT RRI RMS")                                      \
+    AXIS(common::fftscale, RRIPower, 26, 29, 30, "FFT RRI power")                                  \
+    AXIS(common::fftscale, RRIAmplitudeNU, 68, 62, 63, "FFT RRI amplitude n.u.")                   \
+    AXIS(common::fftscale, RRIRMSNU, 69, 64, 65, "FFT RRI RMS n.u.")                               \
+    AXIS(common::fftscale, RRIPowerNU, 70, 66, 67, "FFT RRI power n.u.")                           \
+    AXIS(common::fftscale, BPAmplitude, 124, 135, 136, "FFT BP amplitude")                         \
+    AXIS(common::fftscale, BPRMS, 125, 127, 128, "FFT BP RMS")                                     \
+    AXIS(common::fftscale, BPPower, 126, 129, 130, "FFT BP power")                                 \
+    AXIS(common::fftscale, BPAmplitudeNU, 131, 142, 143, "FFT BP amplitude n.u.")                  \
+    AXIS(common::fftscale, BPRMSNU, 132, 144, 145, "FFT BP RMS n.u.")                              \
+    AXIS(common::fftscale, BPPowerNU, 133, 146, 147, "FFT BP power n.u.")                          \
+    /* The Segmented window's show flags, carried to the next window and the next run. */          \
+    SLOT(segmented, ShowMeanSD, 9, "segmented statistics: mean +/- std shown")                     \
+    SLOT(segmented, ShowSD, 45, "segmented statistics: std shown")                                 \
+    SLOT(segmented, ShowMeanPlusSD, 148, "segmented statistics: mean + std shown")                 \
+    SLOT(segmented, ShowMean, 149, "segmented statistics: mean shown")                             \
+    SLOT(segmented, ShowSource, 150, "segmented statistics: time diagram shown")                   \
+    SLOT(segmented, ShowSegmentMarks, 151, "segmented statistics: time segments shown")            \
+    /* The Histogram window. */                                                                    \
+    SLOT(histogram, AllBP, 31, "all four blood-pressure histograms shown")                         \
+    SLOT(histogram, Cleared54, 54, "histogram: set to 0 on every redraw")                          \
+    SLOT(histogram, ShowGauss, 55, "histogram normal curves shown")                                \
+    SLOT(histogram, ShowStatistics, 56, "histogram statistics marks shown")                        \
+    SLOT(histogram, ShowGrid, 57, "histogram grid shown")                                          \
+    SLOT(histogram, Cleared58, 58, "histogram: set to 0 on every redraw")                          \
+    SLOT(histogram, RRIClassWidth, 59, "RRI class interval, ms x 10000")                           \
+    CHECKED(histogram, BarWidthPercent, 60, "histogram bar width, %", 100, 25, 100)                \
+    SLOT(histogram, BPClassWidth, 134, "blood-pressure class interval, mmHg x 10000")              \
+    SLOT(histogram, ResultsLeft, 137, "histogram results grid left")                               \
+    SLOT(histogram, ResultsTop, 138, "histogram results grid top")                                 \
+    SLOT(histogram, ShowResults, 139, "histogram results grid shown")                              \
+    /* What the Trend window shows (1 = shown), so that the next one starts with it. */            \
+    SLOT(trend::shown, Whole, 48, "trend of the whole file shown")                                 \
+    SLOT(trend::shown, Segmented, 49, "segment trends shown")                                      \
+    SLOT(trend::shown, Source, 50, "trend time diagram shown")                                     \
+    SLOT(trend::shown, Marks, 51, "trend time segments shown")                                     \
+    SLOT(trend::shown, Grid, 52, "trend grid shown")                                               \
+    SLOT(trend::shown, Zoomed, 53, "trend of the zoomed file shown")                               \
+    /* The Poincare window's switches. */                                                          \
+    CHECKED(poincare, PointSize, 91, "Poincare point size, pixels", 10, 1, 100)                    \
+    SLOT(poincare, ShowPoints, 92, "Poincare points shown")                                        \
+    SLOT(poincare, ShowSlope, 93, "Poincare line of identity shown")                               \
+    SLOT(poincare, ShowGrid, 94, "Poincare grid shown")                                            \
+    SLOT(poincare, AutoScale, 96, "Poincare axes automatic")                                       \
+    SLOT(poincare, ShowSD, 97, "Poincare SD segments shown")                                       \
+    SLOT(poincare, ShowEllipse, 98, "Poincare ellipse shown")
+// clang-format on
+
+#define QEN_SLOT(ns, name, slot, text)                                                             \
+    namespace ns                                                                                   \
+    {                                                                                              \
+    inline constexpr CommonSlot name{slot, text};                                                  \
+    }
+#define QEN_CHECKED(ns, name, slot, text, fallback, min, max)                                      \
+    namespace ns                                                                                   \
+    {                                                                                              \
+    inline constexpr CommonSlot name{slot, text, fallback, true, min, max};                        \
+    }
+#define QEN_AXIS(ns, name, automatic, minimum, maximum, axis)                                      \
+    namespace ns                                                                                   \
+    {                                                                                              \
+    inline constexpr AxisScaleSlots name{{automatic, axis " axis automatic"},                      \
+                                         {minimum, axis " axis minimum"},                          \
+                                         {maximum, axis " axis maximum"}};                         \
+    }
+QEN_COMMON_SLOTS(QEN_SLOT, QEN_CHECKED, QEN_CHECKED, QEN_AXIS)
+#undef QEN_SLOT
+#undef QEN_CHECKED
+#undef QEN_AXIS
 
 // The value of a slot, or its fallback when the value lies outside the
 // slot's range (slots without a checked range take any value).
@@ -64,92 +169,9 @@ int64_t CheckedSlotValue(const SettingsRecord<R>& record, const SettingSlot<R>& 
 
 // Every named slot of CommonSettings, in slot order.
 std::span<const CommonSlot> CommonSlots();
-
-// The axis scales of the spectrum windows in CommonSettings: per axis a
-// flag (1 automatic, 0 manual) and the manual limits as whole numbers, the
-// spectral axes times 100000, the frequency axis times 100.
-struct AxisScaleSlots {
-    CommonSlot automatic, minimum, maximum;
-};
-namespace common::arscale // the AR window
-{
-inline constexpr AxisScaleSlots Frequency{{78, "AR frequency axis automatic"},
-                                          {79, "AR frequency axis minimum"},
-                                          {80, "AR frequency axis maximum"}};
-inline constexpr AxisScaleSlots RRI{
-    {72, "AR RRI axis automatic"}, {73, "AR RRI axis minimum"}, {74, "AR RRI axis maximum"}};
-inline constexpr AxisScaleSlots RRINU{{75, "AR RRI n.u. axis automatic"},
-                                      {76, "AR RRI n.u. axis minimum"},
-                                      {77, "AR RRI n.u. axis maximum"}};
-inline constexpr AxisScaleSlots BP{
-    {105, "AR BP axis automatic"}, {103, "AR BP axis minimum"}, {104, "AR BP axis maximum"}};
-inline constexpr AxisScaleSlots BPNU{{112, "AR BP n.u. axis automatic"},
-                                     {110, "AR BP n.u. axis minimum"},
-                                     {111, "AR BP n.u. axis maximum"}};
-} // namespace common::arscale
-namespace common::fftscale // the FFT window
-{
-inline constexpr AxisScaleSlots Frequency{{23, "FFT frequency axis automatic"},
-                                          {10, "FFT frequency axis minimum"},
-                                          {11, "FFT frequency axis maximum"}};
-inline constexpr AxisScaleSlots RRIAmplitude{{24, "FFT RRI amplitude axis automatic"},
-                                             {12, "FFT RRI amplitude axis minimum"},
-                                             {13, "FFT RRI amplitude axis maximum"}};
-inline constexpr AxisScaleSlots RRIRMS{{25, "FFT RRI RMS axis automatic"},
-                                       {27, "FFT RRI RMS axis minimum"},
-                                       {28, "FFT RRI RMS axis maximum"}};
-inline constexpr AxisScaleSlots RRIPower{{26, "FFT RRI power axis automatic"},
-                                         {29, "FFT RRI power axis minimum"},
-                                         {30, "FFT RRI power axis maximum"}};
-inline constexpr AxisScaleSlots RRIAmplitudeNU{{68, "FFT RRI amplitude n.u. axis automatic"},
-                                               {62, "FFT RRI amplitude n.u. axis minimum"},
-                                               {63, "FFT RRI amplitude n.u. axis maximum"}};
-inline constexpr AxisScaleSlots RRIRMSNU{{69, "FFT RRI RMS n.u. axis automatic"},
-                                         {64, "FFT RRI RMS n.u. axis minimum"},
-                                         {65, "FFT RRI RMS n.u. axis maximum"}};
-inline constexpr AxisScaleSlots RRIPowerNU{{70, "FFT RRI power n.u. axis automatic"},
-                                           {66, "FFT RRI power n.u. axis minimum"},
-                                           {67, "FFT RRI power n.u. axis maximum"}};
-inline constexpr AxisScaleSlots BPAmplitude{{124, "FFT BP amplitude axis automatic"},
-                                            {135, "FFT BP amplitude axis minimum"},
-                                            {136, "FFT BP amplitude axis maximum"}};
-inline constexpr AxisScaleSlots BPRMS{{125, "FFT BP RMS axis automatic"},
-                                      {127, "FFT BP RMS axis minimum"},
-                                      {128, "FFT BP RMS axis maximum"}};
-inline constexpr AxisScaleSlots BPPower{{126, "FFT BP power axis automatic"},
-                                        {129, "FFT BP power axis minimum"},
-                                        {130, "FFT BP power axis maximum"}};
-inline constexpr AxisScaleSlots BPAmplitudeNU{{131, "FFT BP amplitude n.u. axis automatic"},
-                                              {142, "FFT BP amplitude n.u. axis minimum"},
-                                              {143, "FFT BP amplitude n.u. axis maximum"}};
-inline constexpr AxisScaleSlots BPRMSNU{{132, "FFT BP RMS n.u. axis automatic"},
-                                        {144, "FFT BP RMS n.u. axis minimum"},
-                                        {145, "FFT BP RMS n.u. axis maximum"}};
-inline constexpr AxisScaleSlots BPPowerNU{{133, "FFT BP power n.u. axis automatic"},
-                                          {146, "FFT BP power n.u. axis minimum"},
-                                          {147, "FFT BP power n.u. axis maximum"}};
-} // namespace common::fftscale
-// The FFT window's choices in CommonSettings (its axis scales above).
-namespace common::fftwindow
-{
-inline constexpr CommonSlot SpectrumType{14, "FFT spectrum type (1 amplitude, 2 RMS, 3 power)"};
-inline constexpr CommonSlot WindowIndex{15, "FFT window function, 0..11"};
-inline constexpr CommonSlot Scale{16, "FFT spectrum scale (1 linear)"};
-inline constexpr CommonSlot LogType{17, "FFT decibel type"};
-inline constexpr CommonSlot MeanRemoval{18, "FFT mean removal"};
-inline constexpr CommonSlot LogSpan{19, "FFT decibel span index"};
-inline constexpr CommonSlot ShowBars{20, "FFT bars shown"};
-inline constexpr CommonSlot ShowLine{21, "FFT line shown"};
-inline constexpr CommonSlot Smoothing{42, "FFT smoothing on"};
-inline constexpr CommonSlot AreaSource{44, "FFT band source (0 original, 1 smoothed)"};
-inline constexpr CommonSlot ShowResults{46, "FFT results tables shown"};
-inline constexpr CommonSlot ResultsFilter{87, "FFT results file type, 1..3"};
-inline constexpr CommonSlot NormalizedUnits{88, "FFT normalised units"};
-inline constexpr CommonSlot RRITableLeft{89, "FFT RRI table left"};
-inline constexpr CommonSlot RRITableTop{90, "FFT RRI table top"};
-inline constexpr CommonSlot BPTableLeft{113, "FFT BP table left"};
-inline constexpr CommonSlot BPTableTop{114, "FFT BP table top"};
-} // namespace common::fftwindow
+// The slots whose values reading the common file replaces when they lie
+// outside their range (REPAIRED above).
+std::span<const CommonSlot> CommonSlotsRepairedOnReading();
 
 // The slots of one profile page that make up the look of its charts
 // (ChartLook); title is none (index 0) on pages without a title colour.
@@ -159,8 +181,8 @@ struct ChartLookSlots {
 };
 
 // Slots of the display profiles (DesktopSettings), by profile page. A
-// window that keeps choices in CommonSettings declares those slots in its
-// page's namespace too, as CommonSlot.
+// window that keeps choices in CommonSettings has those slots in its page's
+// namespace too, as CommonSlot, from QEN_COMMON_SLOTS above.
 namespace timeview // page 1, Time Diagram
 {
 inline constexpr ProfileSlot RRIColour{1, "RRI"};
@@ -210,14 +232,6 @@ inline constexpr ProfileSlot MeanSDColour{108, "mean +/- std"};
 inline constexpr ProfileSlot SourceColour{109, "time diagram"};
 inline constexpr ProfileSlot SegmentMarksColour{110, "time segments"};
 inline constexpr ProfileSlot SDColour{116, "std"};
-// The window's show flags live in CommonSettings, so they carry over to the
-// next window and the next run.
-inline constexpr CommonSlot ShowMeanSD{9, "segmented statistics: mean +/- std shown"};
-inline constexpr CommonSlot ShowSD{45, "segmented statistics: std shown"};
-inline constexpr CommonSlot ShowMeanPlusSD{148, "segmented statistics: mean + std shown"};
-inline constexpr CommonSlot ShowMean{149, "segmented statistics: mean shown"};
-inline constexpr CommonSlot ShowSource{150, "segmented statistics: time diagram shown"};
-inline constexpr CommonSlot ShowSegmentMarks{151, "segmented statistics: time segments shown"};
 } // namespace segmented
 namespace histogram // page 5
 {
@@ -236,20 +250,6 @@ inline constexpr ProfileSlot Stairs{163, "stairs"};
 inline constexpr ProfileSlot WiderGauss{164, "wider gauss line"};
 inline constexpr ProfileSlot Pattern{165, "bar pattern", 0, true, 0, 7};
 inline constexpr ProfileSlot ShowBars{170, "histogram bars shown"}; // the Bar button and item
-
-// The Histogram window's slots of CommonSettings.
-inline constexpr CommonSlot AllBP{31, "all four blood-pressure histograms shown"};
-inline constexpr CommonSlot Cleared54{54, "histogram: set to 0 on every redraw"};
-inline constexpr CommonSlot ShowGauss{55, "histogram normal curves shown"};
-inline constexpr CommonSlot ShowStatistics{56, "histogram statistics marks shown"};
-inline constexpr CommonSlot ShowGrid{57, "histogram grid shown"};
-inline constexpr CommonSlot Cleared58{58, "histogram: set to 0 on every redraw"};
-inline constexpr CommonSlot RRIClassWidth{59, "RRI class interval, ms x 10000"};
-inline constexpr CommonSlot BarWidthPercent{60, "histogram bar width, %", 100, true, 25, 100};
-inline constexpr CommonSlot BPClassWidth{134, "blood-pressure class interval, mmHg x 10000"};
-inline constexpr CommonSlot ResultsLeft{137, "histogram results grid left"};
-inline constexpr CommonSlot ResultsTop{138, "histogram results grid top"};
-inline constexpr CommonSlot ShowResults{139, "histogram results grid shown"};
 } // namespace histogram
 namespace fft // page 6
 {
@@ -286,17 +286,6 @@ inline constexpr ProfileSlot SourceColour{122, "time diagram"};
 inline constexpr ProfileSlot SegmentColour{123, "segment marks"};
 inline constexpr ProfileSlot WiderPen{131, "wider plot line"};
 inline constexpr ProfileSlot ZoomedColour{140, "analysis-range trend"};
-// What the Trend window shows: slots of CommonSettings (1 = shown), so that
-// the next Trend window starts with them.
-namespace shown
-{
-inline constexpr CommonSlot Whole{48, "trend of the whole file shown"};
-inline constexpr CommonSlot Segmented{49, "segment trends shown"};
-inline constexpr CommonSlot Source{50, "trend time diagram shown"};
-inline constexpr CommonSlot Marks{51, "trend time segments shown"};
-inline constexpr CommonSlot Grid{52, "trend grid shown"};
-inline constexpr CommonSlot Zoomed{53, "trend of the zoomed file shown"};
-} // namespace shown
 } // namespace trend
 namespace ar // page 8, AR Spectrum
 {
@@ -344,14 +333,6 @@ inline constexpr ProfileSlot SD2Colour{66, "SD2"};
 inline constexpr ProfileSlot WiderSD{67, "wider SD line"};
 inline constexpr ProfileSlot EllipseColour{68, "ellipse"};
 inline constexpr ProfileSlot WiderEllipse{69, "wider ellipse line"};
-// The window's switches, kept in CommonSettings.
-inline constexpr CommonSlot PointSize{91, "Poincare point size, pixels", 10, true, 1, 100};
-inline constexpr CommonSlot ShowPoints{92, "Poincare points shown"};
-inline constexpr CommonSlot ShowSlope{93, "Poincare line of identity shown"};
-inline constexpr CommonSlot ShowGrid{94, "Poincare grid shown"};
-inline constexpr CommonSlot AutoScale{96, "Poincare axes automatic"};
-inline constexpr CommonSlot ShowSD{97, "Poincare SD segments shown"};
-inline constexpr CommonSlot ShowEllipse{98, "Poincare ellipse shown"};
 } // namespace poincare
 
 // The chart look of profile page 1..9; null for the pages without charts

@@ -336,6 +336,7 @@ class TAnalysisWindow : public QMainWindow
     // loads them from their slots before Compute and after a profile
     // command (a choice kept in the profile is the new profile's), and
     // stores them after Show; a change through a control writes its slot.
+    // The window declares and sets them; it cannot load or store them.
     WindowChoices& choices() { return choices_; }
     // Controls the measurement mode disables besides the family's commands.
     void LockWhileMeasuring(QWidget* control) { measureLocked_.emplace_back(control); }
@@ -377,7 +378,7 @@ class TAnalysisWindow : public QMainWindow
 
     AnalysisWindowSpec spec_;
     WindowInputs inputs_;
-    WindowChoices choices_;
+    FamilyChoices choices_;
     WindowReport report_;
     QToolBar* toolBar_ = nullptr;
     QWidget* strip_ = nullptr;

@@ -133,14 +133,14 @@ void TDesktopForm::BuildProfilePage(int page, QWidget* sheet)
             auto* box = new QCheckBox(caption, group);
             box->setObjectName(QString::fromLatin1(b.control));
             controls_[b.control] = box;
-            if (b.slot == histogram::RectGradient.index)
+            if (b.slot == histogram::RectGradient)
                 connect(box, &QCheckBox::clicked, this, [this] { CheckRGClick(); });
-            if (b.slot == timeview::GradientVisible.index)
+            if (b.slot == timeview::GradientVisible)
                 connect(box, &QCheckBox::clicked, this, [this](bool on) {
                     if (LivePreview && preview_)
                         preview_->PreviewGradientVisible(on);
                 });
-            if (b.slot == timeview::WiderPen.index)
+            if (b.slot == timeview::WiderPen)
                 connect(box, &QCheckBox::clicked, this, [this](bool on) {
                     if (LivePreview && preview_)
                         preview_->PreviewRRIPenWidth(on ? 2 : 1);
@@ -154,11 +154,11 @@ void TDesktopForm::BuildProfilePage(int page, QWidget* sheet)
             combo->setObjectName(QString::fromLatin1(b.control));
             for (const char* item : ListItems(b.list))
                 combo->addItem(QString::fromUtf8(item));
-            if (b.slot == histogram::Pattern.index)
+            if (b.slot == histogram::Pattern)
                 label->setObjectName(QStringLiteral("Label8"));
             label->setBuddy(combo);
             controls_[b.control] = combo;
-            if (b.slot == timeview::GradientDirection.index)
+            if (b.slot == timeview::GradientDirection)
                 connect(combo, &QComboBox::activated, this, [this](int index) {
                     if (LivePreview && preview_)
                         preview_->PreviewGradientDirection(index);
@@ -317,8 +317,7 @@ void TDesktopForm::FormCreate()
         preview_->PreviewPanelColour(p[timeview::Panel]);
         auto* combo = static_cast<QComboBox*>(control("ComboBox1"));
         const ProfileSlot& direction = timeview::GradientDirection;
-        combo->setCurrentIndex(
-            int(ControlValueFromSlot(*FindSlot(1, direction.index), p[direction])));
+        combo->setCurrentIndex(int(ControlValueFromSlot(*FindSlot(1, direction), p[direction])));
         preview_->PreviewGradientDirection(combo->currentIndex());
     }
 
@@ -366,7 +365,7 @@ void TDesktopForm::ColourButtonClick(const SlotBinding& binding)
 
 void TDesktopForm::ApplyPreview(const SlotBinding& binding, int64_t colour)
 {
-    switch (binding.slot) {
+    switch (binding.slot.index) {
     case timeview::RRIColour.index:
         preview_->PreviewSeriesColour(1, colour);
         break;

@@ -24,13 +24,10 @@ WindowChoices::Choice& WindowChoices::Add()
     return *choices_.back();
 }
 
-WindowChoices::Choice& WindowChoices::AddFlag(bool& value, SlotRecord record, int slot,
-                                              FlagRead read)
+WindowChoices::Choice& WindowChoices::AddFlag(bool& value, FlagRead read)
 {
     Choice& c = Add();
     c.flag_ = &value;
-    c.record_ = record;
-    c.slot_ = slot;
     c.read_ = read == FlagRead::One ? ReadValue([](int64_t v) { return v == 1 ? 1 : 0; })
                                     : ReadValue([](int64_t v) { return v != 0 ? 1 : 0; });
     return c;
@@ -43,13 +40,10 @@ WindowChoices::Choice& WindowChoices::Flag(bool& value)
     return c;
 }
 
-WindowChoices::Choice& WindowChoices::AddValue(int& value, SlotRecord record, int slot,
-                                               ReadValue read)
+WindowChoices::Choice& WindowChoices::AddValue(int& value, ReadValue read)
 {
     Choice& c = Add();
     c.value_ = &value;
-    c.record_ = record;
-    c.slot_ = slot;
     c.read_ = std::move(read);
     return c;
 }
@@ -141,24 +135,39 @@ void WindowChoices::Choice::Put(int v)
         *value_ = v;
 }
 
+void WindowChoices::Choice::Bind(const CommonSlot& slot)
+{
+    record_ = SlotRecord::Common;
+    common_ = slot;
+}
+
+void WindowChoices::Choice::Bind(const ProfileSlot& slot)
+{
+    record_ = SlotRecord::Profile;
+    profile_ = slot;
+}
+
+bool WindowChoices::Choice::HasSlot() const
+{
+    return (record_ == SlotRecord::Profile ? profile_.index : common_.index) != 0;
+}
+
 int64_t& WindowChoices::Choice::Slot() const
 {
-    SlotValues& record =
-        record_ == SlotRecord::Profile
-            ? static_cast<SlotValues&>(DesktopSettings[ValidDesktop(CurrentDesktop)])
-            : static_cast<SlotValues&>(CommonSettings);
-    return record[size_t(slot_)];
+    if (record_ == SlotRecord::Profile)
+        return DesktopSettings[ValidDesktop(CurrentDesktop)][profile_];
+    return CommonSettings[common_];
 }
 
 void WindowChoices::Choice::Read()
 {
-    if (slot_ != 0)
+    if (HasSlot())
         Put(read_(Slot()));
 }
 
 void WindowChoices::Choice::Write() const
 {
-    if (slot_ != 0)
+    if (HasSlot())
         Slot() = Get();
 }
 

@@ -2,13 +2,14 @@
 // A window's choices, each declared once: the value the window computes
 // with, the settings slot that keeps it and the controls that show it
 // (menu items, buttons, a combo box, a spin box). The window family holds
-// each window's choices: Load() reads every value from its slot before the
-// window computes (and again after a profile command); Store() writes every
-// slot after it has shown its results; both check every control from the
-// values. A change the user makes through a control sets the value, writes
-// its slot, brings the choice's other controls in line and then runs the
-// choice's OnChange (usually the window's redraw). Controls are set without
-// running their handlers again.
+// each window's choices as FamilyChoices, and only it loads and stores
+// them: Load() reads every value from its slot before the window computes
+// (and again after a profile command); Store() writes every slot after it
+// has shown its results; both check every control from the values. A
+// window reaches them as WindowChoices, which cannot load or store. A user's
+// change through a control sets the value, writes its slot, brings the
+// choice's other controls in line and then runs its OnChange (usually the
+// window's redraw). Controls are set without running their handlers again.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,12 +68,18 @@ class WindowChoices
         void ShowControls();
         void UserSet(int v);
 
+        void Bind(const CommonSlot& slot);
+        void Bind(const ProfileSlot& slot);
+        bool HasSlot() const;
+
         WindowChoices* owner_ = nullptr;
         bool* flag_ = nullptr;
         int* value_ = nullptr;
-        // The slot: in CommonSettings, or in the current display profile.
+        // The slot: in CommonSettings, or in the current display profile;
+        // none when both are index 0.
         SlotRecord record_ = SlotRecord::Common;
-        int slot_ = 0; // none
+        CommonSlot common_{};
+        ProfileSlot profile_{};
         ReadValue read_;
         std::vector<Mark> marks_;
         QComboBox* combo_ = nullptr;
@@ -82,8 +89,6 @@ class WindowChoices
         bool storeWrites_ = true;
     };
 
-    WindowChoices();
-    ~WindowChoices();
     WindowChoices(const WindowChoices&) = delete;
     WindowChoices& operator=(const WindowChoices&) = delete;
 
@@ -92,12 +97,16 @@ class WindowChoices
     template <SlotRecord R>
     Choice& Flag(bool& value, const SettingSlot<R>& slot, FlagRead read = FlagRead::NonZero)
     {
-        return AddFlag(value, R, slot.index, read);
+        Choice& c = AddFlag(value, read);
+        c.Bind(slot);
+        return c;
     }
     template <SlotRecord R>
     Choice& Value(int& value, const SettingSlot<R>& slot, ReadValue read = Raw())
     {
-        return AddValue(value, R, slot.index, std::move(read));
+        Choice& c = AddValue(value, std::move(read));
+        c.Bind(slot);
+        return c;
     }
     // A flag kept in no slot, only shown by its controls.
     Choice& Flag(bool& value);
@@ -105,11 +114,6 @@ class WindowChoices
     // Both, None of two flags); Store() sets it.
     void Indicator(QAction* action, std::function<bool()> checked);
 
-    // Every value from its slot, and every control from its value.
-    void Load();
-    // Every slot from its value (but those written on change) and every
-    // control from its value.
-    void Store();
     // A value set by the window (a dialog's answer, a menu item that sets
     // two choices): its slot and controls follow, OnChange does not run.
     void Set(int& value, int v);
@@ -126,10 +130,20 @@ class WindowChoices
         };
     }
 
+  protected:
+    // Made only as FamilyChoices.
+    WindowChoices();
+    ~WindowChoices();
+    // Every value from its slot, and every control from its value.
+    void Load();
+    // Every slot from its value (but those written on change) and every
+    // control from its value.
+    void Store();
+
   private:
     Choice& Add();
-    Choice& AddFlag(bool& value, SlotRecord record, int slot, FlagRead read);
-    Choice& AddValue(int& value, SlotRecord record, int slot, ReadValue read);
+    Choice& AddFlag(bool& value, FlagRead read);
+    Choice& AddValue(int& value, ReadValue read);
     void ShowAll();
     void ShowIndicators();
     Choice* Find(const void* value);
@@ -143,6 +157,17 @@ class WindowChoices
     bool showing_ = false; // controls are being set: their signals are ours
     // The receiver of the controls' signals: they stop with the binding.
     std::unique_ptr<QObject> receiver_;
+};
+
+// The choices as the window family holds them: the one place they are
+// loaded and stored (a window that named this class to do it itself would
+// take the life cycle from the family; scripts/check-shape refuses it).
+class FamilyChoices final : public WindowChoices
+{
+  public:
+    FamilyChoices() = default;
+    using WindowChoices::Load;
+    using WindowChoices::Store;
 };
 
 } // namespace qen

@@ -15,26 +15,19 @@
 #include "import/TextConvert.h"
 #include "import/TextLines.h"
 #include "state/DataFileConverters.h"
+#include "support/ConverterFiles.h"
 #include "support/TestEnv.h"
 
 using namespace qen;
 using namespace qen::convert;
 using qen::convert::doubles::ConvertRig;
 using qen::convert::doubles::MemorySettings;
+using qen::test::TextLinesOf;
 
 namespace fs = std::filesystem;
 
 namespace
 {
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    convert::TextLines r(text);
-    while (!r.AtEnd())
-        out.emplace_back(r.Next());
-    return out;
-}
 
 // A Chart export: six head lines, then samples every step seconds with the
 // time and the RRI, SBP and DBP channels. rri[i] is the RRI text of sample
@@ -126,7 +119,7 @@ TEST_F(Converters, ChartWorkedExample)
     ConvertFacts facts;
     ASSERT_FALSE(ConvertChartDataFile(rig.sv, &facts));
     EXPECT_EQ(DataFileName, (dir.path() / "run.VOR").string());
-    EXPECT_EQ(Lines(qen::test::ReadWholeFile(DataFileName)),
+    EXPECT_EQ(TextLinesOf(qen::test::ReadWholeFile(DataFileName)),
               (std::vector<std::string>{"812.00 812.00 120.0000 93.3333 80.0000",
                                         "1602.00 790.00 120.0000 93.3333 80.0000"}));
     ASSERT_EQ(rig.dialog.shown.size(), 1u);
@@ -286,7 +279,7 @@ TEST_F(Converters, ChartBeatsAsThePassWritesThem)
         TImportSettings s;
         c.columns(s);
         const auto conv = ConvertChartText(c.body, 4, s, 1);
-        EXPECT_EQ(Lines(conv.vor), c.vor);
+        EXPECT_EQ(TextLinesOf(conv.vor), c.vor);
     }
     TImportSettings hr;
     ChartColumns(hr);
@@ -492,7 +485,7 @@ TEST(TextConversionPass, WorkedExamples)
         TImportSettings s;
         c.columns(s);
         const auto conv = ConvertTextText(c.body, blanks, s, 1);
-        EXPECT_EQ(Lines(conv.vor), c.vor);
+        EXPECT_EQ(TextLinesOf(conv.vor), c.vor);
     }
     TImportSettings hr;
     TextColumns(hr);
@@ -513,7 +506,7 @@ TEST_F(Converters, TextFileThroughTheFrame)
     rig.dialog.Continue([](auto& c) { TextColumns(c, 11), c.Offset = 2; });
     ConvertFacts facts;
     ASSERT_FALSE(ConvertTextDataFile(rig.sv, &facts));
-    const auto vor = Lines(qen::test::ReadWholeFile(DataFileName));
+    const auto vor = TextLinesOf(qen::test::ReadWholeFile(DataFileName));
     ASSERT_EQ(vor.size(), 40u);
     // Column 12 of a 3-column file became column 3: DBP read as RR here.
     EXPECT_EQ(vor[0], "80 80 120.5000 93.6667 80.2500");

@@ -11,6 +11,7 @@
 #include "import/CsvConvert.h"
 #include "import/TextLines.h"
 #include "state/DataFileConverters.h"
+#include "support/ConverterFiles.h"
 #include "support/GlobalsTest.h"
 #include "support/GoldenFile.h"
 
@@ -18,32 +19,14 @@ using namespace qen;
 using namespace qen::convert;
 using qen::convert::doubles::ConvertRig;
 using qen::convert::doubles::MemorySettings;
+using qen::test::ImportFixture;
+using qen::test::MatchesImportGolden;
+using qen::test::TextLinesOf;
 
 namespace fs = std::filesystem;
 
 namespace
 {
-
-std::string Fixture(const std::string& name)
-{
-    return qen::test::ReadWholeFile((qen::test::TestDataDir() / "import" / name).string());
-}
-
-// A converted file against its golden file in tests/data/import.
-::testing::AssertionResult MatchesGolden(const std::string& file, const std::string& golden)
-{
-    return qen::test::MatchesGoldenFile(qen::test::ReadWholeFile(file),
-                                        qen::test::TestDataDir() / "import" / golden);
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    convert::TextLines r(text);
-    while (!r.AtEnd())
-        out.emplace_back(r.Next());
-    return out;
-}
 
 // Columns of the Nexfin fixtures: time, SBP, DBP, MBP, heart rate, interval.
 void NexfinColumns(TImportSettings& c)
@@ -102,7 +85,7 @@ class CsvConverter : public test::GlobalsTest
 
 TEST_F(CsvConverter, QuotedNexfinFileConvertsToTheExpectedVor)
 {
-    const std::string source = Place("nexfin_quoted.csv", Fixture("nexfin_quoted.csv"));
+    const std::string source = Place("nexfin_quoted.csv", ImportFixture("nexfin_quoted.csv"));
     NexfinSettings.ColRRI = 9; // beyond the file's 6 columns: lowered before the dialog
     rig.dialog.Continue(NexfinColumns);
 
@@ -110,7 +93,7 @@ TEST_F(CsvConverter, QuotedNexfinFileConvertsToTheExpectedVor)
     ASSERT_FALSE(ConvertNexfinDataFile(rig.sv, &facts));
     const std::string vor = (dir.path() / "nexfin_quoted.VOR").string();
     EXPECT_EQ(DataFileName, vor);
-    EXPECT_TRUE(MatchesGolden(vor, "nexfin_quoted.expected.VOR"));
+    EXPECT_TRUE(MatchesImportGolden(vor, "nexfin_quoted.expected.VOR"));
     EXPECT_EQ(facts.linesWritten, 40);
     EXPECT_EQ(facts.linesRead, 41);
 
@@ -148,7 +131,7 @@ TEST_F(CsvConverter, QuotedNexfinFileConvertsToTheExpectedVor)
 
 TEST_F(CsvConverter, UnquotedFileIsRefusedAsNexfinAndConvertsAsExcel)
 {
-    Place("nexfin_unquoted.csv", Fixture("nexfin_unquoted.csv"));
+    Place("nexfin_unquoted.csv", ImportFixture("nexfin_unquoted.csv"));
     const std::string source = DataFileName;
     rig.dialog.Continue(NexfinColumns);
     EXPECT_TRUE(ConvertNexfinDataFile(rig.sv));
@@ -166,7 +149,7 @@ TEST_F(CsvConverter, UnquotedFileIsRefusedAsNexfinAndConvertsAsExcel)
     // The same file opened as MS-Excel.
     ASSERT_FALSE(ConvertExcelDataFile(rig.sv));
     EXPECT_EQ(rig.dialog.shown.at(0).caption, "CSV Data File - " + source);
-    EXPECT_TRUE(MatchesGolden(DataFileName, "nexfin_quoted.expected.VOR"));
+    EXPECT_TRUE(MatchesImportGolden(DataFileName, "nexfin_quoted.expected.VOR"));
     EXPECT_TRUE(rig.settings.values.count(MemorySettings::Key("CSV Format", "RRI column")));
     EXPECT_FALSE(rig.settings.values.count(MemorySettings::Key("Nexfin Format", "RRI column")));
 }
@@ -176,7 +159,7 @@ TEST_F(CsvConverter, ExcelVariants)
     // Independent reference values come from the fixture's own numbers.
     {
         SCOPED_TRACE("semicolons, decimal commas, heart rate, MBP calculated");
-        const std::string text = Fixture("excel_semicolon_hr.csv");
+        const std::string text = ImportFixture("excel_semicolon_hr.csv");
         Place("hr.csv", text);
         rig.dialog.Continue([](TImportSettings& c) {
             ExcelColumns(c);
@@ -185,8 +168,8 @@ TEST_F(CsvConverter, ExcelVariants)
             c.Gain = 5; // not applied to heart rates
         });
         ASSERT_FALSE(ConvertExcelDataFile(rig.sv));
-        const auto vor = Lines(qen::test::ReadWholeFile(DataFileName));
-        const auto src = Lines(text);
+        const auto vor = TextLinesOf(qen::test::ReadWholeFile(DataFileName));
+        const auto src = TextLinesOf(text);
         ASSERT_EQ(vor.size(), src.size() - 3);
         double t = 0;
         for (size_t i = 0; i < vor.size(); ++i) {
@@ -208,7 +191,7 @@ TEST_F(CsvConverter, ExcelVariants)
     }
     {
         SCOPED_TRACE("commas, running time, MBP recorded, CR line ends");
-        const std::string text = Fixture("excel_running_time.csv");
+        const std::string text = ImportFixture("excel_running_time.csv");
         Place("rt.csv", text);
         rig.dialog.Continue([](TImportSettings& c) {
             ExcelColumns(c);
@@ -220,8 +203,8 @@ TEST_F(CsvConverter, ExcelVariants)
             c.EcgFormat = 2;
         });
         ASSERT_FALSE(ConvertExcelDataFile(rig.sv));
-        const auto vor = Lines(qen::test::ReadWholeFile(DataFileName));
-        const auto src = Lines(text);
+        const auto vor = TextLinesOf(qen::test::ReadWholeFile(DataFileName));
+        const auto src = TextLinesOf(text);
         // The first beat only starts the running time.
         ASSERT_EQ(vor.size(), src.size() - 2);
         const auto field = [](const std::string& row, int k) {
@@ -357,7 +340,8 @@ TEST_F(CsvConverter, DialogCycleEdgeCases)
             EXPECT_EQ(DataFileName, (dir.path() / "edge.csv").string());
         } else {
             ASSERT_TRUE(fs::exists(vor));
-            EXPECT_EQ(Lines(qen::test::ReadWholeFile(vor.string())).size(), size_t(c.beatsWritten));
+            EXPECT_EQ(TextLinesOf(qen::test::ReadWholeFile(vor.string())).size(),
+                      size_t(c.beatsWritten));
             EXPECT_EQ(DataFileName, vor.string());
             EXPECT_EQ(r.settings.writes, 8);
         }
@@ -413,7 +397,7 @@ TEST_F(CsvConverter, AnExistingVorFileSurvivesUntilTheNewOneIsComplete)
         Place("rec.csv", SmallExcel(40));
         r.dialog.Continue(ExcelColumns);
         EXPECT_FALSE(ConvertExcelDataFile(r.sv));
-        EXPECT_EQ(Lines(qen::test::ReadWholeFile(vor)).size(), 40u);
+        EXPECT_EQ(TextLinesOf(qen::test::ReadWholeFile(vor)).size(), 40u);
     }
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path()))
@@ -537,7 +521,7 @@ TEST_F(CsvConverter, RowsThatCannotBeBeatsAreReported)
     Place("hr.csv", text);
     rig.dialog.Continue([](TImportSettings& c) { ExcelColumns(c), c.EcgFormat = 1; });
     ASSERT_FALSE(ConvertExcelDataFile(rig.sv));
-    EXPECT_EQ(Lines(qen::test::ReadWholeFile(DataFileName)).size(), 38u);
+    EXPECT_EQ(TextLinesOf(qen::test::ReadWholeFile(DataFileName)).size(), 38u);
     ASSERT_EQ(rig.messages.boxes.size(), 1u);
     EXPECT_EQ(rig.messages.boxes[0].kind, "info");
     EXPECT_EQ(rig.messages.boxes[0].text,

@@ -13,6 +13,7 @@
 #include "import/TextLines.h"
 #include "recording/VorFile.h"
 #include "state/DataFileConverters.h"
+#include "support/ConverterFiles.h"
 #include "support/GoldenFile.h"
 #include "support/TestEnv.h"
 
@@ -20,32 +21,14 @@ using namespace qen;
 using namespace qen::convert;
 using qen::convert::doubles::ConvertRig;
 using qen::convert::doubles::MemorySettings;
+using qen::test::ImportFixture;
+using qen::test::MatchesImportGolden;
+using qen::test::TextLinesOf;
 
 namespace fs = std::filesystem;
 
 namespace
 {
-
-std::string Fixture(const std::string& name)
-{
-    return qen::test::ReadWholeFile((qen::test::TestDataDir() / "import" / name).string());
-}
-
-// A converted file against its golden file in tests/data/import.
-::testing::AssertionResult MatchesGolden(const std::string& file, const std::string& golden)
-{
-    return qen::test::MatchesGoldenFile(qen::test::ReadWholeFile(file),
-                                        qen::test::TestDataDir() / "import" / golden);
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    convert::TextLines r(text);
-    while (!r.AtEnd())
-        out.emplace_back(r.Next());
-    return out;
-}
 
 void Columns(TImportSettings& c, int rri, int sbp, int dbp, int mbp = 0, int markers = 0)
 {
@@ -226,13 +209,13 @@ TEST_F(FinometerConverter, FixturesConvertToTheExpectedVorAndMarkerFiles)
         ResultsDir = (dir.path() / "results").string();
         ConvertRig r;
         const std::string source =
-            Place(std::string(c.file) + ".OUT", Fixture(std::string(c.file) + ".OUT"));
+            Place(std::string(c.file) + ".OUT", ImportFixture(std::string(c.file) + ".OUT"));
         r.dialog.Continue(c.columns);
         ConvertFacts facts;
         ASSERT_FALSE(ConvertFinometerDataFile(r.sv, &facts));
         const std::string vor = (dir.path() / (std::string(c.file) + ".VOR")).string();
         EXPECT_EQ(DataFileName, vor);
-        EXPECT_TRUE(MatchesGolden(vor, std::string(c.file) + ".expected.VOR"));
+        EXPECT_TRUE(MatchesImportGolden(vor, std::string(c.file) + ".expected.VOR"));
         ASSERT_EQ(r.dialog.shown.size(), 1u);
         EXPECT_EQ(r.dialog.shown[0].columns.Offset, c.offset);
         EXPECT_TRUE(r.dialog.shown[0].markerControls);
@@ -241,10 +224,10 @@ TEST_F(FinometerConverter, FixturesConvertToTheExpectedVorAndMarkerFiles)
         const fs::path ema = dir.path() / (std::string(c.file) + ".ema");
         if (c.markers) {
             ASSERT_TRUE(fs::exists(ema));
-            EXPECT_TRUE(MatchesGolden(ema.string(), c.markers));
+            EXPECT_TRUE(MatchesImportGolden(ema.string(), c.markers));
             EXPECT_EQ(facts.markerFileName, ema.string());
             // The file reads back through the program's own marker reader.
-            const EventMarkerData back = ParseEventMarkers(Fixture(c.markers));
+            const EventMarkerData back = ParseEventMarkers(ImportFixture(c.markers));
             EXPECT_EQ(int(back.time.size()), int(EventMarkers.EventMarkerCount));
             for (size_t i = 0; i < back.time.size(); ++i) {
                 EXPECT_NEAR(EventMarkers.EventMarkerTime[i + 1], back.time[i] * 1000, 0.5);
@@ -334,7 +317,7 @@ TEST_F(FinometerConverter, ColumnChecks)
         if (c.box.empty()) {
             EXPECT_FALSE(again);
             EXPECT_TRUE(r.messages.boxes.empty());
-            EXPECT_EQ(Lines(qen::test::ReadWholeFile(DataFileName)).size(), 40u);
+            EXPECT_EQ(TextLinesOf(qen::test::ReadWholeFile(DataFileName)).size(), 40u);
         } else {
             EXPECT_TRUE(again);
             ASSERT_EQ(r.messages.boxes.size(), 1u);
@@ -435,7 +418,7 @@ TEST_F(FinometerConverter, BeatsAsThePassWritesThem)
         TImportSettings s;
         c.columns(s);
         const auto conv = ConvertFinometerText(c.body, blanks, s, 1);
-        EXPECT_EQ(Lines(conv.vor), c.vor);
+        EXPECT_EQ(TextLinesOf(conv.vor), c.vor);
         std::vector<std::string> markers;
         for (const auto& m : conv.markers)
             markers.push_back(FormatGeneral(m.timeMs) + " " + m.text);
@@ -466,7 +449,7 @@ TEST_F(FinometerConverter, AHundredMarkersAreKeptTheHundredAndFirstDropsThemAll)
         fs::remove(dir.path() / "markers.ema");
         r.dialog.Continue([](auto& c) { Columns(c, 2, 3, 4, 0, 5); });
         ASSERT_FALSE(ConvertFinometerDataFile(r.sv));
-        EXPECT_EQ(Lines(qen::test::ReadWholeFile(DataFileName)).size(), size_t(n + 20));
+        EXPECT_EQ(TextLinesOf(qen::test::ReadWholeFile(DataFileName)).size(), size_t(n + 20));
         const fs::path ema = dir.path() / "markers.ema";
         if (n == 100) {
             EXPECT_TRUE(r.messages.boxes.empty());

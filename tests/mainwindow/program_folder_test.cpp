@@ -23,6 +23,7 @@
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFiles.h"
 #include "settings/SystemSettings.h"
+#include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "support/TestEnv.h"
 
@@ -156,7 +157,7 @@ TEST_F(InstalledProgram, FirstStartMakesThePerUserFolderQuietly)
     }
 
     // Exit with saving: the per-user folder takes the changes.
-    CommonSettings[5] = 77;
+    CommonSettings[common::SegmentLength] = 77;
     ResultsDir = Own("QENsamples").string();
     ShutDownData();
     EXPECT_EQ(Changes(before, Snapshot(shipped)), "");
@@ -171,7 +172,7 @@ TEST_F(InstalledProgram, FirstStartMakesThePerUserFolderQuietly)
     ResetGlobals();
     StartUpData('c', shipped.string());
     EXPECT_EQ(ProgramDir, PerUserProgramDir());
-    EXPECT_EQ(CommonSettings[5], 77);
+    EXPECT_EQ(CommonSettings[common::SegmentLength], 77);
     EXPECT_EQ(test::ReadWholeFile(Own("QENsamples/QEN-Quilmeria_example.ema").string()),
               "1000\tMine\r\n");
     EXPECT_TRUE(tp.prompts.shown.empty());

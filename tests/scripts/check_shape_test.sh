@@ -3,10 +3,18 @@
 # the line, on each breach planted into a copy of them: an include against
 # the layers, a window naming a global of the recording, the edition or the
 # results folder, and a settings record indexed by a bare slot number,
-# directly, through a name bound to it or through a parameter of its type.
-#   check_shape_test.sh SOURCE_DIR
+# directly, through a name bound to it or through a parameter of its type,
+# the values by number taken outside the settings files, a slot made outside
+# state/SettingsSlots.h, and a window loading or storing its choices through
+# the family's class. The breaches the build refuses (a record indexed by a
+# number, a cast, a named constant, a slot's index or the other record's
+# slot; a window calling Load() or Store() on its choices) are planted into a
+# copy of a window's source compiled as the build compiles it: the compiler
+# must refuse each, naming the planted line.
+#   check_shape_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$(realpath "$1")
+build_dir=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -55,3 +63,86 @@ plant "a slot by number through a parameter of the record's type" src/spectra/fo
   "$(printf 'namespace qen {\nint64_t PlantedParameter(const ProfileRecord& profile)\n{\n    return profile[150];\n}\n}')" 'profile[150]'
 plant "a slot by number through a parameter of the record template" src/statistics/forms/TTrendForm.cpp \
   "$(printf 'namespace qen {\nint64_t PlantedTemplate(SettingsRecord<SlotRecord::Common>& common)\n{\n    return common[22];\n}\n}')" 'common[22]'
+plant "the values by number outside the settings files" src/plots/forms/TScatForm.cpp \
+  'namespace qen { int64_t PlantedFileValues() { return CommonSettings.FileValues()[55]; } }' 'FileValues()[55]'
+plant "a slot made outside the slot table" src/statistics/forms/TStatForm.cpp \
+  'namespace qen { int64_t PlantedMadeSlot() { return CommonSettings[CommonSlot{55, "mine"}]; } }' 'CommonSlot{55'
+plant "a window loading its choices through the family's class" src/plots/forms/TScatForm.cpp \
+  "$(printf 'namespace qen {\nstruct PlantedWindow : TScatForm {\n    void Reload() { static_cast<FamilyChoices&>(choices()).Load(); }\n};\n}')" 'FamilyChoices&'
+
+# Compiles a copy of a source of the program, as the build compiles the
+# source (its compile_commands.json), syntax only; prints what the compiler
+# says and returns its status.
+compile_copy() {
+  local file=$1 copy=$2
+  python3 - "$build_dir/compile_commands.json" "$source_dir/$file" "$copy" <<'PY'
+import json, os, shlex, subprocess, sys
+db, source, copy = sys.argv[1:4]
+for entry in json.load(open(db)):
+    if entry["file"] != source:
+        continue
+    args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    kept, skip = [], False
+    for a in args:
+        if skip:
+            skip = False
+        elif a == "-o":
+            skip = True
+        elif a not in ("-c", source):
+            kept.append(a)
+    # The compiler's words in English, whatever the locale of the run.
+    env = dict(os.environ, LC_ALL="C", LANGUAGE="")
+    run = subprocess.run(kept + ["-fsyntax-only", copy], cwd=entry["directory"],
+                         capture_output=True, text=True, env=env)
+    sys.stdout.write(run.stdout + run.stderr)
+    sys.exit(run.returncode)
+sys.exit("not in the build's compile commands: " + source)
+PY
+}
+
+# Appends text to a copy of a source, which must then not compile, the
+# compiler naming the planted line (the last one holding needle).
+window=src/plots/forms/TScatForm.cpp
+mkdir -p "$work/compile"
+refused() {
+  local what=$1 text=$2 needle=$3
+  local copy=$work/compile/Planted.cpp line
+  cp "$source_dir/$window" "$copy"
+  printf '%s\n' "$text" >>"$copy"
+  line=$(grep -nF -- "$needle" "$copy" | tail -1 | cut -d: -f1)
+  if compile_copy "$window" "$copy" >"$work/out" 2>&1; then
+    fail "$what: the build accepts it"
+  fi
+  grep -qE "Planted\.cpp:$line:[0-9]+: error" "$work/out" ||
+    fail "$what: the error does not name line $line: $(head -c 3000 "$work/out")"
+  echo "ok: $what"
+}
+
+# The copy compiles with a named slot: what the compiler refuses below is the
+# breach, not the copy.
+cp "$source_dir/$window" "$work/compile/Allowed.cpp"
+printf '%s\n' 'namespace qen { int64_t PlantedNamed() { return CommonSettings[common::SegmentLength]; } }' \
+  >>"$work/compile/Allowed.cpp"
+compile_copy "$window" "$work/compile/Allowed.cpp" >"$work/out" 2>&1 ||
+  fail "a copy of $window with a named slot does not compile: $(head -c 3000 "$work/out")"
+echo "ok: a named slot compiles"
+
+refused "a slot's index as a record index" \
+  "$(printf 'namespace qen {\nint64_t PlantedIndex()\n{\n    const CommonSlot& slot = common::SegmentLength;\n    return CommonSettings[slot.index];\n}\n}')" \
+  'CommonSettings[slot.index]'
+refused "a cast number as a record index" \
+  'namespace qen { int64_t PlantedCast() { return CommonSettings[size_t(55)]; } }' '[size_t(55)]'
+refused "a named integer constant as a record index" \
+  "$(printf 'namespace qen {\nconstexpr size_t PlantedSlotNumber = 55;\nint64_t PlantedConstant(int d)\n{\n    return DesktopSettings[size_t(d)][PlantedSlotNumber];\n}\n}')" \
+  '[PlantedSlotNumber]'
+refused "a braced number as a record index" \
+  'namespace qen { int64_t PlantedBraced() { return CommonSettings[{55}]; } }' '[{55}]'
+refused "a common slot indexing a display profile" \
+  'namespace qen { int64_t PlantedOther(int d) { return DesktopSettings[size_t(d)][common::SegmentLength]; } }' \
+  '[common::SegmentLength]'
+refused "a window loading its choices" \
+  "$(printf 'namespace qen {\nstruct PlantedWindow : TScatForm {\n    void Reload() { choices().Load(); }\n};\n}')" \
+  'choices().Load()'
+refused "a window storing its choices" \
+  "$(printf 'namespace qen {\nstruct PlantedWindow : TScatForm {\n    void Keep() { choices().Store(); }\n};\n}')" \
+  'choices().Store()'

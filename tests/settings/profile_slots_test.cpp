@@ -20,10 +20,11 @@ TEST(ProfileSlots, EveryPageOwnsDistinctSlots)
         }
         EXPECT_FALSE(ProfilePageSlots(page).empty());
         for (const SlotBinding& b : ProfilePageSlots(page)) {
-            EXPECT_GE(b.slot, 1);
-            EXPECT_LE(b.slot, SettingsSlots);
-            EXPECT_TRUE(seen.insert(b.slot).second) << "slot " << b.slot << " on two pages";
-            EXPECT_FALSE(neverWritten.count(b.slot)) << "slot " << b.slot;
+            const int slot = b.slot.index;
+            EXPECT_GE(slot, 1);
+            EXPECT_LE(slot, SettingsSlots);
+            EXPECT_TRUE(seen.insert(slot).second) << "slot " << slot << " on two pages";
+            EXPECT_FALSE(neverWritten.count(slot)) << "slot " << slot;
             EXPECT_EQ(b.kind == SlotKind::Colour, b.button != nullptr);
             EXPECT_EQ(b.kind == SlotKind::Index, b.list != ChoiceList::None);
         }
@@ -36,30 +37,30 @@ TEST(ProfileSlots, EveryPageOwnsDistinctSlots)
 TEST(ProfileSlots, ReadAndStoreNormaliseFlagsAndIndexes)
 {
     ProfileRecord profile{};
-    profile[1] = clMenu; // system colour kept raw
-    profile[10] = 5;     // flag other than 0/1: unchecked
-    profile[11] = 1;     // checked
-    profile[46] = 99;    // index beyond the direction list: no item
-    profile[47] = -1;    // flag
-    profile[6] = 12345;  // no page writes it
+    profile[timeview::RRIColour] = clMenu;     // system colour kept raw
+    profile[timeview::NoBack] = 5;             // flag other than 0/1: unchecked
+    profile[timeview::GradientVisible] = 1;    // checked
+    profile[timeview::GradientDirection] = 99; // index beyond the direction list: no item
+    profile[timeview::WiderPen] = -1;          // flag
+    profile[timeview::Title] = 12345;          // no page writes it
     const auto values = ReadProfilePage(profile, 1);
     const auto& rows = ProfilePageSlots(1);
     for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(rows[i].slot);
-        switch (rows[i].slot) {
-        case 1:
+        SCOPED_TRACE(rows[i].slot.index);
+        switch (rows[i].slot.index) {
+        case timeview::RRIColour.index:
             EXPECT_EQ(values[i], clMenu);
             break;
-        case 10:
+        case timeview::NoBack.index:
             EXPECT_EQ(values[i], 0);
             break;
-        case 11:
+        case timeview::GradientVisible.index:
             EXPECT_EQ(values[i], 1);
             break;
-        case 46:
+        case timeview::GradientDirection.index:
             EXPECT_EQ(values[i], -1);
             break;
-        case 47:
+        case timeview::WiderPen.index:
             EXPECT_EQ(values[i], 0);
             break;
         default:
@@ -68,11 +69,12 @@ TEST(ProfileSlots, ReadAndStoreNormaliseFlagsAndIndexes)
     }
     ProfileRecord stored = profile;
     StoreProfilePage(stored, 1, values);
-    EXPECT_EQ(stored[10], 0);
-    EXPECT_EQ(stored[46], -1);
-    EXPECT_EQ(stored[1], clMenu);
-    EXPECT_EQ(stored[6], 12345);
-    EXPECT_EQ(stored[102], profile[102]); // another page's slot
+    EXPECT_EQ(stored[timeview::NoBack], 0);
+    EXPECT_EQ(stored[timeview::GradientDirection], -1);
+    EXPECT_EQ(stored[timeview::RRIColour], clMenu);
+    EXPECT_EQ(stored[timeview::Title], 12345);
+    EXPECT_EQ(stored[segmented::Look.plotBack],
+              profile[segmented::Look.plotBack]); // another page's slot
 }
 
 TEST(ProfileSlots, ValidDesktop)

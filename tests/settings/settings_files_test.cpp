@@ -72,18 +72,19 @@ TEST(SettingsTemplates, ProfilesHoldValuesTheirSlotsAllow)
                              "qzQENpre.qwd", "qzQENcus.qwd"}) {
         SCOPED_TRACE(name);
         const ProfileRecord p = ReadTemplate(name);
+        const SlotValues& v = p.FileValues();
         for (int s : flags)
-            EXPECT_TRUE(p[s] == 0 || p[s] == 1) << "flag slot " << s;
+            EXPECT_TRUE(v[s] == 0 || v[s] == 1) << "flag slot " << s;
         for (int s : directions)
-            EXPECT_TRUE(p[s] >= 0 && p[s] <= 6) << "direction slot " << s;
+            EXPECT_TRUE(v[s] >= 0 && v[s] <= 6) << "direction slot " << s;
         for (int s : patterns)
-            EXPECT_TRUE(p[s] >= 0 && p[s] <= 7) << "pattern slot " << s;
+            EXPECT_TRUE(v[s] >= 0 && v[s] <= 7) << "pattern slot " << s;
         for (int s : colours)
-            EXPECT_TRUE(p[s] >= 0 && p[s] <= 0xFFFFFF) << "colour slot " << s;
+            EXPECT_TRUE(v[s] >= 0 && v[s] <= 0xFFFFFF) << "colour slot " << s;
         // Lines a reader can tell apart from their background.
         EXPECT_NE(p[timeview::RRIColour], p[timeview::PlotBack]);
-        EXPECT_NE(p[198], p[207]);
-        EXPECT_NE(p[78], p[80]);
+        EXPECT_NE(p[ar::Line], p[ar::Look.plotBack]);
+        EXPECT_NE(p[fft::LineColour], p[fft::Look.plotBack]);
     }
 }
 
@@ -120,10 +121,12 @@ TEST(SettingsTemplates, CommonSettingsAreUsableDefaults)
                                                               {142, 143},
                                                               {144, 145},
                                                               {146, 147}})
-            EXPECT_LT(c[lo], c[hi]) << "slots " << lo << ", " << hi;
-        EXPECT_EQ(c[71], 4000);                 // n.u. base from 0.04 Hz
-        EXPECT_TRUE(c[14] >= 1 && c[14] <= 3);  // spectrum type
-        EXPECT_TRUE(c[15] >= 0 && c[15] <= 11); // window function
+            EXPECT_LT(c.FileValues()[lo], c.FileValues()[hi]) << "slots " << lo << ", " << hi;
+        EXPECT_EQ(c[common::NuLowLimit], 4000); // n.u. base from 0.04 Hz
+        const int64_t type = c[common::fftwindow::SpectrumType];
+        EXPECT_TRUE(type >= 1 && type <= 3);
+        const int64_t window = c[common::fftwindow::WindowIndex];
+        EXPECT_TRUE(window >= 0 && window <= 11);
     }
 }
 
@@ -164,10 +167,10 @@ TEST_F(SettingsFiles, LoadAndSaveRoundTripEveryFile)
         EXPECT_TRUE(problems.Empty()) << problems.MessageText();
         for (int p = 1; p <= 3; ++p)
             for (int k = 1; k <= SettingsSlots; ++k)
-                ASSERT_EQ(DesktopSettings[p][k], profileValue(p)(k)) << p << "/" << k;
+                ASSERT_EQ(DesktopSettings[p].FileValues()[k], profileValue(p)(k)) << p << "/" << k;
         for (int k = 1; k <= SettingsSlots; ++k)
             if (k != 47) {
-                ASSERT_EQ(CommonSettings[k], commonValue(k)) << k;
+                ASSERT_EQ(CommonSettings.FileValues()[k], commonValue(k)) << k;
             }
     }
 
@@ -309,12 +312,12 @@ TEST_F(SettingsFiles, DamagedFilesFallBackToTheTemplate)
         else
             EXPECT_NE(problems.MessageText().find(path), std::string::npos);
         for (int s : c.fromTemplate)
-            EXPECT_EQ(CommonSettings[s], tmpl[s]) << "slot " << s;
+            EXPECT_EQ(CommonSettings.FileValues()[s], tmpl.FileValues()[s]) << "slot " << s;
         for (int s : c.fromFile)
-            EXPECT_EQ(CommonSettings[s], fileValue(s)) << "slot " << s;
+            EXPECT_EQ(CommonSettings.FileValues()[s], fileValue(s)) << "slot " << s;
         EXPECT_EQ(CommonSettings[common::SegmentedAutoScale], 0);
     }
-    EXPECT_EQ(CommonSettings[11], -12);
+    EXPECT_EQ(CommonSettings.FileValues()[11], -12);
 }
 
 TEST_F(SettingsFiles, NoFileAndNoTemplateGivesBuiltInValues)
@@ -326,8 +329,8 @@ TEST_F(SettingsFiles, NoFileAndNoTemplateGivesBuiltInValues)
     EXPECT_EQ(problems.Items()[0].kind, SettingsProblem::Kind::Missing);
     EXPECT_EQ(problems.Items()[1].kind, SettingsProblem::Kind::Missing);
     EXPECT_EQ(DesktopSettings[1][timeview::RRIColour], 0);
-    // Slots with a fixed range still get a usable value.
-    for (const CommonSlot& r : CommonSlots()) {
+    // Slots that reading repairs still get a usable value.
+    for (const CommonSlot& r : CommonSlotsRepairedOnReading()) {
         if (r.checked) {
             EXPECT_TRUE(CommonSettings[r] >= r.min && CommonSettings[r] <= r.max) << r.index;
         }
@@ -353,12 +356,13 @@ TEST_F(SettingsFiles, InstallCopiesExactly250Lines)
 
     // An installed short template reads without complaint; its empty lines are 0.
     SettingsProblems problems;
-    DesktopSettings[3][250] = 9;
+    SlotValues& custom = DesktopSettings[3].FileValues();
+    custom[250] = 9;
     LoadDesktop("QENcustom.cfg", 3, &problems);
     EXPECT_TRUE(problems.Empty()) << problems.MessageText();
-    EXPECT_EQ(DesktopSettings[3][200], 200);
-    EXPECT_EQ(DesktopSettings[3][201], 0);
-    EXPECT_EQ(DesktopSettings[3][250], 0);
+    EXPECT_EQ(custom[200], 200);
+    EXPECT_EQ(custom[201], 0);
+    EXPECT_EQ(custom[250], 0);
 
     // A longer template is cut at 250 lines.
     dir.write("QENcommon.qwd", SlotText([](int k) { return k; }) + "251\r\n252\r\n");

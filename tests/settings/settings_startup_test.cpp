@@ -78,10 +78,10 @@ TEST_F(SettingsStartup, DamagedFilesGiveOneMessageNamingThem)
     ASSERT_TRUE(ReadSlotFile(File("QENstandard.qwd"), standard));
     ASSERT_TRUE(ReadSlotFile(File("QENcustom.qwd"), custom));
     ASSERT_TRUE(ReadSlotFile(File("QENcommon.qwd"), common));
-    EXPECT_EQ(DesktopSettings[1], standard.values);
-    EXPECT_EQ(DesktopSettings[3], custom.values);
+    EXPECT_EQ(DesktopSettings[1].FileValues(), standard.values);
+    EXPECT_EQ(DesktopSettings[3].FileValues(), custom.values);
     common.values[47] = 0;
-    EXPECT_EQ(CommonSettings, common.values);
+    EXPECT_EQ(CommonSettings.FileValues(), common.values);
     EXPECT_EQ(CurrentDesktop, 1);
     EXPECT_EQ(TextFormatExt, "TXT");
     // Missing files were put back.

@@ -151,23 +151,27 @@ TEST(LogoCurve, FlatLineWithOneBeat)
 
 TEST(TimeDomainStyle, ProfileAndCommonSlotsMapToTheView)
 {
+    // By number, as a settings file holds them: the view reads the slots the
+    // files give these meanings.
     ProfileRecord p{};
     CommonRecord c{};
+    SlotValues& pv = p.FileValues();
+    SlotValues& cv = c.FileValues();
     for (int s = 1; s <= SettingsSlots; ++s)
-        p[size_t(s)] = RgbToColor(uint8_t(s), uint8_t(s * 2), uint8_t(s * 3));
-    p[10] = 1;
-    p[11] = 2; // only 1 means on
-    p[46] = 4;
-    p[47] = 1;
-    c[1] = 7; // any non-zero shows segments
-    c[3] = 400;
-    c[4] = 1400;
-    c[5] = 60;
-    c[8] = 0;
-    c[85] = 1;
-    c[100] = 40;
-    c[101] = 200;
-    c[102] = 1;
+        pv[size_t(s)] = RgbToColor(uint8_t(s), uint8_t(s * 2), uint8_t(s * 3));
+    pv[10] = 1;
+    pv[11] = 2; // only 1 means on
+    pv[46] = 4;
+    pv[47] = 1;
+    cv[1] = 7; // any non-zero shows segments
+    cv[3] = 400;
+    cv[4] = 1400;
+    cv[5] = 60;
+    cv[8] = 0;
+    cv[85] = 1;
+    cv[100] = 40;
+    cv[101] = 200;
+    cv[102] = 1;
     const TimeDomainStyle s = TimeDomainStyleFrom(p, c);
     EXPECT_EQ(s.rri, RgbToColor(1, 2, 3));
     EXPECT_EQ(s.sbp, RgbToColor(12, 24, 36));
@@ -202,8 +206,8 @@ TEST(TimeDomainStyle, ProfileAndCommonSlotsMapToTheView)
     EXPECT_EQ(s.segmentLength, 60);
     EXPECT_EQ(ManualIncrement(400, 1400), 200);
 
-    c[85] = 2; // grid only for exactly 1
-    p[47] = 0;
+    cv[85] = 2; // grid only for exactly 1
+    pv[47] = 0;
     const TimeDomainStyle t = TimeDomainStyleFrom(p, c);
     EXPECT_FALSE(t.showGrid);
     EXPECT_EQ(t.penWidth, 1);

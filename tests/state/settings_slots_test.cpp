@@ -57,7 +57,7 @@ TEST(SettingsSlots, ChartLookOfEveryPageMatchesItsControls)
 {
     ProfileRecord profile{};
     for (int s = 1; s <= SettingsSlots; ++s)
-        profile[size_t(s)] = 0x010203 * s % 0xFFFFFF;
+        profile.FileValues()[size_t(s)] = 0x010203 * s % 0xFFFFFF;
     for (int page = 1; page <= ProfilePageCount; ++page) {
         SCOPED_TRACE(page);
         const ChartLookSlots* slots = ChartLookSlotsOfPage(page);
@@ -67,7 +67,7 @@ TEST(SettingsSlots, ChartLookOfEveryPageMatchesItsControls)
         }
         ASSERT_NE(slots, nullptr);
         // The slot of the control with this caption (and kind).
-        auto slotOf = [&](const char* caption, SlotKind kind) -> std::optional<int> {
+        auto slotOf = [&](const char* caption, SlotKind kind) -> std::optional<ProfileSlot> {
             for (const SlotBinding& b : ProfilePageSlots(page))
                 if (std::string(b.caption) == caption && b.kind == kind)
                     return b.slot;
@@ -76,16 +76,16 @@ TEST(SettingsSlots, ChartLookOfEveryPageMatchesItsControls)
         auto colourOf = [&](const char* caption) {
             const auto slot = slotOf(caption, SlotKind::Colour);
             EXPECT_TRUE(slot) << caption;
-            return slot ? ColorSetting(profile[size_t(*slot)]) : 0u;
+            return slot ? ColorSetting(profile[*slot]) : 0u;
         };
         const auto noBack = slotOf("No B&ack", SlotKind::Flag);
         const auto gradient = slotOf("Gradient &Visible", SlotKind::Flag);
         const auto direction = slotOf("Direction:", SlotKind::Index);
         ASSERT_TRUE(noBack && gradient && direction);
 
-        profile[size_t(*noBack)] = 1;
-        profile[size_t(*gradient)] = 0;
-        profile[size_t(*direction)] = 5;
+        profile[*noBack] = 1;
+        profile[*gradient] = 0;
+        profile[*direction] = 5;
         ChartLook look = ReadChartLook(profile, *slots);
         EXPECT_EQ(look.panel, colourOf("Pa&nel"));
         EXPECT_EQ(look.plotBack, colourOf("Plot&Back"));
@@ -106,8 +106,8 @@ TEST(SettingsSlots, ChartLookOfEveryPageMatchesItsControls)
         }
 
         // Only exactly 1 turns a flag on.
-        profile[size_t(*noBack)] = 2;
-        profile[size_t(*gradient)] = 1;
+        profile[*noBack] = 2;
+        profile[*gradient] = 1;
         look = ReadChartLook(profile, *slots);
         EXPECT_FALSE(look.backTransparent);
         EXPECT_TRUE(look.gradientVisible);
@@ -135,9 +135,9 @@ TEST(SettingsSlots, TimeDiagramNamesMatchThePageOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        const SlotBinding* b = FindSlot(1, c.slot.index);
+        const SlotBinding* b = FindSlot(1, c.slot);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(std::string(b->caption), c.caption);
     }
-    EXPECT_EQ(FindSlot(1, timeview::Title.index), nullptr);
+    EXPECT_EQ(FindSlot(1, timeview::Title), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "support/WindowTestFixture.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "support/ControlWalker.h"
+#include "support/PdfTools.h"
 #include "window/AnalysisWindow.h"
 
 namespace qen::test
@@ -120,6 +122,23 @@ std::string WindowTest::SaveResults(TAnalysisWindow* w, const std::string& name)
     tp.files.Pick(QString::fromStdString(out));
     Click(w->toolButton(QStringLiteral("sbSaveAs")));
     return ReadWholeFile(out);
+}
+
+QString WindowTest::PrintReport(TAnalysisWindow* w, int format, const std::string& name)
+{
+    ReportFormat = format;
+    const QString pdf = QString::fromStdString(File(name));
+    {
+        PrinterToFile printer(pdf);
+        Click(w->toolButton(QStringLiteral("sbprint")));
+    }
+    const PdfInfo info = ReadPdfInfo(pdf);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_NEAR(info.height, format == 0 ? 842.0 : 792.0, 1.0); // points
+    if (const QByteArray keep = qgetenv("QEN_REPORT_EXAMPLE_DIR"); !keep.isEmpty())
+        std::filesystem::copy_file(File(name), std::filesystem::path(keep.toStdString()) / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    return pdf;
 }
 
 } // namespace qen::test

@@ -68,6 +68,11 @@ class WindowTest : public ::testing::Test
     static void Click(QAbstractButton* b);
     // Save As through the window's button into the test's folder; the file's text.
     std::string SaveResults(TAnalysisWindow* w, const std::string& name);
+    // The report printed with the window's Print button on paper format
+    // (0 A4, 1 Letter) into the test's folder: one page of that paper's
+    // height (a failure otherwise), copied into QEN_REPORT_EXAMPLE_DIR when
+    // that is set. The PDF's path.
+    QString PrintReport(TAnalysisWindow* w, int format, const std::string& name);
 
     std::string File(const std::string& name) const { return (dir.path() / name).string(); }
 

@@ -27,14 +27,14 @@ void FillProfiles()
 {
     for (int p = 1; p <= ProfileCount; ++p)
         for (int s = 1; s <= SettingsSlots; ++s)
-            DesktopSettings[p][s] = 100000 * p + s;
+            DesktopSettings[p].FileValues()[s] = 100000 * p + s;
     for (int page = 1; page <= ProfilePageCount; ++page)
         for (const SlotBinding& b : ProfilePageSlots(page))
             for (int p = 1; p <= ProfileCount; ++p) {
                 if (b.kind == SlotKind::Flag)
-                    DesktopSettings[p][b.slot] = (b.slot + p) % 2;
+                    DesktopSettings[p][b.slot] = (b.slot.index + p) % 2;
                 if (b.kind == SlotKind::Index)
-                    DesktopSettings[p][b.slot] = (b.slot + p) % 5;
+                    DesktopSettings[p][b.slot] = (b.slot.index + p) % 5;
             }
 }
 
@@ -65,7 +65,7 @@ void EditPage(TDesktopForm& form, TestPlatform& tp, int page)
         QWidget* w = form.control(b.control);
         switch (b.kind) {
         case SlotKind::Colour:
-            tp.files.colours.push_back(QColor(b.slot % 256, 7, 9));
+            tp.files.colours.push_back(QColor(b.slot.index % 256, 7, 9));
             form.ColourButtonClick(b);
             break;
         case SlotKind::Flag:
@@ -135,15 +135,16 @@ TEST_F(DesktopsTest, OkWritesExactlyThePageShown)
         RunPreferences(page, {}, {});
         std::set<int> pageSlots;
         for (const SlotBinding& b : ProfilePageSlots(page))
-            pageSlots.insert(b.slot);
+            pageSlots.insert(b.slot.index);
         for (int p = 1; p <= ProfileCount; ++p)
             for (int s = 1; s <= SettingsSlots; ++s) {
                 const bool shouldChange = (p == 3 && pageSlots.count(s));
+                const int64_t now = DesktopSettings[p].FileValues()[s];
+                const int64_t was = before[p].FileValues()[s];
                 if (shouldChange)
-                    EXPECT_NE(DesktopSettings[p][s], before[p][s]) << "slot " << s;
+                    EXPECT_NE(now, was) << "slot " << s;
                 else
-                    EXPECT_EQ(DesktopSettings[p][s], before[p][s])
-                        << "profile " << p << " slot " << s;
+                    EXPECT_EQ(now, was) << "profile " << p << " slot " << s;
             }
     }
 }
@@ -253,9 +254,9 @@ TEST_F(DesktopsTest, LivePreviewOnlyUnderCustomOnTheTimeDiagramPage)
                                             "panel=" + std::to_string(0x445566), "direction=4"}));
         preview.calls.clear();
         // A cancelled colour dialog still applies the (unchanged) colour.
-        form.ColourButtonClick(*FindSlot(1, 1));
-        form.ColourButtonClick(*FindSlot(1, 3));   // Plot back: no immediate effect
-        form.ColourButtonClick(*FindSlot(5, 150)); // other pages never preview
+        form.ColourButtonClick(*FindSlot(1, timeview::RRIColour));
+        form.ColourButtonClick(*FindSlot(1, timeview::PlotBack));   // no immediate effect
+        form.ColourButtonClick(*FindSlot(5, histogram::BarColour)); // other pages never preview
         static_cast<QCheckBox*>(form.control("CheckWiderPen"))->click();
         return PressCancel(d);
     });
@@ -271,7 +272,7 @@ TEST_F(DesktopsTest, LivePreviewOnlyUnderCustomOnTheTimeDiagramPage)
     preview.calls.clear();
     CurrentDesktop = 1;
     tp.dialogs.Then([&](QDialog& d) {
-        form.ColourButtonClick(*FindSlot(1, 1));
+        form.ColourButtonClick(*FindSlot(1, timeview::RRIColour));
         return PressCancel(d);
     });
     RunPreferences(1, {}, {});
@@ -280,7 +281,7 @@ TEST_F(DesktopsTest, LivePreviewOnlyUnderCustomOnTheTimeDiagramPage)
 
 TEST_F(DesktopsTest, RectGradientDisablesThePattern)
 {
-    DesktopSettings[3][162] = 1;
+    DesktopSettings[3][histogram::RectGradient] = 1;
     form.FillPage(5, DesktopSettings[3]);
     EXPECT_FALSE(form.control("ComboPattern")->isEnabled());
     static_cast<QCheckBox*>(form.control("CheckRG"))->click();

@@ -93,7 +93,7 @@ class WindowChoicesTest : public test::GlobalsTest
     }
 
     QWidget window;
-    WindowChoices choices;
+    FamilyChoices choices;
     bool flag = false;
     int type = 1, index = 10, changes = 0;
     QToolButton* flagButton = nullptr;
@@ -192,7 +192,7 @@ TEST_F(WindowChoicesTest, AProfileFlagLivesInTheCurrentProfileAndASessionFlagNow
     constexpr ProfileSlot GridSlot = segmented::GridShown;
     constexpr CommonSlot SameNumber = common::SpectrumGrid;
     static_assert(GridSlot.index == SameNumber.index);
-    WindowChoices more;
+    FamilyChoices more;
     bool grid = false, session = false;
     auto* gridItem = new QAction(&window);
     gridItem->setCheckable(true);

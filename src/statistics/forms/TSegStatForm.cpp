@@ -201,7 +201,13 @@ TSegStatForm::TSegStatForm(QWidget* parent) : TAnalysisWindow(SegmentedSpec(), p
     // After the PP button, as wide as its caption, ending before the window buttons.
     const int checkWidth = CheckSGAuto->sizeHint().width();
     CheckSGAuto->setGeometry(WindowButtonsLeft - 1 - checkWidth, 4, checkWidth, 22);
-    connect(CheckSGAuto, &QCheckBox::clicked, this, &TSegStatForm::CheckSGAutoClick);
+    // Every start of the program begins with fixed axes (the common file's
+    // reading clears the slot); only the user's click writes it.
+    choices()
+        .Flag(autoScale_, common::SegmentedAutoScale, WindowChoices::FlagRead::One)
+        .WrittenOnChange()
+        .Button(CheckSGAuto)
+        .OnChange([this] { Show(); });
 
     // The charts: RRI above, the blood-pressure series below.
     for (Chart** c : {&ChartEBars, &Chart2}) {
@@ -528,8 +534,7 @@ void TSegStatForm::ScaleValueAxes()
 {
     const ValueAxes& axes = inputs().axes;
     const AnalysisInput& a = inputs().analysis;
-    const bool automatic = CommonSettings[common::SegmentedAutoScale] == 1;
-    CheckSGAuto->setChecked(automatic);
+    const bool automatic = autoScale_;
     const int bp = BP();
     struct Side {
         Chart* chart;
@@ -715,12 +720,6 @@ void TSegStatForm::ProfileApplied()
 }
 
 // ---- Show commands
-
-void TSegStatForm::CheckSGAutoClick()
-{
-    CommonSettings[common::SegmentedAutoScale] = CheckSGAuto->isChecked() ? 1 : 0;
-    Show();
-}
 
 void TSegStatForm::SelectedBPChanged()
 {

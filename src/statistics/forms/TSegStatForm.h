@@ -85,7 +85,6 @@ class TSegStatForm : public TAnalysisWindow
     QCheckBox* CheckSGAuto = nullptr;
 
     // Commands.
-    void CheckSGAutoClick();
     void sbtTestClick();
     void ChartMouseDown(Qt::MouseButton button);
 
@@ -132,6 +131,7 @@ class TSegStatForm : public TAnalysisWindow
     std::array<AxisScale, 2> valueScale_{};  // RRI, blood pressure: as last set
     std::array<bool, ShowFlagCount> show_{}; // the show choices
     bool gridVisible_ = true;
+    bool autoScale_ = false; // the Y axes span what is shown
     int penWidth_ = 1;
     bool tTestMode_ = false;
     bool rriFilled_ = false;

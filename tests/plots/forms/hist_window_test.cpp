@@ -501,18 +501,10 @@ TEST_F(HistWindow, ReportOnA4AndLetter)
     THistForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
     const HistResult& r = w->result();
-    for (auto [format, name, height] :
-         {std::tuple{0, "histogram-A4.pdf", 842.0}, std::tuple{1, "histogram-Letter.pdf", 792.0}}) {
+    for (auto [format, name] :
+         {std::pair{0, "histogram-A4.pdf"}, std::pair{1, "histogram-Letter.pdf"}}) {
         SCOPED_TRACE(name);
-        ReportFormat = format;
-        const QString pdf = QString::fromStdString((dir.path() / name).string());
-        {
-            PrinterToFile printer(pdf);
-            Click(w->toolButton("sbprint"));
-        }
-        const test::PdfInfo info = test::ReadPdfInfo(pdf);
-        EXPECT_EQ(info.pages, 1);
-        EXPECT_NEAR(info.height, height, 1.0);
+        const QString pdf = PrintReport(w, format, name);
         const QString text = test::PdfText(pdf);
         for (const char* s : {"Histogram of stat_fixture.VOR from 0 to", "Class Interval",
                               "Variability Index", "Skeweness", "RRI (ms)", "PP (mmHg)",
@@ -525,9 +517,6 @@ TEST_F(HistWindow, ReportOnA4AndLetter)
                 EXPECT_TRUE(text.contains(QString::fromStdString(
                     FormatFixed(HistMeasure(r.series[SeriesOfNumber(k + 1)], row), 3))))
                     << row << " " << k;
-        if (const QByteArray keep = qgetenv("QEN_REPORT_EXAMPLE_DIR"); !keep.isEmpty())
-            fs::copy_file(pdf.toStdString(), fs::path(keep.toStdString()) / name,
-                          fs::copy_options::overwrite_existing);
     }
 }
 

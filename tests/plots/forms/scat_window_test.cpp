@@ -536,18 +536,10 @@ TEST_F(ScatWindow, ReportOnA4AndLetter)
     TScatForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
     const ScatRows& rows = w->rows();
-    for (auto [format, name, height] :
-         {std::tuple{0, "poincare-A4.pdf", 842.0}, std::tuple{1, "poincare-Letter.pdf", 792.0}}) {
+    for (auto [format, name] :
+         {std::pair{0, "poincare-A4.pdf"}, std::pair{1, "poincare-Letter.pdf"}}) {
         SCOPED_TRACE(name);
-        ReportFormat = format;
-        const QString pdf = QString::fromStdString((dir.path() / name).string());
-        {
-            PrinterToFile printer(pdf);
-            Click(w->toolButton("sbprint"));
-        }
-        const test::PdfInfo info = test::ReadPdfInfo(pdf);
-        EXPECT_EQ(info.pages, 1);
-        EXPECT_NEAR(info.height, height, 1.0);
+        const QString pdf = PrintReport(w, format, name);
         const QString text = test::PdfText(pdf);
         const QString title =
             QString::fromStdString("Poincare Plot of stat_fixture.VOR from 0 to " +
@@ -562,9 +554,6 @@ TEST_F(ScatWindow, ReportOnA4AndLetter)
                 EXPECT_TRUE(
                     text.contains(QString::fromStdString(FormatFixed(rows[r][size_t(k)], 3))))
                     << r << " " << k;
-        if (const QByteArray keep = qgetenv("QEN_REPORT_EXAMPLE_DIR"); !keep.isEmpty())
-            fs::copy_file(pdf.toStdString(), fs::path(keep.toStdString()) / name,
-                          fs::copy_options::overwrite_existing);
     }
 }
 

@@ -546,18 +546,9 @@ TEST_F(ARWindow, ReportOnA4AndLetter)
     TARAnForm* w = OpenWithButton<TARAnForm>(ARButton);
     ASSERT_NE(w, nullptr);
     const ArResult& r = w->result();
-    for (auto [format, name, height] :
-         {std::tuple{0, "ar-A4.pdf", 842.0}, std::tuple{1, "ar-Letter.pdf", 792.0}}) {
+    for (auto [format, name] : {std::pair{0, "ar-A4.pdf"}, std::pair{1, "ar-Letter.pdf"}}) {
         SCOPED_TRACE(name);
-        ReportFormat = format;
-        const QString pdf = QString::fromStdString(dir.str() + "/" + name);
-        {
-            PrinterToFile to(pdf);
-            Click(w->toolButton("sbprint"));
-        }
-        const test::PdfInfo info = test::ReadPdfInfo(pdf);
-        EXPECT_EQ(info.pages, 1);
-        EXPECT_NEAR(info.height, height, 1.0);
+        const QString pdf = PrintReport(w, format, name);
         const QString text = test::RunTool("pdftotext", {"-layout", pdf, "-"});
         EXPECT_TRUE(text.contains("Autoregressive Analysis"));
         // pdftotext writes the "fi" of the name as a ligature.

@@ -365,18 +365,9 @@ TEST_F(FFTWindow, ReportOnA4AndLetter)
     TFFTAnForm* win = OpenWithButton<TFFTAnForm>(FFTButton);
     ASSERT_NE(win, nullptr);
     const FftResult& r = win->result();
-    for (auto [format, name, height] :
-         {std::tuple{0, "fft-A4.pdf", 842.0}, std::tuple{1, "fft-Letter.pdf", 792.0}}) {
+    for (auto [format, name] : {std::pair{0, "fft-A4.pdf"}, std::pair{1, "fft-Letter.pdf"}}) {
         SCOPED_TRACE(name);
-        ReportFormat = format;
-        const QString pdf = QString::fromStdString((dir.path() / name).string());
-        {
-            PrinterToFile printer(pdf);
-            Click(win->toolButton("sbprint"));
-        }
-        const test::PdfInfo info = test::ReadPdfInfo(pdf);
-        EXPECT_EQ(info.pages, 1);
-        EXPECT_NEAR(info.height, height, 1.0);
+        const QString pdf = PrintReport(win, format, name);
         const QString text = test::PdfText(pdf).simplified();
         for (const char* s :
              {"FFT Analysis", "fft_fixture.VOR", "Range (Hz)", "max. Freq. (Hz)",
@@ -386,9 +377,6 @@ TEST_F(FFTWindow, ReportOnA4AndLetter)
             EXPECT_TRUE(text.contains(QString::fromStdString(s))) << s;
         for (const std::string& s : FftReportBandLines(r.BP, BandLimits))
             EXPECT_TRUE(text.contains(QString::fromStdString(s).simplified())) << s;
-        if (const QByteArray keep = qgetenv("QEN_REPORT_EXAMPLE_DIR"); !keep.isEmpty())
-            fs::copy_file(pdf.toStdString(), fs::path(keep.toStdString()) / name,
-                          fs::copy_options::overwrite_existing);
     }
 }
 

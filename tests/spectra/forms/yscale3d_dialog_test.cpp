@@ -17,6 +17,7 @@
 #include "spectra/forms/TYScale3dForm.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/AxisDialogFixture.h"
 #include "support/Fixtures.h"
 #include "support/Typing.h"
 
@@ -33,44 +34,17 @@ const AxisScaleSlots AllSlots[D::RowCount] = {
     s::RRIPowerNU,   s::BPAmplitude, s::BPRMS,    s::BPPower,        s::BPAmplitudeNU,
     s::BPRMSNU,      s::BPPowerNU,   s::Frequency};
 
-class YScale3dDialog : public test::GlobalsTest
+class YScale3dDialog : public test::AxisDialogTest<D>
 {
   protected:
     void SetUp() override
     {
-        GlobalsTest::SetUp();
-        for (const AxisScaleSlots& r : AllSlots) {
-            CommonSettings[r.automatic] = 1;
-            CommonSettings[r.minimum] = 7;
-            CommonSettings[r.maximum] = 9;
-        }
+        AxisDialogTest::SetUp();
+        for (const AxisScaleSlots& r : AllSlots)
+            AutomaticSlots({r});
         for (AxisLimits& l : limits)
             l = {0, 1};
     }
-
-    bool Run(std::function<void(D&)> act)
-    {
-        tp.dialogs.Then([act](QDialog& dlg) {
-            auto& d = static_cast<D&>(dlg);
-            d.show();
-            QApplication::setActiveWindow(&d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-            act(d);
-            const int result = d.isVisible() ? QDialog::Rejected : d.result();
-            d.hide();
-            return result;
-        });
-        return dialog.Run(limits, CommonSettings);
-    }
-
-    static void Type(platform::TFnpNumericEdit* e, const QString& text)
-    {
-        qen::test::TypeInto(e, text);
-    }
-
-    platform::TestPlatform tp;
-    D dialog;
-    D::Limits limits;
 };
 
 TEST_F(YScale3dDialog, EveryRowStoresItsOwnSlots)

@@ -17,6 +17,7 @@
 #include "spectra/forms/TYScARForm.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/AxisDialogFixture.h"
 #include "support/Fixtures.h"
 #include "support/Typing.h"
 
@@ -28,44 +29,15 @@ namespace
 namespace s = common::arscale;
 using Limits = TYScARForm::Limits;
 
-class YScARDialog : public test::GlobalsTest
+class YScARDialog : public test::AxisDialogTest<TYScARForm>
 {
   protected:
     void SetUp() override
     {
-        GlobalsTest::SetUp();
-        for (const AxisScaleSlots& r : {s::Frequency, s::RRI, s::RRINU, s::BP, s::BPNU}) {
-            CommonSettings[r.automatic] = 1;
-            CommonSettings[r.minimum] = 7;
-            CommonSettings[r.maximum] = 9;
-        }
+        AxisDialogTest::SetUp();
+        AutomaticSlots({s::Frequency, s::RRI, s::RRINU, s::BP, s::BPNU});
         limits = {{{0, 2}, {0, 0.5}, {0, 100}, {0, 3}, {0, 90}}};
     }
-
-    // Runs the dialog; `act` works its controls and ends with a button.
-    bool Run(std::function<void(TYScARForm&)> act)
-    {
-        tp.dialogs.Then([act](QDialog& dlg) {
-            auto& d = static_cast<TYScARForm&>(dlg);
-            d.show();
-            QApplication::setActiveWindow(&d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-            act(d);
-            const int result = d.isVisible() ? QDialog::Rejected : d.result();
-            d.hide();
-            return result;
-        });
-        return dialog.Run(limits, CommonSettings);
-    }
-
-    static void Type(platform::TFnpNumericEdit* e, const QString& text)
-    {
-        qen::test::TypeInto(e, text);
-    }
-
-    platform::TestPlatform tp;
-    TYScARForm dialog;
-    Limits limits;
 };
 
 TEST_F(YScARDialog, IsFilledFromTheLimitsAndFlagsAndEnablesOnlyManualRows)
@@ -217,8 +189,7 @@ TEST_F(YScARDialog, CancelChangesNothing)
     });
     EXPECT_FALSE(ok);
     EXPECT_TRUE(tp.prompts.shown.empty());
-    for (int i = 1; i <= SettingsSlots; ++i)
-        EXPECT_EQ(CommonSettings[i], before[i]) << i;
+    EXPECT_TRUE(CommonSettings == before);
     for (size_t i = 0; i < limits.size(); ++i)
         EXPECT_DOUBLE_EQ(limits[i].Maximum, old[i].Maximum);
 }

@@ -680,8 +680,9 @@ TEST_F(StatWindow, DecimalPlacesDialogThroughItsFields)
 TEST_F(StatWindow, ProfilesColourTheGridsAndPreferencesNeedsCustom)
 {
     LoadFixture();
-    DesktopSettings[2][20] = 0x00FF00; // green panel, stored as BGR: red in the low byte
-    DesktopSettings[2][23] = 0x0000FF;
+    DesktopSettings[2][statistics::Panel] =
+        0x00FF00; // green panel, stored as BGR: red in the low byte
+    DesktopSettings[2][statistics::Results] = 0x0000FF;
     TStatForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
     QAction* prefs = w->action("Preferences1");
@@ -697,7 +698,7 @@ TEST_F(StatWindow, ProfilesColourTheGridsAndPreferencesNeedsCustom)
 
     w->action("Custom2")->trigger();
     EXPECT_TRUE(prefs->isEnabled());
-    DesktopSettings[3][20] = 0xFFFFFF;
+    DesktopSettings[3][statistics::Panel] = 0xFFFFFF;
     tp.dialogs.Then([](QDialog&) { return 2; }); // Cancel
     prefs->trigger();
     EXPECT_EQ(CurrentDesktop, 3);
@@ -716,18 +717,10 @@ TEST_F(StatWindow, ReportOnA4AndLetter)
     TStatForm* w = OpenWithButton();
     ASSERT_NE(w, nullptr);
     const StatisticsRows& rows = w->rows();
-    for (auto [format, name, height] : {std::tuple{0, "statistics-A4.pdf", 842.0},
-                                        std::tuple{1, "statistics-Letter.pdf", 792.0}}) {
+    for (auto [format, name] :
+         {std::pair{0, "statistics-A4.pdf"}, std::pair{1, "statistics-Letter.pdf"}}) {
         SCOPED_TRACE(name);
-        ReportFormat = format;
-        const QString pdf = QString::fromStdString((dir.path() / name).string());
-        {
-            PrinterToFile printer(pdf);
-            Click(w->toolButton("sbprint"));
-        }
-        const test::PdfInfo info = test::ReadPdfInfo(pdf);
-        EXPECT_EQ(info.pages, 1);
-        EXPECT_NEAR(info.height, height, 1.0);
+        const QString pdf = PrintReport(w, format, name);
         const QString text = test::PdfText(pdf);
         for (const char* s : {"Statistics", "stat_fixture.VOR", "File Info", "All Data",
                               "Segmented Data", "Minumum", "Mean of dNN (MSD)", "SDNN Index",
@@ -744,9 +737,6 @@ TEST_F(StatWindow, ReportOnA4AndLetter)
             FormatFixed(TimeRange.RangeEndClipped - TimeRange.RangeStart, 3))));
         // The time diagram is copied at the moment of printing.
         EXPECT_EQ(w->Series1->Count(), Resampled.ResCount);
-        if (const QByteArray keep = qgetenv("QEN_REPORT_EXAMPLE_DIR"); !keep.isEmpty())
-            fs::copy_file(pdf.toStdString(), fs::path(keep.toStdString()) / name,
-                          fs::copy_options::overwrite_existing);
     }
 }
 
