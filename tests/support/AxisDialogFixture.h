@@ -22,6 +22,25 @@
 namespace qen::test
 {
 
+// Runs an Axis Scale dialog as the program's modal run shows it; act works
+// its controls and ends with a button.
+template <class D>
+bool RunAxisDialog(platform::TestPlatform& tp, D& dialog, typename D::Limits& limits,
+                   std::function<void(D&)> act)
+{
+    tp.dialogs.Then([act](QDialog& dlg) {
+        auto& d = static_cast<D&>(dlg);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        act(d);
+        const int result = d.isVisible() ? QDialog::Rejected : d.result();
+        d.hide();
+        return result;
+    });
+    return dialog.Run(limits, CommonSettings);
+}
+
 template <class D> class AxisDialogTest : public GlobalsTest
 {
   protected:
@@ -36,20 +55,7 @@ template <class D> class AxisDialogTest : public GlobalsTest
     }
 
     // Runs the dialog; `act` works its controls and ends with a button.
-    bool Run(std::function<void(D&)> act)
-    {
-        tp.dialogs.Then([act](QDialog& dlg) {
-            auto& d = static_cast<D&>(dlg);
-            d.show();
-            QApplication::setActiveWindow(&d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-            act(d);
-            const int result = d.isVisible() ? QDialog::Rejected : d.result();
-            d.hide();
-            return result;
-        });
-        return dialog.Run(limits, CommonSettings);
-    }
+    bool Run(std::function<void(D&)> act) { return RunAxisDialog(tp, dialog, limits, act); }
 
     static void Type(platform::TFnpNumericEdit* e, const QString& text) { TypeInto(e, text); }
 

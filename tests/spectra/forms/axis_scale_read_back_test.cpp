@@ -18,6 +18,7 @@
 #include "spectra/forms/TYScale3dForm.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "support/AxisDialogFixture.h"
 #include "support/Fixtures.h"
 #include "support/Typing.h"
 
@@ -32,17 +33,7 @@ class AxisScaleReadBack : public test::GlobalsTest
     // Runs a dialog; act works its controls and ends with a button.
     template <class D> bool Run(D& dialog, typename D::Limits& limits, std::function<void(D&)> act)
     {
-        tp.dialogs.Then([act](QDialog& dlg) {
-            auto& d = static_cast<D&>(dlg);
-            d.show();
-            QApplication::setActiveWindow(&d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-            act(d);
-            const int result = d.isVisible() ? QDialog::Rejected : d.result();
-            d.hide();
-            return result;
-        });
-        return dialog.Run(limits, CommonSettings);
+        return test::RunAxisDialog(tp, dialog, limits, act);
     }
 
     // Types the maximum into a manual row and confirms; then reopens the
