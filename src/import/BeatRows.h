@@ -23,10 +23,10 @@ struct BeatColumns {
 // The columns the import settings name (MBP's where it is recorded).
 inline BeatColumns ColumnsOf(const TImportSettings& s)
 {
-    BeatColumns c{.rri = s.ColRRI, .sbp = s.ColSBP, .dbp = s.ColDBP};
-    if (s.MBPRecorded)
-        c.mbp = s.ColMBP;
-    return c;
+    return {.rri = s.ColRRI,
+            .sbp = s.ColSBP,
+            .dbp = s.ColDBP,
+            .mbp = s.MBPRecorded ? std::optional<int>(s.ColMBP) : std::nullopt};
 }
 
 // How a line writes its time and RR interval: with two decimals, or in

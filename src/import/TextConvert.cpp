@@ -99,9 +99,11 @@ ConversionPass ConvertTextText(std::string_view text, const TextLayout& layout,
 {
     ConversionPass out;
     // The lists count columns from 0, the fields from 1.
-    BeatColumns columns{.rri = s.ColRRI + 1, .sbp = s.ColSBP + 1, .dbp = s.ColDBP + 1};
-    if (s.ColMBP != TextMbpCalculated)
-        columns.mbp = s.ColMBP + 1;
+    const BeatColumns columns{
+        .rri = s.ColRRI + 1,
+        .sbp = s.ColSBP + 1,
+        .dbp = s.ColDBP + 1,
+        .mbp = s.ColMBP != TextMbpCalculated ? std::optional<int>(s.ColMBP + 1) : std::nullopt};
     BeatRows beats({.format = s.EcgFormat, .gain = s.Gain}, columns, out, VorTimes::WholeMs);
     const auto row = [&beats](const RowFields& fields, int64_t lineNo) {
         beats.Add([&fields](int k) -> const std::string& { return TextField(fields, k); }, lineNo);
