@@ -12,14 +12,6 @@
 #include <unistd.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QEN_OWN_MALLOC 1 // the sanitizer's allocator reads no tunables
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QEN_OWN_MALLOC 1
-#endif
-#endif
-
 namespace qen
 {
 

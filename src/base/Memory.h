@@ -4,6 +4,16 @@
 #include <optional>
 #include <string>
 
+// Under a sanitizer its allocator stands in for the C library's: it reads no
+// tunables and keeps freed memory its own way.
+#if defined(__SANITIZE_ADDRESS__)
+#define QEN_OWN_MALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEN_OWN_MALLOC 1
+#endif
+#endif
+
 namespace qen
 {
 

@@ -13,11 +13,11 @@ namespace qen
 namespace
 {
 
-// The last window computed in the process. Both channels of the FFT window
-// and each opening of it ask for the same one, and a day's window takes far
-// longer to compute than to copy (in the program, with the vector registers
-// in the state its drawing leaves them, some 10 ms against 0.1 ms), so the
-// window keeps no components of its own alive between openings.
+// The last window computed in the process. Each opening of the FFT window
+// asks for the same one, and a day's window takes far longer to compute
+// than to copy (in the program, with the vector registers in the state its
+// drawing leaves them, some 10 ms against 0.1 ms), so the window keeps no
+// buffers of its own alive between openings.
 struct KeptWindow {
     std::mutex mutex;
     bool valid = false;

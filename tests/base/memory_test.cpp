@@ -23,14 +23,6 @@
 
 extern char** environ;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QEN_OWN_MALLOC 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QEN_OWN_MALLOC 1
-#endif
-#endif
-
 namespace
 {
 

@@ -428,8 +428,8 @@ void TFFTAnForm::ComputeSpectra()
     p.AreaSource = chosen_.AreaSource;
     p.LogType = chosen_.LogType;
     p.LogSpan = chosen_.LogSpan;
-    // Components of its own for the computation: their buffers (some 8 MB
-    // for a day) go before the charts are filled, which take their place.
+    // Buffers of its own for the computation: they go before the charts
+    // are filled, which take their place.
     result_ = ComputeFftSpectra(p);
 }
 

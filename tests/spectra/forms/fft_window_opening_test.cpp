@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Memory.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
@@ -27,14 +28,6 @@
 #include "support/TestEnv.h"
 #include "support/WindowTestFixture.h"
 #include "window/AnalysisWindow.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QEN_OWN_MALLOC 1 // the sanitizer's allocator keeps memory its own way
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QEN_OWN_MALLOC 1
-#endif
-#endif
 
 namespace qen
 {
