@@ -1,15 +1,21 @@
 #include "base/Memory.h"
 
+#include <cstdint>
 #include <cstdlib> // defines __GLIBC__ where it applies
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/auxv.h>
 #include <unistd.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 namespace qen
@@ -37,8 +43,6 @@ bool NamesTunable(std::string_view list, std::string_view name)
     return false;
 }
 
-#if defined(__GLIBC__) && !defined(QEN_OWN_MALLOC)
-
 std::string FileText(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -53,6 +57,8 @@ bool SystemGivesHugePages()
     return mode.find("[always]") != std::string::npos ||
            mode.find("[madvise]") != std::string::npos;
 }
+
+#if defined(__GLIBC__) && !defined(QEN_OWN_MALLOC)
 
 // The arguments the program was started with.
 std::vector<std::string> CommandLine()
@@ -129,6 +135,100 @@ void ReturnFreeMemory()
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+namespace
+{
+
+constexpr size_t HugePage = size_t(2) << 20;
+
+// What AllocatePages maps for a block of `bytes`; 0: the block is the heap's.
+size_t MappedLength(size_t bytes)
+{
+#if defined(__linux__) && !defined(QEN_OWN_MALLOC)
+    static const bool hugePages = SystemGivesHugePages();
+    if (!hugePages || bytes < HugePage / 2)
+        return 0;
+    size_t length = (bytes + 4095) / 4096 * 4096;
+    if (length % HugePage >= HugePage / 2)
+        length = (length + HugePage - 1) / HugePage * HugePage;
+    return length;
+#else
+    // A sanitizer watches the heap's blocks only.
+    (void)bytes;
+    return 0;
+#endif
+}
+
+} // namespace
+
+void* AllocatePages(size_t bytes)
+{
+#if defined(__linux__) && !defined(QEN_OWN_MALLOC)
+    if (const size_t length = MappedLength(bytes)) {
+        // A huge page needs its 2 MB aligned: map one more and cut the ends.
+        const size_t asked = length + HugePage;
+        void* p = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        auto* start = static_cast<char*>(p);
+        char* aligned =
+            start + (HugePage - reinterpret_cast<uintptr_t>(start) % HugePage) % HugePage;
+        if (aligned > start)
+            munmap(start, size_t(aligned - start));
+        if (char* end = aligned + length; end < start + asked)
+            munmap(end, size_t(start + asked - end));
+        madvise(aligned, length, MADV_HUGEPAGE); // refused: small pages, still correct
+        return aligned;
+    }
+#endif
+    // Smaller blocks share the heap's pages, often already there.
+    void* p = std::malloc(bytes ? bytes : 1);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void FreePages(void* block, size_t bytes) noexcept
+{
+    if (!block)
+        return;
+#if defined(__linux__) && !defined(QEN_OWN_MALLOC)
+    if (const size_t length = MappedLength(bytes)) {
+        munmap(block, length);
+        return;
+    }
+#endif
+    std::free(block);
+}
+
+PageBlock::PageBlock(size_t bytes) : data_(AllocatePages(bytes)), size_(bytes) {}
+
+void PageBlock::Release() noexcept
+{
+    FreePages(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
+}
+
+PageBlock::~PageBlock()
+{
+    Release();
+}
+
+PageBlock::PageBlock(PageBlock&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
+{
+}
+
+PageBlock& PageBlock::operator=(PageBlock&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
 }
 
 } // namespace qen

@@ -1,6 +1,7 @@
 #pragma once
 // The heap in huge pages where the system gives them on request, and
 // handing the memory the process has freed back to the system.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -38,5 +39,40 @@ std::optional<std::string> TunablesWithHugePages(const char* current);
 // It walks the heap: call it once the program is idle, after a window or a
 // load has freed what it held.
 void ReturnFreeMemory();
+
+// Memory for a large buffer that is filled whole each time it is used (a
+// chart's paint buffer, a spectrum's block). Where the system gives
+// transparent huge pages on request, a block of 1 MB or more comes straight
+// from the system in them and goes back the moment the block is freed:
+// filling it costs one fault per 2 MB instead of one per 4 kB, at every
+// opening of a window, since the memory is not kept in between. Past its
+// last whole huge page such a block takes small pages for a part under
+// 1 MB, a huge page for a larger one. Smaller blocks, all blocks without
+// huge pages and all under a sanitizer come from the heap.
+// FreePages takes the size the block was asked for; throws std::bad_alloc.
+void* AllocatePages(size_t bytes);
+void FreePages(void* block, size_t bytes) noexcept;
+
+// A block of AllocatePages, freed when it goes.
+class PageBlock
+{
+  public:
+    PageBlock() = default;
+    explicit PageBlock(size_t bytes); // throws std::bad_alloc
+    ~PageBlock();
+    PageBlock(PageBlock&& other) noexcept;
+    PageBlock& operator=(PageBlock&& other) noexcept;
+    PageBlock(const PageBlock&) = delete;
+    PageBlock& operator=(const PageBlock&) = delete;
+
+    void* Data() const { return data_; }
+    size_t Size() const { return size_; }
+
+  private:
+    void Release() noexcept;
+
+    void* data_ = nullptr;
+    size_t size_ = 0;
+};
 
 } // namespace qen

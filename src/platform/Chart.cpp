@@ -13,6 +13,7 @@
 
 #include "base/DisplayColor.h"
 #include "base/FileIO.h"
+#include "base/Memory.h"
 #include "base/NumText.h"
 
 namespace qen::platform
@@ -207,6 +208,58 @@ class ChartLineLayer final : public QCPLayerable
 
   private:
     Chart* chart_;
+};
+
+// A paint buffer in memory of its own: every opening of a window fills its
+// charts' buffers whole, and closing it gives them back at once.
+class ChartPaintBuffer final : public QCPAbstractPaintBuffer
+{
+  public:
+    explicit ChartPaintBuffer(bool ownPages)
+        : QCPAbstractPaintBuffer(QSize(), 1.0), ownPages_(ownPages)
+    {
+    }
+    bool OwnPages() const { return ownPages_; }
+
+    QCPPainter* startPainting() override { return new QCPPainter(&image_); }
+    void draw(QCPPainter* painter) const override
+    {
+        if (painter && painter->isActive() && !image_.isNull())
+            painter->drawImage(QPoint(0, 0), image_);
+    }
+    void clear(const QColor& colour) override { image_.fill(colour); }
+
+  protected:
+    void reallocateBuffer() override
+    {
+        setInvalidated();
+        image_ = QImage();
+        block_ = PageBlock();
+        const QSize pixels = qFuzzyCompare(1.0, mDevicePixelRatio)
+                                 ? mSize
+                                 : (QSizeF(mSize) * mDevicePixelRatio).toSize();
+        if (pixels.isEmpty())
+            return;
+        if (!ownPages_) {
+            image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            image_.setDevicePixelRatio(mDevicePixelRatio);
+            return;
+        }
+        const qsizetype line = qsizetype(pixels.width()) * 4;
+        try {
+            block_ = PageBlock(size_t(line) * size_t(pixels.height()));
+        } catch (const std::bad_alloc&) {
+            return; // as a pixmap that could not be made: nothing drawn
+        }
+        image_ = QImage(static_cast<uchar*>(block_.Data()), pixels.width(), pixels.height(), line,
+                        QImage::Format_ARGB32_Premultiplied);
+        image_.setDevicePixelRatio(mDevicePixelRatio);
+    }
+
+  private:
+    bool ownPages_;
+    PageBlock block_; // outlives image_, declared first
+    QImage image_;
 };
 
 // Cursor and marker lines at pixel positions.
@@ -530,6 +583,20 @@ QCPDataContainer<QCPGraphData>* ChartSeries::GraphData() const
     return nullptr;
 }
 
+QCPDataContainer<QCPGraphData>* ChartSeries::OwnGraphData(bool keepPoints)
+{
+    auto* g = qobject_cast<QCPGraph*>(plottable_);
+    if (!g)
+        return nullptr;
+    if (pointsShared_) {
+        // Another chart may draw these points: the change goes to a copy.
+        g->setData(keepPoints ? QSharedPointer<QCPGraphDataContainer>::create(*g->data())
+                              : QSharedPointer<QCPGraphDataContainer>::create());
+        pointsShared_ = false;
+    }
+    return g->data().data();
+}
+
 void ChartSeries::Changed()
 {
     ++revision_;
@@ -584,7 +651,7 @@ void ChartSeries::SetData(std::span<const double> x, std::span<const double> y)
 {
     // Reserved, not sized: long spectra are written once, not zeroed first.
     const size_t n = std::min(x.size(), y.size());
-    if (auto* g = GraphData()) {
+    if (auto* g = OwnGraphData(false)) {
         QVector<QCPGraphData> d;
         d.reserve(static_cast<qsizetype>(n));
         for (size_t i = 0; i < n; ++i)
@@ -600,13 +667,77 @@ void ChartSeries::SetData(std::span<const double> x, std::span<const double> y)
     Changed();
 }
 
+namespace
+{
+
+// The points of evenly spaced samples that charts hold, by where the samples
+// were and how they were spaced. A chart given the same samples again (an
+// analysis window drawing the record the time view shows) draws the same
+// points rather than a copy of a day's samples; a chart that then changes
+// its points changes a copy of its own (OwnGraphData).
+struct HeldSamples {
+    const float* at;
+    size_t count;
+    double x0, dx;
+    QWeakPointer<QCPGraphDataContainer> points;
+};
+
+std::vector<HeldSamples>& SamplesHeld()
+{
+    static std::vector<HeldSamples> held;
+    return held;
+}
+
+// The points are exactly those of the samples now: the samples' memory may
+// have been filled again since.
+bool PointsOf(const QCPGraphDataContainer& points, std::span<const float> y, double x0, double dx)
+{
+    if (size_t(points.size()) != y.size())
+        return false;
+    auto p = points.constBegin();
+    for (size_t i = 0; i < y.size(); ++i, ++p) {
+        const double v = double(y[i]);
+        if (p->key != x0 + double(i) * dx ||
+            !(p->value == v || (std::isnan(v) && std::isnan(p->value))))
+            return false;
+    }
+    return true;
+}
+
+QSharedPointer<QCPGraphDataContainer> HeldPointsOf(std::span<const float> y, double x0, double dx)
+{
+    std::vector<HeldSamples>& held = SamplesHeld();
+    std::erase_if(held, [](const HeldSamples& h) { return h.points.isNull(); });
+    for (const HeldSamples& h : held)
+        if (h.at == y.data() && h.count == y.size() && h.x0 == x0 && h.dx == dx)
+            if (QSharedPointer<QCPGraphDataContainer> points = h.points.toStrongRef();
+                points && PointsOf(*points, y, x0, dx))
+                return points;
+    return {};
+}
+
+} // namespace
+
 void ChartSeries::SetSamples(std::span<const float> y, double x0, double dx)
 {
-    if (auto* g = GraphData()) {
-        QVector<QCPGraphData> d(static_cast<qsizetype>(y.size()));
-        for (size_t i = 0; i < y.size(); ++i)
-            d[qsizetype(i)] = QCPGraphData(x0 + double(i) * dx, double(y[i]));
-        g->set(d, true);
+    auto* graph = qobject_cast<QCPGraph*>(plottable_);
+    if (graph && !y.empty()) {
+        if (QSharedPointer<QCPGraphDataContainer> held = HeldPointsOf(y, x0, dx)) {
+            if (held != graph->data())
+                graph->setData(held);
+        } else {
+            // Points once handed out are never changed: new ones each time.
+            auto points = QSharedPointer<QCPGraphDataContainer>::create();
+            QVector<QCPGraphData> d(static_cast<qsizetype>(y.size()));
+            for (size_t i = 0; i < y.size(); ++i)
+                d[qsizetype(i)] = QCPGraphData(x0 + double(i) * dx, double(y[i]));
+            points->set(d, true);
+            graph->setData(points);
+            SamplesHeld().push_back({y.data(), y.size(), x0, dx, points.toWeakRef()});
+        }
+        pointsShared_ = true;
+    } else if (auto* g = OwnGraphData(false)) {
+        g->clear();
     } else if (auto* b = qobject_cast<QCPBars*>(plottable_)) {
         QVector<QCPBarsData> d(static_cast<qsizetype>(y.size()));
         for (size_t i = 0; i < y.size(); ++i)
@@ -618,7 +749,7 @@ void ChartSeries::SetSamples(std::span<const float> y, double x0, double dx)
 
 void ChartSeries::AddXY(double x, double y)
 {
-    if (auto* g = GraphData())
+    if (auto* g = OwnGraphData(true))
         g->add(QCPGraphData(x, y));
     else if (auto* b = qobject_cast<QCPBars*>(plottable_))
         b->addData(x, y);
@@ -636,7 +767,7 @@ void ChartSeries::SetErrors(std::span<const double> errors)
 
 void ChartSeries::Clear()
 {
-    if (auto* g = GraphData())
+    if (auto* g = OwnGraphData(false))
         g->clear();
     else if (auto* b = qobject_cast<QCPBars*>(plottable_))
         b->data()->clear();
@@ -813,6 +944,7 @@ Chart::Chart(QWidget* parent) : QCustomPlot(parent)
     cursorLayer_->setMode(QCPLayer::lmBuffered);
     new ChartLineLayer(this);
     new ChartOverlayLayer(this);
+    ProvidePaintBuffers();
 
     connect(this, &QCustomPlot::afterReplot, this, [this] { ++fullRedraws_; });
     connect(this, &QCustomPlot::afterLayout, this, [this] {
@@ -1837,6 +1969,38 @@ void Chart::SetOwnLineBuffers(bool verticalLines, bool overlay)
 {
     linesLayer_->setMode(verticalLines ? QCPLayer::lmBuffered : QCPLayer::lmLogical);
     cursorLayer_->setMode(overlay ? QCPLayer::lmBuffered : QCPLayer::lmLogical);
+    ProvidePaintBuffers();
+}
+
+void Chart::SetSessionLong(bool sessionLong)
+{
+    sessionLong_ = sessionLong;
+    ProvidePaintBuffers();
+}
+
+void Chart::ProvidePaintBuffers()
+{
+    // The base makes a buffer (of its own kind) only when it has fewer than
+    // its layers need, counted as here: it is given ours first.
+    int needed = 1;
+    for (int i = 0; i < layerCount(); ++i)
+        if (layer(i)->mode() == QCPLayer::lmBuffered) {
+            ++needed;
+            if (i + 1 < layerCount() && layer(i + 1)->mode() == QCPLayer::lmLogical)
+                ++needed;
+        }
+    auto own = [this] {
+        auto* buffer = new ChartPaintBuffer(!sessionLong_);
+        buffer->setDevicePixelRatio(bufferDevicePixelRatio());
+        return QSharedPointer<QCPAbstractPaintBuffer>(buffer);
+    };
+    // Its constructor made some already; the layers find ours at the next replot.
+    for (QSharedPointer<QCPAbstractPaintBuffer>& b : mPaintBuffers)
+        if (auto* mine = dynamic_cast<ChartPaintBuffer*>(b.data());
+            !mine || mine->OwnPages() == sessionLong_)
+            b = own();
+    while (mPaintBuffers.size() < needed)
+        mPaintBuffers.append(own());
 }
 
 void Chart::SetOverlayLine(int id, int pixelX, const QColor& colour, int width, Qt::PenStyle style)
@@ -2049,7 +2213,7 @@ void ChartSeries::Assign(const ChartSeries& source)
             g->setLineStyle(sg->lineStyle());
             g->setScatterStyle(sg->scatterStyle());
             g->setAdaptiveSampling(sg->adaptiveSampling());
-            g->data()->set(*sg->data());
+            OwnGraphData(false)->set(*sg->data());
         }
     } else if (auto* b = qobject_cast<QCPBars*>(plottable_)) {
         if (const auto* sb = qobject_cast<const QCPBars*>(from)) {

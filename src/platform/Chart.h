@@ -141,6 +141,8 @@ class ChartSeries
 
   private:
     QCPDataContainer<QCPGraphData>* GraphData() const;
+    // The points to change; null for a series of bars.
+    QCPDataContainer<QCPGraphData>* OwnGraphData(bool keepPoints);
     void Changed();
 
     struct RangeCache {
@@ -161,6 +163,7 @@ class ChartSeries
     QCPAbstractPlottable* plottable_;
     QCPErrorBars* errorBars_;
     bool inLegend_ = true;
+    bool pointsShared_ = false; // other charts may draw the same points
 };
 
 // The span an automatic value axis gives data from lo to hi: a small margin
@@ -359,6 +362,13 @@ class Chart : public QCustomPlot
     // chart that shows few or none draws them with the rest: fewer paint
     // buffers, less memory and a quicker first paint.
     void SetOwnLineBuffers(bool verticalLines, bool overlay);
+    // The paint buffers of a chart of a window take whole huge pages
+    // straight from the system where it gives them (PageBlock): quick to
+    // fill at every opening, given back when the window closes. A chart
+    // that stays for the whole session (the time view's) keeps its buffers
+    // among the heap's pages instead, where the rounding up to huge pages
+    // would hold memory for good.
+    void SetSessionLong(bool sessionLong);
 
     // Transient lines at a pixel x across the plot rectangle, on an overlay
     // that repaints without redrawing the series. A redraw removes them.
@@ -403,6 +413,8 @@ class Chart : public QCustomPlot
     void processRectZoom(QRect rect, QMouseEvent* event) override;
 
   private:
+    void ProvidePaintBuffers();
+
     friend class ChartSeries;
     friend class ChartLineLayer;
     friend class ChartOverlayLayer;
@@ -495,6 +507,7 @@ class Chart : public QCustomPlot
     bool backWallTransparent_ = false;
     ChartGradient gradient_;
     bool legendCheckBoxes_ = false;
+    bool sessionLong_ = false; // paint buffers in the heap (SetSessionLong)
     int pointsPerPage_ = 0;
     int page_ = 1;
     std::optional<ZoomState> zoom_;

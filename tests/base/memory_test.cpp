@@ -5,6 +5,7 @@
 // turn the user's environment back.
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <spawn.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -157,6 +159,65 @@ TEST(HugePageHeap, TheProgramStartsAgainOnceWithTheUsersTunablesKept)
     ASSERT_EQ(own.size(), 3u);
     EXPECT_EQ(Lines(own.begin(), own.begin() + 2),
               (Lines{"start glibc.malloc.hugetlb=0", "left glibc.malloc.hugetlb=0"}));
+}
+
+// The mapping that holds address p: its size in bytes and whether it takes
+// transparent huge pages; size 0 when nothing is mapped there.
+std::pair<size_t, bool> MappingAt(const void* p)
+{
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    size_t size = 0;
+    for (std::string line; std::getline(smaps, line);) {
+        const std::string first = line.substr(0, line.find(' '));
+        if (first.find('-') != std::string::npos && first.find(':') == std::string::npos) {
+            if (inside)
+                break;
+            const uintptr_t lo = std::stoull(first.substr(0, first.find('-')), nullptr, 16);
+            const uintptr_t hi = std::stoull(first.substr(first.find('-') + 1), nullptr, 16);
+            inside = lo <= at && at < hi;
+            size = inside ? size_t(hi - lo) : 0;
+        } else if (inside && line.rfind("THPeligible:", 0) == 0) {
+            return {size, line.find('1') != std::string::npos};
+        }
+    }
+    return {size, false};
+}
+
+// A paint buffer's block: whole huge pages from the system where it gives
+// them, a small tail where that is less than half a huge page, and back to
+// the system the moment the block goes.
+TEST(PageBlock, LargeBlocksTakeWholeHugePagesAndGoBackAtOnce)
+{
+    constexpr size_t MB = size_t(1) << 20;
+    {
+        qen::PageBlock small(64 * 1024);
+        std::memset(small.Data(), 1, small.Size());
+    }
+    if (!SystemGivesHugePages())
+        GTEST_SKIP() << "the system gives no transparent huge pages";
+    struct Case {
+        size_t bytes, mapped;
+    };
+    for (const Case c :
+         {Case{3 * MB + 5, 4 * MB}, Case{2 * MB + MB / 2, 2 * MB + MB / 2}, Case{MB, 2 * MB}}) {
+        SCOPED_TRACE(c.bytes);
+        const void* at = nullptr;
+        {
+            qen::PageBlock block(c.bytes);
+            qen::PageBlock moved = std::move(block);
+            at = moved.Data();
+            ASSERT_NE(at, nullptr);
+            EXPECT_EQ(moved.Size(), c.bytes);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(at) % (2 * MB), 0u);
+            std::memset(moved.Data(), 0x5a, moved.Size());
+            const auto [size, huge] = MappingAt(at);
+            EXPECT_GE(size, c.mapped); // it may have merged with a neighbour
+            EXPECT_TRUE(huge);
+        }
+        EXPECT_EQ(MappingAt(at).first, 0u) << "still mapped after the block went";
+    }
 }
 
 } // namespace

@@ -623,5 +623,61 @@ TEST(ChartColours, ApplyLookSetsEveryPart)
     EXPECT_EQ(copy.AxisTextColor(), QColor(0, 255, 0));
 }
 
+// Charts given the same samples draw one set of points; a change to one
+// chart's points, or new values in the samples' memory, never reaches the
+// others.
+TEST(ChartSamples, SameSamplesShareTheirPointsAndChangesStayApart)
+{
+    std::vector<float> y(2000);
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = float(800 + 50 * std::sin(double(i) / 40));
+    y[7] = std::nanf(""); // a gap shares as well
+    Chart a, b, c;
+    ChartSeries& sa = a.AddSeries(SeriesKind::FastLine, QStringLiteral("A"));
+    ChartSeries& sb = b.AddSeries(SeriesKind::FastLine, QStringLiteral("B"));
+    ChartSeries& sc = c.AddSeries(SeriesKind::FastLine, QStringLiteral("C"));
+    auto points = [](const ChartSeries& s) {
+        return qobject_cast<QCPGraph*>(s.Plottable())->data().data();
+    };
+    sa.SetSamples(y, 0.5, 0.5);
+    sb.SetSamples(y, 0.5, 0.5);
+    sc.SetSamples(y, 0.5, 0.5);
+    EXPECT_EQ(points(sa), points(sb));
+    EXPECT_EQ(points(sa), points(sc));
+
+    // Spaced otherwise: points of its own.
+    Chart d;
+    ChartSeries& sd = d.AddSeries(SeriesKind::FastLine, QStringLiteral("D"));
+    sd.SetSamples(y, 0, 0.5);
+    EXPECT_NE(points(sd), points(sa));
+    EXPECT_DOUBLE_EQ(sd.XValue(1), 0.5);
+
+    sb.AddXY(1001, 700);
+    sc.Clear();
+    ASSERT_EQ(sa.Count(), 2000);
+    EXPECT_EQ(sb.Count(), 2001);
+    EXPECT_EQ(sc.Count(), 0);
+    EXPECT_DOUBLE_EQ(sb.YValue(2000), 700);
+
+    // The same memory filled again: the new values, and the charts that
+    // drew the old ones keep them.
+    const float old = y[100];
+    std::fill(y.begin(), y.end(), 1234.0f);
+    Chart e;
+    ChartSeries& se = e.AddSeries(SeriesKind::FastLine, QStringLiteral("E"));
+    se.SetSamples(y, 0.5, 0.5);
+    EXPECT_NE(points(se), points(sa));
+    EXPECT_DOUBLE_EQ(se.YValue(100), 1234.0);
+    EXPECT_DOUBLE_EQ(sa.YValue(100), double(old));
+    EXPECT_DOUBLE_EQ(sb.YValue(100), double(old));
+
+    // The first chart's new samples leave the points another chart shares.
+    sb.SetSamples(y, 0.5, 0.5); // shares e's
+    const std::vector<float> other(2000, 5.0f);
+    se.SetSamples(other, 0.5, 0.5);
+    EXPECT_DOUBLE_EQ(sb.YValue(100), 1234.0);
+    EXPECT_DOUBLE_EQ(se.YValue(100), 5.0);
+}
+
 } // namespace
 } // namespace qen::platform
