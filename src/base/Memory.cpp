@@ -43,6 +43,8 @@ bool NamesTunable(std::string_view list, std::string_view name)
     return false;
 }
 
+#if !defined(QEN_OWN_MALLOC)
+
 std::string FileText(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -57,6 +59,8 @@ bool SystemGivesHugePages()
     return mode.find("[always]") != std::string::npos ||
            mode.find("[madvise]") != std::string::npos;
 }
+
+#endif
 
 #if defined(__GLIBC__) && !defined(QEN_OWN_MALLOC)
 
@@ -140,12 +144,13 @@ void ReturnFreeMemory()
 namespace
 {
 
+#if defined(__linux__) && !defined(QEN_OWN_MALLOC)
 constexpr size_t HugePage = size_t(2) << 20;
 
 // What AllocatePages maps for a block of `bytes`; 0: the block is the heap's.
+// A sanitizer watches the heap's blocks only: it has them all.
 size_t MappedLength(size_t bytes)
 {
-#if defined(__linux__) && !defined(QEN_OWN_MALLOC)
     static const bool hugePages = SystemGivesHugePages();
     if (!hugePages || bytes < HugePage / 2)
         return 0;
@@ -153,12 +158,8 @@ size_t MappedLength(size_t bytes)
     if (length % HugePage >= HugePage / 2)
         length = (length + HugePage - 1) / HugePage * HugePage;
     return length;
-#else
-    // A sanitizer watches the heap's blocks only.
-    (void)bytes;
-    return 0;
-#endif
 }
+#endif
 
 } // namespace
 

@@ -195,6 +195,9 @@ TEST(PageBlock, LargeBlocksTakeWholeHugePagesAndGoBackAtOnce)
         qen::PageBlock small(64 * 1024);
         std::memset(small.Data(), 1, small.Size());
     }
+#if defined(QEN_OWN_MALLOC)
+    GTEST_SKIP() << "under a sanitizer every block is the heap's, for it to watch";
+#endif
     if (!SystemGivesHugePages())
         GTEST_SKIP() << "the system gives no transparent huge pages";
     struct Case {
