@@ -161,8 +161,6 @@ size_t MappedLength(size_t bytes)
 }
 #endif
 
-} // namespace
-
 void* AllocatePages(size_t bytes)
 {
 #if defined(__linux__) && !defined(QEN_OWN_MALLOC)
@@ -202,6 +200,8 @@ void FreePages(void* block, size_t bytes) noexcept
 #endif
     std::free(block);
 }
+
+} // namespace
 
 PageBlock::PageBlock(size_t bytes) : data_(AllocatePages(bytes)), size_(bytes) {}
 

@@ -41,19 +41,14 @@ std::optional<std::string> TunablesWithHugePages(const char* current);
 void ReturnFreeMemory();
 
 // Memory for a large buffer that is filled whole each time it is used (a
-// chart's paint buffer, a spectrum's block). Where the system gives
+// chart's paint buffer), freed when the block goes. Where the system gives
 // transparent huge pages on request, a block of 1 MB or more comes straight
-// from the system in them and goes back the moment the block is freed:
-// filling it costs one fault per 2 MB instead of one per 4 kB, at every
-// opening of a window, since the memory is not kept in between. Past its
-// last whole huge page such a block takes small pages for a part under
-// 1 MB, a huge page for a larger one. Smaller blocks, all blocks without
-// huge pages and all under a sanitizer come from the heap.
-// FreePages takes the size the block was asked for; throws std::bad_alloc.
-void* AllocatePages(size_t bytes);
-void FreePages(void* block, size_t bytes) noexcept;
-
-// A block of AllocatePages, freed when it goes.
+// from the system in them and goes back the moment the block goes: filling
+// it costs one fault per 2 MB instead of one per 4 kB, at every opening of a
+// window, since the memory is not kept in between. Past its last whole huge
+// page such a block takes small pages for a part under 1 MB, a huge page for
+// a larger one. Smaller blocks, all blocks without huge pages and all under
+// a sanitizer come from the heap. Throws std::bad_alloc.
 class PageBlock
 {
   public:

@@ -4,13 +4,10 @@
 // (TMarkList), with the array helpers and window maths of the kit.
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
-
-#include "base/Memory.h"
 
 namespace qen
 {
@@ -25,15 +22,6 @@ template <typename T> struct UninitializedAllocator : std::allocator<T> {
     };
     UninitializedAllocator() = default;
     template <typename U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
-    // A spectrum's blocks are written whole at every opening of its window:
-    // in huge pages where they are large.
-    T* allocate(size_t n)
-    {
-        if (n > std::numeric_limits<size_t>::max() / sizeof(T))
-            throw std::bad_alloc();
-        return static_cast<T*>(AllocatePages(n * sizeof(T)));
-    }
-    void deallocate(T* p, size_t n) noexcept { FreePages(p, n * sizeof(T)); }
     template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
     template <typename U, typename... Args> void construct(U* p, Args&&... args)
     {
