@@ -141,14 +141,14 @@ void ReturnFreeMemory()
 #endif
 }
 
+#if defined(__linux__) && !defined(QEN_OWN_MALLOC)
 namespace
 {
 
-#if defined(__linux__) && !defined(QEN_OWN_MALLOC)
 constexpr size_t HugePage = size_t(2) << 20;
 
-// What AllocatePages maps for a block of `bytes`; 0: the block is the heap's.
-// A sanitizer watches the heap's blocks only: it has them all.
+// What a block of `bytes` maps; 0: the block is the heap's. (A sanitizer
+// watches the heap's blocks only: under one they all are.)
 size_t MappedLength(size_t bytes)
 {
     static const bool hugePages = SystemGivesHugePages();
@@ -159,9 +159,11 @@ size_t MappedLength(size_t bytes)
         length = (length + HugePage - 1) / HugePage * HugePage;
     return length;
 }
+
+} // namespace
 #endif
 
-void* AllocatePages(size_t bytes)
+PageBlock::PageBlock(size_t bytes) : size_(bytes)
 {
 #if defined(__linux__) && !defined(QEN_OWN_MALLOC)
     if (const size_t length = MappedLength(bytes)) {
@@ -178,36 +180,24 @@ void* AllocatePages(size_t bytes)
         if (char* end = aligned + length; end < start + asked)
             munmap(end, size_t(start + asked - end));
         madvise(aligned, length, MADV_HUGEPAGE); // refused: small pages, still correct
-        return aligned;
+        data_ = aligned;
+        return;
     }
 #endif
     // Smaller blocks share the heap's pages, often already there.
-    void* p = std::malloc(bytes ? bytes : 1);
-    if (!p)
+    data_ = std::malloc(bytes ? bytes : 1);
+    if (!data_)
         throw std::bad_alloc();
-    return p;
 }
-
-void FreePages(void* block, size_t bytes) noexcept
-{
-    if (!block)
-        return;
-#if defined(__linux__) && !defined(QEN_OWN_MALLOC)
-    if (const size_t length = MappedLength(bytes)) {
-        munmap(block, length);
-        return;
-    }
-#endif
-    std::free(block);
-}
-
-} // namespace
-
-PageBlock::PageBlock(size_t bytes) : data_(AllocatePages(bytes)), size_(bytes) {}
 
 void PageBlock::Release() noexcept
 {
-    FreePages(data_, size_);
+#if defined(__linux__) && !defined(QEN_OWN_MALLOC)
+    if (const size_t length = MappedLength(size_); data_ && length)
+        munmap(data_, length);
+    else
+#endif
+        std::free(data_);
     data_ = nullptr;
     size_ = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The heap in huge pages where the system gives them on request, and
-// handing the memory the process has freed back to the system.
+// The heap in huge pages where the system gives them on request, handing
+// the memory the process has freed back to the system, and large buffers in
+// huge pages of their own (PageBlock).
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -48,7 +49,7 @@ void ReturnFreeMemory();
 // window, since the memory is not kept in between. Past its last whole huge
 // page such a block takes small pages for a part under 1 MB, a huge page for
 // a larger one. Smaller blocks, all blocks without huge pages and all under
-// a sanitizer come from the heap. Throws std::bad_alloc.
+// a sanitizer come from the heap.
 class PageBlock
 {
   public:

@@ -210,8 +210,9 @@ class ChartLineLayer final : public QCPLayerable
     Chart* chart_;
 };
 
-// A paint buffer in memory of its own: every opening of a window fills its
-// charts' buffers whole, and closing it gives them back at once.
+// A paint buffer in a PageBlock (ownPages): every opening of a window fills
+// its charts' buffers whole, and closing it gives them back at once. A
+// session-long chart's buffer is an image on the heap.
 class ChartPaintBuffer final : public QCPAbstractPaintBuffer
 {
   public:
@@ -1994,7 +1995,9 @@ void Chart::ProvidePaintBuffers()
         buffer->setDevicePixelRatio(bufferDevicePixelRatio());
         return QSharedPointer<QCPAbstractPaintBuffer>(buffer);
     };
-    // Its constructor made some already; the layers find ours at the next replot.
+    // Its constructor made some already, and a chart that became
+    // session-long has buffers of the other kind: the layers find ours at
+    // the next replot.
     for (QSharedPointer<QCPAbstractPaintBuffer>& b : mPaintBuffers)
         if (auto* mine = dynamic_cast<ChartPaintBuffer*>(b.data());
             !mine || mine->OwnPages() == sessionLong_)

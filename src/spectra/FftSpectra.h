@@ -54,7 +54,7 @@ struct FftCalibration {
     // window has no power.
     double PowerDensity = 1;
 
-    // The component's sample of an RR interval in ms and of a pressure in mmHg.
+    // The sample transformed for an RR interval in ms and for a pressure in mmHg.
     double RRISample(float ms) const { return FFTUnitFactor * static_cast<double>(ms) / 100.0; }
     static double BPSample(float mmHg) { return static_cast<double>(mmHg) / 0.1; }
 
@@ -166,8 +166,9 @@ class FftSpectra
     FftResult Compute(const FftParams& params);
 
   private:
-    // The block holds the n samples of a channel: the power of the
-    // spectrum's lines, not yet calibrated, valid until the next call.
+    // With the block holding a channel's n samples: the power of the
+    // spectrum's n/2 lines, not yet calibrated, in the pairs' buffer, valid
+    // until the next call.
     std::span<const double> PowerLines(int n, int order);
 
     TWindowFunction window_;
