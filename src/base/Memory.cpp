@@ -1,9 +1,12 @@
 #include "base/Memory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib> // defines __GLIBC__ where it applies
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -146,27 +149,96 @@ namespace
 {
 
 constexpr size_t HugePage = size_t(2) << 20;
+constexpr size_t SmallPage = 4096;
+// Virtual room per region: a few arrays of a day's spectrum side by side.
+constexpr size_t RegionBytes = 4 * HugePage;
 
-// What a block of `bytes` maps; 0: the block is the heap's. (A sanitizer
-// watches the heap's blocks only: under one they all are.)
-size_t MappedLength(size_t bytes)
+size_t RoundUp(size_t n, size_t unit)
 {
-    static const bool hugePages = SystemGivesHugePages();
-    if (!hugePages || bytes < HugePage / 2)
-        return 0;
-    size_t length = (bytes + 4095) / 4096 * 4096;
-    if (length % HugePage >= HugePage / 2)
-        length = (length + HugePage - 1) / HugePage * HugePage;
-    return length;
+    return (n + unit - 1) / unit * unit;
 }
 
-} // namespace
-#endif
-
-PageBlock::PageBlock(size_t bytes) : size_(bytes)
+// Regions of 2-MB-aligned huge pages, each block in it first-fit from the
+// lowest address. Every thread may allocate, hence the mutex.
+class LargeBlocks
 {
-#if defined(__linux__) && !defined(QEN_OWN_MALLOC)
-    if (const size_t length = MappedLength(bytes)) {
+  public:
+    void* Allocate(size_t bytes)
+    {
+        const size_t size = RoundUp(bytes, SmallPage);
+        const std::lock_guard lock(mutex_);
+        for (Region& r : regions_)
+            for (auto it = r.free.begin(); it != r.free.end(); ++it)
+                if (it->second >= size) {
+                    const size_t at = it->first, left = it->second - size;
+                    r.free.erase(it);
+                    if (left > 0)
+                        r.free.emplace(at + size, left);
+                    r.used += size;
+                    return r.base + at;
+                }
+        Region r;
+        r.length = std::max(RegionBytes, RoundUp(size, HugePage));
+        r.base = MapRegion(r.length);
+        r.used = size;
+        if (r.length > size)
+            r.free.emplace(size, r.length - size);
+        const auto place =
+            std::upper_bound(regions_.begin(), regions_.end(), r.base,
+                             [](const char* p, const Region& other) { return p < other.base; });
+        return regions_.insert(place, std::move(r))->base;
+    }
+
+    // False: the block is not in a region (the heap's).
+    bool Free(void* block, size_t bytes) noexcept
+    {
+        auto* p = static_cast<char*>(block);
+        const std::lock_guard lock(mutex_);
+        auto r = std::find_if(regions_.begin(), regions_.end(), [p](const Region& x) {
+            return x.base <= p && p < x.base + x.length;
+        });
+        if (r == regions_.end())
+            return false;
+        const size_t size = RoundUp(bytes, SmallPage);
+        r->used -= size;
+        if (r->used == 0) {
+            munmap(r->base, r->length);
+            regions_.erase(r);
+            return true;
+        }
+        // Joined with the free room on either side.
+        size_t at = size_t(p - r->base), length = size;
+        auto next = r->free.lower_bound(at);
+        if (next != r->free.end() && next->first == at + length) {
+            length += next->second;
+            next = r->free.erase(next);
+        }
+        if (next != r->free.begin()) {
+            auto before = std::prev(next);
+            if (before->first + before->second == at) {
+                at = before->first;
+                length += before->second;
+                r->free.erase(before);
+            }
+        }
+        r->free.emplace(at, length);
+        // The huge pages no block lies in any more go back whole: the next
+        // block there faults in a whole huge page again.
+        const size_t from = RoundUp(at, HugePage), to = (at + length) / HugePage * HugePage;
+        if (to > from)
+            madvise(r->base + from, to - from, MADV_DONTNEED);
+        return true;
+    }
+
+  private:
+    struct Region {
+        char* base = nullptr;
+        size_t length = 0, used = 0;
+        std::map<size_t, size_t> free; // offset -> bytes
+    };
+
+    static char* MapRegion(size_t length)
+    {
         // A huge page needs its 2 MB aligned: map one more and cut the ends.
         const size_t asked = length + HugePage;
         void* p = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -180,24 +252,55 @@ PageBlock::PageBlock(size_t bytes) : size_(bytes)
         if (char* end = aligned + length; end < start + asked)
             munmap(end, size_t(start + asked - end));
         madvise(aligned, length, MADV_HUGEPAGE); // refused: small pages, still correct
-        data_ = aligned;
-        return;
+        return aligned;
     }
+
+    std::mutex mutex_;
+    std::vector<Region> regions_; // by address
+};
+
+// Null where blocks come from the heap. Never destroyed: blocks may be freed
+// by objects that go after it would.
+LargeBlocks* Blocks()
+{
+    static LargeBlocks* const blocks = SystemGivesHugePages() ? new LargeBlocks : nullptr;
+    return blocks;
+}
+
+} // namespace
+#endif
+
+void* AllocateLarge(size_t bytes)
+{
+#if defined(__linux__) && !defined(QEN_OWN_MALLOC)
+    if (bytes >= LargeBlockBytes)
+        if (LargeBlocks* blocks = Blocks())
+            return blocks->Allocate(bytes);
 #endif
     // Smaller blocks share the heap's pages, often already there.
-    data_ = std::malloc(bytes ? bytes : 1);
-    if (!data_)
+    void* p = std::malloc(bytes ? bytes : 1);
+    if (!p)
         throw std::bad_alloc();
+    return p;
 }
+
+void FreeLarge(void* block, size_t bytes) noexcept
+{
+    if (!block)
+        return;
+#if defined(__linux__) && !defined(QEN_OWN_MALLOC)
+    if (bytes >= LargeBlockBytes)
+        if (LargeBlocks* blocks = Blocks(); blocks && blocks->Free(block, bytes))
+            return;
+#endif
+    std::free(block);
+}
+
+PageBlock::PageBlock(size_t bytes) : data_(AllocateLarge(bytes)), size_(bytes) {}
 
 void PageBlock::Release() noexcept
 {
-#if defined(__linux__) && !defined(QEN_OWN_MALLOC)
-    if (const size_t length = MappedLength(size_); data_ && length)
-        munmap(data_, length);
-    else
-#endif
-        std::free(data_);
+    FreeLarge(data_, size_);
     data_ = nullptr;
     size_ = 0;
 }

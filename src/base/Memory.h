@@ -1,10 +1,13 @@
 #pragma once
 // The heap in huge pages where the system gives them on request, handing
-// the memory the process has freed back to the system, and large buffers in
-// huge pages of their own (PageBlock).
+// the memory the process has freed back to the system, and large blocks in
+// huge pages of their own (AllocateLarge).
 #include <cstddef>
+#include <limits>
+#include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Under a sanitizer its allocator stands in for the C library's: it reads no
 // tunables and keeps freed memory its own way.
@@ -41,15 +44,38 @@ std::optional<std::string> TunablesWithHugePages(const char* current);
 // load has freed what it held.
 void ReturnFreeMemory();
 
-// Memory for a large buffer that is filled whole each time it is used (a
-// chart's paint buffer), freed when the block goes. Where the system gives
-// transparent huge pages on request, a block of 1 MB or more comes straight
-// from the system in them and goes back the moment the block goes: filling
-// it costs one fault per 2 MB instead of one per 4 kB, at every opening of a
-// window, since the memory is not kept in between. Past its last whole huge
-// page such a block takes small pages for a part under 1 MB, a huge page for
-// a larger one. Smaller blocks, all blocks without huge pages and all under
-// a sanitizer come from the heap.
+// Memory for the large arrays a window fills at every opening (a
+// spectrum's blocks and results, a chart's paint buffers). Where the system
+// gives transparent huge pages on request, blocks of LargeBlockBytes or more
+// share regions mapped straight from the system in 2-MB-aligned huge pages:
+// filling one costs one fault per 2 MB instead of one per 4 kB, at every
+// opening, since the memory is not kept in between. A huge page goes back to
+// the system the moment no block lies in it, a region when it holds none.
+// The heap cannot do this: giving its free pages back splits its huge pages
+// for good. Smaller blocks, all blocks without huge pages and all under a
+// sanitizer (so it keeps watching them) come from the heap.
+inline constexpr size_t LargeBlockBytes = size_t(256) << 10;
+void* AllocateLarge(size_t bytes); // throws std::bad_alloc
+// Takes the size the block was asked for.
+void FreeLarge(void* block, size_t bytes) noexcept;
+
+// A standard allocator on AllocateLarge.
+template <typename T> struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <typename U> LargeAllocator(const LargeAllocator<U>&) noexcept {}
+    T* allocate(size_t n)
+    {
+        if (n > std::numeric_limits<size_t>::max() / sizeof(T))
+            throw std::bad_alloc();
+        return static_cast<T*>(AllocateLarge(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept { FreeLarge(p, n * sizeof(T)); }
+    template <typename U> bool operator==(const LargeAllocator<U>&) const noexcept { return true; }
+};
+template <typename T> using LargeVector = std::vector<T, LargeAllocator<T>>;
+
+// A block of AllocateLarge, freed when it goes.
 class PageBlock
 {
   public:

@@ -548,6 +548,49 @@ class ChartArea final : public QCPGraph
 
 } // namespace
 
+namespace
+{
+
+// The points of a long series (a day's spectrum) in a block of their own
+// (AllocateLarge): in huge pages, like the arrays they are drawn from,
+// where fresh pages of the heap would cost a fault per 4 kB at every
+// opening of the window. The list only borrows the block: a change to it,
+// or a copy taken with OwnCopy, moves the points onto the heap first.
+template <class DataType> class BlockPoints final : public QCPDataContainer<DataType>
+{
+  public:
+    BlockPoints(std::span<const double> x, std::span<const double> y)
+        : block_(x.size() * sizeof(DataType))
+    {
+        auto* points = static_cast<DataType*>(block_.Data());
+        for (size_t i = 0; i < x.size(); ++i)
+            new (points + i) DataType(x[i], y[i]);
+        this->mData =
+            QList<DataType>(QArrayDataPointer<DataType>::fromRawData(points, qsizetype(x.size())));
+    }
+
+  private:
+    PageBlock block_; // goes before the list, which never frees it
+};
+
+// From this many points a series' points take a block of their own.
+constexpr size_t BlockPointCount = LargeBlockBytes / sizeof(QCPGraphData);
+
+// Points that stay when the container they were copied from goes.
+template <class Container> void OwnPointsOf(Container& points)
+{
+    (void)points.begin(); // the list's non-const access copies borrowed points
+}
+
+template <class Container> QSharedPointer<Container> OwnCopy(const Container& points)
+{
+    auto copy = QSharedPointer<Container>::create(points);
+    OwnPointsOf(*copy);
+    return copy;
+}
+
+} // namespace
+
 // ---- ChartSeries -----------------------------------------------------------
 
 ChartSeries::ChartSeries(Chart& chart, SeriesKind kind, QCPAbstractPlottable* plottable,
@@ -589,13 +632,28 @@ QCPDataContainer<QCPGraphData>* ChartSeries::OwnGraphData(bool keepPoints)
     auto* g = qobject_cast<QCPGraph*>(plottable_);
     if (!g)
         return nullptr;
-    if (pointsShared_) {
+    if (pointsShared_ || pointsInBlock_) {
         // Another chart may draw these points: the change goes to a copy.
-        g->setData(keepPoints ? QSharedPointer<QCPGraphDataContainer>::create(*g->data())
+        // Points in a block go to the heap, so the block goes at once.
+        g->setData(keepPoints ? OwnCopy(*g->data())
                               : QSharedPointer<QCPGraphDataContainer>::create());
-        pointsShared_ = false;
+        pointsShared_ = pointsInBlock_ = false;
     }
     return g->data().data();
+}
+
+QCPBarsDataContainer* ChartSeries::OwnBarsData(bool keepPoints)
+{
+    auto* b = qobject_cast<QCPBars*>(plottable_);
+    if (!b)
+        return nullptr;
+    if (pointsInBlock_) {
+        // Points in a block go to the heap, so the block goes at once.
+        b->setData(keepPoints ? OwnCopy(*b->data())
+                              : QSharedPointer<QCPBarsDataContainer>::create());
+        pointsInBlock_ = false;
+    }
+    return b->data().data();
 }
 
 void ChartSeries::Changed()
@@ -650,20 +708,31 @@ std::optional<QCPRange> ChartSeries::ValueRangeIn(const QCPRange& keys) const
 
 void ChartSeries::SetData(std::span<const double> x, std::span<const double> y)
 {
-    // Reserved, not sized: long spectra are written once, not zeroed first.
     const size_t n = std::min(x.size(), y.size());
-    if (auto* g = OwnGraphData(false)) {
+    x = x.first(n);
+    y = y.first(n);
+    auto* graph = qobject_cast<QCPGraph*>(plottable_);
+    auto* bars = qobject_cast<QCPBars*>(plottable_);
+    if (n >= BlockPointCount && graph) {
+        graph->setData(QSharedPointer<BlockPoints<QCPGraphData>>::create(x, y));
+        pointsShared_ = false;
+        pointsInBlock_ = true;
+    } else if (n >= BlockPointCount && bars) {
+        bars->setData(QSharedPointer<BlockPoints<QCPBarsData>>::create(x, y));
+        pointsInBlock_ = true;
+    } else if (auto* g = OwnGraphData(false)) {
+        // Reserved, not sized: points are written once, not zeroed first.
         QVector<QCPGraphData> d;
         d.reserve(static_cast<qsizetype>(n));
         for (size_t i = 0; i < n; ++i)
             d.emplaceBack(x[i], y[i]);
         g->set(d, true);
-    } else if (auto* b = qobject_cast<QCPBars*>(plottable_)) {
+    } else if (auto* b = OwnBarsData(false)) {
         QVector<QCPBarsData> d;
         d.reserve(static_cast<qsizetype>(n));
         for (size_t i = 0; i < n; ++i)
             d.emplaceBack(x[i], y[i]);
-        b->data()->set(d, true);
+        b->set(d, true);
     }
     Changed();
 }
@@ -737,13 +806,14 @@ void ChartSeries::SetSamples(std::span<const float> y, double x0, double dx)
             SamplesHeld().push_back({y.data(), y.size(), x0, dx, points.toWeakRef()});
         }
         pointsShared_ = true;
+        pointsInBlock_ = false;
     } else if (auto* g = OwnGraphData(false)) {
         g->clear();
-    } else if (auto* b = qobject_cast<QCPBars*>(plottable_)) {
+    } else if (auto* b = OwnBarsData(false)) {
         QVector<QCPBarsData> d(static_cast<qsizetype>(y.size()));
         for (size_t i = 0; i < y.size(); ++i)
             d[qsizetype(i)] = QCPBarsData(x0 + double(i) * dx, double(y[i]));
-        b->data()->set(d, true);
+        b->set(d, true);
     }
     Changed();
 }
@@ -752,8 +822,8 @@ void ChartSeries::AddXY(double x, double y)
 {
     if (auto* g = OwnGraphData(true))
         g->add(QCPGraphData(x, y));
-    else if (auto* b = qobject_cast<QCPBars*>(plottable_))
-        b->addData(x, y);
+    else if (auto* b = OwnBarsData(true))
+        b->add(QCPBarsData(x, y));
     Changed();
 }
 
@@ -770,8 +840,8 @@ void ChartSeries::Clear()
 {
     if (auto* g = OwnGraphData(false))
         g->clear();
-    else if (auto* b = qobject_cast<QCPBars*>(plottable_))
-        b->data()->clear();
+    else if (auto* b = OwnBarsData(false))
+        b->clear();
     if (errorBars_)
         errorBars_->data()->clear();
     Changed();
@@ -2216,13 +2286,15 @@ void ChartSeries::Assign(const ChartSeries& source)
             g->setLineStyle(sg->lineStyle());
             g->setScatterStyle(sg->scatterStyle());
             g->setAdaptiveSampling(sg->adaptiveSampling());
-            OwnGraphData(false)->set(*sg->data());
+            g->setData(OwnCopy(*sg->data()));
+            pointsShared_ = pointsInBlock_ = false;
         }
     } else if (auto* b = qobject_cast<QCPBars*>(plottable_)) {
         if (const auto* sb = qobject_cast<const QCPBars*>(from)) {
             b->setWidth(sb->width());
             b->setWidthType(sb->widthType());
-            b->data()->set(*sb->data());
+            b->setData(OwnCopy(*sb->data()));
+            pointsInBlock_ = false;
         }
     }
     if (errorBars_ && source.errorBars_) {

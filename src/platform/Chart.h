@@ -141,8 +141,9 @@ class ChartSeries
 
   private:
     QCPDataContainer<QCPGraphData>* GraphData() const;
-    // The points to change; null for a series of bars.
+    // The points to change; null for a series of bars (or of lines).
     QCPDataContainer<QCPGraphData>* OwnGraphData(bool keepPoints);
+    QCPDataContainer<QCPBarsData>* OwnBarsData(bool keepPoints);
     void Changed();
 
     struct RangeCache {
@@ -163,7 +164,8 @@ class ChartSeries
     QCPAbstractPlottable* plottable_;
     QCPErrorBars* errorBars_;
     bool inLegend_ = true;
-    bool pointsShared_ = false; // other charts may draw the same points
+    bool pointsShared_ = false;  // other charts may draw the same points
+    bool pointsInBlock_ = false; // the points lie in a block of their own
 };
 
 // The span an automatic value axis gives data from lo to hi: a small margin
@@ -362,12 +364,11 @@ class Chart : public QCustomPlot
     // chart that shows few or none draws them with the rest: fewer paint
     // buffers, less memory and a quicker first paint.
     void SetOwnLineBuffers(bool verticalLines, bool overlay);
-    // The paint buffers of a chart of a window take whole huge pages
-    // straight from the system where it gives them (PageBlock): quick to
-    // fill at every opening, given back when the window closes. A chart
-    // that stays for the whole session (the time view's) keeps its buffers
-    // among the heap's pages instead, where the rounding up to huge pages
-    // would hold memory for good.
+    // The paint buffers of a chart of a window take huge pages straight
+    // from the system where it gives them (AllocateLarge): quick to fill at
+    // every opening, given back when the window closes. A chart that stays
+    // for the whole session (the time view's) keeps its buffers among the
+    // heap's pages instead, where they would hold whole huge pages for good.
     void SetSessionLong(bool sessionLong);
 
     // Transient lines at a pixel x across the plot rectangle, on an overlay

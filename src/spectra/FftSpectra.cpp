@@ -60,8 +60,8 @@ FftChannel ChannelOf(std::span<const double> lines, const FftResult& r, const Sp
     ch.Computable = true;
     const bool powerShown = r.FFTSpectrumType == 3;
     // The power density; shown, it is the spectrum itself.
-    std::vector<double> powerDensity;
-    std::vector<double>& power = powerShown ? ch.Spectrum : powerDensity;
+    LargeVector<double> powerDensity;
+    LargeVector<double>& power = powerShown ? ch.Spectrum : powerDensity;
     power.resize(len);
     for (size_t i = 0; i < len; ++i)
         power[i] = lines[i] * r.Calibration.PowerDensity;
@@ -88,12 +88,12 @@ FftChannel ChannelOf(std::span<const double> lines, const FftResult& r, const Sp
     }
 
     const bool smoothed = r.AreaSource == 1;
-    std::vector<double> smoothedPower;
+    LargeVector<double> smoothedPower;
     if (smoothed && !powerShown)
         smoothedPower = TriangularSmooth(power, r.SmoothIndex);
-    const std::vector<double>& areaValues =
+    const LargeVector<double>& areaValues =
         !smoothed ? power : (powerShown ? ch.Smoothed : smoothedPower);
-    const std::vector<double>& shownValues = smoothed ? ch.Smoothed : ch.Spectrum;
+    const LargeVector<double>& shownValues = smoothed ? ch.Smoothed : ch.Spectrum;
 
     BandSpectrum bs;
     bs.Step = r.LineSpacing;
@@ -176,15 +176,15 @@ double FftPowerDensity(int n, double blockTime, double windowGain, double window
     return density > 0 && IsComputable(density) ? density : NotComputable();
 }
 
-std::vector<double> TriangularSmooth(std::span<const double> x, int K)
+LargeVector<double> TriangularSmooth(std::span<const double> x, int K)
 {
     const size_t n = x.size();
-    std::vector<double> out(n, NotComputable());
+    LargeVector<double> out(n, NotComputable());
     if (K < 1 || 2 * static_cast<size_t>(K) >= n)
         return out;
     const auto k = static_cast<size_t>(K);
     // The kernel (K - |d|) is two boxes of width K one after the other.
-    std::vector<double> box(n - k + 1);
+    LargeVector<double> box(n - k + 1);
     Boxcar(x.data(), n - k + 1, k, box.data());
     const size_t count = n - 2 * k;
     Boxcar(box.data() + 1, count, k, out.data() + k);

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "base/Memory.h"
+
 #include "signal/Dsp.h"
 #include "signal/WindowFunction.h"
 #include "spectra/BandPowers.h"
@@ -76,7 +78,7 @@ double FftPowerDensity(int n, double blockTime, double windowGain, double window
 // (K - |d|) x_{j+d} / K^2 for j = K..n-1-K, a weighted mean of the
 // neighbouring values; out[j] is n/a outside that range (all of it when
 // 2K >= n or K < 1). Runs in O(n) whatever K.
-std::vector<double> TriangularSmooth(std::span<const double> x, int K);
+LargeVector<double> TriangularSmooth(std::span<const double> x, int K);
 
 struct FftParams {
     SpectralInput Input;
@@ -96,9 +98,10 @@ struct FftParams {
 struct FftChannel : ChannelBands {
     // The density of every line in the units of the spectrum type shown:
     // the power density, its root (RMS) or sqrt(2) times that (amplitude).
-    std::vector<double> Spectrum;
+    // Filled at every opening of the window: in huge pages (LargeVector).
+    LargeVector<double> Spectrum;
     // The smoothed values of every line, n/a where the kernel does not fit.
-    std::vector<double> Smoothed;
+    LargeVector<double> Smoothed;
     // The channel has a spectrum: false for a block without a reading (its
     // lines, bands and ratios are then n/a) or a selection too short.
     bool Computable = false;
@@ -136,7 +139,7 @@ struct FftResult {
     double LineSpacing = 0; // Hz
     // Lines of each spectrum (FFTPoints / 2) and their frequencies.
     int Length = 0;
-    std::vector<double> Frequency;
+    LargeVector<double> Frequency;
     // The smoothed lines: SmoothFirst .. SmoothFirst + SmoothCount - 1.
     int SmoothFirst = 0;
     int SmoothCount = 0;

@@ -3,8 +3,11 @@
 // library's huge-page setting added to the user's tunables, never more than
 // once, leaves a setting the user chose alone and gives what it starts in
 // turn the user's environment back.
+#include <sys/mman.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <spawn.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -185,42 +189,108 @@ std::pair<size_t, bool> MappingAt(const void* p)
     return {size, false};
 }
 
-// A paint buffer's block: whole huge pages from the system where it gives
-// them, a small tail where that is less than half a huge page, and back to
-// the system the moment the block goes.
-TEST(PageBlock, LargeBlocksTakeWholeHugePagesAndGoBackAtOnce)
+// Bytes of [p, p + bytes) the system backs now.
+size_t ResidentBytes(const void* p, size_t bytes)
 {
-    constexpr size_t MB = size_t(1) << 20;
+    std::vector<unsigned char> pages((bytes + 4095) / 4096);
+    if (mincore(const_cast<void*>(p), bytes, pages.data()) != 0)
+        return 0;
+    return size_t(
+               std::count_if(pages.begin(), pages.end(), [](unsigned char c) { return c & 1; })) *
+           4096;
+}
+
+// Large blocks: side by side in huge pages of a region of their own, a
+// huge page given back whole once no block lies in it, the region once it
+// holds none; smaller ones from the heap.
+TEST(LargeBlocks, ShareHugePagesAndGoBackOnceEmpty)
+{
+    constexpr size_t MB = size_t(1) << 20, Block = MB / 2;
     {
         qen::PageBlock small(64 * 1024);
         std::memset(small.Data(), 1, small.Size());
+        qen::LargeVector<double> few(100, 2.0);
+        EXPECT_EQ(few[99], 2.0);
     }
 #if defined(QEN_OWN_MALLOC)
     GTEST_SKIP() << "under a sanitizer every block is the heap's, for it to watch";
 #endif
     if (!SystemGivesHugePages())
         GTEST_SKIP() << "the system gives no transparent huge pages";
-    struct Case {
-        size_t bytes, mapped;
-    };
-    for (const Case c :
-         {Case{3 * MB + 5, 4 * MB}, Case{2 * MB + MB / 2, 2 * MB + MB / 2}, Case{MB, 2 * MB}}) {
-        SCOPED_TRACE(c.bytes);
-        const void* at = nullptr;
-        {
-            qen::PageBlock block(c.bytes);
-            qen::PageBlock moved = std::move(block);
-            at = moved.Data();
-            ASSERT_NE(at, nullptr);
-            EXPECT_EQ(moved.Size(), c.bytes);
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(at) % (2 * MB), 0u);
-            std::memset(moved.Data(), 0x5a, moved.Size());
-            const auto [size, huge] = MappingAt(at);
-            EXPECT_GE(size, c.mapped); // it may have merged with a neighbour
-            EXPECT_TRUE(huge);
-        }
-        EXPECT_EQ(MappingAt(at).first, 0u) << "still mapped after the block went";
+    // Five blocks: the first four fill the region's first huge page.
+    std::vector<char*> blocks;
+    for (int i = 0; i < 5; ++i) {
+        blocks.push_back(static_cast<char*>(qen::AllocateLarge(Block - 100 * i)));
+        std::memset(blocks.back(), 0x40 + i, Block - 100 * i);
     }
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks[0]) % (2 * MB), 0u);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(blocks[size_t(i)], blocks[0] + i * Block);
+    const auto [size, huge] = MappingAt(blocks[0]);
+    EXPECT_GE(size, 4 * MB);
+    EXPECT_TRUE(huge);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(blocks[size_t(i)][Block - 100 * i - 1], char(0x40 + i));
+
+    // A freed block leaves the huge page; the room is taken again.
+    qen::FreeLarge(blocks[1], Block - 100);
+    EXPECT_EQ(ResidentBytes(blocks[0], 2 * MB), 2 * MB);
+    blocks[1] = static_cast<char*>(qen::AllocateLarge(Block));
+    EXPECT_EQ(blocks[1], blocks[0] + Block);
+    EXPECT_EQ(blocks[2][0], char(0x42));
+
+    // The first huge page empty: back to the system, the region still there.
+    for (int i = 0; i < 4; ++i)
+        qen::FreeLarge(blocks[size_t(i)], i == 1 ? Block : Block - 100 * i);
+    EXPECT_EQ(ResidentBytes(blocks[0], 2 * MB), 0u);
+    EXPECT_EQ(MappingAt(blocks[0]).first, size);
+    EXPECT_EQ(blocks[4][0], char(0x44));
+
+    // A vector past the region's free room gets a region of its own.
+    const void* at = nullptr;
+    {
+        const qen::LargeVector<double> big(7 * MB / sizeof(double), 1.5);
+        at = big.data();
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(at) % (2 * MB), 0u);
+        EXPECT_TRUE(static_cast<const char*>(at) >= blocks[0] + 8 * MB ||
+                    static_cast<const char*>(at) + 7 * MB <= blocks[0]);
+        EXPECT_EQ(big.back(), 1.5);
+    }
+    EXPECT_EQ(MappingAt(at).first, 0u) << "still mapped after the vector went";
+    const void* region = blocks[4];
+    qen::FreeLarge(blocks[4], Block - 400);
+    EXPECT_EQ(MappingAt(region).first, 0u) << "still mapped after its last block went";
+}
+
+// Windows compute on more than one thread: blocks taken and given back side
+// by side keep their contents.
+TEST(LargeBlocks, ThreadsTakeAndGiveBackBlocksSideBySide)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &wrong] {
+            for (int round = 0; round < 50; ++round) {
+                std::vector<std::pair<unsigned char*, size_t>> held;
+                for (int i = 0; i < 4; ++i) {
+                    const size_t bytes =
+                        qen::LargeBlockBytes + size_t((t * 7 + round + i) % 5) * 100000;
+                    auto* p = static_cast<unsigned char*>(qen::AllocateLarge(bytes));
+                    std::memset(p, t * 16 + i, bytes);
+                    held.emplace_back(p, bytes);
+                }
+                for (int i = 0; i < 4; ++i) {
+                    const auto [p, bytes] = held[size_t(i)];
+                    if (p[0] != t * 16 + i || p[bytes / 2] != t * 16 + i ||
+                        p[bytes - 1] != t * 16 + i)
+                        ++wrong;
+                    qen::FreeLarge(p, bytes);
+                }
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace

@@ -441,6 +441,61 @@ TEST(ChartSeriesKinds, EveryKindHoldsAndDrawsItsData)
     EXPECT_EQ(chart.FindSeries(QStringLiteral("right")), &right);
 }
 
+// A day's spectrum: its points lie in a block of their own, drawn as the
+// same points on the heap are. Changes, and copies for a report, take
+// points of their own, which stay when the series is filled again.
+TEST(ChartSeriesKinds, LongSeriesDrawAsOnTheHeapAndCopiesOutliveThem)
+{
+    constexpr size_t N = 40000;
+    std::vector<double> x(N), y(N);
+    for (size_t i = 0; i < N; ++i) {
+        x[i] = double(i) / N;
+        y[i] = 50 + 40 * std::sin(double(i) / 300) * std::exp(-double(i) / 20000);
+    }
+    for (SeriesKind k : {SeriesKind::Line, SeriesKind::Area, SeriesKind::Bar}) {
+        SCOPED_TRACE(int(k));
+        Chart block, heap, copy;
+        for (Chart* c : {&block, &heap, &copy})
+            c->resize(500, 300);
+        ChartSeries& s = block.AddSeries(k, QStringLiteral("S"));
+        ChartSeries& h = heap.AddSeries(k, QStringLiteral("S"));
+        ChartSeries& c = copy.AddSeries(k, QStringLiteral("S"));
+        for (ChartSeries* each : {&s, &h, &c})
+            each->SetColor(Qt::darkGreen);
+        s.SetData(x, y);
+        for (size_t i = 0; i < N; ++i)
+            h.AddXY(x[i], y[i]);
+        EXPECT_EQ(block.toPixmap().toImage(), heap.toPixmap().toImage());
+
+        // The series holds its own points, not the arrays it was given.
+        const double y5 = y[5];
+        std::vector<double> again(y.rbegin(), y.rend());
+        ASSERT_EQ(s.Count(), int(N));
+        EXPECT_EQ(s.YValue(5), y5);
+
+        // A copy keeps its points when the series is filled again and
+        // when it goes.
+        c.Assign(s);
+        s.SetData(x, again);
+        EXPECT_EQ(s.YValue(5), again[5]);
+        ASSERT_EQ(c.Count(), int(N));
+        EXPECT_EQ(c.YValue(5), y5);
+        EXPECT_EQ(c.YValue(int(N) - 1), y[N - 1]);
+        EXPECT_EQ(copy.toPixmap().toImage(), heap.toPixmap().toImage());
+
+        s.AddXY(2, 7);
+        ASSERT_EQ(s.Count(), int(N) + 1);
+        EXPECT_EQ(s.YValue(5), again[5]);
+        EXPECT_EQ(s.YValue(int(N)), 7);
+        s.SetData(x, y);
+        s.Clear();
+        EXPECT_EQ(s.Count(), 0);
+        s.SetData(std::span(x).first(10), std::span(y).first(10));
+        EXPECT_EQ(s.Count(), 10);
+        EXPECT_EQ(c.YValue(5), y5);
+    }
+}
+
 // The rectangles an area's columns are filled with: together exactly the
 // columns' pixels, none painted twice (a translucent brush would show it),
 // no more rectangles than columns.

@@ -254,7 +254,7 @@ TEST(FftSpectra, SmoothingInOnePassEqualsTheKernelTermByTerm)
     std::vector<LD> xl(x.begin(), x.end());
     for (const int K : {1, 2, 3, 7, 50, 333}) {
         SCOPED_TRACE(K);
-        const std::vector<double> s = TriangularSmooth(x, K);
+        const auto s = TriangularSmooth(x, K);
         const std::vector<LD> ref = ReferenceSmooth(xl, K);
         ASSERT_EQ(s.size(), x.size());
         for (size_t j = 0; j < x.size(); ++j) {
@@ -359,7 +359,7 @@ TEST(FftSpectra, BandScanTakesOnlyLinesInsideTheBand)
             EXPECT_EQ(ch->BandPowerNU[3], 0);
             EXPECT_FALSE(IsComputable(ch->BandPeakFreq[3]));
             // The peak is the band's largest value, the lowest line among equals.
-            const std::vector<double>& v = c.source == 1 ? ch->Smoothed : ch->Spectrum;
+            const auto& v = c.source == 1 ? ch->Smoothed : ch->Spectrum;
             const BandLines lf = ch->Lines[2];
             const auto top2 =
                 std::max_element(v.begin() + lf.First, v.begin() + lf.First + lf.Count);
