@@ -137,13 +137,6 @@ void UseHugePagesForHeap()
 #endif
 }
 
-void ReturnFreeMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-
 #if defined(__linux__) && !defined(QEN_OWN_MALLOC)
 namespace
 {
@@ -201,11 +194,6 @@ class LargeBlocks
             return false;
         const size_t size = RoundUp(bytes, SmallPage);
         r->used -= size;
-        if (r->used == 0) {
-            munmap(r->base, r->length);
-            regions_.erase(r);
-            return true;
-        }
         // Joined with the free room on either side.
         size_t at = size_t(p - r->base), length = size;
         auto next = r->free.lower_bound(at);
@@ -222,12 +210,27 @@ class LargeBlocks
             }
         }
         r->free.emplace(at, length);
-        // The huge pages no block lies in any more go back whole: the next
-        // block there faults in a whole huge page again.
-        const size_t from = RoundUp(at, HugePage), to = (at + length) / HugePage * HugePage;
-        if (to > from)
-            madvise(r->base + from, to - from, MADV_DONTNEED);
         return true;
+    }
+
+    // The regions without a block and the huge pages no block lies in go
+    // back to the system, whole: a block there faults in a whole huge page
+    // again. Until then a window's next arrays reuse them without a fault.
+    void Trim() noexcept
+    {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(regions_, [](const Region& r) {
+            if (r.used == 0) {
+                munmap(r.base, r.length);
+                return true;
+            }
+            for (const auto& [at, length] : r.free) {
+                const size_t from = RoundUp(at, HugePage), to = (at + length) / HugePage * HugePage;
+                if (to > from)
+                    madvise(r.base + from, to - from, MADV_DONTNEED);
+            }
+            return false;
+        });
     }
 
   private:
@@ -294,6 +297,17 @@ void FreeLarge(void* block, size_t bytes) noexcept
             return;
 #endif
     std::free(block);
+}
+
+void ReturnFreeMemory()
+{
+#if defined(__linux__) && !defined(QEN_OWN_MALLOC)
+    if (LargeBlocks* blocks = Blocks())
+        blocks->Trim();
+#endif
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 PageBlock::PageBlock(size_t bytes) : data_(AllocateLarge(bytes)), size_(bytes) {}

@@ -39,9 +39,9 @@ void UseHugePagesForHeap();
 std::optional<std::string> TunablesWithHugePages(const char* current);
 
 // The C library keeps freed blocks inside the process for its next
-// allocations; this returns the whole free pages among them to the system.
-// It walks the heap: call it once the program is idle, after a window or a
-// load has freed what it held.
+// allocations, and so do the large blocks (AllocateLarge); this returns the
+// whole free pages among them to the system. It walks the heap: call it
+// once the program is idle, after a window or a load has freed what it held.
 void ReturnFreeMemory();
 
 // Memory for the large arrays a window fills at every opening (a
@@ -49,10 +49,10 @@ void ReturnFreeMemory();
 // gives transparent huge pages on request, blocks of LargeBlockBytes or more
 // share regions mapped straight from the system in 2-MB-aligned huge pages:
 // filling one costs one fault per 2 MB instead of one per 4 kB, at every
-// opening, since the memory is not kept in between. A huge page goes back to
-// the system the moment no block lies in it, a region when it holds none.
-// The heap cannot do this: giving its free pages back splits its huge pages
-// for good. Smaller blocks, all blocks without huge pages and all under a
+// opening, since the memory is not kept in between: ReturnFreeMemory gives
+// back the huge pages no block lies in and the regions that hold none. The
+// heap cannot do this: giving its free pages back splits its huge pages for
+// good. Smaller blocks, all blocks without huge pages and all under a
 // sanitizer (so it keeps watching them) come from the heap.
 inline constexpr size_t LargeBlockBytes = size_t(256) << 10;
 void* AllocateLarge(size_t bytes); // throws std::bad_alloc

@@ -200,10 +200,11 @@ size_t ResidentBytes(const void* p, size_t bytes)
            4096;
 }
 
-// Large blocks: side by side in huge pages of a region of their own, a
-// huge page given back whole once no block lies in it, the region once it
-// holds none; smaller ones from the heap.
-TEST(LargeBlocks, ShareHugePagesAndGoBackOnceEmpty)
+// Large blocks: side by side in huge pages of a region of their own; a
+// freed block's room taken again as it is, and once the program gives its
+// free memory back, the huge pages no block lies in and the regions that
+// hold none; smaller blocks from the heap.
+TEST(LargeBlocks, ShareHugePagesAndGoBackOnceFreed)
 {
     constexpr size_t MB = size_t(1) << 20, Block = MB / 2;
     {
@@ -217,6 +218,7 @@ TEST(LargeBlocks, ShareHugePagesAndGoBackOnceEmpty)
 #endif
     if (!SystemGivesHugePages())
         GTEST_SKIP() << "the system gives no transparent huge pages";
+    qen::ReturnFreeMemory(); // what earlier tests left
     // Five blocks: the first four fill the region's first huge page.
     std::vector<char*> blocks;
     for (int i = 0; i < 5; ++i) {
@@ -232,16 +234,18 @@ TEST(LargeBlocks, ShareHugePagesAndGoBackOnceEmpty)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(blocks[size_t(i)][Block - 100 * i - 1], char(0x40 + i));
 
-    // A freed block leaves the huge page; the room is taken again.
+    // A freed block's room is taken again, its page still there.
     qen::FreeLarge(blocks[1], Block - 100);
-    EXPECT_EQ(ResidentBytes(blocks[0], 2 * MB), 2 * MB);
     blocks[1] = static_cast<char*>(qen::AllocateLarge(Block));
     EXPECT_EQ(blocks[1], blocks[0] + Block);
     EXPECT_EQ(blocks[2][0], char(0x42));
 
-    // The first huge page empty: back to the system, the region still there.
+    // The first huge page empty: back to the system once the program gives
+    // its free memory back; the region stays for the block still in it.
     for (int i = 0; i < 4; ++i)
         qen::FreeLarge(blocks[size_t(i)], i == 1 ? Block : Block - 100 * i);
+    EXPECT_EQ(ResidentBytes(blocks[0], 2 * MB), 2 * MB);
+    qen::ReturnFreeMemory();
     EXPECT_EQ(ResidentBytes(blocks[0], 2 * MB), 0u);
     EXPECT_EQ(MappingAt(blocks[0]).first, size);
     EXPECT_EQ(blocks[4][0], char(0x44));
@@ -256,9 +260,11 @@ TEST(LargeBlocks, ShareHugePagesAndGoBackOnceEmpty)
                     static_cast<const char*>(at) + 7 * MB <= blocks[0]);
         EXPECT_EQ(big.back(), 1.5);
     }
-    EXPECT_EQ(MappingAt(at).first, 0u) << "still mapped after the vector went";
     const void* region = blocks[4];
     qen::FreeLarge(blocks[4], Block - 400);
+    EXPECT_NE(MappingAt(region).first, 0u);
+    qen::ReturnFreeMemory();
+    EXPECT_EQ(MappingAt(at).first, 0u) << "still mapped after the vector went";
     EXPECT_EQ(MappingAt(region).first, 0u) << "still mapped after its last block went";
 }
 
