@@ -576,16 +576,11 @@ template <class DataType> class BlockPoints final : public QCPDataContainer<Data
 // From this many points a series' points take a block of their own.
 constexpr size_t BlockPointCount = LargeBlockBytes / sizeof(QCPGraphData);
 
-// Points that stay when the container they were copied from goes.
-template <class Container> void OwnPointsOf(Container& points)
-{
-    (void)points.begin(); // the list's non-const access copies borrowed points
-}
-
+// A copy whose points stay when the container it was copied from goes.
 template <class Container> QSharedPointer<Container> OwnCopy(const Container& points)
 {
     auto copy = QSharedPointer<Container>::create(points);
-    OwnPointsOf(*copy);
+    (void)copy->begin(); // the list's non-const access copies borrowed points
     return copy;
 }
 
