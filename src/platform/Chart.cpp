@@ -211,8 +211,9 @@ class ChartLineLayer final : public QCPLayerable
 };
 
 // A paint buffer in a PageBlock (ownPages): every opening of a window fills
-// its charts' buffers whole, and closing it gives them back at once. A
-// session-long chart's buffer is an image on the heap.
+// its charts' buffers whole, and closing it frees them for the next window
+// until the idle return of free memory. A session-long chart's buffer is an
+// image on the heap.
 class ChartPaintBuffer final : public QCPAbstractPaintBuffer
 {
   public:
@@ -576,6 +577,23 @@ template <class DataType> class BlockPoints final : public QCPDataContainer<Data
 // From this many points a series' points take a block of their own.
 constexpr size_t BlockPointCount = LargeBlockBytes / sizeof(QCPGraphData);
 
+// Points of their own for x and y: a block of their own for many.
+template <class DataType>
+QSharedPointer<QCPDataContainer<DataType>> NewPoints(std::span<const double> x,
+                                                     std::span<const double> y)
+{
+    if (x.size() >= BlockPointCount)
+        return QSharedPointer<BlockPoints<DataType>>::create(x, y);
+    // Reserved, not sized: points are written once, not zeroed first.
+    QVector<DataType> d;
+    d.reserve(static_cast<qsizetype>(x.size()));
+    for (size_t i = 0; i < x.size(); ++i)
+        d.emplaceBack(x[i], y[i]);
+    auto points = QSharedPointer<QCPDataContainer<DataType>>::create();
+    points->set(d, true);
+    return points;
+}
+
 // A copy whose points stay when the container it was copied from goes.
 template <class Container> QSharedPointer<Container> OwnCopy(const Container& points)
 {
@@ -704,30 +722,13 @@ std::optional<QCPRange> ChartSeries::ValueRangeIn(const QCPRange& keys) const
 void ChartSeries::SetData(std::span<const double> x, std::span<const double> y)
 {
     const size_t n = std::min(x.size(), y.size());
-    x = x.first(n);
-    y = y.first(n);
-    auto* graph = qobject_cast<QCPGraph*>(plottable_);
-    auto* bars = qobject_cast<QCPBars*>(plottable_);
-    if (n >= BlockPointCount && graph) {
-        graph->setData(QSharedPointer<BlockPoints<QCPGraphData>>::create(x, y));
+    if (auto* graph = qobject_cast<QCPGraph*>(plottable_)) {
+        graph->setData(NewPoints<QCPGraphData>(x.first(n), y.first(n)));
         pointsShared_ = false;
-        pointsInBlock_ = true;
-    } else if (n >= BlockPointCount && bars) {
-        bars->setData(QSharedPointer<BlockPoints<QCPBarsData>>::create(x, y));
-        pointsInBlock_ = true;
-    } else if (auto* g = OwnGraphData(false)) {
-        // Reserved, not sized: points are written once, not zeroed first.
-        QVector<QCPGraphData> d;
-        d.reserve(static_cast<qsizetype>(n));
-        for (size_t i = 0; i < n; ++i)
-            d.emplaceBack(x[i], y[i]);
-        g->set(d, true);
-    } else if (auto* b = OwnBarsData(false)) {
-        QVector<QCPBarsData> d;
-        d.reserve(static_cast<qsizetype>(n));
-        for (size_t i = 0; i < n; ++i)
-            d.emplaceBack(x[i], y[i]);
-        b->set(d, true);
+        pointsInBlock_ = n >= BlockPointCount;
+    } else if (auto* bars = qobject_cast<QCPBars*>(plottable_)) {
+        bars->setData(NewPoints<QCPBarsData>(x.first(n), y.first(n)));
+        pointsInBlock_ = n >= BlockPointCount;
     }
     Changed();
 }

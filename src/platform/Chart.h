@@ -141,7 +141,8 @@ class ChartSeries
 
   private:
     QCPDataContainer<QCPGraphData>* GraphData() const;
-    // The points to change; null for a series of bars (or of lines).
+    // The points to change, on the heap and this series' alone; null for a
+    // series of the other kind.
     QCPDataContainer<QCPGraphData>* OwnGraphData(bool keepPoints);
     QCPDataContainer<QCPBarsData>* OwnBarsData(bool keepPoints);
     void Changed();
@@ -366,7 +367,7 @@ class Chart : public QCustomPlot
     void SetOwnLineBuffers(bool verticalLines, bool overlay);
     // The paint buffers of a chart of a window take huge pages straight
     // from the system where it gives them (AllocateLarge): quick to fill at
-    // every opening, given back when the window closes. A chart that stays
+    // every opening, freed when the window closes. A chart that stays
     // for the whole session (the time view's) keeps its buffers among the
     // heap's pages instead, where they would hold whole huge pages for good.
     void SetSessionLong(bool sessionLong);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "base/Memory.h"
-
 #include "signal/Dsp.h"
 #include "signal/WindowFunction.h"
 #include "spectra/BandPowers.h"
