@@ -13,7 +13,6 @@
 
 #include "base/DisplayColor.h"
 #include "base/FileIO.h"
-#include "base/Memory.h"
 #include "base/NumText.h"
 
 namespace qen::platform
@@ -208,60 +207,6 @@ class ChartLineLayer final : public QCPLayerable
 
   private:
     Chart* chart_;
-};
-
-// A paint buffer in a PageBlock (ownPages): every opening of a window fills
-// its charts' buffers whole, and closing it frees them for the next window
-// until the idle return of free memory. A session-long chart's buffer is an
-// image on the heap.
-class ChartPaintBuffer final : public QCPAbstractPaintBuffer
-{
-  public:
-    explicit ChartPaintBuffer(bool ownPages)
-        : QCPAbstractPaintBuffer(QSize(), 1.0), ownPages_(ownPages)
-    {
-    }
-    bool OwnPages() const { return ownPages_; }
-
-    QCPPainter* startPainting() override { return new QCPPainter(&image_); }
-    void draw(QCPPainter* painter) const override
-    {
-        if (painter && painter->isActive() && !image_.isNull())
-            painter->drawImage(QPoint(0, 0), image_);
-    }
-    void clear(const QColor& colour) override { image_.fill(colour); }
-
-  protected:
-    void reallocateBuffer() override
-    {
-        setInvalidated();
-        image_ = QImage();
-        block_ = PageBlock();
-        const QSize pixels = qFuzzyCompare(1.0, mDevicePixelRatio)
-                                 ? mSize
-                                 : (QSizeF(mSize) * mDevicePixelRatio).toSize();
-        if (pixels.isEmpty())
-            return;
-        if (!ownPages_) {
-            image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            image_.setDevicePixelRatio(mDevicePixelRatio);
-            return;
-        }
-        const qsizetype line = qsizetype(pixels.width()) * 4;
-        try {
-            block_ = PageBlock(size_t(line) * size_t(pixels.height()));
-        } catch (const std::bad_alloc&) {
-            return; // as a pixmap that could not be made: nothing drawn
-        }
-        image_ = QImage(static_cast<uchar*>(block_.Data()), pixels.width(), pixels.height(), line,
-                        QImage::Format_ARGB32_Premultiplied);
-        image_.setDevicePixelRatio(mDevicePixelRatio);
-    }
-
-  private:
-    bool ownPages_;
-    PageBlock block_; // outlives image_, declared first
-    QImage image_;
 };
 
 // Cursor and marker lines at pixel positions.
@@ -552,38 +497,11 @@ class ChartArea final : public QCPGraph
 namespace
 {
 
-// The points of a long series (a day's spectrum) in a block of their own
-// (AllocateLarge): in huge pages, like the arrays they are drawn from,
-// where fresh pages of the heap would cost a fault per 4 kB at every
-// opening of the window. The list only borrows the block: a change to it,
-// or a copy taken with OwnCopy, moves the points onto the heap first.
-template <class DataType> class BlockPoints final : public QCPDataContainer<DataType>
-{
-  public:
-    BlockPoints(std::span<const double> x, std::span<const double> y)
-        : block_(x.size() * sizeof(DataType))
-    {
-        auto* points = static_cast<DataType*>(block_.Data());
-        for (size_t i = 0; i < x.size(); ++i)
-            new (points + i) DataType(x[i], y[i]);
-        this->mData =
-            QList<DataType>(QArrayDataPointer<DataType>::fromRawData(points, qsizetype(x.size())));
-    }
-
-  private:
-    PageBlock block_; // goes before the list, which never frees it
-};
-
-// From this many points a series' points take a block of their own.
-constexpr size_t BlockPointCount = LargeBlockBytes / sizeof(QCPGraphData);
-
-// Points of their own for x and y: a block of their own for many.
+// Points of their own for x and y.
 template <class DataType>
 QSharedPointer<QCPDataContainer<DataType>> NewPoints(std::span<const double> x,
                                                      std::span<const double> y)
 {
-    if (x.size() >= BlockPointCount)
-        return QSharedPointer<BlockPoints<DataType>>::create(x, y);
     // Reserved, not sized: points are written once, not zeroed first.
     QVector<DataType> d;
     d.reserve(static_cast<qsizetype>(x.size()));
@@ -592,14 +510,6 @@ QSharedPointer<QCPDataContainer<DataType>> NewPoints(std::span<const double> x,
     auto points = QSharedPointer<QCPDataContainer<DataType>>::create();
     points->set(d, true);
     return points;
-}
-
-// A copy whose points stay when the container it was copied from goes.
-template <class Container> QSharedPointer<Container> OwnCopy(const Container& points)
-{
-    auto copy = QSharedPointer<Container>::create(points);
-    (void)copy->begin(); // the list's non-const access copies borrowed points
-    return copy;
 }
 
 } // namespace
@@ -640,33 +550,25 @@ QCPDataContainer<QCPGraphData>* ChartSeries::GraphData() const
     return nullptr;
 }
 
+QCPDataContainer<QCPBarsData>* ChartSeries::BarsData() const
+{
+    if (auto* b = qobject_cast<QCPBars*>(plottable_))
+        return b->data().data();
+    return nullptr;
+}
+
 QCPDataContainer<QCPGraphData>* ChartSeries::OwnGraphData(bool keepPoints)
 {
     auto* g = qobject_cast<QCPGraph*>(plottable_);
     if (!g)
         return nullptr;
-    if (pointsShared_ || pointsInBlock_) {
+    if (pointsShared_) {
         // Another chart may draw these points: the change goes to a copy.
-        // Points in a block go to the heap, so the block goes at once.
-        g->setData(keepPoints ? OwnCopy(*g->data())
+        g->setData(keepPoints ? QSharedPointer<QCPGraphDataContainer>::create(*g->data())
                               : QSharedPointer<QCPGraphDataContainer>::create());
-        pointsShared_ = pointsInBlock_ = false;
+        pointsShared_ = false;
     }
     return g->data().data();
-}
-
-QCPBarsDataContainer* ChartSeries::OwnBarsData(bool keepPoints)
-{
-    auto* b = qobject_cast<QCPBars*>(plottable_);
-    if (!b)
-        return nullptr;
-    if (pointsInBlock_) {
-        // Points in a block go to the heap, so the block goes at once.
-        b->setData(keepPoints ? OwnCopy(*b->data())
-                              : QSharedPointer<QCPBarsDataContainer>::create());
-        pointsInBlock_ = false;
-    }
-    return b->data().data();
 }
 
 void ChartSeries::Changed()
@@ -725,10 +627,8 @@ void ChartSeries::SetData(std::span<const double> x, std::span<const double> y)
     if (auto* graph = qobject_cast<QCPGraph*>(plottable_)) {
         graph->setData(NewPoints<QCPGraphData>(x.first(n), y.first(n)));
         pointsShared_ = false;
-        pointsInBlock_ = n >= BlockPointCount;
     } else if (auto* bars = qobject_cast<QCPBars*>(plottable_)) {
         bars->setData(NewPoints<QCPBarsData>(x.first(n), y.first(n)));
-        pointsInBlock_ = n >= BlockPointCount;
     }
     Changed();
 }
@@ -802,10 +702,9 @@ void ChartSeries::SetSamples(std::span<const float> y, double x0, double dx)
             SamplesHeld().push_back({y.data(), y.size(), x0, dx, points.toWeakRef()});
         }
         pointsShared_ = true;
-        pointsInBlock_ = false;
     } else if (auto* g = OwnGraphData(false)) {
         g->clear();
-    } else if (auto* b = OwnBarsData(false)) {
+    } else if (auto* b = BarsData()) {
         QVector<QCPBarsData> d(static_cast<qsizetype>(y.size()));
         for (size_t i = 0; i < y.size(); ++i)
             d[qsizetype(i)] = QCPBarsData(x0 + double(i) * dx, double(y[i]));
@@ -818,7 +717,7 @@ void ChartSeries::AddXY(double x, double y)
 {
     if (auto* g = OwnGraphData(true))
         g->add(QCPGraphData(x, y));
-    else if (auto* b = OwnBarsData(true))
+    else if (auto* b = BarsData())
         b->add(QCPBarsData(x, y));
     Changed();
 }
@@ -836,7 +735,7 @@ void ChartSeries::Clear()
 {
     if (auto* g = OwnGraphData(false))
         g->clear();
-    else if (auto* b = OwnBarsData(false))
+    else if (auto* b = BarsData())
         b->clear();
     if (errorBars_)
         errorBars_->data()->clear();
@@ -847,8 +746,8 @@ int ChartSeries::Count() const
 {
     if (auto* g = GraphData())
         return g->size();
-    if (auto* b = qobject_cast<QCPBars*>(plottable_))
-        return b->data()->size();
+    if (auto* b = BarsData())
+        return b->size();
     return 0;
 }
 
@@ -856,8 +755,8 @@ double ChartSeries::XValue(int i) const
 {
     if (auto* g = GraphData())
         return g->at(i)->key;
-    if (auto* b = qobject_cast<QCPBars*>(plottable_))
-        return b->data()->at(i)->key;
+    if (auto* b = BarsData())
+        return b->at(i)->key;
     return 0;
 }
 
@@ -865,8 +764,8 @@ double ChartSeries::YValue(int i) const
 {
     if (auto* g = GraphData())
         return g->at(i)->value;
-    if (auto* b = qobject_cast<QCPBars*>(plottable_))
-        return b->data()->at(i)->value;
+    if (auto* b = BarsData())
+        return b->at(i)->value;
     return 0;
 }
 
@@ -1011,7 +910,6 @@ Chart::Chart(QWidget* parent) : QCustomPlot(parent)
     cursorLayer_->setMode(QCPLayer::lmBuffered);
     new ChartLineLayer(this);
     new ChartOverlayLayer(this);
-    ProvidePaintBuffers();
 
     connect(this, &QCustomPlot::afterReplot, this, [this] { ++fullRedraws_; });
     connect(this, &QCustomPlot::afterLayout, this, [this] {
@@ -2036,40 +1934,6 @@ void Chart::SetOwnLineBuffers(bool verticalLines, bool overlay)
 {
     linesLayer_->setMode(verticalLines ? QCPLayer::lmBuffered : QCPLayer::lmLogical);
     cursorLayer_->setMode(overlay ? QCPLayer::lmBuffered : QCPLayer::lmLogical);
-    ProvidePaintBuffers();
-}
-
-void Chart::SetSessionLong(bool sessionLong)
-{
-    sessionLong_ = sessionLong;
-    ProvidePaintBuffers();
-}
-
-void Chart::ProvidePaintBuffers()
-{
-    // The base makes a buffer (of its own kind) only when it has fewer than
-    // its layers need, counted as here: it is given ours first.
-    int needed = 1;
-    for (int i = 0; i < layerCount(); ++i)
-        if (layer(i)->mode() == QCPLayer::lmBuffered) {
-            ++needed;
-            if (i + 1 < layerCount() && layer(i + 1)->mode() == QCPLayer::lmLogical)
-                ++needed;
-        }
-    auto own = [this] {
-        auto* buffer = new ChartPaintBuffer(!sessionLong_);
-        buffer->setDevicePixelRatio(bufferDevicePixelRatio());
-        return QSharedPointer<QCPAbstractPaintBuffer>(buffer);
-    };
-    // Its constructor made some already, and a chart that became
-    // session-long has buffers of the other kind: the layers find ours at
-    // the next replot.
-    for (QSharedPointer<QCPAbstractPaintBuffer>& b : mPaintBuffers)
-        if (auto* mine = dynamic_cast<ChartPaintBuffer*>(b.data());
-            !mine || mine->OwnPages() == sessionLong_)
-            b = own();
-    while (mPaintBuffers.size() < needed)
-        mPaintBuffers.append(own());
 }
 
 void Chart::SetOverlayLine(int id, int pixelX, const QColor& colour, int width, Qt::PenStyle style)
@@ -2282,15 +2146,14 @@ void ChartSeries::Assign(const ChartSeries& source)
             g->setLineStyle(sg->lineStyle());
             g->setScatterStyle(sg->scatterStyle());
             g->setAdaptiveSampling(sg->adaptiveSampling());
-            g->setData(OwnCopy(*sg->data()));
-            pointsShared_ = pointsInBlock_ = false;
+            g->setData(QSharedPointer<QCPGraphDataContainer>::create(*sg->data()));
+            pointsShared_ = false;
         }
     } else if (auto* b = qobject_cast<QCPBars*>(plottable_)) {
         if (const auto* sb = qobject_cast<const QCPBars*>(from)) {
             b->setWidth(sb->width());
             b->setWidthType(sb->widthType());
-            b->setData(OwnCopy(*sb->data()));
-            pointsInBlock_ = false;
+            b->setData(QSharedPointer<QCPBarsDataContainer>::create(*sb->data()));
         }
     }
     if (errorBars_ && source.errorBars_) {

@@ -18,6 +18,7 @@
 #include "support/ControlWalker.h"
 #include "support/Fixtures.h"
 #include "window/WindowChoices.h"
+#include "state/SlotNumber.h"
 
 namespace qen
 {
@@ -191,7 +192,7 @@ TEST_F(WindowChoicesTest, AProfileFlagLivesInTheCurrentProfileAndASessionFlagNow
     // with a common slot: the binding must write the profile's.
     constexpr ProfileSlot GridSlot = segmented::GridShown;
     constexpr CommonSlot SameNumber = common::SpectrumGrid;
-    static_assert(GridSlot.index == SameNumber.index);
+    static_assert(SlotNumber::Of(GridSlot) == SlotNumber::Of(SameNumber));
     FamilyChoices more;
     bool grid = false, session = false;
     auto* gridItem = new QAction(&window);
