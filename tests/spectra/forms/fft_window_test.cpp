@@ -1,4 +1,4 @@
-// ctest-labels: fft-window spectral-output data-fixes spectral-fixes view-fixes
+// ctest-labels: fft-window spectral-output data-fixes spectral-fixes view-fixes simple
 // The FFT window used as a user uses it: opened with the main window's
 // button and menu item on a loaded recording, its commands through their
 // buttons, menus and combo boxes, the choices kept in the settings, the
@@ -30,11 +30,16 @@
 #include "platform/NumericEdit.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
+#include "signal/MeasuringPoint.h"
+#include "signal/SignalAnalysis.h"
+#include "spectra/FftSpectra.h"
+#include "spectra/SpectralInput.h"
 #include "spectra/forms/FFTAnQR.h"
 #include "spectra/forms/SpectrumWindowTest.h"
 #include "spectra/forms/TFFTAnForm.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "state/WindowInputs.h"
 #include "support/GoldenFile.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
@@ -596,6 +601,71 @@ TEST_F(SpectrumWindows, FftResetTablePositionGoesByTheScreen)
               QPoint(screen.width() / 2 - w->BPStringAlignGrid->width() / 2, screen.height() / 40));
     EXPECT_EQ(CommonSettings[common::fftwindow::RRITableLeft], w->FFTStringGrid->x());
     EXPECT_EQ(CommonSettings[common::fftwindow::BPTableTop], w->BPStringAlignGrid->y());
+}
+
+} // namespace
+} // namespace qen
+
+namespace qen
+{
+namespace
+{
+
+// What the FFT window draws is the FFT analysis component's power spectrum
+// of the selection, calibrated into a density, bit for bit: for every
+// window function chosen in the combo box, both channels, both editions.
+TEST_F(FFTWindow, ItsLinesAreTheFftAnalysisComponentsPowerLines)
+{
+    for (const char flavour : {'c', 'h'}) {
+        SCOPED_TRACE(flavour == 'h' ? "QZ edition" : "standard edition");
+        Restart(flavour, formSize);
+        Load("fft_fixture.VOR");
+        TFFTAnForm* win = OpenWithButton<TFFTAnForm>(FFTButton);
+        ASSERT_NE(win, nullptr);
+        const SpectralInput in = SpectralInputOf(CurrentWindowInputs().analysis, 1);
+        QTest::keyClick(win->ComboBox1, Qt::Key_Home);
+        for (int window = 0; window < FftWindowCount; ++window) {
+            SCOPED_TRACE(window);
+            if (window > 0)
+                QTest::keyClick(win->ComboBox1, Qt::Key_Down);
+            ASSERT_EQ(win->result().FFTWindowIndex, window);
+            const FftResult& r = win->result();
+            ASSERT_TRUE(r.Computable);
+            TSpectrumPoint point;
+            TFFTAnalysis fft;
+            fft.SetMPoint(&point);
+            point.SetLength(r.FFTPoints);
+            point.SetSampleTime(r.FFTSampleTime);
+            fft.SetSpectrumType(TSpectrumType::stPower);
+            fft.SetWindow(FftWindowOf(window));
+            fft.SetDCDump(true);
+            double windowPower = r.FFTPoints;
+            if (window != 0) {
+                windowPower = 0;
+                for (int i = 0; i < r.FFTPoints; ++i)
+                    windowPower += fft.WindowFunction.Coefficients.Re[size_t(i)] *
+                                   fft.WindowFunction.Coefficients.Re[size_t(i)];
+            }
+            const double density =
+                FftPowerDensity(r.FFTPoints, r.FFTSampleTime, fft.WindowGain(), windowPower);
+            const struct {
+                platform::Chart* chart;
+                bool pressure;
+            } charts[] = {{win->ChartFFT, false}, {win->Chart2, true}};
+            for (const auto& c : charts) {
+                SCOPED_TRACE(c.chart->objectName().toStdString());
+                for (int i = 0; i < r.FFTPoints; ++i)
+                    point.TimeSignal->Re[size_t(i)] =
+                        c.pressure ? FftCalibration::BPSample(in.BP[size_t(i)])
+                                   : r.Calibration.RRISample(in.RRI[size_t(i)]);
+                fft.AnalyzeData();
+                const platform::ChartSeries* bars = (c.pressure ? win->bpSeries : win->rriSeries).bars;
+                ASSERT_EQ(bars->Count(), fft.Spectrum.Length);
+                for (int k = 0; k < fft.Spectrum.Length; ++k)
+                    ASSERT_EQ(bars->YValue(k), fft.Spectrum.Data[size_t(k)] * density) << k;
+            }
+        }
+    }
 }
 
 } // namespace
