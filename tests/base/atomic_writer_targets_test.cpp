@@ -40,14 +40,7 @@ unsigned Mode(const std::string& file)
     return ::lstat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-std::vector<std::string> Names(const fs::path& folder)
-{
-    std::vector<std::string> n;
-    for (const auto& e : fs::directory_iterator(folder))
-        n.push_back(e.path().filename().string());
-    std::sort(n.begin(), n.end());
-    return n;
-}
+using test::FolderNames;
 
 TEST(AtomicWriterTargets, AWriteProtectedFileIsRefusedAndKept)
 {
@@ -69,7 +62,7 @@ TEST(AtomicWriterTargets, AWriteProtectedFileIsRefusedAndKept)
         }
         ::chmod(target.c_str(), 0600);
         EXPECT_EQ(test::ReadWholeFile(target), c.written ? "new\r\n" : "old\r\n");
-        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"results.txt"});
+        EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"results.txt"});
         fs::remove(target);
     }
     // Through a link: the file it points to decides, the message names the link.
@@ -109,13 +102,13 @@ TEST(AtomicWriterTargets, EveryNameAFileMayHaveSaves)
             EXPECT_TRUE(st.ok) << st.message;
             EXPECT_EQ(test::ReadWholeFile(target), text);
         }
-        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{n});
+        EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{n});
         fs::remove(target);
     }
     // One byte more is no file name: told, and nothing is left.
     const FileStatus st = WriteFileAtomic((dir.path() / std::string(256, 'e')).string(), "x");
     EXPECT_FALSE(st.ok);
-    EXPECT_TRUE(Names(dir.path()).empty());
+    EXPECT_TRUE(FolderNames(dir.path()).empty());
 }
 
 struct Owner {
@@ -159,7 +152,7 @@ TEST(AtomicWriterTargets, AsRootAFileOfAnotherUserKeepsItsOwnerGroupAndMode)
         EXPECT_TRUE(st.ok) << st.message;
         EXPECT_EQ(test::ReadWholeFile(target), "new\r\n");
         EXPECT_EQ(OwnerOf(target), c);
-        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"results.txt"});
+        EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"results.txt"});
     }
     // Through a link, the file it points to keeps its owner.
     const std::string real = dir.write("results.txt", "old\r\n");
@@ -240,7 +233,7 @@ TEST(AtomicWriterTargets, WhereTheOwnerCannotBeKeptTheOwnerKeepsAccessOrTheSaveI
             EXPECT_EQ(OwnerOf(targets[i]), c.before);
         }
     }
-    EXPECT_EQ(Names(dir.path()).size(), std::size(cases));
+    EXPECT_EQ(FolderNames(dir.path()).size(), std::size(cases));
 }
 
 // A name that is no regular file is refused, and what it is stays.
@@ -249,7 +242,7 @@ void ExpectRefusedAndKept(const fs::path& folder, const std::string& target)
     struct stat before {
     };
     ASSERT_EQ(::lstat(target.c_str(), &before), 0);
-    const std::vector<std::string> names = Names(folder);
+    const std::vector<std::string> names = FolderNames(folder);
     const FileStatus st = WriteFileAtomic(target, "new\r\n");
     EXPECT_FALSE(st.ok);
     EXPECT_EQ(st.message, NotRegularText(target));
@@ -259,7 +252,7 @@ void ExpectRefusedAndKept(const fs::path& folder, const std::string& target)
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_rdev, before.st_rdev);
-    EXPECT_EQ(Names(folder), names);
+    EXPECT_EQ(FolderNames(folder), names);
 }
 
 TEST(AtomicWriterTargets, AFifoASocketOrAFolderIsRefusedAndLeftAsItIs)

@@ -3,7 +3,6 @@
 // removes from the folder it writes into: only the program's own temporaries
 // that an ended writer left, never a file of the user's, of another user or
 // of a writer still at work.
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -26,18 +25,11 @@ namespace
 namespace fs = std::filesystem;
 using Temporary = AtomicTextWriter::Temporary;
 
-std::vector<std::string> Names(const fs::path& folder)
-{
-    std::vector<std::string> n;
-    for (const auto& e : fs::directory_iterator(folder))
-        n.push_back(e.path().filename().string());
-    std::sort(n.begin(), n.end());
-    return n;
-}
+using test::FolderNames;
 
 std::vector<std::string> Temporaries(const fs::path& folder)
 {
-    std::vector<std::string> n = Names(folder);
+    std::vector<std::string> n = FolderNames(folder);
     std::erase_if(n, [](const std::string& name) { return !IsWriterTemporary(name); });
     return n;
 }
@@ -47,24 +39,33 @@ void MakeStale(const fs::path& file)
     fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
 }
 
-// Whether the folder's file system gives unnamed files.
-bool HasUnnamedFiles(const fs::path& folder)
+// A folder with a file to write and another to save beside it while the
+// first one's writer lives.
+class WriterTemporaries : public ::testing::Test
 {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
+  protected:
+    // Whether a writer of that kind holds a named temporary: an unnamed one
+    // only where the file system gives unnamed files.
+    bool Named(Temporary kind)
+    {
+        const int fd = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+        return kind == Temporary::Named || fd < 0;
+    }
 
-TEST(WriterTemporaries, ASaveAndTheCleaningAtStartRemoveOnlyTheProgramsOwn)
-{
     test::TempDir dir;
+    const std::string target = (dir.path() / "rec.VOR").string();
+    const std::string other = (dir.path() / "other.txt").string();
+};
+
+TEST_F(WriterTemporaries, ASaveAndTheCleaningAtStartRemoveOnlyTheProgramsOwn)
+{
     {
         const test::StrayTemporaries strays(dir.path());
-        ASSERT_TRUE(WriteFileAtomic((dir.path() / "rec.VOR").string(), "new\r\n").ok);
+        ASSERT_TRUE(WriteFileAtomic(target, "new\r\n").ok);
         strays.ExpectOnlyTheProgramsOwnRemoved();
-        EXPECT_EQ(test::ReadWholeFile((dir.path() / "rec.VOR").string()), "new\r\n");
+        EXPECT_EQ(test::ReadWholeFile(target), "new\r\n");
     }
     fs::remove_all(dir.path());
     fs::create_directories(dir.path());
@@ -73,13 +74,10 @@ TEST(WriterTemporaries, ASaveAndTheCleaningAtStartRemoveOnlyTheProgramsOwn)
     strays.ExpectOnlyTheProgramsOwnRemoved();
 }
 
-TEST(WriterTemporaries, AWriterLeavesNothingBehindAndKeepsItsTemporaryWhileItLives)
+TEST_F(WriterTemporaries, AWriterLeavesNothingBehindAndKeepsItsTemporaryWhileItLives)
 {
-    test::TempDir dir;
-    const std::string target = (dir.path() / "rec.VOR").string();
-    const std::string other = (dir.path() / "other.txt").string();
     for (const Temporary kind : {Temporary::Unnamed, Temporary::Named}) {
-        const bool named = kind == Temporary::Named || !HasUnnamedFiles(dir.path());
+        const bool named = Named(kind);
         SCOPED_TRACE(named ? "named" : "unnamed");
         for (const bool committed : {true, false}) {
             SCOPED_TRACE(committed ? "committed" : "given up");
@@ -101,18 +99,15 @@ TEST(WriterTemporaries, AWriterLeavesNothingBehindAndKeepsItsTemporaryWhileItLiv
                 }
             }
             EXPECT_EQ(test::ReadWholeFile(target), committed ? "new\r\n" : "old\r\n");
-            EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"other.txt", "rec.VOR"}));
+            EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"other.txt", "rec.VOR"}));
         }
     }
 }
 
-TEST(WriterTemporaries, AWriterEndedMidWayLeavesATemporaryOnlyWhereNamedThatGoesOnceStale)
+TEST_F(WriterTemporaries, AWriterEndedMidWayLeavesATemporaryOnlyWhereNamedThatGoesOnceStale)
 {
-    test::TempDir dir;
-    const std::string target = (dir.path() / "rec.VOR").string();
-    const std::string other = (dir.path() / "other.txt").string();
     for (const Temporary kind : {Temporary::Unnamed, Temporary::Named}) {
-        const bool named = kind == Temporary::Named || !HasUnnamedFiles(dir.path());
+        const bool named = Named(kind);
         SCOPED_TRACE(named ? "named" : "unnamed");
         dir.write("rec.VOR", "old\r\n");
         // A run ended while it writes: nothing of it is cleaned up.
@@ -133,7 +128,7 @@ TEST(WriterTemporaries, AWriterEndedMidWayLeavesATemporaryOnlyWhereNamedThatGoes
         for (const std::string& name : left)
             MakeStale(dir.path() / name);
         ASSERT_TRUE(WriteFileAtomic(other, "y").ok);
-        EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"other.txt", "rec.VOR"}));
+        EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"other.txt", "rec.VOR"}));
         EXPECT_EQ(test::ReadWholeFile(target), "old\r\n");
     }
 }
