@@ -55,11 +55,27 @@ QString What(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// A print that failed, as opposed to a report that could not be drawn.
+class PrintError : public ReportError
+{
+  public:
+    using ReportError::ReportError;
+};
+
 // The file the last report was printed to. A report printed to a file after
 // it proposes a file of its own title beside it, so that it never takes
 // over the name of the one before; a name chosen in the printer set-up since
 // is kept.
 QString& LastReportFile()
+{
+    static QString file;
+    return file;
+}
+
+// The file the program proposed last. Only that one may be replaced without
+// the user having said so: a file the user chose in a print dialog was
+// confirmed there.
+QString& ProposedReportFile()
 {
     static QString file;
     return file;
@@ -73,7 +89,8 @@ void ProposeReportFile(const ReportForm& form, QPrinter& printer)
         return;
     QString name = form.caption.isEmpty() ? QStringLiteral("report") : form.caption;
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    printer.setOutputFileName(QFileInfo(current).dir().filePath(name + QStringLiteral(".pdf")));
+    ProposedReportFile() = QFileInfo(current).dir().filePath(name + QStringLiteral(".pdf"));
+    printer.setOutputFileName(ProposedReportFile());
 }
 
 void RememberReportFile(const QPrinter& printer)
@@ -204,6 +221,7 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
     dialog.setWindowModality(Qt::ApplicationModal);
     FitPreviewToScreen(dialog, printer);
     QString failure;
+    bool printing = false; // the failure is the print's, not the pages' on screen
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
         if (!failure.isEmpty())
             return;
@@ -216,6 +234,7 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
                 WriteReportPdf(form, target->outputFileName());
             } catch (const std::exception& e) {
                 failure = What(e);
+                printing = true;
                 QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
             }
             return;
@@ -238,10 +257,16 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
                 target->abort();
             painter.end();
         }
-        if (!failure.isEmpty())
+        if (!failure.isEmpty()) {
+            // The pages on screen are drawn by the preview's own engine.
+            printing =
+                target->paintEngine() && target->paintEngine()->type() != QPaintEngine::Picture;
             QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+        }
     });
     const bool printed = dialogRunner().Run(dialog) == QDialog::Accepted;
+    if (!failure.isEmpty() && printing)
+        throw PrintError(failure.toStdString());
     if (!failure.isEmpty())
         Fail(failure);
     if (printed)
@@ -273,6 +298,11 @@ std::optional<ReportForm> Build(const ReportBuilder& build)
     return std::nullopt;
 }
 
+void ShowPrintFailure(const std::exception& e)
+{
+    prompts().Error(QStringLiteral("The report could not be printed:\r\n") + What(e));
+}
+
 } // namespace
 
 bool PrintReportCommand(const ReportBuilder& build)
@@ -283,6 +313,7 @@ bool PrintReportCommand(const ReportBuilder& build)
     QPrinter& printer = ReportPrinter();
     ProposeReportFile(*form, printer);
     if (printer.outputFormat() == QPrinter::PdfFormat &&
+        printer.outputFileName() == ProposedReportFile() &&
         QFileInfo::exists(printer.outputFileName()) &&
         prompts().Confirm(QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
                               .arg(QDir::toNativeSeparators(printer.outputFileName()))) !=
@@ -294,7 +325,7 @@ bool PrintReportCommand(const ReportBuilder& build)
         RememberReportFile(printer);
         return true;
     } catch (const std::exception& e) {
-        prompts().Error(QStringLiteral("The report could not be printed:\r\n") + What(e));
+        ShowPrintFailure(e);
     }
     return false;
 }
@@ -310,6 +341,8 @@ bool PreviewReportCommand(bool& busy, const ReportBuilder& build, QWidget* paren
     try {
         PreviewReport(*form, parent);
         return true;
+    } catch (const PrintError& e) {
+        ShowPrintFailure(e);
     } catch (const std::exception& e) {
         prompts().Error(QStringLiteral("The report could not be shown:\r\n") + What(e));
     }
