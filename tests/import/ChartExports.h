@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/NumText.h"
+#include "import/ChartConvert.h"
 #include "model/DataTypes.h"
 
 namespace qen::test
@@ -163,6 +164,16 @@ inline void ChartExportColumns(TImportSettings& s, RRChannel c)
     s.ColDBP = 3;
     s.EcgFormat = c == RRChannel::HeartRate || c == RRChannel::WholeHeartRate ? 1 : 0;
     s.Gain = c == RRChannel::Seconds ? 1000 : 1;
+}
+
+// The conversion pass over such an export, with its columns.
+inline convert::ConversionPass ConvertChartExport(const std::string& text, RRChannel c)
+{
+    constexpr int headLines = 6;
+    TImportSettings s;
+    ChartExportColumns(s, c);
+    s.Offset = headLines;
+    return convert::ConvertChartText(text, 4, s, 1);
 }
 
 // How a VOR text differs from the series as the RR channel shows it: its

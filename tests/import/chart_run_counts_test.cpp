@@ -16,23 +16,12 @@
 
 using namespace qen;
 using namespace qen::convert;
-using qen::test::ChartExportSpec;
 using qen::test::RRChannel;
 using qen::test::SeriesBeat;
 using qen::test::ValuePlacement;
 
 namespace
 {
-
-constexpr int ExportHeadLines = 6;
-
-ConversionPass Convert(const std::string& text, RRChannel channel)
-{
-    TImportSettings s;
-    test::ChartExportColumns(s, channel);
-    s.Offset = ExportHeadLines;
-    return ConvertChartText(text, 4, s, 1);
-}
 
 std::string Trace(ValuePlacement placement, int rate, RRChannel channel)
 {
@@ -67,7 +56,7 @@ TEST(ChartRunCounts, AnExportEndingAfterItsLastBeatAddsNone)
                     SCOPED_TRACE(Trace(ValuePlacement::FromBeat, rate, channel) +
                                  (series == &pair ? ", ending in a pair" : ", ending in one") +
                                  ", held for " + FormatGeneral(cut) + " of the next interval");
-                    const ConversionPass pass = Convert(
+                    const ConversionPass pass = test::ConvertChartExport(
                         test::ChartExport(*series, {ValuePlacement::FromBeat, rate, channel, cut}),
                         channel);
                     EXPECT_EQ(test::DifferenceFromSeries(pass.vor, *series), "");
@@ -87,9 +76,9 @@ TEST(ChartRunCounts, ALastBeatWithThePressuresOfTheOneBefore)
     for (const ValuePlacement placement : {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat})
         for (const int rate : {1000, 100}) {
             SCOPED_TRACE(Trace(placement, rate, RRChannel::Milliseconds));
-            const ConversionPass pass =
-                Convert(test::ChartExport(series, {placement, rate, RRChannel::Milliseconds, 0.5}),
-                        RRChannel::Milliseconds);
+            const ConversionPass pass = test::ConvertChartExport(
+                test::ChartExport(series, {placement, rate, RRChannel::Milliseconds, 0.5}),
+                RRChannel::Milliseconds);
             const bool shownBefore = placement == ValuePlacement::BeforeBeat;
             EXPECT_EQ(test::DifferenceFromSeries(pass.vor,
                                                  shownBefore ? series : Without(series, 80, 81)),
@@ -123,14 +112,15 @@ TEST(ChartRunCounts, GapsInTheRRColumnAddNoBeat)
             for (const size_t length : {1u, 2u, 3u}) {
                 SCOPED_TRACE(Trace(placement, rate, RRChannel::Seconds) + ", gaps of " +
                              std::to_string(length));
-                ChartExportSpec spec{placement, rate, RRChannel::Seconds, 0.5};
+                test::ChartExportSpec spec{placement, rate, RRChannel::Seconds, 0.5};
                 std::vector<SeriesBeat> shown = series;
                 for (auto k = std::rbegin(gapsAfter); k != std::rend(gapsAfter); ++k) {
                     for (size_t j = 1; j <= length; ++j)
                         spec.blankRR.push_back(*k + j);
                     shown = Without(shown, *k + 1, *k + 1 + length);
                 }
-                const ConversionPass pass = Convert(test::ChartExport(series, spec), spec.channel);
+                const ConversionPass pass =
+                    test::ConvertChartExport(test::ChartExport(series, spec), spec.channel);
                 EXPECT_EQ(test::DifferenceFromSeries(pass.vor, shown), "");
                 EXPECT_EQ(pass.notice, placement == ValuePlacement::FromBeat
                                            ? ChartNotice({.openRuns = int64_t(longer)})
@@ -163,10 +153,10 @@ TEST(ChartRunCounts, LongRunsOfOneWholeNumberHeartRate)
                     SCOPED_TRACE(Trace(placement, rate, RRChannel::WholeHeartRate) + ", " +
                                  std::to_string(beats) + " beats of \"75\"" +
                                  (last ? " at the end" : " in the middle"));
-                    const ConversionPass pass =
-                        Convert(test::ChartExport(
-                                    series, {placement, rate, RRChannel::WholeHeartRate, 0.5}),
-                                RRChannel::WholeHeartRate);
+                    const ConversionPass pass = test::ConvertChartExport(
+                        test::ChartExport(series,
+                                          {placement, rate, RRChannel::WholeHeartRate, 0.5}),
+                        RRChannel::WholeHeartRate);
                     EXPECT_EQ(
                         test::DifferenceFromSeries(pass.vor, series, RRChannel::WholeHeartRate),
                         "");
@@ -191,7 +181,7 @@ TEST(ChartRunCounts, ASecondBlockWithItsHeadLines)
                 SCOPED_TRACE(
                     Trace(placement, rate, RRChannel::Seconds) +
                     (dateText ? ", ExcelDateTime with its date" : ", ExcelDateTime alone"));
-                const ChartExportSpec spec{placement, rate, RRChannel::Seconds, 0.5};
+                const test::ChartExportSpec spec{placement, rate, RRChannel::Seconds, 0.5};
                 std::string block = test::ChartExport(second, spec);
                 if (!dateText) {
                     const size_t at = block.find("ExcelDateTime");
@@ -199,7 +189,7 @@ TEST(ChartRunCounts, ASecondBlockWithItsHeadLines)
                                   "ExcelDateTime=\t4.5123456789e+04");
                 }
                 const ConversionPass pass =
-                    Convert(test::ChartExport(first, spec) + block, spec.channel);
+                    test::ConvertChartExport(test::ChartExport(first, spec) + block, spec.channel);
                 EXPECT_EQ(test::DifferenceFromSeries(pass.vor, series), "");
                 EXPECT_EQ(pass.notice, "");
             }
@@ -223,9 +213,9 @@ TEST(ChartRunCounts, AQuietRhythmOfOneWholeNumberHeartRate)
              {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat}) {
             SCOPED_TRACE(Trace(placement, 100, RRChannel::WholeHeartRate) +
                          (pairs ? ", neighbours sharing their pressures" : ""));
-            const ConversionPass pass =
-                Convert(test::ChartExport(series, {placement, 100, RRChannel::WholeHeartRate, 0.5}),
-                        RRChannel::WholeHeartRate);
+            const ConversionPass pass = test::ConvertChartExport(
+                test::ChartExport(series, {placement, 100, RRChannel::WholeHeartRate, 0.5}),
+                RRChannel::WholeHeartRate);
             EXPECT_EQ(test::DifferenceFromSeries(pass.vor,
                                                  pairs ? Without(series, 599, 600) : series,
                                                  RRChannel::WholeHeartRate),
