@@ -131,8 +131,8 @@ TEST(ChartRunCounts, GapsInTheRRColumnAddNoBeat)
 TEST(ChartRunCounts, LongRunsOfOneWholeNumberHeartRate)
 {
     // A quiet stretch of 801..805 ms, all shown as "75" (794.7..805.4 ms), in
-    // the middle of the series or at its end. Its length tells its beats up
-    // to 76 of them; beyond, one beat more would fit as well (121 beats of
+    // the middle of the series or at its end. In the middle its length tells
+    // 20, 60 or 76 beats; for 120, one more would fit as well (121 beats of
     // 796 ms show "75" too), so the smaller count is kept and the notice
     // says so. At the end, the pressures tell each beat that began.
     const std::vector<SeriesBeat> base = test::RealShapedSeries();
