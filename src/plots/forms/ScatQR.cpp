@@ -4,6 +4,7 @@
 
 #include "base/NumText.h"
 #include "platform/Chart.h"
+#include "platform/FitName.h"
 #include "platform/QtText.h"
 #include "state/Variable.h"
 #include "window/ReportFrame.h"
@@ -88,9 +89,10 @@ ReportForm ScatQRForm(const ScatQRContent& c, ReportPaper paper)
     AddReportTitle(form, QStringLiteral("Poincare Analysis"), QPointF(83, 133), Q(c.info.fileName),
                    at.fileBox);
     const ReportFont rangeFont = ReportFont::Points(QStringLiteral("Arial"), 13);
-    form.Add(ReportLabel{FitName(QStringLiteral("Poincare Plot ") + Q(PoincareRangeText(c.info)),
-                                 Q(c.info.fileName), rangeFont, 725 - 112),
-                         QRectF(112, 168, 0, 0), rangeFont});
+    form.Add(ReportLabel{
+        platform::FitName(QStringLiteral("Poincare Plot ") + Q(PoincareRangeText(c.info)),
+                          Q(c.info.fileName), rangeFont, 725 - 112),
+        QRectF(112, 168, 0, 0), rangeFont});
 
     if (c.rriPlot)
         form.Add(ReportChartCopy(at.rriPlot, *c.rriPlot));
