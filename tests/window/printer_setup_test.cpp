@@ -51,10 +51,10 @@ QStringList VisibleTexts(const QWidget& dialog)
 }
 
 // What would offer a paper size or an orientation.
-const QRegularExpression PaperWords(
-    QStringLiteral("propert|page setup|paper|page size|portrait|landscape|orientation|"
-                   "\\bA4\\b|letter|envelope"),
-    QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression
+    PaperWords(QStringLiteral("propert|page setup|paper|page size|portrait|landscape|orientation|"
+                              "\\bA4\\b|letter|envelope"),
+               QRegularExpression::CaseInsensitiveOption);
 
 class PrinterSetup : public test::WindowTest
 {
