@@ -191,7 +191,8 @@ void TStatForm::Show()
     const WindowInputs& in = inputs();
     const double start = in.analysis.range.rangeStart, end = in.analysis.range.rangeEndClipped;
     const QString s = QStringLiteral("  s");
-    // A long name gives way in its middle, where names differ least.
+    // A long name gives way in its middle: its start and end tell recordings
+    // apart.
     const QString name = Q(in.recording.fileName);
     const int margin =
         SGrid3->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SGrid3) + 1;
