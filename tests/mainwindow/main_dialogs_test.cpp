@@ -1,6 +1,7 @@
 // ctest-labels: commands range mainwindow-fixes view-fixes screens
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include "state/Variable.h"
 #include "support/Fixtures.h"
 #include "support/MainWindowFixture.h"
+#include "support/ModalAnswer.h"
 #include "support/Typing.h"
 
 using namespace qen;
@@ -377,16 +379,7 @@ TEST_F(MainWindow, YScaleTakesWholeNumbersAndAnUntouchedOkChangesNothing)
     };
     // Runs the dialog from its button; act works it and ends with a button.
     auto run = [&](std::function<void(TYscDlgForm&)> act) {
-        tp.dialogs.Then([act](QDialog& dlg) {
-            auto& d = static_cast<TYscDlgForm&>(dlg);
-            d.show();
-            QApplication::setActiveWindow(&d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-            act(d);
-            const int result = d.isVisible() ? QDialog::Rejected : d.result();
-            d.hide();
-            return result;
-        });
+        test::AnswerNextDialog<TYscDlgForm>(tp, std::move(act));
         QTest::mouseClick(Button("sbYScale"), Qt::LeftButton);
     };
     auto ok = [](TYscDlgForm& d) {
