@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QAction>
 #include <QBuffer>
 #include <QDialog>
 #include <QDir>
@@ -207,6 +208,18 @@ void FitPreviewToScreen(QPrintPreviewDialog& dialog, const QPrinter& printer)
         view->fitToWidth();
 }
 
+// The paper is the form's: the preview offers no other orientation and no
+// page set-up, which the next page drawn would undo.
+void HidePaperChoices(QPrintPreviewDialog& dialog)
+{
+    for (QAction* a : dialog.findChildren<QAction*>()) {
+        const QString t = a->text();
+        if (t == QLatin1String("Portrait") || t == QLatin1String("Landscape") ||
+            t == QLatin1String("Page setup"))
+            a->setVisible(false);
+    }
+}
+
 } // namespace
 
 void PreviewReport(const ReportForm& form, QWidget* parent)
@@ -220,6 +233,7 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
     dialog.setWindowTitle(form.caption);
     dialog.setWindowModality(Qt::ApplicationModal);
     FitPreviewToScreen(dialog, printer);
+    HidePaperChoices(dialog);
     QString failure;
     bool printing = false; // the failure is the print's, not the pages' on screen
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
@@ -277,7 +291,9 @@ bool PrinterSetup(QWidget* parent)
 {
     QPrintDialog dialog(&ReportPrinter(), parent);
     dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // Printer or file only: the paper is the report form's (A4 or Letter,
+    // portrait), so its size and orientation are not offered.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
     return dialogRunner().Run(dialog) == QDialog::Accepted;
 }
 

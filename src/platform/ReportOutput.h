@@ -36,12 +36,14 @@ void PrintReport(const ReportForm& form, QPrinter& printer,
                  const ReportRenderOptions& options = {});
 
 // Shows the form in the modal print preview (through dialogRunner()), opened
-// at a readable size with the page fitting its width. Its print button
+// at a readable size with the page fitting its width, on the form's paper
+// (no orientation or page set-up offered). Its print button
 // prints on ReportPrinter(). Throws ReportError when a page could not be
 // drawn or the print failed.
 void PreviewReport(const ReportForm& form, QWidget* parent = nullptr);
 
-// The printer set-up dialog for ReportPrinter(); true when confirmed.
+// The printer set-up dialog for ReportPrinter(): the printer or a PDF file,
+// not the paper, which is the form's. True when confirmed.
 bool PrinterSetup(QWidget* parent = nullptr);
 
 // Holds a report's busy flag while it lives, and clears it again however the
