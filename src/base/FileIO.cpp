@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,34 +29,66 @@ std::string Reason(int err)
     return err != 0 ? std::string(": ") + std::strerror(err) + "." : std::string(".");
 }
 
-// A writer's temporary is its target's name, ".~" and a random base-36
-// number of 8 digits; the name is cut to leave room for them where the
-// file-name limit needs it.
-constexpr std::string_view TempMark = ".~";
-constexpr size_t TempDigits = 8;
-constexpr size_t FileNameMax = 255; // bytes, where the folder does not say
+// A writer's temporary name: a mark no user gives a file, 13 random base-36
+// digits (64 bits), ".tmp".
+constexpr std::string_view TempPrefix = ".qen-save-";
+constexpr std::string_view TempSuffix = ".tmp";
+constexpr size_t TempDigits = 13;
 
-size_t NameLimit(const fs::path& folder)
+std::string TemporaryName(uint64_t number)
 {
-    const long max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-    return max > 0 ? static_cast<size_t>(max) : FileNameMax;
-}
-
-// The temporary's name for a target's file name: the name, cut on a
-// character boundary where it and the mark would pass the limit, then the
-// mark and the digits.
-std::string TemporaryName(const std::string& fileName, size_t limit, uint64_t number)
-{
-    const size_t room =
-        std::max(limit, TempMark.size() + TempDigits + 1) - TempMark.size() - TempDigits;
-    size_t keep = std::min(fileName.size(), room);
-    while (keep > 0 && keep < fileName.size() &&
-           (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80)
-        --keep; // not inside a UTF-8 character
     char digits[TempDigits];
     for (size_t i = TempDigits; i-- > 0; number /= 36)
         digits[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[number % 36];
-    return fileName.substr(0, keep) + std::string(TempMark) + std::string(digits, TempDigits);
+    return std::string(TempPrefix) + std::string(digits, TempDigits) + std::string(TempSuffix);
+}
+
+uint64_t RandomNumber()
+{
+    // Unique names, so that two writers never share a temporary.
+    static std::mt19937_64 rng{std::random_device{}()};
+    return rng();
+}
+
+// An unnamed file gets its name through /proc (no privilege needed); without
+// /proc, or where the process may not look into it (a process that changed
+// its user), the writer takes a named temporary from the start.
+bool UnnamedFilesNameable()
+{
+    return ::access("/proc/self/fd", X_OK) == 0;
+}
+
+// Whether a user belongs to a group (by the user database; a user it does
+// not know belongs to none).
+bool InGroup(uid_t user, gid_t group)
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
+    struct passwd pw {
+    };
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(user, &pw, buf.data(), buf.size(), &found) != 0 || !found)
+        return false;
+    if (pw.pw_gid == group)
+        return true;
+    std::vector<gid_t> groups(64);
+    int count = static_cast<int>(groups.size());
+    while (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<size_t>(count) > groups.size() ? static_cast<size_t>(count)
+                                                                 : groups.size() * 2);
+        count = static_cast<int>(groups.size());
+    }
+    return std::find(groups.begin(), groups.begin() + count, group) != groups.begin() + count;
+}
+
+// Whether the owner of a replaced file still reads and writes it as before
+// once it is the user's, of the given group: through the group's bits where
+// the owner belongs to the group, else the others'.
+bool OwnerKeepsAccess(const struct stat& old, gid_t group)
+{
+    const unsigned had = (old.st_mode >> 6) & 06;
+    const unsigned left = InGroup(old.st_uid, group) ? (old.st_mode >> 3) & 06 : old.st_mode & 06;
+    return (had & ~left) == 0;
 }
 
 // The file a name stands for: a symbolic link is followed to the file it
@@ -92,11 +127,10 @@ bool MayWrite(const std::string& path, const struct stat& st)
 
 bool IsWriterTemporary(std::string_view fileName)
 {
-    const size_t suffix = TempMark.size() + TempDigits;
-    if (fileName.size() <= suffix ||
-        fileName.substr(fileName.size() - suffix, TempMark.size()) != TempMark)
+    if (fileName.size() != TempPrefix.size() + TempDigits + TempSuffix.size() ||
+        !fileName.starts_with(TempPrefix) || !fileName.ends_with(TempSuffix))
         return false;
-    const std::string_view digits = fileName.substr(fileName.size() - TempDigits);
+    const std::string_view digits = fileName.substr(TempPrefix.size(), TempDigits);
     return std::all_of(digits.begin(), digits.end(),
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
 }
@@ -106,25 +140,50 @@ std::string NotWritableText(const std::string& name)
     return "Existing file " + name + " is not writable.";
 }
 
+std::string NotRegularText(const std::string& name)
+{
+    return "Existing file " + name + " is not a regular file.";
+}
+
+std::string OwnerNotKeptText(const std::string& name)
+{
+    return "Existing file " + name + " belongs to another user, who would lose access to it.";
+}
+
 void RemoveStaleTemporaries(const std::string& folder)
 {
-    // Decided by the name and the time of the last change alone: a
-    // temporary is never opened, so one whose mode lets nobody read it goes
-    // as well. One a writer is filling changes all the time.
-    const auto before =
-        fs::file_time_type::clock::now() - std::chrono::minutes(StaleTemporaryMinutes);
-    std::error_code ec;
-    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (!IsWriterTemporary(it->path().filename().string()))
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    const int at = ::dirfd(dir);
+    const std::time_t before = std::time(nullptr) - std::time_t{StaleTemporaryMinutes} * 60;
+    const uid_t user = ::geteuid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        struct stat st {
+        };
+        // Never a link or a folder, nor another user's file, whatever its name.
+        if (!IsWriterTemporary(name) || ::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != user || st.st_mtime >= before)
             continue;
-        std::error_code fileEc;
-        if (!fs::is_regular_file(it->symlink_status(fileEc)))
+        // A writer that lives (one stopped for a while too) holds a lock on
+        // its file; one the system cannot ask about goes by its age.
+        const int fd = ::openat(at, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EACCES)
+                ::unlinkat(at, name, 0);
             continue;
-        const auto changed = fs::last_write_time(it->path(), fileEc);
-        if (!fileEc && changed < before)
-            fs::remove(it->path(), fileEc);
+        }
+        struct stat opened {
+        };
+        const bool same =
+            ::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
+        const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (same && !held)
+            ::unlinkat(at, name, 0);
+        ::close(fd);
     }
+    ::closedir(dir);
 }
 
 // ---- Plain file services ------------------------------------------------------
@@ -247,71 +306,129 @@ bool LineReader::Next(std::string_view& line)
 
 AtomicTextWriter::~AtomicTextWriter()
 {
-    if (file_) {
-        std::fclose(file_);
-        std::error_code ec;
-        fs::remove(temp_, ec);
-    }
+    Discard();
 }
 
-FileStatus AtomicTextWriter::Open(const std::string& target)
+void AtomicTextWriter::Discard()
 {
-    // A unique sibling name, so that two writers never share a temporary.
-    static std::mt19937_64 rng{std::random_device{}()};
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+namespace
+{
+
+// Makes a new temporary what the file it replaces is (or, for a new file,
+// what the system made it), before a byte is written: the owner and group
+// now, the permissions at the commit; until then only the user may read it.
+// A lock on it tells the cleaning of stale temporaries that it is in use.
+FileStatus PrepareTemporary(int fd, const struct stat* old, const std::string& target,
+                            unsigned& mode)
+{
+    struct stat made {
+    };
+    if (::fstat(fd, &made) != 0)
+        return FileStatus::Failure("Cannot create the file " + target + Reason(errno));
+    mode = (old ? old->st_mode : made.st_mode) & 07777;
+    static_cast<void>(::fchmod(fd, S_IRUSR | S_IWUSR)); // a file system without modes
+    static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB));
+    if (!old || (made.st_uid == old->st_uid && made.st_gid == old->st_gid) ||
+        ::fchown(fd, old->st_uid, old->st_gid) == 0)
+        return {};
+    // The owner is not the user's to give (root's is); the group may be.
+    // The file becomes the user's, which it may only where its owner keeps
+    // the access they had through the group's or the others' permissions.
+    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old->st_gid));
+    if (made.st_uid == old->st_uid)
+        return {};
+    if (::fstat(fd, &made) != 0)
+        return FileStatus::Failure("Cannot create the file " + target + Reason(errno));
+    if (!OwnerKeepsAccess(*old, made.st_gid))
+        return FileStatus::Failure(OwnerNotKeptText(target));
+    return {};
+}
+
+} // namespace
+
+FileStatus AtomicTextWriter::Open(const std::string& target, Temporary kind)
+{
+    Discard();
     target_ = target;
     failed_ = false;
     used_ = 0;
     error_ = 0;
     // The file a link points to is written, beside itself, and keeps what it
-    // is: its permissions (and group, where the user may give it).
+    // is.
     const fs::path written = WrittenPath(target, error_);
     if (error_ != 0)
         return FileStatus::Failure("Cannot create the file " + target + Reason(error_));
     path_ = written.string();
+    folder_ = written.parent_path().string();
     struct stat old {
     };
-    const bool replaces = ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    // A write-protected file is never replaced, though the folder would let
-    // the new one take its name.
+    const bool replaces = ::stat(path_.c_str(), &old) == 0;
+    // Only a regular file is replaced: a device, a FIFO or a socket would
+    // become one. A write-protected file is never replaced, though the
+    // folder would let the new one take its name.
+    if (replaces && !S_ISREG(old.st_mode))
+        return FileStatus::Failure(NotRegularText(target));
     if (replaces && !MayWrite(path_, old))
         return FileStatus::Failure(NotWritableText(target));
     buf_.resize(Chunk);
-    const fs::path folder = written.parent_path();
-    RemoveStaleTemporaries(folder.string());
-    const size_t limit = NameLimit(folder);
-    for (int attempt = 0; attempt < 20 && !file_; ++attempt) {
-        temp_ = (folder / TemporaryName(written.filename().string(), limit, rng())).string();
-        // O_EXCL: never open a file that is already there. A replacement is
-        // made private first and given the old file's permissions before a
-        // byte is written.
-        const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              replaces ? S_IRUSR | S_IWUSR : 0666);
+    RemoveStaleTemporaries(folder_);
+    const char* folder = folder_.empty() ? "." : folder_.c_str();
+    int fd = -1;
+    if (kind == Temporary::Unnamed && UnnamedFilesNameable()) {
+        fd = ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        // Not every file system has unnamed files; those get a named one.
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return FileStatus::Failure("Cannot create the file " + target + Reason(errno));
+    }
+    for (int attempt = 0; fd < 0 && attempt < 20; ++attempt) {
+        temp_ = JoinPath(folder_, TemporaryName(RandomNumber()));
+        // O_EXCL: never open a file that is already there.
+        fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             error_ = errno;
-            continue;
-        }
-        if (replaces) {
-            // Another group may not be ours to give; the permissions are.
-            const int grouped = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-            static_cast<void>(grouped);
-            if (::fchmod(fd, old.st_mode & 07777) != 0) {
-                error_ = errno;
-                ::close(fd);
-                ::unlink(temp_.c_str());
+            temp_.clear();
+            if (error_ != EEXIST)
                 break;
-            }
-        }
-        file_ = ::fdopen(fd, "wb");
-        if (!file_) {
-            error_ = errno;
-            ::close(fd);
-            ::unlink(temp_.c_str());
         }
     }
-    if (!file_)
+    if (fd < 0)
         return FileStatus::Failure("Cannot create the file " + target + Reason(error_));
+    FileStatus st = PrepareTemporary(fd, replaces ? &old : nullptr, target, mode_);
+    if (st.ok) {
+        file_ = ::fdopen(fd, "wb");
+        if (!file_)
+            st = FileStatus::Failure("Cannot create the file " + target + Reason(errno));
+    }
+    if (!st.ok) {
+        ::close(fd);
+        Discard();
+        return st;
+    }
     error_ = 0;
     return {};
+}
+
+bool AtomicTextWriter::NameUnnamed(int fd)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const std::string name = JoinPath(folder_, TemporaryName(RandomNumber()));
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temp_ = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 void AtomicTextWriter::Flush(size_t need)
@@ -351,24 +468,32 @@ FileStatus AtomicTextWriter::Commit()
     if (!file_)
         return FileStatus::Failure("Cannot create the file " + target_ + Reason(error_));
     Flush(0);
-    // On the disk before the rename, so that a crash leaves the old file or
-    // the whole new one, never an empty one under the target's name.
+    const int fd = ::fileno(file_);
+    // Its permissions, and on the disk, before it takes the target's name, so
+    // that a crash leaves the old file or the whole new one, never an empty
+    // one. An unnamed file gets a name of the writer's own for the rename
+    // (a link cannot replace a file).
+    struct stat now {
+    };
     if (!failed_ && std::fflush(file_) != 0)
         Failed();
-    if (!failed_ && fsync(fileno(file_)) != 0)
+    if (!failed_ && ::fstat(fd, &now) != 0)
         Failed();
-    if (std::fclose(file_) != 0)
+    if (!failed_ && (now.st_mode & 07777) != mode_ && ::fchmod(fd, mode_) != 0)
         Failed();
-    file_ = nullptr;
-    std::error_code ec;
-    if (!failed_) {
-        fs::rename(temp_, path_, ec);
-        if (!ec)
-            return {};
-        error_ = ec.value();
-    }
-    fs::remove(temp_, ec);
-    return FileStatus::Failure("Cannot write the file " + target_ + Reason(error_));
+    if (!failed_ && ::fsync(fd) != 0)
+        Failed();
+    if (!failed_ && temp_.empty() && !NameUnnamed(fd))
+        Failed();
+    if (!failed_ && ::rename(temp_.c_str(), path_.c_str()) == 0)
+        temp_.clear(); // the target's now
+    else if (!failed_)
+        Failed();
+    // Closed after the rename: the lock guards the name until then.
+    Discard();
+    if (failed_)
+        return FileStatus::Failure("Cannot write the file " + target_ + Reason(error_));
+    return {};
 }
 
 bool FileReadable(const std::string& name)

@@ -27,19 +27,29 @@ FileStatus ReadTextFile(const std::string& name, std::string& text);
 // Writes text to a temporary file beside name, puts it on the disk and
 // renames it over name, so that name is either untouched or complete. Every
 // file the program writes is written so. A file written again keeps its
-// permissions, a write-protected one is refused (NotWritableText), and a
-// name that is a symbolic link writes the file it points to.
+// permissions, owner and group (where the system lets the user give them);
+// a name that is a symbolic link writes the file it points to. Refused, and
+// left as they are: a write-protected file (NotWritableText), a name that
+// is not a regular file (NotRegularText) and a file of another user whose
+// owner cannot be kept and who would lose access to it (OwnerNotKeptText).
 FileStatus WriteFileAtomic(const std::string& name, std::string_view text);
 
 // The refusal of a write over a file the user may not write (by its mode
 // bits too, which the system does not ask of root); the old file stays.
 std::string NotWritableText(const std::string& name);
+// The refusal of a write over a FIFO, a device, a socket or a folder.
+std::string NotRegularText(const std::string& name);
+// The refusal of a write that would take a file from its owner.
+std::string OwnerNotKeptText(const std::string& name);
 
-// The writer's temporaries: the target's name (cut where the file-name limit
-// needs it), ".~" and 8 base-36 digits. Those a writer left behind when the
-// program was ended are removed at every write into their folder, and at
-// start by RemoveStaleTemporaries: regular files of that name pattern
-// unchanged for StaleTemporaryMinutes, whatever their mode.
+// A writer holds its file unnamed until the commit where the file system
+// offers that (O_TMPFILE), so that a crash leaves nothing behind; elsewhere,
+// and for the moment of the rename, under a name of the program's own:
+// ".qen-save-", 13 base-36 digits, ".tmp". Such files an ended writer left
+// behind are removed at every write into their folder, and at start by
+// RemoveStaleTemporaries: only regular files of that name, owned by the user
+// who runs the program, unchanged for StaleTemporaryMinutes and held by no
+// writer (a writer keeps a lock on its file while it lives).
 inline constexpr int StaleTemporaryMinutes = 10;
 bool IsWriterTemporary(std::string_view fileName);
 void RemoveStaleTemporaries(const std::string& folder);
@@ -103,12 +113,17 @@ class LineReader
 class AtomicTextWriter
 {
   public:
+    // Unnamed: an unnamed file where the file system offers one, else a
+    // named one. Named: a named one from the start, as a file system without
+    // unnamed files gives it.
+    enum class Temporary { Unnamed, Named };
+
     AtomicTextWriter() = default;
     ~AtomicTextWriter();
     AtomicTextWriter(const AtomicTextWriter&) = delete;
     AtomicTextWriter& operator=(const AtomicTextWriter&) = delete;
 
-    FileStatus Open(const std::string& target);
+    FileStatus Open(const std::string& target, Temporary kind = Temporary::Unnamed);
     // Room for at least n more characters; Used(end) takes what was written.
     char* Room(size_t n)
     {
@@ -124,9 +139,14 @@ class AtomicTextWriter
     static constexpr size_t Chunk = size_t{1} << 18;
     void Flush(size_t need);
     void Failed(); // keeps the first error's reason
+    void Discard();
+    bool NameUnnamed(int fd);
     std::FILE* file_ = nullptr;
-    std::string target_, temp_;
-    std::string path_; // the file target_ stands for
+    std::string target_;
+    std::string path_;   // the file target_ stands for
+    std::string folder_; // the folder of path_, where the temporary lives
+    std::string temp_;   // the temporary's name, while it has one
+    unsigned mode_ = 0;  // the permissions the file gets at Commit
     CharBuffer buf_;
     size_t used_ = 0;
     bool failed_ = false;

@@ -208,48 +208,81 @@ enum class Placement { Unclear, BeforeBeat, FromBeat };
 constexpr int64_t PlacementMinRuns = 3;
 constexpr int64_t PlacementNoise = 10;
 
-// The conversion pass over the samples. A row whose RR text differs from
-// that of the line before starts a run of one value, and the run's first
-// beat with it. When the same interval recurs the run lasts longer: its
+// Times that leap ahead by more than this many sample steps begin a new
+// block; a leap of two is a row that was no sample.
+constexpr double BlockLeapSteps = 2.5;
+
+// What a sample shows of a beat's pressures; an empty field is a missing
+// reading.
+struct Pressures {
+    std::optional<double> sbp, dbp;
+    bool operator==(const Pressures&) const = default;
+};
+
+// A value of the RR column as an interval, and the intervals its text
+// stands for, to half its last digit: "0.805" s is 804.5..805.5 ms, a heart
+// rate of "75" 794.7..805.4 ms.
+struct Interval {
+    double ms = 0, lo = 0, hi = 0;
+};
+
+// The whole numbers of beats lo..hi; none when lo > hi.
+struct BeatCounts {
+    double lo = 1, hi = 0;
+    bool None() const { return !(lo <= hi); }
+};
+
+// Reads a field that is empty or a number; false when it holds text.
+bool ReadField(const std::string& field, std::optional<double>& number)
+{
+    number = FieldNumber(field);
+    return number || field.find_first_not_of(' ') == std::string::npos;
+}
+
+// The conversion pass over the samples. A sample whose RR text differs from
+// that of the sample before starts a run of one value, and the run's first
+// beat with it; when the same interval recurs the run lasts longer, and its
 // further beats begin one interval after another. How many beats a run
-// holds depends on the placement: shown before the beat, the run lasts its
-// own intervals; shown from the beat on, it lasts its intervals but the
-// last and then the next run's. The placement is found from the runs that
-// fit one of the two and not the other; in a file that tells neither clearly
-// a run with a next value is one beat, and the user is told how many may
-// hold more. A run that no next value ends keeps every beat begun in it,
-// whatever the placement. Each beat takes the pressures of the first sample
-// at or after its time.
+// ended by the next value holds depends on the placement: shown before the
+// beat, the run lasts its own intervals; shown from the beat on, it lasts
+// its intervals but the last and then the next run's. The placement is found
+// from the runs that fit one of the two and not the other; in a file that
+// tells neither clearly such a run is one beat, and the user is told how
+// many may hold more. A run that no next value ends cannot be measured, so
+// it holds the beats it shows (see Unended). Everything is written once the
+// file has been read.
 class ChartBeats
 {
   public:
     ChartBeats(const TImportSettings& s, ConversionPass& out)
-        : s_(s), out_(out), ecg_(ChartEcgRules(s))
+        : s_(s), out_(out), ecg_(ChartEcgRules(s)),
+          heartRate_(ChartEcgRules(s).format == EcgHeartRate)
     {
     }
 
     void Row(const RowFields& fields, int64_t lineNo)
     {
-        const double time = SampleTime(fields);
+        // Text where the time or a pressure belongs makes a head line, such
+        // as those that begin a second block, not a sample.
+        std::optional<double> t;
+        Pressures p;
+        if (!ReadField(ChartField(fields, 1), t) ||
+            !ReadField(ChartField(fields, s_.ColSBP + 1), p.sbp) ||
+            !ReadField(ChartField(fields, s_.ColDBP + 1), p.dbp))
+            return;
+        const double time = SampleTime(t);
         const std::string& rriText = ChartField(fields, s_.ColRRI + 1);
         if (rriText != prevRRIText_) {
             const bool ended = Close(time);
             prevRRIText_ = rriText;
-            Open(fields, rriText, time, lineNo, ended);
-            return;
+            Open(p, rriText, time, lineNo, ended);
+        } else if (open_) {
+            ++open_->samples;
+            if (p != lastPressures_)
+                NoteChange(*open_, time, p);
         }
-        if (!open_ || !Recurs(*open_))
-            return;
-        // The latest time the run's next beat can begin, its value being
-        // known to its last digit (a text too coarse for that is taken as
-        // it reads); its first sample at or after that shows it.
-        Run& r = *open_;
-        const double k = static_cast<double>(r.beats);
-        const double begins = r.start + (k * r.ms + std::min(k * r.msStep / 2, r.ms / 4)) / 1000;
-        if (time >= begins) {
-            pressures_.push_back(PressuresOf(fields));
-            ++r.beats;
-        }
+        lastPressures_ = p;
+        blockStart_ = false;
     }
 
     // The last run lasts to the end of its last sample.
@@ -257,72 +290,82 @@ class ChartBeats
     {
         Close(lastTime_ ? *lastTime_ + step_ : 0);
         const Placement placement = FindPlacement();
-        int64_t unclearRuns = 0;
-        for (const Run& r : runs_) {
-            const size_t beats = BeatsOf(r, placement);
-            if (placement == Placement::Unclear && MayHoldMore(r))
-                ++unclearRuns;
-            for (size_t k = 0; k < beats; ++k)
-                Write(r.ms, pressures_[r.first + k]);
-        }
-        if (unclearRuns > 0)
-            out_.notice = UnclearPlacementNotice(unclearRuns);
+        ChartDoubts doubts;
+        for (const Run& r : runs_)
+            for (const Pressures& p : BeatsOf(r, placement, doubts))
+                Write(r.value.ms, p);
+        out_.notice = ChartNotice(doubts);
     }
 
   private:
-    struct Pressures {
-        std::optional<double> sbp, dbp;
+    // Where the pressures of a run change (at a sample), and to what.
+    struct PressureChange {
+        double time = 0;
+        Pressures p;
     };
     struct Run {
-        double ms = 0;         // the interval of its value
-        double msStep = 0;     // what the last digit of its text is worth, ms
-        bool interval = false; // an interval read from the file (not made up)
-        double start = 0;      // s, its first sample
-        double end = 0;        // s, the first sample after it
-        // The interval of the run right after it, when that is one read from
-        // the file, and what its last digit is worth.
-        std::optional<double> nextMs;
-        double nextMsStep = 0;
-        size_t first = 0; // its beats' pressures in pressures_
-        size_t beats = 0; // the beats that have begun in it
-    };
-    // The beats a run holds in each placement, and whether its length fits
-    // that count.
-    struct Fits {
-        double before = 1, from = 1;
-        bool beforeFits = false, fromFits = false;
+        Interval value;
+        bool interval = false;   // an interval read from the file (not made up)
+        double start = 0;        // ms, its first sample
+        double end = 0;          // ms, the first sample after it
+        double step = 0;         // ms, between its samples
+        int64_t samples = 1;     // samples that show it
+        bool blockFirst = false; // at the start of a block, which may have begun during it
+        // The value of the run right after it, when that is an interval read
+        // from the file.
+        std::optional<Interval> next;
+        Pressures first; // its first sample's
+        std::vector<PressureChange> changes;
     };
 
-    // The time of a sample; one step after the last for a row without one.
-    double SampleTime(const RowFields& fields)
+    // The time of a sample in ms (the file gives seconds); one step after the
+    // last for a row without one. A time that goes back or leaps ahead ends
+    // the block.
+    double SampleTime(std::optional<double> t)
     {
-        const auto t = FieldNumber(ChartField(fields, 1));
         double time = lastTime_ ? *lastTime_ + step_ : 0;
-        if (t) {
-            if (lastTime_ && *t > *lastTime_)
-                step_ = *t - *lastTime_;
-            time = *t;
+        if (t && std::isfinite(*t * 1000)) {
+            time = *t * 1000;
+            if (lastTime_) {
+                const double step = time - *lastTime_;
+                if (!(step > 0) ||
+                    (step_ > 0 && (step < step_ / 2 || step > BlockLeapSteps * step_)))
+                    NewBlock();
+                else if (step_ == 0 || step <= 1.5 * step_)
+                    step_ = step;
+            }
         }
         lastTime_ = time;
         return time;
     }
 
-    Pressures PressuresOf(const RowFields& fields) const
+    // The last run of a block is ended by no next value; the next block
+    // starts afresh, its sample step too.
+    void NewBlock()
     {
-        return {FieldNumber(ChartField(fields, s_.ColSBP + 1)),
-                FieldNumber(ChartField(fields, s_.ColDBP + 1))};
+        Close(*lastTime_ + step_);
+        step_ = 0;
+        prevRRIText_.clear();
+        blockStart_ = true;
     }
 
-    // What the last digit of the RR column's text is worth as an interval.
-    double IntervalStep(std::string_view text, double value) const
+    Interval IntervalOf(std::string_view text, double value, double ms) const
     {
-        const double digit = LastDigitStep(text);
-        const double ms =
-            s_.EcgFormat == EcgHeartRate ? 60000 * digit / (value * value) : digit * s_.Gain;
-        return std::isfinite(ms) ? std::fabs(ms) : 0;
+        const double half = LastDigitStep(text) / 2;
+        Interval i{ms, ms, ms};
+        if (heartRate_) {
+            i.lo = 60000 / (value + half);
+            i.hi = value > half ? 60000 / (value - half) : HUGE_VAL;
+        } else {
+            i.lo = (value - half) * s_.Gain;
+            i.hi = (value + half) * s_.Gain;
+        }
+        i.lo = std::min(i.lo, ms);
+        i.hi = std::max(i.hi, ms);
+        return i;
     }
 
-    void Open(const RowFields& fields, const std::string& text, double time, int64_t lineNo,
+    void Open(const Pressures& p, const std::string& text, double time, int64_t lineNo,
               bool afterRun)
     {
         open_.reset();
@@ -335,68 +378,88 @@ class ChartBeats
             return;
         }
         Run r;
-        r.ms = rr.ms;
-        r.msStep = IntervalStep(text, *ecg);
+        r.value = IntervalOf(text, *ecg, rr.ms);
         r.interval = !rr.madeUp;
         r.start = time;
-        r.first = pressures_.size();
-        r.beats = 1;
-        pressures_.push_back(PressuresOf(fields));
-        if (afterRun && r.interval) {
-            runs_.back().nextMs = r.ms;
-            runs_.back().nextMsStep = r.msStep;
-        }
-        open_ = r;
+        r.blockFirst = blockStart_;
+        r.first = p;
+        if (afterRun && r.interval)
+            runs_.back().next = r.value;
+        open_ = std::move(r);
     }
 
     bool Close(double end)
     {
         if (!open_)
             return false;
-        open_->end = end;
-        runs_.push_back(*open_);
+        Run& r = *open_;
+        r.end = end;
+        r.step = step_;
+        // Too short for a second beat: its first sample's pressures are all it needs.
+        if (!(end - r.start >= r.value.lo))
+            std::vector<PressureChange>().swap(r.changes);
+        runs_.push_back(std::move(r));
         open_.reset();
         return true;
     }
 
-    // Whether further beats of a run can be told apart in it: an interval
-    // read from the file, no shorter than a sample.
-    bool Recurs(const Run& r) const { return r.interval && step_ > 0 && r.ms / 1000 >= step_; }
-
-    // A run with a next value lasts a whole number of its intervals when
-    // its values are shown before their beats, and a whole number of them
-    // and the next interval when they are shown from the beat on. Its ends
-    // are sample times, each up to a sample late, and each interval is
-    // known to its last digit.
-    Fits FitsOf(const Run& r) const
+    // Kept only where a further beat can be told apart, and at most one in
+    // a quarter of the shortest interval: the pressures of a beat that come
+    // in two steps count once, at the first, and a channel that changes at
+    // every sample costs no more than four a beat.
+    void NoteChange(Run& r, double time, const Pressures& p) const
     {
-        Fits f;
-        const double length = (r.end - r.start) * 1000;
-        const double stepMs = step_ * 1000 * (1 + 1e-9);
-        const double before = std::max(1.0, std::nearbyint(length / r.ms));
-        const double fromRest = std::max(0.0, std::nearbyint((length - *r.nextMs) / r.ms));
-        if (!std::isfinite(before) || !std::isfinite(fromRest))
-            return f;
-        f.before = before;
-        f.from = fromRest + 1;
-        f.beforeFits = std::fabs(length - before * r.ms) <= stepMs + before * r.msStep / 2;
-        f.fromFits = std::fabs(length - *r.nextMs - fromRest * r.ms) <=
-                     stepMs + (fromRest * r.msStep + r.nextMsStep) / 2;
-        return f;
+        if (!r.interval || !(step_ > 0 && r.value.lo >= step_))
+            return;
+        if (!r.changes.empty() && time - r.changes.back().time < r.value.lo / 4)
+            r.changes.back().p = p;
+        else
+            r.changes.push_back({time, p});
     }
 
-    // The first run is left out: the file may have begun during it.
+    // Whether further beats of a run can be told apart in it: an interval
+    // read from the file, no shorter than a sample.
+    static bool Recurs(const Run& r) { return r.interval && r.step > 0 && r.value.lo >= r.step; }
+
+    static double Length(const Run& r) { return r.end - r.start; }
+    // Each end of a run is a sample time, up to a sample late.
+    static double Slack(const Run& r) { return r.step * (1 + 1e-9); }
+
+    // The counts of beats that fit a run ended by a next value: shown before
+    // the beat, it lasts their intervals; shown from the beat on, all but
+    // the last of them and then the next value's.
+    static BeatCounts BeforeCounts(const Run& r)
+    {
+        const double length = Length(r), slack = Slack(r);
+        return {std::max(1.0, std::ceil((length - slack) / r.value.hi)),
+                std::floor((length + slack) / r.value.lo)};
+    }
+    static BeatCounts FromCounts(const Run& r)
+    {
+        const double length = Length(r), slack = Slack(r);
+        return {std::max(0.0, std::ceil((length - slack - r.next->hi) / r.value.hi)) + 1,
+                std::floor((length + slack - r.next->lo) / r.value.lo) + 1};
+    }
+    // The count a run's length gives with the values as they read.
+    static double NearestCount(const Run& r, Placement placement)
+    {
+        if (placement == Placement::BeforeBeat)
+            return std::max(1.0, std::nearbyint(Length(r) / r.value.ms));
+        return std::max(0.0, std::nearbyint((Length(r) - r.next->ms) / r.value.ms)) + 1;
+    }
+
+    // The first run of a block is left out: the block may have begun during it.
     Placement FindPlacement() const
     {
         int64_t before = 0, from = 0;
-        for (size_t i = 1; i < runs_.size(); ++i) {
-            const Run& r = runs_[i];
-            if (!r.nextMs || !Recurs(r))
+        for (const Run& r : runs_) {
+            if (r.blockFirst || !r.next || !Recurs(r))
                 continue;
-            const Fits f = FitsOf(r);
-            if (f.beforeFits && !f.fromFits)
+            const bool beforeFits = !BeforeCounts(r).None();
+            const bool fromFits = !FromCounts(r).None();
+            if (beforeFits && !fromFits)
                 ++before;
-            else if (f.fromFits && !f.beforeFits)
+            else if (fromFits && !beforeFits)
                 ++from;
         }
         if (before >= PlacementMinRuns && from * PlacementNoise <= before)
@@ -406,28 +469,102 @@ class ChartBeats
         return Placement::Unclear;
     }
 
-    size_t BeatsOf(const Run& r, Placement placement) const
+    // The pressures shown at a time within a run.
+    static const Pressures& PressuresAt(const Run& r, double time)
     {
-        if (!Recurs(r))
-            return 1;
-        // A run that no next value ends holds the same beats in either
-        // placement: those begun in it.
-        double beats = 1;
-        if (!r.nextMs)
-            beats = static_cast<double>(r.beats);
-        else if (placement == Placement::BeforeBeat)
-            beats = FitsOf(r).before;
-        else if (placement == Placement::FromBeat)
-            beats = FitsOf(r).from;
-        return static_cast<size_t>(std::clamp(beats, 1.0, static_cast<double>(r.beats)));
+        const auto after =
+            std::partition_point(r.changes.begin(), r.changes.end(),
+                                 [&](const PressureChange& c) { return c.time <= time; });
+        return after == r.changes.begin() ? r.first : std::prev(after)->p;
     }
 
-    bool MayHoldMore(const Run& r) const
+    // The pressures of each beat of a run.
+    const std::vector<Pressures>& BeatsOf(const Run& r, Placement placement, ChartDoubts& doubts)
     {
-        if (!r.nextMs || !Recurs(r) || r.beats < 2)
-            return false;
-        const Fits f = FitsOf(r);
-        return std::max(f.before, f.from) >= 2;
+        beats_.assign(1, r.first);
+        if (!Recurs(r))
+            return beats_;
+        if (!r.next) {
+            Unended(r, placement, doubts);
+            return beats_;
+        }
+        if (placement == Placement::Unclear) {
+            if (NearestCount(r, Placement::BeforeBeat) >= 2 ||
+                NearestCount(r, Placement::FromBeat) >= 2)
+                ++doubts.unclearRuns;
+            return beats_;
+        }
+        const BeatCounts fit = placement == Placement::BeforeBeat ? BeforeCounts(r) : FromCounts(r);
+        // Where the text is too coarse to tell, a beat added would be made up.
+        double n = fit.None() ? NearestCount(r, placement) : fit.lo;
+        if (!fit.None() && fit.hi > fit.lo)
+            ++doubts.coarseRuns;
+        if (!std::isfinite(n))
+            return beats_;
+        n = std::clamp(n, 1.0, static_cast<double>(r.samples));
+        // The beats share the intervals the run measured evenly; each
+        // further beat takes what is shown midway through its own.
+        const double length = Length(r);
+        const double span = placement == Placement::BeforeBeat ? length : length - r.next->ms;
+        const double parts = placement == Placement::BeforeBeat ? n : n - 1;
+        const double x = span > 0 && parts > 0 ? span / parts : r.value.ms;
+        const auto count = static_cast<int64_t>(n);
+        for (int64_t j = 1; j < count; ++j) {
+            const double begins = static_cast<double>(j) * x;
+            beats_.push_back(PressuresAt(r, r.start + (begins + std::min(begins + x, length)) / 2));
+        }
+        return beats_;
+    }
+
+    // A run that no next value ends: its length tells nothing of the
+    // interval after its last beat, which may be long. A further beat is
+    // proven where the pressures change at a place a beat of the run's value
+    // can begin (a beat's first sample shows its pressures); the beats before
+    // it back to the last one proven begin one interval after another, as
+    // the value shows, with pressures unchanged. Shown before the beat, a
+    // beat that has begun for certain by the last sample counts as well.
+    // Once a further beat may have begun without either, it is left out and
+    // the run counted among those that may hold more. A beat is taken to
+    // begin no earlier than the first sample that shows it.
+    void Unended(const Run& r, Placement placement, ChartDoubts& doubts)
+    {
+        const double last = r.end - r.step;
+        const double margin = r.step * 1e-6;
+        const auto room = [&] { return static_cast<int64_t>(beats_.size()) < r.samples; };
+        // The first sample of the latest beat kept, as closely as it is known.
+        double earliest = r.start, latest = r.start;
+        // Beat j after it shows from the first sample at or after
+        // latest + j intervals, no earlier than this.
+        const auto opens = [&](double j) { return earliest - r.step + j * r.value.lo; };
+        bool undecided = false;
+        for (const PressureChange& c : r.changes) {
+            if (c.time <= opens(1))
+                continue;
+            const double j = std::clamp(std::floor((c.time - latest - r.step) / r.value.hi) + 1,
+                                        1.0, static_cast<double>(r.samples));
+            if (!(c.time > opens(j)))
+                continue; // between the places of two beats: not a beat's
+            // Where one more beat would fit as well, the fewer are kept.
+            undecided = undecided || c.time > opens(j + 1);
+            const double interval = (c.time - latest) / j;
+            for (int64_t k = 1; k < static_cast<int64_t>(j) && room(); ++k)
+                beats_.push_back(
+                    PressuresAt(r, latest + (static_cast<double>(k) + 0.5) * interval));
+            if (!room())
+                break;
+            beats_.push_back(c.p);
+            earliest = latest = c.time;
+        }
+        if (undecided)
+            ++doubts.coarseRuns;
+        if (placement == Placement::BeforeBeat)
+            while (latest + r.value.hi <= last + margin && room()) {
+                beats_.push_back(PressuresAt(r, std::min(latest + 1.5 * r.value.ms, last)));
+                earliest += r.value.lo;
+                latest += r.value.hi;
+            }
+        if (earliest + r.value.lo <= last + margin && room())
+            ++doubts.openRuns;
     }
 
     void Write(double ms, const Pressures& p)
@@ -442,14 +579,23 @@ class ChartBeats
     const TImportSettings& s_;
     ConversionPass& out_;
     EcgIntervals ecg_;
+    bool heartRate_;
     double runningTime_ = 0;
     std::string prevRRIText_;
-    std::optional<double> lastTime_;
-    double step_ = 0; // s, between the last two samples
+    std::optional<double> lastTime_; // ms
+    double step_ = 0;                // ms, between samples of this block; 0 until known
+    bool blockStart_ = true;
+    Pressures lastPressures_;
     std::optional<Run> open_;
     std::vector<Run> runs_;
-    std::vector<Pressures> pressures_;
+    std::vector<Pressures> beats_;
 };
+
+std::string RunsOfOneValue(int64_t runs)
+{
+    return runs == 1 ? std::string("1 run of one value")
+                     : std::to_string(runs) + " runs of one value";
+}
 
 } // namespace
 
@@ -461,6 +607,29 @@ std::string UnclearPlacementNotice(int64_t runs)
            (runs == 1 ? std::string("1 run is") : std::to_string(runs) + " runs are") +
            " long enough to hold more than one beat: beats with the same interval as the one "
            "before them may be missing there.";
+}
+
+std::string ChartNotice(const ChartDoubts& doubts)
+{
+    std::string notice;
+    const auto add = [&](const std::string& text) {
+        notice += (notice.empty() ? "" : "\r\n\r\n") + text;
+    };
+    if (doubts.unclearRuns > 0)
+        add(UnclearPlacementNotice(doubts.unclearRuns));
+    if (doubts.openRuns > 0)
+        add(RunsOfOneValue(doubts.openRuns) + " in the RR column " +
+            (doubts.openRuns == 1 ? "ends" : "end") +
+            " without a next value (at a gap, at the end of a block or of the file) and " +
+            (doubts.openRuns == 1 ? "lasts" : "last") +
+            " long enough to hold further beats: only the beats the file shows for certain were "
+            "kept there, so beats with the same interval as the one before them may be missing.");
+    if (doubts.coarseRuns > 0)
+        add("The RR column gives its values too coarsely to tell how many beats " +
+            RunsOfOneValue(doubts.coarseRuns) + (doubts.coarseRuns == 1 ? " holds" : " hold") +
+            ": the smallest count the length allows was kept, so a beat with the same interval "
+            "may be missing there.");
+    return notice;
 }
 
 QEN_GCC_OPTIONAL_UNINIT_BEGIN

@@ -424,7 +424,7 @@ bool FileOpening::FileLoad(const std::string& vorFileName, const std::string& ev
     for (platform::Chart* c : {view_->Chart1, view_->Chart4}) {
         c->SetPointsPerPage(0);
         c->SetPage(1);
-        c->SetTitle(title);
+        c->SetTitle(title, Q(DisplayFileName));
         c->SetAxisLimits(ChartAxisId::Bottom, TimeRange.SelStart, TimeRange.SelEnd);
     }
     // A fixed scale without a usable span would hide the curves: automatic then.

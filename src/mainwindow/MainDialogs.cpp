@@ -83,6 +83,9 @@ TYscDlgForm::TYscDlgForm(QWidget* parent) : QDialog(parent)
         check->setObjectName(QString::fromLatin1(checkName));
         max = NumberEdit(box, maxName, 1, 10000, "Invalid MAXIMUM entry!");
         min = NumberEdit(box, minName, 0, 10000, "Invalid MINIMUM entry!");
+        // Whole numbers only, as the fields show them: what OK stores reads
+        // back unchanged.
+        max->WholeNumbers = min->WholeNumbers = true;
         form->addRow(check);
         form->addRow(QStringLiteral("&Maximum"), max);
         form->addRow(QStringLiteral("Mi&nimum"), min);

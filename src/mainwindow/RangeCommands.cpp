@@ -154,9 +154,16 @@ void RangeCommands::SetLabel(const char* name, const QString& text)
 
 void RangeCommands::ResetMarkerLabels()
 {
-    for (const auto* names : {Marker1Labels, Marker2Labels, DifferenceLabels})
-        for (int i = 0; i < 6; ++i)
-            SetLabel(names[i], QStringLiteral("0"));
+    // No marker placed: 0, and n/a for a series the recording has no
+    // readings of, as a placed marker reads it.
+    constexpr SeriesId pressures[4] = {SeriesId::SBP, SeriesId::MBP, SeriesId::DBP, SeriesId::PP};
+    for (const auto* names : {Marker1Labels, Marker2Labels, DifferenceLabels}) {
+        SetLabel(names[0], QStringLiteral("0"));
+        SetLabel(names[1], QStringLiteral("0"));
+        for (int i = 0; i < 4; ++i)
+            SetLabel(names[i + 2], view_.HasReadings(pressures[i]) ? QStringLiteral("0")
+                                                                   : Pressure(pressures[i], 0));
+    }
 }
 
 void RangeCommands::UpdateLineColours()
@@ -347,7 +354,8 @@ void RangeCommands::Chart1MouseDown(Chart* chart, Qt::MouseButton button, QPoint
         SetLabel("Label42", Pressure(SeriesId::MBP, b.MBP - a.MBP));
         SetLabel("Label44", Pressure(SeriesId::DBP, b.DBP - a.DBP));
         SetLabel("Label55", Pressure(SeriesId::PP, b.PP - a.PP));
-        SetLabel("DTime", Fixed((b.Index - a.Index) * Resampled.SampleStep, 3));
+        // In the marker times' own format: a difference reads as they do.
+        SetLabel("DTime", TimeAxisText((b.Index - a.Index) * Resampled.SampleStep).left(10));
     }
 
     // Both charts share their time geometry; the line stands at the same

@@ -8,6 +8,7 @@
 #include "base/NumText.h"
 #include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
+#include "platform/FitName.h"
 #include "platform/QtText.h"
 #include "platform/ReportOutput.h"
 #include "platform/Services.h"
@@ -78,7 +79,8 @@ void AddInfoBoxes(ReportForm& form, double top)
 
     // Left box: the data file.
     const double l = LeftBox + 8, lv = LeftBox + 88, lr = LeftBox + InfoBoxWidth - 8;
-    form.Add(Label(FitName(Q(DisplayFileName), Q(DisplayFileName), font, lr - l), l, row(0),
+    form.Add(Label(platform::FitName(Q(DisplayFileName), Q(DisplayFileName), font, lr - l), l,
+                   row(0),
                    font)); // QRFileName
     form.Add(Label(QStringLiteral("Size"), l, row(1), font));
     form.Add(RightLabel(Q(SampleCountText), lr - 44, row(1), font)); // QRFileSize

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QPicture>
@@ -14,6 +15,7 @@
 #include "base/DisplayColor.h"
 #include "base/FileIO.h"
 #include "base/NumText.h"
+#include "platform/FitName.h"
 
 namespace qen::platform
 {
@@ -1286,18 +1288,32 @@ void Chart::SetAxisTextColor(const QColor& c)
 
 // ---- Title
 
-void Chart::SetTitle(const QString& text)
+void Chart::SetTitle(const QString& text, const QString& name)
 {
     if (!title_) {
         title_ = new QCPTextElement(this, text);
         title_->setVisible(false);
     }
-    title_->setText(text);
+    titleText_ = text;
+    titleName_ = name;
+    FitTitle(width());
 }
 
-QString Chart::Title() const
+QString Chart::ShownTitle() const
 {
     return title_ ? title_->text() : QString();
+}
+
+void Chart::FitTitle(int width)
+{
+    if (!title_)
+        return;
+    // The title stands between the chart's margins; a chart not laid out
+    // yet keeps it whole until it is.
+    constexpr int Margins = 24;
+    title_->setText(width <= 0 ? titleText_
+                               : FitName(titleText_, titleName_, QFontMetricsF(title_->font()),
+                                         width - Margins));
 }
 
 void Chart::SetTitleVisible(bool visible)
@@ -2017,6 +2033,7 @@ void Chart::resizeEvent(QResizeEvent* event)
         overlayLines_.clear(); // their pixels no longer match the plot
     UpdateBackground(event->size());
     FitLegend(event->size().width());
+    FitTitle(event->size().width());
     if (event->size().isEmpty() || DrawLater()) {
         setViewport(rect());
         return;
@@ -2081,6 +2098,7 @@ void Chart::Render(QPainter& painter, const QRectF& target)
         const bool checkBoxes = std::exchange(legendCheckBoxes_, false);
         UpdateBackground(QSize(w, h));
         FitLegend(w);
+        FitTitle(w);
         // A value axis' title longer than its axis at this size would run off
         // the chart: it is set smaller for the copy.
         const QRect screenViewport = viewport();
@@ -2106,6 +2124,7 @@ void Chart::Render(QPainter& painter, const QRectF& target)
         legendCheckBoxes_ = checkBoxes;
         exporting_ = false;
         FitLegend(width());
+        FitTitle(width());
         UpdateBackground(size());
         p.end();
     }
@@ -2197,9 +2216,10 @@ void Chart::AssignSettings(const Chart& source)
     axisRect()->setMargins(source.axisRect()->margins());
 
     if (source.title_) {
-        SetTitle(source.title_->text());
+        SetTitle(source.titleText_, source.titleName_);
         title_->setTextColor(source.title_->textColor());
         title_->setFont(source.title_->font());
+        FitTitle(width());
         SetTitleVisible(bool(source.title_->layout()));
     } else if (title_) {
         SetTitleVisible(false);

@@ -250,8 +250,14 @@ class Chart : public QCustomPlot
     QRect EmptyNoteRect() const;
 
     // ---- Title
-    void SetTitle(const QString& text);
-    QString Title() const;
+    // The title names `name` (the recording) in text: the name is shortened
+    // in its middle where the whole title would not fit the chart's width,
+    // again at every size, on screen and on paper. Title() is the whole text,
+    // ShownTitle() the one drawn.
+    void SetTitle(const QString& text, const QString& name = {});
+    QString Title() const { return titleText_; }
+    QString TitleName() const { return titleName_; }
+    QString ShownTitle() const;
     void SetTitleVisible(bool visible);
     void SetTitleColor(const QColor& c);
     QColor TitleColor() const { return title_ ? title_->textColor() : QColor(); }
@@ -408,6 +414,8 @@ class Chart : public QCustomPlot
     void processRectZoom(QRect rect, QMouseEvent* event) override;
 
   private:
+    void FitTitle(int width);
+
     friend class ChartSeries;
     friend class ChartLineLayer;
     friend class ChartOverlayLayer;
@@ -490,6 +498,7 @@ class Chart : public QCustomPlot
     QCPLayer* cursorLayer_ = nullptr;
     QCPLayoutGrid* legendRow_ = nullptr;
     QCPTextElement* title_ = nullptr;
+    QString titleText_, titleName_;
     QCPTextElement* foot_ = nullptr;
     QString emptyNote_;
     bool emptyBottom_ = false;

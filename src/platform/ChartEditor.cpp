@@ -175,7 +175,7 @@ void ChartEditor::Apply()
         s.SetColor(c.chosen);
     }
     if (title_) {
-        chart_.SetTitle(title_->text());
+        chart_.SetTitle(title_->text(), chart_.TitleName());
         if (!title_->text().isEmpty())
             chart_.SetTitleVisible(true);
     }

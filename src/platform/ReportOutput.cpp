@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QAction>
 #include <QBuffer>
 #include <QDialog>
 #include <QDir>
@@ -55,11 +56,27 @@ QString What(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// A print that failed, as opposed to a report that could not be drawn.
+class PrintError : public ReportError
+{
+  public:
+    using ReportError::ReportError;
+};
+
 // The file the last report was printed to. A report printed to a file after
 // it proposes a file of its own title beside it, so that it never takes
 // over the name of the one before; a name chosen in the printer set-up since
 // is kept.
 QString& LastReportFile()
+{
+    static QString file;
+    return file;
+}
+
+// The file the program proposed last. Only that one may be replaced without
+// the user having said so: a file the user chose in a print dialog was
+// confirmed there.
+QString& ProposedReportFile()
 {
     static QString file;
     return file;
@@ -73,7 +90,8 @@ void ProposeReportFile(const ReportForm& form, QPrinter& printer)
         return;
     QString name = form.caption.isEmpty() ? QStringLiteral("report") : form.caption;
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    printer.setOutputFileName(QFileInfo(current).dir().filePath(name + QStringLiteral(".pdf")));
+    ProposedReportFile() = QFileInfo(current).dir().filePath(name + QStringLiteral(".pdf"));
+    printer.setOutputFileName(ProposedReportFile());
 }
 
 void RememberReportFile(const QPrinter& printer)
@@ -190,6 +208,18 @@ void FitPreviewToScreen(QPrintPreviewDialog& dialog, const QPrinter& printer)
         view->fitToWidth();
 }
 
+// The paper is the form's: the preview offers no other orientation and no
+// page set-up, which the next page drawn would undo.
+void HidePaperChoices(QPrintPreviewDialog& dialog)
+{
+    for (QAction* a : dialog.findChildren<QAction*>()) {
+        const QString t = a->text();
+        if (t == QLatin1String("Portrait") || t == QLatin1String("Landscape") ||
+            t == QLatin1String("Page setup"))
+            a->setVisible(false);
+    }
+}
+
 } // namespace
 
 void PreviewReport(const ReportForm& form, QWidget* parent)
@@ -203,7 +233,9 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
     dialog.setWindowTitle(form.caption);
     dialog.setWindowModality(Qt::ApplicationModal);
     FitPreviewToScreen(dialog, printer);
+    HidePaperChoices(dialog);
     QString failure;
+    bool printing = false; // the failure is the print's, not the pages' on screen
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
         if (!failure.isEmpty())
             return;
@@ -216,6 +248,7 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
                 WriteReportPdf(form, target->outputFileName());
             } catch (const std::exception& e) {
                 failure = What(e);
+                printing = true;
                 QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
             }
             return;
@@ -238,10 +271,16 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
                 target->abort();
             painter.end();
         }
-        if (!failure.isEmpty())
+        if (!failure.isEmpty()) {
+            // The pages on screen are drawn by the preview's own engine.
+            printing =
+                target->paintEngine() && target->paintEngine()->type() != QPaintEngine::Picture;
             QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+        }
     });
     const bool printed = dialogRunner().Run(dialog) == QDialog::Accepted;
+    if (!failure.isEmpty() && printing)
+        throw PrintError(failure.toStdString());
     if (!failure.isEmpty())
         Fail(failure);
     if (printed)
@@ -252,7 +291,9 @@ bool PrinterSetup(QWidget* parent)
 {
     QPrintDialog dialog(&ReportPrinter(), parent);
     dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // Printer or file only: the paper is the report form's (A4 or Letter,
+    // portrait), so its size and orientation are not offered.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
     return dialogRunner().Run(dialog) == QDialog::Accepted;
 }
 
@@ -273,6 +314,11 @@ std::optional<ReportForm> Build(const ReportBuilder& build)
     return std::nullopt;
 }
 
+void ShowPrintFailure(const std::exception& e)
+{
+    prompts().Error(QStringLiteral("The report could not be printed:\r\n") + What(e));
+}
+
 } // namespace
 
 bool PrintReportCommand(const ReportBuilder& build)
@@ -283,6 +329,7 @@ bool PrintReportCommand(const ReportBuilder& build)
     QPrinter& printer = ReportPrinter();
     ProposeReportFile(*form, printer);
     if (printer.outputFormat() == QPrinter::PdfFormat &&
+        printer.outputFileName() == ProposedReportFile() &&
         QFileInfo::exists(printer.outputFileName()) &&
         prompts().Confirm(QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
                               .arg(QDir::toNativeSeparators(printer.outputFileName()))) !=
@@ -294,7 +341,7 @@ bool PrintReportCommand(const ReportBuilder& build)
         RememberReportFile(printer);
         return true;
     } catch (const std::exception& e) {
-        prompts().Error(QStringLiteral("The report could not be printed:\r\n") + What(e));
+        ShowPrintFailure(e);
     }
     return false;
 }
@@ -310,6 +357,8 @@ bool PreviewReportCommand(bool& busy, const ReportBuilder& build, QWidget* paren
     try {
         PreviewReport(*form, parent);
         return true;
+    } catch (const PrintError& e) {
+        ShowPrintFailure(e);
     } catch (const std::exception& e) {
         prompts().Error(QStringLiteral("The report could not be shown:\r\n") + What(e));
     }

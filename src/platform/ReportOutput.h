@@ -36,12 +36,14 @@ void PrintReport(const ReportForm& form, QPrinter& printer,
                  const ReportRenderOptions& options = {});
 
 // Shows the form in the modal print preview (through dialogRunner()), opened
-// at a readable size with the page fitting its width. Its print button
+// at a readable size with the page fitting its width, on the form's paper
+// (no orientation or page set-up offered). Its print button
 // prints on ReportPrinter(). Throws ReportError when a page could not be
-// drawn.
+// drawn or the print failed.
 void PreviewReport(const ReportForm& form, QWidget* parent = nullptr);
 
-// The printer set-up dialog for ReportPrinter(); true when confirmed.
+// The printer set-up dialog for ReportPrinter(): the printer or a PDF file,
+// not the paper, which is the form's. True when confirmed.
 bool PrinterSetup(QWidget* parent = nullptr);
 
 // Holds a report's busy flag while it lives, and clears it again however the
@@ -70,14 +72,16 @@ using ReportBuilder = std::function<ReportForm()>;
 // ReportPrinter(). A failure is shown as an error message saying what failed.
 // True when the report was printed. Printed to a file, a report after another
 // proposes its own title as the file name (in the same folder), here and in
-// the preview's print dialog, and an existing file is replaced only when the
-// user says so.
+// the preview's print dialog; an existing file of that name is replaced only
+// when the user says so. A file the user chose in the printer set-up was
+// confirmed there and is not asked about again.
 bool PrintReportCommand(const ReportBuilder& build);
 
 // The preview command of a window: does nothing while `busy` is set;
 // otherwise sets it, shows the busy cursor while the form is built, previews
 // it and clears the flag. A failure is shown as an error message saying what
-// failed. True when the preview was shown.
+// failed: the report, or the print from the preview. True when the preview
+// was shown.
 bool PreviewReportCommand(bool& busy, const ReportBuilder& build, QWidget* parent = nullptr);
 
 } // namespace qen::platform

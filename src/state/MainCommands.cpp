@@ -12,30 +12,42 @@
 namespace qen
 {
 
+namespace
+{
+
+// One main-window axis: automatic, or whole limits in order; false (nothing
+// of it stored) for an inverted pair. The limits are whole numbers, the same
+// in the axis as in the slots, so that the dialog shows back what it stored.
+bool StoreAxis(bool automatic, double lo, double hi, const AxisScaleSlots& slots, double& scaleMin,
+               double& scaleMax)
+{
+    if (automatic) {
+        CommonSettings[slots.automatic] = 1;
+        return true;
+    }
+    const int64_t min = RoundHalfEven(lo), max = RoundHalfEven(hi);
+    if (min >= max)
+        return false;
+    CommonSettings[slots.automatic] = 0;
+    scaleMin = double(min);
+    scaleMax = double(max);
+    CommonSettings[slots.minimum] = min;
+    CommonSettings[slots.maximum] = max;
+    return true;
+}
+
+} // namespace
+
 YScaleResult ApplyYScale(const YScaleInput& in)
 {
-    if (in.rriAuto) {
-        CommonSettings[common::RRIAxisAutomatic] = 1;
-    } else {
-        if (in.rriMin >= in.rriMax)
-            return YScaleResult::RRIInverted;
-        CommonSettings[common::RRIAxisAutomatic] = 0;
-        RRIScaleMin = in.rriMin;
-        RRIScaleMax = in.rriMax;
-        CommonSettings[common::RRIAxisMin] = RoundHalfEven(in.rriMin);
-        CommonSettings[common::RRIAxisMax] = RoundHalfEven(in.rriMax);
-    }
-    if (in.bpAuto) {
-        CommonSettings[common::BPAxisAutomatic] = 1;
-    } else {
-        if (in.bpMin >= in.bpMax)
-            return YScaleResult::BPInverted;
-        CommonSettings[common::BPAxisAutomatic] = 0;
-        BPScaleMin = in.bpMin;
-        BPScaleMax = in.bpMax;
-        CommonSettings[common::BPAxisMin] = RoundHalfEven(in.bpMin);
-        CommonSettings[common::BPAxisMax] = RoundHalfEven(in.bpMax);
-    }
+    if (!StoreAxis(in.rriAuto, in.rriMin, in.rriMax,
+                   {common::RRIAxisAutomatic, common::RRIAxisMin, common::RRIAxisMax}, RRIScaleMin,
+                   RRIScaleMax))
+        return YScaleResult::RRIInverted;
+    if (!StoreAxis(in.bpAuto, in.bpMin, in.bpMax,
+                   {common::BPAxisAutomatic, common::BPAxisMin, common::BPAxisMax}, BPScaleMin,
+                   BPScaleMax))
+        return YScaleResult::BPInverted;
     return YScaleResult::Stored;
 }
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <memory>
 
-#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
 
 #include "platform/Chart.h"
+#include "platform/FitName.h"
 #include "settings/TimeDomainLayout.h"
 #include "state/Variable.h"
 
@@ -124,36 +124,6 @@ void AddReportHead(ReportForm& form, const Chart* logoChart)
     form.Add(maker, ReportBand::PageHead); // QRLogo
 }
 
-QString FitName(const QString& text, const QString& name,
-                const std::function<double(const QString&)>& widthOf, double room)
-{
-    // A little to spare: a printer's glyphs run somewhat wider than measured.
-    room /= 1.04;
-    const qsizetype at = name.isEmpty() ? -1 : text.indexOf(name);
-    if (at < 0 || widthOf(text) <= room)
-        return text;
-    const QString before = text.left(at), after = text.mid(at + name.size());
-    auto shortened = [&](qsizetype kept) {
-        return before + name.left((kept + 1) / 2) + QChar(0x2026) + name.right(kept / 2) + after;
-    };
-    // The most characters of the name that still fit.
-    qsizetype lo = 0, hi = name.size() - 1;
-    while (lo < hi) {
-        const qsizetype mid = (lo + hi + 1) / 2;
-        if (widthOf(shortened(mid)) <= room)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return shortened(lo);
-}
-
-QString FitName(const QString& text, const QString& name, const ReportFont& font, double room)
-{
-    return FitName(
-        text, name, [&font](const QString& t) { return platform::ReportTextWidth(t, font); }, room);
-}
-
 void AddReportTitle(ReportForm& form, const QString& caption, QPointF captionAt,
                     const QString& fileName, const QRectF& fileBox)
 {
@@ -166,7 +136,7 @@ void AddReportTitle(ReportForm& form, const QString& caption, QPointF captionAt,
         captionAt.x() + platform::ReportTextWidth(caption, captionFont) + Gap;
     const double left = std::max(fileBox.left(), captionRight);
     const ReportFont font = ReportFont::Pixels(QStringLiteral("News Gothic MT"), 19);
-    ReportLabel file{FitName(fileName, fileName, font, fileBox.right() - left),
+    ReportLabel file{platform::FitName(fileName, fileName, font, fileBox.right() - left),
                      QRectF(left, fileBox.top(), fileBox.right() - left, fileBox.height()), font};
     file.align = Qt::AlignRight | Qt::AlignTop;
     form.Add(file);
@@ -184,22 +154,13 @@ void AddReportFoot(ReportForm& form, const QRectF& rule, const QColor& ruleColou
 }
 
 ReportChart ReportChartCopy(const QRectF& box, const Chart& source,
-                            const std::function<void(Chart&)>& adjust, const QString& fileName)
+                            const std::function<void(Chart&)>& adjust)
 {
     std::shared_ptr<Chart> copy = CopyOfChart(source);
-    if (adjust)
+    if (adjust) {
         adjust(*copy);
-    if (!fileName.isEmpty() && copy->TitleVisible()) {
-        // The title is drawn at the box's size, between the chart's margins.
-        const QFontMetricsF metrics(copy->TitleFont());
-        constexpr double Margins = 24;
-        copy->SetTitle(FitName(
-            copy->Title(), fileName,
-            [&metrics](const QString& t) { return metrics.horizontalAdvance(t); },
-            box.width() - Margins));
-    }
-    if (adjust || !fileName.isEmpty())
         copy->Redraw();
+    }
     return ChartItem(box, std::move(copy));
 }
 

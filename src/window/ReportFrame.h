@@ -43,14 +43,6 @@ platform::ReportForm NewReportForm(const QString& caption, platform::ReportPaper
 // logo curve when there is no chart), program line and maker's word.
 void AddReportHead(platform::ReportForm& form, const platform::Chart* logoChart);
 
-// A text that names the recording, made to fit room (form pixels, as widthOf
-// measures): the name is shortened in its middle with an ellipsis, as much as
-// it must, and the rest of the text (a caption, the time range) stays whole.
-QString FitName(const QString& text, const QString& name,
-                const std::function<double(const QString&)>& widthOf, double room);
-QString FitName(const QString& text, const QString& name, const platform::ReportFont& font,
-                double room);
-
 // The title line: caption (bold, underlined) at its left top, the recording's
 // name right-aligned in fileBox, shortened where it would reach the caption;
 // both News Gothic MT 19 px.
@@ -63,12 +55,11 @@ void AddReportFoot(platform::ReportForm& form, const QRectF& rule, const QColor&
                    double stampRight, double stampTop, double stampPixels = 9);
 
 // A copy of a screen chart as it stands now, drawn as vectors in box (the
-// legend without check boxes); adjust, when given, changes the copy's look
-// for the paper. A title naming the recording (fileName) is fitted to the
-// box. The copy lives as long as the form that holds it.
+// legend without check boxes, a title naming the recording fitted to the
+// box); adjust, when given, changes the copy's look for the paper. The copy
+// lives as long as the form that holds it.
 platform::ReportChart ReportChartCopy(const QRectF& box, const platform::Chart& source,
-                                      const std::function<void(platform::Chart&)>& adjust = {},
-                                      const QString& fileName = {});
+                                      const std::function<void(platform::Chart&)>& adjust = {});
 
 // A section's caption bar: the caption (News Gothic MT 16 px) on a bar in the
 // menu colour and a 3-px rule under it. Returns the rule's bottom.

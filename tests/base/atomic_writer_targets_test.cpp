@@ -1,16 +1,27 @@
-// ctest-labels: foundation reliability data-fixes faithful noqt
-// What the one writer of the program's files does to its target and the
-// folder: a write-protected file is refused and kept (by its mode bits too,
-// which root's writes do not meet), every name a file may have saves, and
-// the temporaries an ended write left in the folder go at the next write.
+// ctest-labels: foundation reliability data-fixes faithful own-files noqt
+// What the one writer of the program's files does to its target: a
+// write-protected file is refused and kept (by its mode bits too, which
+// root's writes do not meet), every name a file may have saves, a replaced
+// file keeps its owner, group and mode, and a name that is not a regular
+// file is refused.
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/FileIO.h"
 #include "support/TestEnv.h"
@@ -29,14 +40,7 @@ unsigned Mode(const std::string& file)
     return ::lstat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-std::vector<std::string> Names(const fs::path& folder)
-{
-    std::vector<std::string> n;
-    for (const auto& e : fs::directory_iterator(folder))
-        n.push_back(e.path().filename().string());
-    std::sort(n.begin(), n.end());
-    return n;
-}
+using test::FolderNames;
 
 TEST(AtomicWriterTargets, AWriteProtectedFileIsRefusedAndKept)
 {
@@ -58,7 +62,7 @@ TEST(AtomicWriterTargets, AWriteProtectedFileIsRefusedAndKept)
         }
         ::chmod(target.c_str(), 0600);
         EXPECT_EQ(test::ReadWholeFile(target), c.written ? "new\r\n" : "old\r\n");
-        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"results.txt"});
+        EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"results.txt"});
         fs::remove(target);
     }
     // Through a link: the file it points to decides, the message names the link.
@@ -98,66 +102,188 @@ TEST(AtomicWriterTargets, EveryNameAFileMayHaveSaves)
             EXPECT_TRUE(st.ok) << st.message;
             EXPECT_EQ(test::ReadWholeFile(target), text);
         }
-        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{n});
+        EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{n});
         fs::remove(target);
     }
     // One byte more is no file name: told, and nothing is left.
     const FileStatus st = WriteFileAtomic((dir.path() / std::string(256, 'e')).string(), "x");
     EXPECT_FALSE(st.ok);
-    EXPECT_TRUE(Names(dir.path()).empty());
+    EXPECT_TRUE(FolderNames(dir.path()).empty());
 }
 
-TEST(AtomicWriterTargets, StaleTemporariesOfTheFolderGoAtAWrite)
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+    unsigned mode;
+};
+
+Owner OwnerOf(const std::string& file)
+{
+    struct stat st {
+    };
+    ::lstat(file.c_str(), &st);
+    return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+bool operator==(const Owner& a, const Owner& b)
+{
+    return a.uid == b.uid && a.gid == b.gid && a.mode == b.mode;
+}
+
+std::ostream& operator<<(std::ostream& os, const Owner& o)
+{
+    return os << o.uid << ":" << o.gid << " " << std::oct << o.mode << std::dec;
+}
+
+constexpr uid_t Nobody = 65534;
+
+TEST(AtomicWriterTargets, AsRootAFileOfAnotherUserKeepsItsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    test::TempDir dir;
+    const Owner cases[] = {{Nobody, Nobody, 0600}, {Nobody, 100, 0640}, {1234, 0, 0664}};
+    for (const Owner& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        const std::string target = dir.write("results.txt", "old\r\n");
+        ASSERT_EQ(::chown(target.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        const FileStatus st = WriteFileAtomic(target, "new\r\n");
+        EXPECT_TRUE(st.ok) << st.message;
+        EXPECT_EQ(test::ReadWholeFile(target), "new\r\n");
+        EXPECT_EQ(OwnerOf(target), c);
+        EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"results.txt"});
+    }
+    // Through a link, the file it points to keeps its owner.
+    const std::string real = dir.write("results.txt", "old\r\n");
+    ASSERT_EQ(::chown(real.c_str(), Nobody, Nobody), 0);
+    const std::string link = (dir.path() / "link.txt").string();
+    fs::create_symlink("results.txt", link);
+    ASSERT_TRUE(WriteFileAtomic(link, "new\r\n").ok);
+    EXPECT_EQ(OwnerOf(real).uid, Nobody);
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// Saves as user 65534 (the folder and the files are laid out as root): the
+// file cannot stay its owner's, so it becomes the saving user's, which it
+// may only where the owner keeps the access they had.
+TEST(AtomicWriterTargets, WhereTheOwnerCannotBeKeptTheOwnerKeepsAccessOrTheSaveIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "laying out files of several users needs root";
+    test::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    struct Case {
+        const char* what;
+        Owner before;
+        bool saved;
+        Owner after;
+    } cases[] = {
+        // The user writes through the group; the owner (no user the system
+        // knows) is in no group and would be left with the others' nothing.
+        {"through the group, the owner outside it", {4242, Nobody, 0660}, false, {}},
+        // The owner keeps reading and writing through the others' bits.
+        {"open to all", {4242, Nobody, 0666}, true, {Nobody, Nobody, 0666}},
+        // root is in group 0, which the file keeps.
+        {"through the group, the owner inside it", {0, 0, 0660}, true, {Nobody, 0, 0660}},
+        {"the owner only reads, and keeps that", {0, 0, 0460}, true, {Nobody, 0, 0460}},
+    };
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    std::vector<std::string> targets;
+    for (const Case& c : cases) {
+        targets.push_back(dir.write(std::string(c.what) + ".txt", "old\r\n"));
+        ASSERT_EQ(::chown(targets.back().c_str(), c.before.uid, c.before.gid), 0);
+        ASSERT_EQ(::chmod(targets.back().c_str(), c.before.mode), 0);
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const gid_t groups[] = {0};
+        if (::setgroups(1, groups) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+            ::_exit(2);
+        for (const std::string& t : targets) {
+            const std::string answer = WriteFileAtomic(t, "new\r\n").message + "\n";
+            if (::write(pipeFds[1], answer.data(), answer.size()) < 0)
+                ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string answers;
+    char buf[4096];
+    for (ssize_t got; (got = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+        answers.append(buf, static_cast<size_t>(got));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::istringstream lines(answers);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        std::string message;
+        std::getline(lines, message);
+        if (c.saved) {
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(test::ReadWholeFile(targets[i]), "new\r\n");
+            EXPECT_EQ(OwnerOf(targets[i]), c.after);
+        } else {
+            EXPECT_EQ(message, OwnerNotKeptText(targets[i]));
+            EXPECT_EQ(test::ReadWholeFile(targets[i]), "old\r\n");
+            EXPECT_EQ(OwnerOf(targets[i]), c.before);
+        }
+    }
+    EXPECT_EQ(FolderNames(dir.path()).size(), std::size(cases));
+}
+
+// A name that is no regular file is refused, and what it is stays.
+void ExpectRefusedAndKept(const fs::path& folder, const std::string& target)
+{
+    struct stat before {
+    };
+    ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+    const std::vector<std::string> names = FolderNames(folder);
+    const FileStatus st = WriteFileAtomic(target, "new\r\n");
+    EXPECT_FALSE(st.ok);
+    EXPECT_EQ(st.message, NotRegularText(target));
+    struct stat after {
+    };
+    ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    EXPECT_EQ(FolderNames(folder), names);
+}
+
+TEST(AtomicWriterTargets, AFifoASocketOrAFolderIsRefusedAndLeftAsItIs)
 {
     test::TempDir dir;
-    fs::create_directories(dir.path() / "elsewhere");
-    const auto old =
-        fs::file_time_type::clock::now() - std::chrono::minutes(StaleTemporaryMinutes + 1);
-    const auto make = [&](const std::string& name, bool stale, unsigned mode = 0644) {
-        const std::string file = dir.write(name, "part of a save");
-        if (stale)
-            fs::last_write_time(file, old);
-        ::chmod(file.c_str(), mode);
-        return file;
-    };
-    // The temporary of a name of 255 bytes, cut to leave room for its digits.
-    std::string longTemporary(255, 'l');
-    longTemporary.replace(245, 10, ".~0a1b2c3d");
-    // Ours, stale: of the target, of other files, of a long name, one that
-    // lets nobody read it (a temporary takes its target's mode).
-    make("rec.VOR.~k3j9x0a1", true);
-    make("A.txt.~00000001", true);
-    make("notes.txt.~zzzzzzzz", true, 0200);
-    make("other.VOR.~abcdefgh", true, 0000);
-    make(longTemporary, true);
-    // Kept: a write at work now, names not of our pattern, a link, and a
-    // stale one in another folder.
-    make("rec.VOR.~fresh123", false);
-    make("rec.VOR.~ABCDEFGH", true);
-    make("rec.VOR.~abc", true);
-    make("rec.VOR.~abcdefghi", true);
-    make(".~abcdefgh", true);
-    make("rec.VOR.~12345678~", true);
-    make("notes.txt", true);
-    make("elsewhere/B.txt.~k3j9x0a1", true);
-    fs::create_symlink("notes.txt", dir.path() / "link.txt.~11111111");
-    fs::create_directory(dir.path() / "folder.~22222222");
-    const std::vector<std::string> kept = {
-        ".~abcdefgh",         "elsewhere",         "folder.~22222222",
-        "link.txt.~11111111", "notes.txt",         "rec.VOR",
-        "rec.VOR.~12345678~", "rec.VOR.~ABCDEFGH", "rec.VOR.~abc",
-        "rec.VOR.~abcdefghi", "rec.VOR.~fresh123"};
+    const std::string fifo = (dir.path() / "results.txt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string socket = (dir.path() / "rec.VOR").string();
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket.size(), sizeof address.sun_path);
+    std::copy(socket.begin(), socket.end(), address.sun_path);
+    ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    fs::create_directory(dir.path() / "report.pdf");
+    fs::create_symlink("results.txt", dir.path() / "link.txt");
+    for (const char* name : {"results.txt", "rec.VOR", "report.pdf", "link.txt"}) {
+        SCOPED_TRACE(name);
+        ExpectRefusedAndKept(dir.path(), (dir.path() / name).string());
+    }
+    ::close(s);
+}
 
-    ASSERT_TRUE(WriteFileAtomic((dir.path() / "rec.VOR").string(), "new\r\n").ok);
-    EXPECT_EQ(Names(dir.path()), kept);
-    EXPECT_EQ(Names(dir.path() / "elsewhere"), std::vector<std::string>{"B.txt.~k3j9x0a1"});
-
-    // The scan at start takes the same, in the folder it is given.
-    make("C.txt.~00000002", true, 0000);
-    RemoveStaleTemporaries(dir.str());
-    EXPECT_EQ(Names(dir.path()), kept);
-    RemoveStaleTemporaries((dir.path() / "elsewhere").string());
-    EXPECT_TRUE(Names(dir.path() / "elsewhere").empty());
+TEST(AtomicWriterTargets, ACharacterDeviceIsRefusedAndLeftAsItIs)
+{
+    test::TempDir dir;
+    // A node of the kind of /dev/null, in the test's own folder.
+    const std::string device = (dir.path() / "null").string();
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "no device node may be made here: " << std::strerror(errno);
+    ExpectRefusedAndKept(dir.path(), device);
 }
 
 } // namespace

@@ -191,8 +191,7 @@ TEST(AtomicTextWriter, ALinkIsWrittenThrough)
     // No temporary is left in either folder.
     for (const char* folder : {"store", "results"})
         for (const auto& e : fs::directory_iterator(dir.path() / folder))
-            EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos)
-                << e.path().string();
+            EXPECT_FALSE(IsWriterTemporary(e.path().filename().string())) << e.path().string();
     // Links without end are refused, and left as they are.
     fs::create_symlink("loop2", dir.path() / "loop1");
     fs::create_symlink("loop1", dir.path() / "loop2");

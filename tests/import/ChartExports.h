@@ -3,12 +3,14 @@
 // device writes of it: every channel holds a beat's value over one interval,
 // either the interval that leads to the beat (shown before it) or the one
 // that follows it (shown once the beat's interval has ended).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/NumText.h"
+#include "import/ChartConvert.h"
 #include "model/DataTypes.h"
 
 namespace qen::test
@@ -44,7 +46,9 @@ inline std::vector<SeriesBeat> RealShapedSeries()
 }
 
 enum class ValuePlacement { BeforeBeat, FromBeat };
-enum class RRChannel { Seconds, Milliseconds, HeartRate };
+// Heart rates with six decimals, or as whole numbers (a coarse text: "75"
+// stands for any interval from 794.7 to 805.4 ms).
+enum class RRChannel { Seconds, Milliseconds, HeartRate, WholeHeartRate };
 
 struct ChartExportSpec {
     ValuePlacement placement = ValuePlacement::BeforeBeat;
@@ -52,6 +56,9 @@ struct ChartExportSpec {
     RRChannel channel = RRChannel::Seconds;
     // Where in the last beat's interval the export ends, as a part of it.
     double lastCut = 0.5;
+    // Beats whose RR field stays empty while their values are shown (gaps
+    // in the RR column); their pressures are still there.
+    std::vector<size_t> blankRR = {};
 };
 
 inline const char* PlacementName(ValuePlacement p)
@@ -61,7 +68,17 @@ inline const char* PlacementName(ValuePlacement p)
 
 inline const char* ChannelName(RRChannel c)
 {
-    return c == RRChannel::Seconds ? "RR in s" : c == RRChannel::Milliseconds ? "RR in ms" : "HR";
+    switch (c) {
+    case RRChannel::Seconds:
+        return "RR in s";
+    case RRChannel::Milliseconds:
+        return "RR in ms";
+    case RRChannel::HeartRate:
+        return "HR";
+    case RRChannel::WholeHeartRate:
+        return "whole-number HR";
+    }
+    return "";
 }
 
 // The text the RR channel shows for an interval.
@@ -74,8 +91,26 @@ inline std::string ChannelText(RRChannel c, int rrMs)
         return std::to_string(rrMs);
     case RRChannel::HeartRate:
         return FormatFixed(60000.0 / rrMs, 6);
+    case RRChannel::WholeHeartRate:
+        return FormatFixed(60000.0 / rrMs, 0);
     }
     return {};
+}
+
+// The interval the channel's text for an interval reads as.
+inline double ShownInterval(RRChannel c, int rrMs)
+{
+    const double v = TryParseNumber(ChannelText(c, rrMs)).value_or(0);
+    switch (c) {
+    case RRChannel::Seconds:
+        return v * 1000;
+    case RRChannel::Milliseconds:
+        return v;
+    case RRChannel::HeartRate:
+    case RRChannel::WholeHeartRate:
+        return 60000 / v;
+    }
+    return 0;
 }
 
 // The export: a head of six lines, then one line per sample with its time
@@ -112,8 +147,11 @@ inline std::string ChartExport(const std::vector<SeriesBeat>& series, const Char
         const int64_t us = i * stepUs;
         while (k + 1 < n && us >= from[k + 1])
             ++k;
-        t += FormatFixed(double(us) / 1e6, 3) + "\t" + ChannelText(spec.channel, series[k].rrMs) +
-             "\t" + std::to_string(series[k].sbp) + "\t" + std::to_string(series[k].dbp) + "\r\n";
+        const bool blank =
+            std::find(spec.blankRR.begin(), spec.blankRR.end(), k) != spec.blankRR.end();
+        t += FormatFixed(double(us) / 1e6, 3) + "\t" +
+             (blank ? std::string() : ChannelText(spec.channel, series[k].rrMs)) + "\t" +
+             std::to_string(series[k].sbp) + "\t" + std::to_string(series[k].dbp) + "\r\n";
     }
     return t;
 }
@@ -124,15 +162,26 @@ inline void ChartExportColumns(TImportSettings& s, RRChannel c)
     s.ColRRI = 1;
     s.ColSBP = 2;
     s.ColDBP = 3;
-    s.EcgFormat = c == RRChannel::HeartRate ? 1 : 0;
+    s.EcgFormat = c == RRChannel::HeartRate || c == RRChannel::WholeHeartRate ? 1 : 0;
     s.Gain = c == RRChannel::Seconds ? 1000 : 1;
 }
 
-// How a VOR text differs from the series: its first beat whose running
-// time, RR interval or pressures differ (to the VOR file's decimals), or
-// its number of beats; empty when it holds the series.
+// The conversion pass over such an export, with its columns.
+inline convert::ConversionPass ConvertChartExport(const std::string& text, RRChannel c)
+{
+    constexpr int headLines = 6;
+    TImportSettings s;
+    ChartExportColumns(s, c);
+    s.Offset = headLines;
+    return convert::ConvertChartText(text, 4, s, 1);
+}
+
+// How a VOR text differs from the series as the RR channel shows it: its
+// first beat whose running time, RR interval or pressures differ (to the VOR
+// file's decimals), or its number of beats; empty when it holds the series.
 inline std::string DifferenceFromSeries(const std::string& vor,
-                                        const std::vector<SeriesBeat>& series)
+                                        const std::vector<SeriesBeat>& series,
+                                        RRChannel channel = RRChannel::Milliseconds)
 {
     std::vector<std::vector<double>> rows;
     size_t pos = 0;
@@ -157,16 +206,17 @@ inline std::string DifferenceFromSeries(const std::string& vor,
     double running = 0;
     for (size_t k = 0; k < rows.size() && k < series.size(); ++k) {
         const SeriesBeat& b = series[k];
-        running += b.rrMs;
+        const double rr = ShownInterval(channel, b.rrMs);
+        running += rr;
         const std::vector<double>& r = rows[k];
-        if (r.size() != 5 || std::fabs(r[0] - running) > 0.011 ||
-            std::fabs(r[1] - b.rrMs) > 0.006 || r[2] != b.sbp || r[4] != b.dbp ||
+        if (r.size() != 5 || std::fabs(r[0] - running) > 0.011 || std::fabs(r[1] - rr) > 0.006 ||
+            r[2] != b.sbp || r[4] != b.dbp ||
             std::fabs(r[3] - (b.dbp + (b.sbp - b.dbp) / 3.0)) > 6e-5)
             return "beat " + std::to_string(k) + ": " + FormatFixed(r.size() > 1 ? r[0] : 0, 2) +
                    " " + FormatFixed(r.size() > 1 ? r[1] : 0, 2) + " SBP " +
                    FormatGeneral(r.size() > 2 ? r[2] : 0) + " DBP " +
                    FormatGeneral(r.size() > 4 ? r[4] : 0) + ", the series " +
-                   FormatFixed(running, 2) + " " + std::to_string(b.rrMs) + " SBP " +
+                   FormatFixed(running, 2) + " " + FormatFixed(rr, 2) + " SBP " +
                    std::to_string(b.sbp) + " DBP " + std::to_string(b.dbp);
     }
     if (rows.size() != series.size())

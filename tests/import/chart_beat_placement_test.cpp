@@ -23,21 +23,6 @@ using qen::test::RRChannel;
 using qen::test::SeriesBeat;
 using qen::test::ValuePlacement;
 
-namespace
-{
-
-constexpr int ExportHeadLines = 6;
-
-ConversionPass Convert(const std::string& text, RRChannel channel)
-{
-    TImportSettings s;
-    test::ChartExportColumns(s, channel);
-    s.Offset = ExportHeadLines;
-    return ConvertChartText(text, 4, s, 1);
-}
-
-} // namespace
-
 TEST(ChartBeatPlacement, ExportsOfARealShapedSeriesGiveEveryBeat)
 {
     const std::vector<SeriesBeat> series = test::RealShapedSeries();
@@ -49,7 +34,7 @@ TEST(ChartBeatPlacement, ExportsOfARealShapedSeriesGiveEveryBeat)
                     SCOPED_TRACE(std::string(test::PlacementName(placement)) + ", " +
                                  std::to_string(rate) + " Hz, " + test::ChannelName(channel) +
                                  ", last beat cut at " + FormatGeneral(cut));
-                    const ConversionPass pass = Convert(
+                    const ConversionPass pass = test::ConvertChartExport(
                         test::ChartExport(series, {placement, rate, channel, cut}), channel);
                     EXPECT_EQ(test::DifferenceFromSeries(pass.vor, series), "");
                     EXPECT_EQ(pass.notice, "");
@@ -68,17 +53,17 @@ TEST(ChartBeatPlacement, AQuietRhythmShowsItsPlacementOnlyToFineSamples)
         series.push_back({rr[k], 118 + int(k % 5), 76 + int(k % 3)});
     for (const ValuePlacement placement : {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat}) {
         SCOPED_TRACE(test::PlacementName(placement));
-        const ConversionPass fine =
-            Convert(test::ChartExport(series, {placement, 1000, RRChannel::Seconds, 0.5}),
-                    RRChannel::Seconds);
+        const ConversionPass fine = test::ConvertChartExport(
+            test::ChartExport(series, {placement, 1000, RRChannel::Seconds, 0.5}),
+            RRChannel::Seconds);
         EXPECT_EQ(test::DifferenceFromSeries(fine.vor, series), "");
         EXPECT_EQ(fine.notice, "");
 
         // One beat per change of the text, as far as that goes: the first
         // beat of each run of equal intervals.
-        const ConversionPass coarse =
-            Convert(test::ChartExport(series, {placement, 100, RRChannel::Seconds, 0.5}),
-                    RRChannel::Seconds);
+        const ConversionPass coarse = test::ConvertChartExport(
+            test::ChartExport(series, {placement, 100, RRChannel::Seconds, 0.5}),
+            RRChannel::Seconds);
         std::vector<SeriesBeat> changes;
         for (size_t k = 0; k < series.size(); ++k)
             if (k == 0 || series[k].rrMs != series[k - 1].rrMs)

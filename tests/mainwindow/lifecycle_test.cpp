@@ -1,4 +1,4 @@
-// ctest-labels: startup data-fixes
+// ctest-labels: startup data-fixes own-files
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +15,7 @@
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "support/Fixtures.h"
+#include "support/StrayTemporaries.h"
 
 using namespace qen;
 namespace fs = std::filesystem;
@@ -48,28 +49,16 @@ TEST_F(Lifecycle, StartsFromTheProgramFolderWithoutRegistryKey)
     EXPECT_TRUE(tp.prompts.shown.empty()); // the shipped settings are clean
 }
 
-TEST_F(Lifecycle, StartRemovesTheTemporariesOfEndedSavesFromTheProgramFolder)
+TEST_F(Lifecycle, StartRemovesOnlyTheProgramsOwnStaleTemporariesFromTheProgramFolder)
 {
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
-    const auto place = [&](const std::string& name, bool stale) {
-        const std::string file = File(name);
-        fs::create_directories(fs::path(file).parent_path());
-        std::ofstream(file) << "part of a save";
-        if (stale)
-            fs::last_write_time(file, old);
-        return file;
-    };
-    const std::string settings = place("QENsystem.cfg.~8dk2m1ab", true);
-    const std::string profile = place("QEN.qwd.~z0000000", true);
-    const std::string atWork = place("QEN.qwd.~q7000000", false);
-    const std::string notOurs = place("readme.~txt~", true);
-    const std::string below = place("QENsamples/rest.VOR.~a1000000", true);
-    StartUpData('c', dir.str());
-    EXPECT_FALSE(fs::exists(settings));
-    EXPECT_FALSE(fs::exists(profile));
-    EXPECT_TRUE(fs::exists(atWork));
-    EXPECT_TRUE(fs::exists(notOurs));
+    const test::StrayTemporaries strays(dir.path());
     // Only the program folder itself: the results go at their next save.
+    fs::create_directories(dir.path() / "QENsamples");
+    const std::string below = File("QENsamples/.qen-save-a100000000000.tmp");
+    std::ofstream(below) << "part of a save";
+    fs::last_write_time(below, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    StartUpData('c', dir.str());
+    strays.ExpectOnlyTheProgramsOwnRemoved();
     EXPECT_TRUE(fs::exists(below));
 }
 

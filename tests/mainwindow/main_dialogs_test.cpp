@@ -1,6 +1,7 @@
-// ctest-labels: commands range mainwindow-fixes view-fixes
+// ctest-labels: commands range mainwindow-fixes view-fixes screens
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include "state/Variable.h"
 #include "support/Fixtures.h"
 #include "support/MainWindowFixture.h"
+#include "support/ModalAnswer.h"
+#include "support/Typing.h"
 
 using namespace qen;
 using platform::ChartAxisId;
@@ -361,4 +364,88 @@ TEST_F(MainWindow, YScaleRetryKeepsTheEntriesAndThePressureAxisHasTenSteps)
     EXPECT_DOUBLE_EQ(view().Chart4->AxisMinimum(ChartAxisId::Left), 40);
     EXPECT_DOUBLE_EQ(view().Chart4->AxisMaximum(ChartAxisId::Left), 190);
     EXPECT_DOUBLE_EQ(view().Chart4->AxisIncrement(ChartAxisId::Left), 15);
+}
+
+// The dialog shows whole numbers and takes only those: a decimal is refused
+// with the field's message before anything is stored, and OK on what the
+// dialog shows back changes nothing.
+TEST_F(MainWindow, YScaleTakesWholeNumbersAndAnUntouchedOkChangesNothing)
+{
+    LoadExample();
+    CommonSettings[common::RRIAxisAutomatic] = 1;
+    CommonSettings[common::BPAxisAutomatic] = 1;
+    auto type = [](QLineEdit* e, const char* text) {
+        test::TypeInto(e, QString::fromLatin1(text));
+    };
+    // Runs the dialog from its button; act works it and ends with a button.
+    auto run = [&](std::function<void(TYscDlgForm&)> act) {
+        test::AnswerNextDialog<TYscDlgForm>(tp, std::move(act));
+        QTest::mouseClick(Button("sbYScale"), Qt::LeftButton);
+    };
+    auto ok = [](TYscDlgForm& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+    };
+
+    struct Refused {
+        const char* field;
+        const char* typed;
+        const char* message;
+    };
+    const Refused refused[] = {{"maxEdit", "1250.7", "Invalid MAXIMUM entry!"},
+                               {"minEdit", "0.4", "Invalid MINIMUM entry!"},
+                               {"BPmaxEdit", "160,5", "Invalid MAXIMUM entry!"},
+                               {"BPminEdit", "49.99", "Invalid MINIMUM entry!"}};
+    run([&](TYscDlgForm& d) {
+        ClickBox(d.CheckYAuto);
+        ClickBox(d.CheckBPYauto);
+        type(d.minEdit, "500");
+        type(d.maxEdit, "1250");
+        type(d.BPminEdit, "50");
+        type(d.BPmaxEdit, "160");
+        for (const Refused& r : refused) {
+            SCOPED_TRACE(r.typed);
+            auto* e = d.findChild<QLineEdit*>(QString::fromLatin1(r.field));
+            const QString good = e->text();
+            type(e, r.typed);
+            tp.prompts.shown.clear();
+            ok(d);
+            ASSERT_EQ(tp.prompts.shown.size(), 1u);
+            EXPECT_EQ(tp.prompts.shown[0].request.text.toStdString(), r.message);
+            EXPECT_TRUE(d.isVisible()) << "refused: the dialog stays";
+            EXPECT_EQ(CommonSettings[common::RRIAxisAutomatic], 1) << "nothing stored yet";
+            type(e, good.toLatin1().constData());
+        }
+        tp.prompts.shown.clear();
+        ok(d);
+    });
+    EXPECT_TRUE(tp.prompts.shown.empty());
+    const int64_t stored[4] = {
+        CommonSettings[common::RRIAxisMin], CommonSettings[common::RRIAxisMax],
+        CommonSettings[common::BPAxisMin], CommonSettings[common::BPAxisMax]};
+    EXPECT_EQ(stored[0], 500);
+    EXPECT_EQ(stored[1], 1250);
+    EXPECT_EQ(stored[2], 50);
+    EXPECT_EQ(stored[3], 160);
+    const double rriMin = view().Chart1->AxisMinimum(ChartAxisId::Left);
+    const double rriMax = view().Chart1->AxisMaximum(ChartAxisId::Left);
+    EXPECT_DOUBLE_EQ(rriMin, 500);
+    EXPECT_DOUBLE_EQ(rriMax, 1250);
+
+    // Untouched: it shows what it stored, and OK keeps it.
+    QStringList shown;
+    run([&](TYscDlgForm& d) {
+        for (QLineEdit* e : {d.minEdit, d.maxEdit, d.BPminEdit, d.BPmaxEdit})
+            shown << e->text();
+        ok(d);
+    });
+    EXPECT_EQ(shown, (QStringList{"500", "1250", "50", "160"}));
+    EXPECT_TRUE(tp.prompts.shown.empty());
+    EXPECT_EQ(CommonSettings[common::RRIAxisMin], stored[0]);
+    EXPECT_EQ(CommonSettings[common::RRIAxisMax], stored[1]);
+    EXPECT_EQ(CommonSettings[common::BPAxisMin], stored[2]);
+    EXPECT_EQ(CommonSettings[common::BPAxisMax], stored[3]);
+    EXPECT_DOUBLE_EQ(view().Chart1->AxisMinimum(ChartAxisId::Left), rriMin);
+    EXPECT_DOUBLE_EQ(view().Chart1->AxisMaximum(ChartAxisId::Left), rriMax);
+    EXPECT_DOUBLE_EQ(view().Chart4->AxisMinimum(ChartAxisId::Left), 50);
+    EXPECT_DOUBLE_EQ(view().Chart4->AxisMaximum(ChartAxisId::Left), 160);
 }

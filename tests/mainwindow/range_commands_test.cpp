@@ -1,4 +1,5 @@
 // ctest-labels: range
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <locale>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -46,8 +48,9 @@ struct RangeUi : test::GlobalsTest {
         Load(200);
     }
 
-    // A fresh view over a recording of the length given.
-    void Load(double seconds)
+    // A fresh view over a recording of the length given; without pressures
+    // as an RR-only recording has them (all 0).
+    void Load(double seconds, bool pressures = true)
     {
         cmd.reset();
         view.reset();
@@ -65,6 +68,10 @@ struct RangeUi : test::GlobalsTest {
         CommonSettings[common::RRIAxisAutomatic] = 1;
         CommonSettings[common::BPAxisAutomatic] = 1;
         test::FillSyntheticRecording(seconds);
+        if (!pressures)
+            for (auto* series : {&BeatSeries.BeatSBP, &BeatSeries.BeatMBP, &BeatSeries.BeatDBP,
+                                 &BeatSeries.BeatPP})
+                std::fill(series->begin(), series->begin() + BeatSeries.BeatLast + 1, 0.0f);
 
         view = std::make_unique<TimeDomainView>();
         cmd = std::make_unique<RangeCommands>(*view);
@@ -293,7 +300,7 @@ TEST_F(RangeUi, MarkerReadOutsDifferencesAndLines)
     const double dbp2 = float(test::SyntheticDBP(sample(t2)));
     EXPECT_EQ(L("dY").toStdString(), Fix(rri2 - rri1, 0));
     EXPECT_EQ(L("Label44").toStdString(), Fix(dbp2 - dbp1, 1));
-    EXPECT_EQ(L("DTime").toStdString(), Fix(OnGrid(t2) - OnGrid(t1), 3));
+    EXPECT_EQ(L("DTime").toStdString(), Plain(OnGrid(t2) - OnGrid(t1)));
     EXPECT_EQ(c1->OverlayLineX(RangeCommands::Marker2Line), p2.x());
     EXPECT_EQ(c4->OverlayLineX(RangeCommands::Marker2Line), p2.x());
 
@@ -301,7 +308,7 @@ TEST_F(RangeUi, MarkerReadOutsDifferencesAndLines)
     const QPoint p3 = At(c1, 20);
     Click(c1, p3, Qt::LeftButton);
     EXPECT_EQ(c4->OverlayLineX(RangeCommands::Marker1Line), p3.x());
-    EXPECT_EQ(L("DTime").toStdString(), Fix(OnGrid(t2) - OnGrid(TimeAt(c1, p3)), 3));
+    EXPECT_EQ(L("DTime").toStdString(), Plain(OnGrid(t2) - OnGrid(TimeAt(c1, p3))));
 
     // The middle button and clicks outside the plot place nothing.
     Click(c1, At(c1, 150), Qt::MiddleButton);
@@ -315,6 +322,49 @@ TEST_F(RangeUi, MarkerReadOutsDifferencesAndLines)
     Click(c1, At(c1, 230), Qt::RightButton);
     EXPECT_EQ(Texts({"Marker2Y", "Label34", "Label36", "Label38", "Label53"}),
               (std::vector<QString>{"0", "0.0", "0.0", "0.0", "0.0"}));
+}
+
+// A recording without pressures has none to read: its marker panel says
+// n/a for them before a marker is placed as after, and 0 for what a marker
+// will measure.
+TEST_F(RangeUi, RROnlyRecordingReadsNAForItsPressures)
+{
+    Load(200, false);
+    const std::vector<QString> unplaced = {"0", "0", "n/a", "n/a", "n/a", "n/a"};
+    EXPECT_EQ(Texts({"Marker1Time", "Marker1Y", "Label28", "Label30", "Label32", "Label51"}),
+              unplaced);
+    EXPECT_EQ(Texts({"DTime", "dY", "Label40", "Label42", "Label44", "Label55"}), unplaced);
+
+    Chart* c = view->Chart1;
+    Click(c, At(c, 40), Qt::LeftButton);
+    Click(c, At(c, 90), Qt::RightButton);
+    for (const char* n : {"Marker1Y", "Marker2Y", "dY"})
+        EXPECT_NE(L(n), "0") << n;
+    for (const char* n : {"Label28", "Label30", "Label32", "Label51", "Label34", "Label36",
+                          "Label38", "Label53", "Label40", "Label42", "Label44", "Label55"})
+        EXPECT_EQ(L(n), "n/a") << n;
+}
+
+// The marker times and their difference read in one format, that of the
+// time axis: thousands grouped, up to three decimals.
+TEST_F(RangeUi, MarkerTimesAndTheirDifferenceShareOneFormat)
+{
+    Load(30000);
+    Chart* c = view->Chart1;
+    const QPoint p1 = At(c, 13087), p2 = At(c, 22853.5);
+    Click(c, p1, Qt::LeftButton);
+    Click(c, p2, Qt::RightButton);
+    static const QRegularExpression axisFormat(
+        QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})*([.][0-9]{1,3})?$"));
+    auto value = [](QString text) { return text.remove(QLatin1Char(',')).toDouble(); };
+    const QString t1 = L("Marker1Time"), t2 = L("Marker2Time"), d = L("DTime");
+    for (const QString& t : {t1, t2, d})
+        EXPECT_TRUE(axisFormat.match(t).hasMatch()) << t.toStdString();
+    EXPECT_TRUE(t2.contains(QLatin1Char(','))) << t2.toStdString();
+    EXPECT_TRUE(d.contains(QLatin1Char(','))) << d.toStdString();
+    EXPECT_DOUBLE_EQ(value(t1), OnGrid(TimeAt(c, p1)));
+    EXPECT_DOUBLE_EQ(value(t2), OnGrid(TimeAt(c, p2)));
+    EXPECT_DOUBLE_EQ(value(d), value(t2) - value(t1));
 }
 
 TEST_F(RangeUi, CursorMovesUpdateTheReadOutWithoutARedraw)

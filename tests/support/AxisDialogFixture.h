@@ -4,6 +4,7 @@
 // run of the dialog as the program's modal run shows it.
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 #include <QApplication>
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "support/Fixtures.h"
+#include "support/ModalAnswer.h"
 #include "support/Typing.h"
 
 namespace qen::test
@@ -28,16 +30,7 @@ template <class D>
 bool RunAxisDialog(platform::TestPlatform& tp, D& dialog, typename D::Limits& limits,
                    std::function<void(D&)> act)
 {
-    tp.dialogs.Then([act](QDialog& dlg) {
-        auto& d = static_cast<D&>(dlg);
-        d.show();
-        QApplication::setActiveWindow(&d);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-        act(d);
-        const int result = d.isVisible() ? QDialog::Rejected : d.result();
-        d.hide();
-        return result;
-    });
+    AnswerNextDialog<D>(tp, std::move(act));
     return dialog.Run(limits, CommonSettings);
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qen::test
 {
@@ -27,6 +28,8 @@ class TempDir
 };
 
 std::string ReadWholeFile(const std::string& name);
+// The names of a folder's entries, sorted.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 
 // The program folder as shipped in the repository (templates, examples).
 std::filesystem::path SourceProgramDir();

@@ -13,6 +13,7 @@
 
 #include "mainwindow/TMainForm.h"
 #include "state/Variable.h"
+#include "support/LongNames.h"
 #include "support/PdfTools.h"
 #include "support/Recordings.h"
 #include "support/WindowTestFixture.h"
@@ -25,29 +26,8 @@ namespace
 
 using test::PdfPage;
 using test::PdfWord;
-
-// A name of the given length, as studies name their recordings.
-std::string RecordingName(size_t length)
-{
-    const std::string base = "Subject_0123_supine_rest_2026-12-15_s2";
-    std::string stem = base;
-    for (int i = 0; stem.size() + 4 < length; ++i)
-        stem += "_visit" + std::to_string(i);
-    stem.resize(length - 4);
-    return stem + ".VOR";
-}
-
-// The name as printed: whole, or its start and end around an ellipsis.
-bool ShowsName(const QString& word, const QString& name)
-{
-    if (word == name)
-        return true;
-    const qsizetype dots = word.indexOf(QChar(0x2026));
-    if (dots < 0 || word.count(QChar(0x2026)) != 1)
-        return false;
-    const QString head = word.left(dots), tail = word.mid(dots + 1);
-    return head.size() >= 3 && tail.size() >= 3 && name.startsWith(head) && name.endsWith(tail);
-}
+using test::RecordingName;
+using test::ShowsName;
 
 // Words overlap when their boxes share more than a sliver.
 bool Overlap(const QRectF& a, const QRectF& b)

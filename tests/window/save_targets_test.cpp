@@ -89,7 +89,7 @@ class SaveTargets : public test::WindowTest
     {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(dir.path()))
-            if (e.path().filename().string().find(".~") != std::string::npos)
+            if (IsWriterTemporary(e.path().filename().string()))
                 out.push_back(e.path().filename().string());
         return out;
     }
@@ -177,18 +177,21 @@ TEST_F(SaveTargets, StaleTemporariesOfTheFolderGoAtASave)
         SCOPED_TRACE(c.name);
         // Left by saves of other files that were ended: one of them with
         // the mode of a target nobody may read.
-        const std::string other = dir.write("other.VOR.~k3j9x0a1", "half a save");
-        const std::string unreadable = dir.write("notes.txt.~00abc123", "half a save");
+        const std::string other = dir.write(".qen-save-k3j9x0a1b2c3d.tmp", "half a save");
+        const std::string unreadable = dir.write(".qen-save-00abc12300000.tmp", "half a save");
         fs::permissions(unreadable, fs::perms::owner_write); // 0200
-        for (const std::string& f : {other, unreadable})
+        // The user's own, of a name like the temporaries of other programs.
+        const std::string mine = dir.write("notes.txt.~original", "the user's copy");
+        for (const std::string& f : {other, unreadable, mine})
             fs::last_write_time(f, hourAgo);
         // One a save is writing right now.
-        const std::string fresh = dir.write("report.txt.~7fresh00", "being written");
+        const std::string fresh = dir.write(".qen-save-7fresh0000000.tmp", "being written");
         Save(c, File("saved.txt"));
         EXPECT_TRUE(tp.prompts.shown.empty());
         EXPECT_FALSE(fs::exists(other));
         EXPECT_FALSE(fs::exists(unreadable));
         EXPECT_TRUE(fs::exists(fresh));
+        EXPECT_EQ(test::ReadWholeFile(mine), "the user's copy");
         fs::remove(fresh);
     }
 }

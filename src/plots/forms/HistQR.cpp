@@ -2,6 +2,7 @@
 
 #include "base/NumText.h"
 #include "platform/Chart.h"
+#include "platform/FitName.h"
 #include "platform/QtText.h"
 #include "window/ReportFrame.h"
 
@@ -89,8 +90,8 @@ ReportForm HistQRForm(const HistQRContent& c, ReportPaper paper)
     AddReportTitle(form, QStringLiteral("Histogram"), QPointF(83, 133), Q(c.info.fileName),
                    a4 ? QRectF(198, 133, 527, 27) : QRectF(190, 133, 535, 27));
     const ReportFont rangeFont = ReportFont::Points(QStringLiteral("Arial"), 11);
-    form.Add(ReportLabel{FitName(QStringLiteral("Histogram ") + Q(HistRangeText(c.info)),
-                                 Q(c.info.fileName), rangeFont, 725 - 83),
+    form.Add(ReportLabel{platform::FitName(QStringLiteral("Histogram ") + Q(HistRangeText(c.info)),
+                                           Q(c.info.fileName), rangeFont, 725 - 83),
                          QRectF(83, 160, 0, 0), rangeFont});
 
     const QRectF rriBox = a4 ? QRectF(82, 187, 640, 244) : QRectF(83, 183, 634, 214);

@@ -4,6 +4,7 @@
 
 #include "base/NumText.h"
 #include "platform/Chart.h"
+#include "platform/FitName.h"
 #include "platform/QtText.h"
 #include "state/Variable.h"
 #include "window/ReportFrame.h"
@@ -49,20 +50,31 @@ void AddIndexTable(ReportForm& form, double top, const ScatQRContent& c, size_t 
 {
     ReportGrid grid;
     grid.box = QRectF(506, top, 222, 265);
-    grid.columnWidths = {89.5, 78.5, 54};
     grid.align = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft};
     grid.ruled = {true, false};
     grid.columnRules = Qt::DotLine;
     grid.rowRules = Qt::DotLine;
     grid.font = ReportFont::Points(QStringLiteral("Arial"), 10);
     grid.padding = 6;
+    // The captions and the units (of both tables, which line up) take the
+    // room their widest text needs in the font the page gets (a substitute
+    // for Arial may run wider), never touching the frame; the values take
+    // the rest.
+    auto room = [&grid](const QString& text) {
+        return platform::ReportTextWidth(text, grid.font) + 2 * grid.padding + 2;
+    };
+    double captions = 0, units = 0;
     for (int r = 0; r < ScatRowCount; ++r) {
         // The first seven rows in 10 characters, the rest in 14.
         const int width = r < 7 ? 10 : 14;
         grid.cells.push_back({QString::fromUtf8(Captions[r]),
                               Q(FormatFixed((*c.rows)[size_t(r)][k], width, c.decimals)),
                               UnitOf(ScatRow(r), unit)});
+        captions = std::max(captions, room(grid.cells.back()[0]));
+        for (const QString& u : {QStringLiteral("ms"), QStringLiteral("mmHg")})
+            units = std::max(units, room(UnitOf(ScatRow(r), u)));
     }
+    grid.columnWidths = {captions, grid.box.width() - captions - units, units};
     AddReportGrid(form, grid);
 }
 
@@ -88,9 +100,10 @@ ReportForm ScatQRForm(const ScatQRContent& c, ReportPaper paper)
     AddReportTitle(form, QStringLiteral("Poincare Analysis"), QPointF(83, 133), Q(c.info.fileName),
                    at.fileBox);
     const ReportFont rangeFont = ReportFont::Points(QStringLiteral("Arial"), 13);
-    form.Add(ReportLabel{FitName(QStringLiteral("Poincare Plot ") + Q(PoincareRangeText(c.info)),
-                                 Q(c.info.fileName), rangeFont, 725 - 112),
-                         QRectF(112, 168, 0, 0), rangeFont});
+    form.Add(ReportLabel{
+        platform::FitName(QStringLiteral("Poincare Plot ") + Q(PoincareRangeText(c.info)),
+                          Q(c.info.fileName), rangeFont, 725 - 112),
+        QRectF(112, 168, 0, 0), rangeFont});
 
     if (c.rriPlot)
         form.Add(ReportChartCopy(at.rriPlot, *c.rriPlot));

@@ -270,7 +270,8 @@ void THistForm::ApplyProfile()
         for (int bp = 1; bp <= BPSeriesCount; ++bp)
             bpButton(bp)->setChecked(false);
 
-    ChartHist->SetTitle(QStringLiteral("Histogram ") + Q(HistRangeText(fileInfo())));
+    const HistFileInfo info = fileInfo();
+    ChartHist->SetTitle(QStringLiteral("Histogram ") + Q(HistRangeText(info)), Q(info.fileName));
     ChartHist->SetTitleVisible(true);
 
     ReadClassWidths();

@@ -67,12 +67,10 @@ ReportForm ARQRForm(const ARQRContent& c, ReportPaper paper)
 
     double top = 158;
     if (c.rriChart)
-        form.Add(ReportChartCopy(QRectF(Left, top, Width, at.chartHeight), *c.rriChart, {},
-                                 Q(c.info.fileName)));
+        form.Add(ReportChartCopy(QRectF(Left, top, Width, at.chartHeight), *c.rriChart));
     top += at.chartHeight;
     if (c.bpChart)
-        form.Add(ReportChartCopy(QRectF(Left, top, Width, at.chartHeight), *c.bpChart, {},
-                                 Q(c.info.fileName)));
+        form.Add(ReportChartCopy(QRectF(Left, top, Width, at.chartHeight), *c.bpChart));
     // The order line is the foot of the blood-pressure chart.
     top += at.chartHeight + 6;
     const ReportFont small = ReportFont::Pixels(QStringLiteral("Arial"), 12);

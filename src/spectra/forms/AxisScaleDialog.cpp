@@ -35,11 +35,13 @@ int DecimalsToReadBack(double v, int least, double scale)
     return most;
 }
 
-// Shows a limit with the decimals it needs; the field is made long enough.
+// Shows a limit with the decimals it needs; the field is made long and wide
+// enough for it to show whole.
 void ShowLimit(platform::TFnpNumericEdit& e, double v, const AxisScaleRow& row)
 {
     e.Decimals = DecimalsToReadBack(v, row.Decimals, row.Scale);
     e.setMaxLength(std::max(10, int(FormatFixed(v, e.Decimals).size())));
+    ShowWholeEntries(&e);
     e.SetValue(v);
 }
 

@@ -83,11 +83,10 @@ ReportForm FFTAnQRForm(const FFTAnQRContent& c, ReportPaper paper)
     // The charts as they stand, without their gradient on paper.
     auto plain = [](platform::Chart& chart) { chart.SetGradient({}); };
     if (c.rriChart)
-        form.Add(ReportChartCopy(MmRect(21.7, 43.7, 169.3, at.chartHeight), *c.rriChart, plain,
-                                 Q(c.info.fileName)));
+        form.Add(ReportChartCopy(MmRect(21.7, 43.7, 169.3, at.chartHeight), *c.rriChart, plain));
     if (c.bpChart)
         form.Add(ReportChartCopy(MmRect(21.7, at.secondChart, 169.3, at.chartHeight), *c.bpChart,
-                                 plain, Q(c.info.fileName)));
+                                 plain));
 
     const FftResult& r = *c.result;
     const QString bp =

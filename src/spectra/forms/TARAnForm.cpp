@@ -294,7 +294,8 @@ void TARAnForm::Show()
                                                 : bpName + QStringLiteral(" PSD (mmHg*mmHg/Hz)"));
     Label2->setText(bpName + QStringLiteral(" Sp. Density:"));
     const ArFileInfo info = fileInfo();
-    ChartAR->SetTitle(Q(ArTitleLine(r, info)).mid(3)); // without the "RR " of the file
+    ChartAR->SetTitle(Q(ArTitleLine(r, info)).mid(3), // without the "RR " of the file
+                      Q(info.fileName));
     Chart2->SetFoot(FootWithBridged(ArOrderLine(r), r.BP.BridgedSamples, r.ARPoints));
     // The spin edit shows the order fitted: a block of n samples allows n - 1.
     if (r.ModelOrder != ModelOrder && r.OrderCapped)

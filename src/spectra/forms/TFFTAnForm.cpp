@@ -535,7 +535,7 @@ void TFFTAnForm::FillCharts()
                   QString::fromLatin1(SpectrumUnit(SignalUnit::MmHg, r.FFTSpectrumType)) +
                   QStringLiteral(")"));
     const FftFileInfo info = fileInfo();
-    ChartFFT->SetTitle(Q(FftTitleLine(r, info)));
+    ChartFFT->SetTitle(Q(FftTitleLine(r, info)), Q(info.fileName));
     ChartFFT->SetTitleVisible(true);
     Chart2->SetTitleVisible(false);
     Chart2->SetFoot(FootWithBridged(FftFootLine(r), r.BP.BridgedSamples, r.FFTPoints));

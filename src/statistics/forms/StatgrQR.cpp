@@ -50,19 +50,16 @@ const GraphicsLayout& GraphicsLayoutFor(ReportPaper paper)
 
 // A copy of a screen chart for paper, with its group marks.
 platform::ReportChart ChartForPaper(const QRectF& box, const Chart& chart,
-                                    const StatgrQRGroupMarks& marks, const QString& fileName)
+                                    const StatgrQRGroupMarks& marks)
 {
-    return ReportChartCopy(
-        box, chart,
-        [&marks](Chart& copy) {
-            for (const QCPItemText* mark : marks)
-                if (mark && mark->visible()) {
-                    QCPItemText* m = NewGroupMark(copy, mark->text());
-                    m->position->setCoords(mark->position->coords());
-                    m->setVisible(true);
-                }
-        },
-        fileName);
+    return ReportChartCopy(box, chart, [&marks](Chart& copy) {
+        for (const QCPItemText* mark : marks)
+            if (mark && mark->visible()) {
+                QCPItemText* m = NewGroupMark(copy, mark->text());
+                m->position->setCoords(mark->position->coords());
+                m->setVisible(true);
+            }
+    });
 }
 
 // The head and the title line of both reports.
@@ -96,10 +93,10 @@ ReportForm StatgrQRForm(const StatgrQRContent& content, ReportPaper paper)
     ReportForm form = NewForm(content, paper);
     if (content.rriChart)
         form.Add(ChartForPaper(MmRect(22.6, at.rriTop, 168.5, at.rriHeight), *content.rriChart,
-                               content.rriGroups, Q(c.fileName)));
+                               content.rriGroups));
     if (content.bpChart)
         form.Add(ChartForPaper(MmRect(22.6, at.bpTop, 168.5, at.bpHeight), *content.bpChart,
-                               content.bpGroups, Q(c.fileName)));
+                               content.bpGroups));
 
     ReportShape bar{ReportShapeKind::Rectangle, MmRect(22.0, at.barTop, 169.6, 7.1), 0};
     bar.fill = QColor(0xC0, 0xC0, 0xC0); // silver

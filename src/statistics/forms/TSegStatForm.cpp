@@ -703,9 +703,10 @@ void TSegStatForm::ApplyProfile()
     }
     const AnalysisInput& a = inputs().analysis;
     ChartEBars->SetTitle(QStringLiteral("Segmented Statistics of ") +
-                         Q(inputs().recording.fileName) + QStringLiteral(" from ") +
-                         Q(FormatGeneral(a.range.rangeStart)) + QStringLiteral(" to ") +
-                         Q(FormatGeneral(a.range.rangeEnd)) + QStringLiteral(" s"));
+                             Q(inputs().recording.fileName) + QStringLiteral(" from ") +
+                             Q(FormatGeneral(a.range.rangeStart)) + QStringLiteral(" to ") +
+                             Q(FormatGeneral(a.range.rangeEnd)) + QStringLiteral(" s"),
+                         Q(inputs().recording.fileName));
     const QColor back = ColorFromSetting(ColorSetting(p[segmented::Look.panel]));
     for (QWidget* panel : {Panel3, Panel19, Panel13, Panel33}) {
         QPalette pal = panel->palette();

@@ -3,14 +3,17 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 
 #include "base/DisplayColor.h"
 #include "base/NumText.h"
 #include "model/Segments.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
+#include "platform/FitName.h"
 #include "platform/NumericEdit.h"
 #include "platform/QtText.h"
 #include "platform/Services.h"
@@ -188,7 +191,14 @@ void TStatForm::Show()
     const WindowInputs& in = inputs();
     const double start = in.analysis.range.rangeStart, end = in.analysis.range.rangeEndClipped;
     const QString s = QStringLiteral("  s");
-    SGrid3->SetCell(0, 1, blanks + Q(in.recording.fileName));
+    // A long name gives way in its middle: its start and end tell recordings
+    // apart.
+    const QString name = Q(in.recording.fileName);
+    const int margin =
+        SGrid3->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SGrid3) + 1;
+    SGrid3->SetCell(0, 1,
+                    platform::FitName(blanks + name, name, QFontMetricsF(SGrid3->font()),
+                                      SGrid3->columnWidth(1) - 2 * margin));
     SGrid3->SetCell(1, 1, blanks + Q(FormatFixed(end - start, 2)) + s);
     SGrid3->SetCell(2, 1,
                     QStringLiteral("   from ") + Q(FormatFixed(start, 2)) + QStringLiteral(" to ") +

@@ -376,7 +376,8 @@ void TTrendForm::SetAxes()
         limits(c, ChartAxisId::Bottom, r.rangeStart, r.rangeEnd, 10);
         c->SetAxisSizes(ChartAxisId::Left, 40, 10);
     }
-    ChartTrend->SetTitle(Q(TrendTitle(fileInfo())));
+    const TrendFileInfo info = fileInfo();
+    ChartTrend->SetTitle(Q(TrendTitle(info)), Q(info.fileName));
 }
 
 void TTrendForm::SetFitLabels(int panel, Group group, const LineFit& fit)

@@ -554,6 +554,17 @@ TEST_F(ScatWindow, ReportOnA4AndLetter)
                 EXPECT_TRUE(
                     text.contains(QString::fromStdString(FormatFixed(rows[r][size_t(k)], 3))))
                     << r << " " << k;
+        // Every text of the two tables (form pixels 506..728 wide, from 248
+        // down) stands clear of their frame's right side: "mmHg²" too.
+        constexpr double Pt = 0.75; // points per form pixel
+        int units = 0;
+        for (const test::PdfWord& word : test::PdfWords(pdf).words) {
+            if (word.box.left() < 506 * Pt || word.box.top() < 248 * Pt)
+                continue;
+            units += word.text.startsWith(QStringLiteral("mmHg")) ? 1 : 0;
+            EXPECT_LE(word.box.right(), 728 * Pt - 2) << word.text.toStdString();
+        }
+        EXPECT_GE(units, 4) << "the pressure table's units";
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <QTest>
 
@@ -68,6 +69,29 @@ class AxisScaleReadBack : public test::GlobalsTest
         EXPECT_EQ(CommonSettings[rowSlots.maximum], stored);
     }
 
+    // Opens the dialog on a manual row whose maximum is too long for the
+    // field's usual ten characters: the field shows it whole, not scrolled.
+    template <class D> void LongLimitShowsWhole(size_t row)
+    {
+        D dialog;
+        typename D::Limits limits{};
+        for (AxisLimits& l : limits)
+            l = {0, 1};
+        limits[row] = {0, 12345678};
+        CommonSettings[dialog.Rows()[row].Slots.automatic] = 0;
+        Run<D>(dialog, limits, [&](D& d) {
+            platform::TFnpNumericEdit* e = d.Rows()[row].Maximum;
+            EXPECT_EQ(e->text().toStdString(), "12345678.000");
+            e->setFocus();
+            e->end(false);
+            // From the cursor after its last digit the whole text still lies
+            // inside the field: its start is not scrolled out.
+            const double text = QFontMetricsF(e->font()).horizontalAdvance(e->text());
+            EXPECT_GE(e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() - text, 0.0);
+            QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+        });
+    }
+
     platform::TestPlatform tp;
 };
 
@@ -99,6 +123,12 @@ TEST_F(AxisScaleReadBack, FrequencyKeepsTwoDecimals)
 {
     TypeThenReopen<TYScARForm>(TYScARForm::FrequencyRow, "0.4", "0.40");
     TypeThenReopen<TYScale3dForm>(TYScale3dForm::FrequencyRow, "0.45", "0.45");
+}
+
+TEST_F(AxisScaleReadBack, ALongLimitShowsWhole)
+{
+    LongLimitShowsWhole<TYScARForm>(TYScARForm::RRIRow);
+    LongLimitShowsWhole<TYScale3dForm>(TYScale3dForm::RRIPowerRow);
 }
 
 } // namespace

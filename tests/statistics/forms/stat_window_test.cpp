@@ -558,7 +558,7 @@ TEST_F(StatWindow, SaveAsKeepsWhatTheFileIs)
     EXPECT_EQ(Read(real), text);
     EXPECT_EQ(mode(real), fs::perms::owner_read | fs::perms::owner_write);
     // The temporary an ended save left beside it goes at this save.
-    const std::string left = dir.write("store/linked.txt.~2kx81q00", "half a save");
+    const std::string left = dir.write("store/.qen-save-2kx81q0000000.tmp", "half a save");
     fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::hours(1));
     SaveResults(w, "linked.txt");
     EXPECT_FALSE(fs::exists(left));

@@ -1,0 +1,226 @@
+// ctest-labels: convert convert-chart-text data-fixes faithful chart-ends noqt
+// How many beats the Chart converter takes from a run of one RR value where
+// the file does not end it with the next value, or tells it only coarsely:
+// an export that stops during the interval after its last beat, gaps in the
+// RR column, long runs of one whole-number heart rate, and a second block
+// with its head lines. Every export is written from a real-shaped series; no
+// beat may be added, every kept beat has its own running time and pressures,
+// and the notice says exactly where beats may be missing.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "import/ChartConvert.h"
+#include "import/ChartExports.h"
+
+using namespace qen;
+using namespace qen::convert;
+using qen::test::RRChannel;
+using qen::test::SeriesBeat;
+using qen::test::ValuePlacement;
+
+namespace
+{
+
+std::string Trace(ValuePlacement placement, int rate, RRChannel channel)
+{
+    return std::string(test::PlacementName(placement)) + ", " + std::to_string(rate) + " Hz, " +
+           test::ChannelName(channel);
+}
+
+// The series without its beats from..to-1.
+std::vector<SeriesBeat> Without(std::vector<SeriesBeat> series, size_t from, size_t to)
+{
+    series.erase(series.begin() + std::ptrdiff_t(from), series.begin() + std::ptrdiff_t(to));
+    return series;
+}
+
+} // namespace
+
+TEST(ChartRunCounts, AnExportEndingAfterItsLastBeatAddsNone)
+{
+    // Shown from the beat on, the last value stays during the interval after
+    // the last beat, which the file never gives: a value held longer than
+    // itself may hide further beats of the same interval, or be one long
+    // interval. The series ends in two equal beats (told apart by their
+    // pressures) or, without its last beat, in one.
+    const std::vector<SeriesBeat> pair = test::RealShapedSeries();
+    const std::vector<SeriesBeat> single(pair.begin(), pair.end() - 1);
+    ASSERT_EQ(pair[pair.size() - 1].rrMs, pair[pair.size() - 2].rrMs);
+    ASSERT_NE(single[single.size() - 1].rrMs, single[single.size() - 2].rrMs);
+    for (const auto* series : {&pair, &single})
+        for (const int rate : {1000, 100})
+            for (const RRChannel channel : {RRChannel::Seconds, RRChannel::HeartRate})
+                for (const double cut : {1.0, 1.1, 1.6, 2.2}) {
+                    SCOPED_TRACE(Trace(ValuePlacement::FromBeat, rate, channel) +
+                                 (series == &pair ? ", ending in a pair" : ", ending in one") +
+                                 ", held for " + FormatGeneral(cut) + " of the next interval");
+                    const ConversionPass pass = test::ConvertChartExport(
+                        test::ChartExport(*series, {ValuePlacement::FromBeat, rate, channel, cut}),
+                        channel);
+                    EXPECT_EQ(test::DifferenceFromSeries(pass.vor, *series), "");
+                    EXPECT_EQ(pass.notice, cut > 1 ? ChartNotice({.openRuns = 1}) : "");
+                }
+}
+
+TEST(ChartRunCounts, ALastBeatWithThePressuresOfTheOneBefore)
+{
+    // The series ends in two equal intervals with equal pressures, the
+    // export halfway through the last. Shown before the beat, the last value
+    // has begun its interval: that beat is there. Shown from the beat on, the
+    // value before may as well be held during one longer interval.
+    std::vector<SeriesBeat> series = test::RealShapedSeries();
+    series.back().sbp = series[series.size() - 2].sbp;
+    series.back().dbp = series[series.size() - 2].dbp;
+    for (const ValuePlacement placement : {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat})
+        for (const int rate : {1000, 100}) {
+            SCOPED_TRACE(Trace(placement, rate, RRChannel::Milliseconds));
+            const ConversionPass pass = test::ConvertChartExport(
+                test::ChartExport(series, {placement, rate, RRChannel::Milliseconds, 0.5}),
+                RRChannel::Milliseconds);
+            const bool shownBefore = placement == ValuePlacement::BeforeBeat;
+            EXPECT_EQ(test::DifferenceFromSeries(pass.vor,
+                                                 shownBefore ? series : Without(series, 80, 81)),
+                      "");
+            EXPECT_EQ(pass.notice, shownBefore ? "" : ChartNotice({.openRuns = 1}));
+        }
+}
+
+TEST(ChartRunCounts, GapsInTheRRColumnAddNoBeat)
+{
+    // Gaps of one to three beats whose RR field is empty. Shown from the
+    // beat on, the value before a gap stays during the first hidden
+    // interval: where that is longer than the value, more beats of it may
+    // hide there. Shown before the beat, the value before a gap lasts its
+    // own interval.
+    const std::vector<SeriesBeat> series = test::RealShapedSeries();
+    // Gaps after beats 7, 13, 23 and 50 (13 ends a run of three equal
+    // intervals); the first hidden interval is longer than the beat before
+    // it after 13 and 23, shorter after 7 and 50, by at least 25 ms.
+    const size_t gapsAfter[] = {7, 13, 23, 50};
+    size_t longer = 0;
+    for (const size_t k : gapsAfter) {
+        const int change = series[k + 1].rrMs - series[k].rrMs;
+        ASSERT_GE(std::abs(change), 25) << k;
+        longer += change > 0 ? 1 : 0;
+    }
+    ASSERT_EQ(longer, 2u);
+    ASSERT_EQ(series[13].rrMs, series[11].rrMs);
+    for (const ValuePlacement placement : {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat})
+        for (const int rate : {1000, 100})
+            for (const size_t length : {1u, 2u, 3u}) {
+                SCOPED_TRACE(Trace(placement, rate, RRChannel::Seconds) + ", gaps of " +
+                             std::to_string(length));
+                test::ChartExportSpec spec{placement, rate, RRChannel::Seconds, 0.5};
+                std::vector<SeriesBeat> shown = series;
+                for (auto k = std::rbegin(gapsAfter); k != std::rend(gapsAfter); ++k) {
+                    for (size_t j = 1; j <= length; ++j)
+                        spec.blankRR.push_back(*k + j);
+                    shown = Without(shown, *k + 1, *k + 1 + length);
+                }
+                const ConversionPass pass =
+                    test::ConvertChartExport(test::ChartExport(series, spec), spec.channel);
+                EXPECT_EQ(test::DifferenceFromSeries(pass.vor, shown), "");
+                EXPECT_EQ(pass.notice, placement == ValuePlacement::FromBeat
+                                           ? ChartNotice({.openRuns = int64_t(longer)})
+                                           : "");
+            }
+}
+
+TEST(ChartRunCounts, LongRunsOfOneWholeNumberHeartRate)
+{
+    // A quiet stretch of 801..805 ms, all shown as "75" (794.7..805.4 ms), in
+    // the middle of the series or at its end. In the middle its length tells
+    // 20, 60 or 76 beats; for 120, one more would fit as well (121 beats of
+    // 796 ms show "75" too), so the smaller count is kept and the notice
+    // says so. At the end, the pressures tell each beat that began.
+    const std::vector<SeriesBeat> base = test::RealShapedSeries();
+    for (const bool last : {false, true})
+        for (const int beats : {20, 60, 76, 120}) {
+            std::vector<SeriesBeat> series(base.begin(), base.begin() + 40);
+            for (int k = 0; k < beats; ++k)
+                series.push_back({801 + k * 3 % 5, 112 + k * 7 % 19, 72 + k * 5 % 13});
+            if (!last)
+                series.insert(series.end(), base.begin() + 40, base.end());
+            ASSERT_NE(test::ChannelText(RRChannel::WholeHeartRate, series[39].rrMs), "75");
+            if (!last) {
+                ASSERT_NE(test::ChannelText(RRChannel::WholeHeartRate, base[40].rrMs), "75");
+            }
+            for (const ValuePlacement placement :
+                 {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat})
+                for (const int rate : {1000, 100}) {
+                    SCOPED_TRACE(Trace(placement, rate, RRChannel::WholeHeartRate) + ", " +
+                                 std::to_string(beats) + " beats of \"75\"" +
+                                 (last ? " at the end" : " in the middle"));
+                    const ConversionPass pass = test::ConvertChartExport(
+                        test::ChartExport(series,
+                                          {placement, rate, RRChannel::WholeHeartRate, 0.5}),
+                        RRChannel::WholeHeartRate);
+                    EXPECT_EQ(
+                        test::DifferenceFromSeries(pass.vor, series, RRChannel::WholeHeartRate),
+                        "");
+                    EXPECT_EQ(pass.notice,
+                              !last && beats > 76 ? ChartNotice({.coarseRuns = 1}) : "");
+                }
+        }
+}
+
+TEST(ChartRunCounts, ASecondBlockWithItsHeadLines)
+{
+    // Two blocks of one recording exported into one file: the second starts
+    // with its own head lines and its times start again. A head line is no
+    // beat, whether its ExcelDateTime row holds a date or only the number.
+    const std::vector<SeriesBeat> series = test::RealShapedSeries();
+    const std::vector<SeriesBeat> first(series.begin(), series.begin() + 40);
+    const std::vector<SeriesBeat> second(series.begin() + 40, series.end());
+    for (const bool dateText : {true, false})
+        for (const ValuePlacement placement :
+             {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat})
+            for (const int rate : {1000, 100}) {
+                SCOPED_TRACE(
+                    Trace(placement, rate, RRChannel::Seconds) +
+                    (dateText ? ", ExcelDateTime with its date" : ", ExcelDateTime alone"));
+                const test::ChartExportSpec spec{placement, rate, RRChannel::Seconds, 0.5};
+                std::string block = test::ChartExport(second, spec);
+                if (!dateText) {
+                    const size_t at = block.find("ExcelDateTime");
+                    block.replace(at, block.find("\r\n", at) - at,
+                                  "ExcelDateTime=\t4.5123456789e+04");
+                }
+                const ConversionPass pass =
+                    test::ConvertChartExport(test::ChartExport(first, spec) + block, spec.channel);
+                EXPECT_EQ(test::DifferenceFromSeries(pass.vor, series), "");
+                EXPECT_EQ(pass.notice, "");
+            }
+}
+
+TEST(ChartRunCounts, AQuietRhythmOfOneWholeNumberHeartRate)
+{
+    // 600 beats of 800..804 ms, all "75": one run from the file's start to
+    // its end, which tells no placement. The pressures tell each beat where
+    // they change; where two neighbours share theirs, the beat after them
+    // tells the one between. Only the last beat, when it shares the
+    // pressures of the one before, is proven by nothing: it is left out and
+    // told.
+    for (const bool pairs : {false, true}) {
+        std::vector<SeriesBeat> series;
+        for (int k = 0; k < 600; ++k) {
+            const int p = pairs ? k / 2 : k;
+            series.push_back({800 + k * 3 % 5, 112 + p * 7 % 19, 72 + p * 5 % 13});
+        }
+        for (const ValuePlacement placement :
+             {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat}) {
+            SCOPED_TRACE(Trace(placement, 100, RRChannel::WholeHeartRate) +
+                         (pairs ? ", neighbours sharing their pressures" : ""));
+            const ConversionPass pass = test::ConvertChartExport(
+                test::ChartExport(series, {placement, 100, RRChannel::WholeHeartRate, 0.5}),
+                RRChannel::WholeHeartRate);
+            EXPECT_EQ(test::DifferenceFromSeries(pass.vor,
+                                                 pairs ? Without(series, 599, 600) : series,
+                                                 RRChannel::WholeHeartRate),
+                      "");
+            EXPECT_EQ(pass.notice, pairs ? ChartNotice({.openRuns = 1}) : "");
+        }
+    }
+}
