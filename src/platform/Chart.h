@@ -415,6 +415,12 @@ class Chart : public QCustomPlot
 
   private:
     void FitTitle(int width);
+    // The layers the chart draws itself: vertical lines and marks, the overlay.
+    void AddOwnLayers();
+    // A series' legend entry (with its check box), and a click on one.
+    void AddLegendItem(QCPAbstractPlottable* plottable);
+    void RemoveLegendItem(QCPAbstractPlottable* plottable);
+    void LegendItemClicked(QCPAbstractLegendItem* item);
 
     friend class ChartSeries;
     friend class ChartLineLayer;

@@ -346,8 +346,7 @@ void TFFTAnalysis::TransformReal()
     nspdGoertzReset(&RealGoertz);
     const int order = OrderFor(2 * static_cast<int64_t>(Spectrum.Length), L);
     if (L != LastFFTLength) {
-        nspdRealFftNip(WorkSignal.Re.data(), TransformSignal.Re.data(), order,
-                       NSP_Forw | NSP_Init);
+        nspdRealFftNip(WorkSignal.Re.data(), TransformSignal.Re.data(), order, NSP_Forw | NSP_Init);
         LastFFTLength = L;
     }
     nspdRealFftNip(WorkSignal.Re.data(), TransformSignal.Re.data(), order, NSP_Forw);

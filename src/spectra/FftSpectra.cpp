@@ -230,8 +230,8 @@ FftResult FftSpectra::Compute(const FftParams& p)
         fft_.SetLogType(p.LogType == 1 ? TLogType::ltAbsolute : TLogType::ltRelative);
 
     r.Calibration = FftCalibrationOf(in.Edition, n / 2, r.FFTSampleTime);
-    r.Calibration.PowerDensity = FftPowerDensity(n, r.FFTSampleTime, fft_.WindowGain(),
-                                                 WindowPower(fft_.WindowFunction, n));
+    r.Calibration.PowerDensity =
+        FftPowerDensity(n, r.FFTSampleTime, fft_.WindowGain(), WindowPower(fft_.WindowFunction, n));
     r.Length = r.Calibration.Length;
     r.LineSpacing = r.Calibration.LineSpacing;
     r.Frequency.resize(static_cast<size_t>(r.Length));

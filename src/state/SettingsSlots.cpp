@@ -26,10 +26,9 @@ template <size_t N> constexpr std::array<CommonSlot, N> InSlotOrder(const Common
 {
     std::array<CommonSlot, N> a{};
     std::copy(std::begin(slots), std::end(slots), a.begin());
-    std::sort(a.begin(), a.end(),
-              [](const CommonSlot& x, const CommonSlot& y) {
-                  return SlotNumber::Of(x) < SlotNumber::Of(y);
-              });
+    std::sort(a.begin(), a.end(), [](const CommonSlot& x, const CommonSlot& y) {
+        return SlotNumber::Of(x) < SlotNumber::Of(y);
+    });
     return a;
 }
 constexpr auto Common = InSlotOrder(Named);

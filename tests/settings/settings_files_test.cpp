@@ -13,9 +13,9 @@
 #include "base/IniDocument.h"
 #include "settings/SettingsFiles.h"
 #include "state/SettingsSlots.h"
+#include "state/SlotNumber.h"
 #include "state/Variable.h"
 #include "support/Fixtures.h"
-#include "state/SlotNumber.h"
 
 using namespace qen;
 namespace fs = std::filesystem;
@@ -335,7 +335,8 @@ TEST_F(SettingsFiles, NoFileAndNoTemplateGivesBuiltInValues)
     // Slots that reading repairs still get a usable value.
     for (const CommonSlot& r : CommonSlotsRepairedOnReading()) {
         if (r.checked) {
-            EXPECT_TRUE(CommonSettings[r] >= r.min && CommonSettings[r] <= r.max) << SlotNumber::Of(r);
+            EXPECT_TRUE(CommonSettings[r] >= r.min && CommonSettings[r] <= r.max)
+                << SlotNumber::Of(r);
         }
     }
     EXPECT_EQ(CommonSettings[common::SegmentLength], 60); // segment length

@@ -12,10 +12,10 @@
 #include "platform/TestDoubles.h"
 #include "settings/SystemSettings.h"
 #include "state/SettingsSlots.h"
+#include "state/SlotNumber.h"
 #include "state/Variable.h"
 #include "support/Fixtures.h"
 #include "window/Desktops.h"
-#include "state/SlotNumber.h"
 
 using namespace qen;
 using platform::TestPlatform;

@@ -14,11 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "state/SettingsSlots.h"
+#include "state/SlotNumber.h"
 #include "state/Variable.h"
 #include "support/ControlWalker.h"
 #include "support/Fixtures.h"
 #include "window/WindowChoices.h"
-#include "state/SlotNumber.h"
 
 namespace qen
 {

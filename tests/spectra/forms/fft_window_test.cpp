@@ -659,7 +659,8 @@ TEST_F(FFTWindow, ItsLinesAreTheFftAnalysisComponentsPowerLines)
                         c.pressure ? FftCalibration::BPSample(in.BP[size_t(i)])
                                    : r.Calibration.RRISample(in.RRI[size_t(i)]);
                 fft.AnalyzeData();
-                const platform::ChartSeries* bars = (c.pressure ? win->bpSeries : win->rriSeries).bars;
+                const platform::ChartSeries* bars =
+                    (c.pressure ? win->bpSeries : win->rriSeries).bars;
                 ASSERT_EQ(bars->Count(), fft.Spectrum.Length);
                 for (int k = 0; k < fft.Spectrum.Length; ++k)
                     ASSERT_EQ(bars->YValue(k), fft.Spectrum.Data[size_t(k)] * density) << k;
