@@ -428,9 +428,7 @@ void TFFTAnForm::ComputeSpectra()
     p.AreaSource = chosen_.AreaSource;
     p.LogType = chosen_.LogType;
     p.LogSpan = chosen_.LogSpan;
-    // Buffers of its own for the computation: they go before the charts
-    // are filled, which take their place.
-    result_ = ComputeFftSpectra(p);
+    result_ = spectra_.Compute(p);
 }
 
 void TFFTAnForm::DrawFFT()
