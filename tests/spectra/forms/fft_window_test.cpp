@@ -30,8 +30,6 @@
 #include "platform/NumericEdit.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
-#include "signal/MeasuringPoint.h"
-#include "signal/SignalAnalysis.h"
 #include "spectra/FftSpectra.h"
 #include "spectra/SpectralInput.h"
 #include "spectra/forms/FFTAnQR.h"
@@ -40,6 +38,7 @@
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "state/WindowInputs.h"
+#include "support/FftComponentLines.h"
 #include "support/GoldenFile.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
@@ -631,39 +630,20 @@ TEST_F(FFTWindow, ItsLinesAreTheFftAnalysisComponentsPowerLines)
             ASSERT_EQ(win->result().FFTWindowIndex, window);
             const FftResult& r = win->result();
             ASSERT_TRUE(r.Computable);
-            TSpectrumPoint point;
-            TFFTAnalysis fft;
-            fft.SetMPoint(&point);
-            point.SetLength(r.FFTPoints);
-            point.SetSampleTime(r.FFTSampleTime);
-            fft.SetSpectrumType(TSpectrumType::stPower);
-            fft.SetWindow(FftWindowOf(window));
-            fft.SetDCDump(true);
-            double windowPower = r.FFTPoints;
-            if (window != 0) {
-                windowPower = 0;
-                for (int i = 0; i < r.FFTPoints; ++i)
-                    windowPower += fft.WindowFunction.Coefficients.Re[size_t(i)] *
-                                   fft.WindowFunction.Coefficients.Re[size_t(i)];
-            }
-            const double density =
-                FftPowerDensity(r.FFTPoints, r.FFTSampleTime, fft.WindowGain(), windowPower);
+            test::FftComponentLines component(r.FFTPoints, r.FFTSampleTime, window);
             const struct {
-                platform::Chart* chart;
+                const TFFTAnForm::ChartSeriesSet& series;
                 bool pressure;
-            } charts[] = {{win->ChartFFT, false}, {win->Chart2, true}};
+            } charts[] = {{win->rriSeries, false}, {win->bpSeries, true}};
             for (const auto& c : charts) {
-                SCOPED_TRACE(c.chart->objectName().toStdString());
-                for (int i = 0; i < r.FFTPoints; ++i)
-                    point.TimeSignal->Re[size_t(i)] =
-                        c.pressure ? FftCalibration::BPSample(in.BP[size_t(i)])
-                                   : r.Calibration.RRISample(in.RRI[size_t(i)]);
-                fft.AnalyzeData();
-                const platform::ChartSeries* bars =
-                    (c.pressure ? win->bpSeries : win->rriSeries).bars;
-                ASSERT_EQ(bars->Count(), fft.Spectrum.Length);
-                for (int k = 0; k < fft.Spectrum.Length; ++k)
-                    ASSERT_EQ(bars->YValue(k), fft.Spectrum.Data[size_t(k)] * density) << k;
+                SCOPED_TRACE(c.pressure ? "BP" : "RRI");
+                const std::vector<double> lines = component.Lines([&](int i) {
+                    return c.pressure ? FftCalibration::BPSample(in.BP[size_t(i)])
+                                      : r.Calibration.RRISample(in.RRI[size_t(i)]);
+                });
+                ASSERT_EQ(c.series.bars->Count(), int(lines.size()));
+                for (size_t k = 0; k < lines.size(); ++k)
+                    ASSERT_EQ(c.series.bars->YValue(int(k)), lines[k]) << k;
             }
         }
     }
