@@ -21,7 +21,6 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchProcess.h"
-#include "base/Memory.h"
 #include "recording/ExampleRecording.h"
 #include "recording/LoadPipeline.h"
 #include "state/RangeSelection.h"
@@ -133,7 +132,6 @@ inline void OpenWindowLoop(benchmark::State& state, AnalysisKind kind,
 // main() of a window benchmark: offscreen, with a QApplication.
 inline int RunWindowBenchmarks(int argc, char** argv)
 {
-    UseHugePagesForHeap(); // as the program does
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     PrintPlatform();

@@ -33,7 +33,6 @@
 
 #include "BenchProcess.h"
 #include "base/FileIO.h"
-#include "base/Memory.h"
 #include "recording/ExampleRecording.h"
 #include "recording/LoadPipeline.h"
 #include "state/RecordingState.h"
@@ -344,7 +343,6 @@ struct Recordings {
 
 int main(int argc, char** argv)
 {
-    qen::UseHugePagesForHeap(); // as the program does, the fresh processes too
     if (argc == 3 && std::strncmp(argv[1], "--first-run=", 12) == 0)
         return ChildRun(argv[1] + 12, argv[2]);
     const int pairs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;

@@ -43,7 +43,6 @@
 #include "BenchProcess.h"
 #include "WindowBench.h"
 #include "base/FileIO.h"
-#include "base/Memory.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/TestDoubles.h"
 #include "recording/ExampleRecording.h"
@@ -236,7 +235,6 @@ void LoadPeaks(const fs::path& home)
 
 int main(int argc, char** argv)
 {
-    qen::UseHugePagesForHeap(); // as the program does, the fresh processes too
     for (int i = 1; i < argc; ++i) {
         int w = 0, h = 0;
         if (std::sscanf(argv[i], "--window=%dx%d", &w, &h) != 2 || w <= 0 || h <= 0)

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include "base/Memory.h"
 #include "mainwindow/TimeDomainView.h"
 #include "platform/Chart.h"
 #include "state/SettingsSlots.h"
@@ -122,7 +121,6 @@ BENCHMARK(BM_CursorOverlayMove)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qen::UseHugePagesForHeap(); // as the program does
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

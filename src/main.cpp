@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "base/Memory.h"
 #include "base/Version.h"
 #include "mainwindow/TMainForm.h"
 #include "settings/ProgramFolder.h"
@@ -61,7 +60,6 @@ bool AnswersOption(int argc, char** argv, int& exitCode)
 
 int main(int argc, char** argv)
 {
-    qen::UseHugePagesForHeap();
     if (int exitCode = 0; AnswersOption(argc, argv, exitCode))
         return exitCode;
 

@@ -480,12 +480,14 @@ void TMainForm::OpenAnalysis(AnalysisKind kind)
     // The analysis window's menus stand in for the view's.
     menuBar()->hide();
     LayOutNow();
+    if (freeMemoryTimer_)
+        freeMemoryTimer_->stop(); // the window takes what was freed
     QWidget* window = OpenAnalysisWindow(mdiArea_, kind);
     if (!window) {
         Timedomainplot1Click();
         return;
     }
-    // What the window held goes back to the system once it has gone.
+    // What the window held goes back to the system a while after it has gone.
     connect(window, &QObject::destroyed, this, [this] { ReturnFreeMemoryWhenIdle(); });
     if (QAction* item = analyseItems_[kind])
         item->setChecked(true);
@@ -495,10 +497,11 @@ void TMainForm::ReturnFreeMemoryWhenIdle()
 {
     if (!freeMemoryTimer_) {
         freeMemoryTimer_ = new QTimer(this);
+        freeMemoryTimer_->setObjectName(QStringLiteral("freeMemoryTimer"));
         freeMemoryTimer_->setSingleShot(true);
         connect(freeMemoryTimer_, &QTimer::timeout, this, [] { ReturnFreeMemory(); });
     }
-    freeMemoryTimer_->start(0);
+    freeMemoryTimer_->start(FreeMemoryIdleMs);
 }
 
 void TMainForm::LayOutNow()

@@ -41,6 +41,10 @@ class TMainForm : public QMainWindow, public MainWindowCommands, public ProfileP
 {
     Q_OBJECT
   public:
+    // How long the program is idle (no window opened, no load) before the
+    // memory that closed windows and loads freed goes back to the system.
+    static constexpr int FreeMemoryIdleMs = 30000;
+
     // Builds the window from the current globals; FormCreate starts the program.
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
@@ -107,8 +111,9 @@ class TMainForm : public QMainWindow, public MainWindowCommands, public ProfileP
     void BuildMenus();
     void BuildToolbar();
     void LayOutNow();
-    // The memory freed so far goes back to the system at the next turn of
-    // the event loop, once the command that freed it is done.
+    // The memory freed so far goes back to the system once the program has
+    // been FreeMemoryIdleMs without an opening or a load: a window opened
+    // again before then reuses it as it is.
     void ReturnFreeMemoryWhenIdle();
     void UpdateAnalyseAvailability();
     QAction* AddAction(QMenu* menu, const QString& name, const QString& caption,

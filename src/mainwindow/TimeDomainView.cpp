@@ -195,7 +195,6 @@ TimeDomainView::TimeDomainView(QWidget* parent) : QWidget(parent)
     Chart4->SetMouseZoomPan(false);
 
     for (Chart* c : {Chart1, Chart4}) {
-        c->SetSessionLong(true);
         connect(c, &Chart::RedrawRequested, this, [this] { Redraw(); });
         // Hidden (before a recording, behind an analysis window) a chart
         // draws nothing; shown, it draws once.
@@ -204,7 +203,6 @@ TimeDomainView::TimeDomainView(QWidget* parent) : QWidget(parent)
 
     Chart3 = new Chart(Chart1);
     Chart3->setObjectName(QStringLiteral("Chart3"));
-    Chart3->SetSessionLong(true);
     Chart3->SetAxisVisible(ChartAxisId::Left, false);
     Chart3->SetAxisVisible(ChartAxisId::Bottom, false);
     Chart3->SetAxisLimits(ChartAxisId::Left, LogoAxisMin, LogoAxisMax);

@@ -181,12 +181,50 @@ struct TImportSettings {
 // the other.
 enum class SlotRecord : uint8_t { Common, Profile };
 
+template <SlotRecord R> class SettingsRecord;
+struct SlotNumber;
+
+// Only the slot table (state/SettingsSlots.h) makes slots: a slot's
+// constructor runs while compiling and calls this, which is not constexpr,
+// from any other file, so that the build refuses the slot there.
+void SlotMadeOutsideTheSlotTable();
+consteval bool InSlotTable(const char* file)
+{
+    constexpr const char table[] = "state/SettingsSlots.h";
+    size_t n = 0;
+    while (file[n] != '\0')
+        ++n;
+    const size_t m = sizeof(table) - 1;
+    if (n < m || (n > m && file[n - m - 1] != '/'))
+        return false;
+    for (size_t i = 0; i < m; ++i)
+        if (file[n - m + i] != table[i])
+            return false;
+    return true;
+}
+
 // One slot of a settings record (SettingsSlots.h names them all): its
 // number, the value used when neither the file nor its template holds a
 // usable one, and, for the slots whose values are checked on reading, the
-// accepted range.
-template <SlotRecord R> struct SettingSlot {
-    int index = 0; // 1..SettingsSlots; 0: none
+// accepted range. Its number is the record's and the settings files'
+// (SlotNumber) alone: code names the slot.
+template <SlotRecord R> class SettingSlot
+{
+  public:
+    // No slot (a page without a title colour).
+    constexpr SettingSlot() = default;
+    consteval SettingSlot(int number, const char* text, int64_t fallbackValue = 0,
+                          bool rangeChecked = false, int64_t low = 0, int64_t high = 0,
+                          const char* madeIn = __builtin_FILE())
+        : name(text), fallback(fallbackValue), checked(rangeChecked), min(low), max(high),
+          index_(number)
+    {
+        if (!InSlotTable(madeIn))
+            SlotMadeOutsideTheSlotTable();
+    }
+
+    constexpr bool IsNone() const { return index_ == 0; }
+
     const char* name = "";
     int64_t fallback = 0;
     bool checked = false; // values outside min..max are replaced on reading
@@ -195,8 +233,13 @@ template <SlotRecord R> struct SettingSlot {
     // The same slot: the same number of the same record.
     friend constexpr bool operator==(const SettingSlot& a, const SettingSlot& b)
     {
-        return a.index == b.index;
+        return a.index_ == b.index_;
     }
+
+  private:
+    friend class SettingsRecord<R>;
+    friend struct SlotNumber;
+    int index_ = 0; // 1..SettingsSlots; 0: none
 };
 using CommonSlot = SettingSlot<SlotRecord::Common>;
 using ProfileSlot = SettingSlot<SlotRecord::Profile>;
@@ -215,27 +258,25 @@ struct TMeasureMarker {
 using SlotValues = Array1<int64_t, SettingsSlots>;
 
 // A settings record, indexed only by a named slot of its own record
-// (state/SettingsSlots.h): a number, a cast, a slot's index or a slot of the
-// other record does not compile. The values by number are reached only
-// where a whole file is read or written, through FileValues(), which
-// scripts/check-shape allows nowhere else.
+// (state/SettingsSlots.h): a number, a cast or a slot of the other record
+// does not compile. The values by number are reached only where a whole
+// file is read or written, through FileValues(), which scripts/check-shape
+// allows nowhere else.
 template <SlotRecord R> class SettingsRecord
 {
   public:
     SettingsRecord() = default;
-    // The values of a file, taken as this record's.
-    explicit SettingsRecord(const SlotValues& values) : values_(values) {}
 
     // A template, so that a braced list ({55}) makes no slot here.
     template <class S>
     requires std::same_as<S, SettingSlot<R>> int64_t& operator[](const S& s)
     {
-        return values_[size_t(s.index)];
+        return values_[size_t(s.index_)];
     }
     template <class S>
     requires std::same_as<S, SettingSlot<R>> int64_t operator[](const S& s) const
     {
-        return values_[size_t(s.index)];
+        return values_[size_t(s.index_)];
     }
 
     // Every value by slot number, as a settings file holds them.

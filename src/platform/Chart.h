@@ -141,10 +141,10 @@ class ChartSeries
 
   private:
     QCPDataContainer<QCPGraphData>* GraphData() const;
-    // The points to change, on the heap and this series' alone; null for a
-    // series of the other kind.
+    QCPDataContainer<QCPBarsData>* BarsData() const;
+    // The points to change, this series' alone; null for a series of the
+    // other kind.
     QCPDataContainer<QCPGraphData>* OwnGraphData(bool keepPoints);
-    QCPDataContainer<QCPBarsData>* OwnBarsData(bool keepPoints);
     void Changed();
 
     struct RangeCache {
@@ -165,8 +165,7 @@ class ChartSeries
     QCPAbstractPlottable* plottable_;
     QCPErrorBars* errorBars_;
     bool inLegend_ = true;
-    bool pointsShared_ = false;  // other charts may draw the same points
-    bool pointsInBlock_ = false; // the points lie in a block of their own
+    bool pointsShared_ = false; // other charts may draw the same points
 };
 
 // The span an automatic value axis gives data from lo to hi: a small margin
@@ -371,12 +370,6 @@ class Chart : public QCustomPlot
     // chart that shows few or none draws them with the rest: fewer paint
     // buffers, less memory and a quicker first paint.
     void SetOwnLineBuffers(bool verticalLines, bool overlay);
-    // The paint buffers of a chart of a window take huge pages straight
-    // from the system where it gives them (AllocateLarge): quick to fill at
-    // every opening, freed when the window closes. A chart that stays
-    // for the whole session (the time view's) keeps its buffers among the
-    // heap's pages instead, where they would hold whole huge pages for good.
-    void SetSessionLong(bool sessionLong);
 
     // Transient lines at a pixel x across the plot rectangle, on an overlay
     // that repaints without redrawing the series. A redraw removes them.
@@ -421,8 +414,13 @@ class Chart : public QCustomPlot
     void processRectZoom(QRect rect, QMouseEvent* event) override;
 
   private:
-    void ProvidePaintBuffers();
     void FitTitle(int width);
+    // The layers the chart draws itself: vertical lines and marks, the overlay.
+    void AddOwnLayers();
+    // A series' legend entry (with its check box), and a click on one.
+    void AddLegendItem(QCPAbstractPlottable* plottable);
+    void RemoveLegendItem(QCPAbstractPlottable* plottable);
+    void LegendItemClicked(QCPAbstractLegendItem* item);
 
     friend class ChartSeries;
     friend class ChartLineLayer;
@@ -517,7 +515,6 @@ class Chart : public QCustomPlot
     bool backWallTransparent_ = false;
     ChartGradient gradient_;
     bool legendCheckBoxes_ = false;
-    bool sessionLong_ = false; // paint buffers in the heap (SetSessionLong)
     int pointsPerPage_ = 0;
     int page_ = 1;
     std::optional<ZoomState> zoom_;

@@ -12,6 +12,7 @@
 #include "base/FileIO.h"
 #include "base/IniDocument.h"
 #include "state/SettingsSlots.h"
+#include "state/SlotNumber.h"
 
 namespace qen
 {
@@ -118,9 +119,10 @@ bool LoadSlots(const std::string& fileName, SettingsRecord<R>& record,
         int64_t& v = record[r];
         if (v >= r.min && v <= r.max)
             continue;
-        const int64_t t = tmpl.values[size_t(r.index)];
-        v = (tmpl.found[r.index] && t >= r.min && t <= r.max) ? t : r.fallback;
-        if (read && file.found[r.index])
+        const int k = SlotNumber::Of(r);
+        const int64_t t = tmpl.values[size_t(k)];
+        v = (tmpl.found[k] && t >= r.min && t <= r.max) ? t : r.fallback;
+        if (read && file.found[k])
             ++bad;
     }
     if (bad > 0 && problems)

@@ -9,16 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "base/Memory.h"
-
 namespace qen
 {
 
 // The values of a container's array are allocated without being cleared: a
 // length change leaves them unspecified until a caller fills them, and the
-// analyses write every value they read. A day's block is written whole at
-// every opening of a spectrum's window: large ones take huge pages.
-template <typename T> struct UninitializedAllocator : LargeAllocator<T> {
+// analyses write every value they read.
+template <typename T> struct UninitializedAllocator : std::allocator<T> {
     using value_type = T;
     template <typename U> struct rebind {
         using other = UninitializedAllocator<U>;

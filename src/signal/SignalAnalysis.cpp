@@ -252,6 +252,13 @@ void TFFTAnalysis::SetMPoint(TMeasuringPoint* point)
 void TFFTAnalysis::SetLogarithmic(bool b)
 {
     logarithmic_ = b;
+    if (!averageHeld_) {
+        // The lines-only analysis kept no average: its result is the
+        // linear average of one analysis.
+        AveragedSpectrum.Assign(&Spectrum);
+        AveragedSpectrum.CopyData(&Spectrum);
+        averageHeld_ = true;
+    }
     Spectrum.CopyData(&AveragedSpectrum);
     if (b && spectrumType_ == TSpectrumType::stPower)
         Spectrum.SqrtData();
@@ -332,20 +339,25 @@ void TFFTAnalysis::PrepareWorkSignal(TTimeSignal& ts)
     }
 }
 
+void TFFTAnalysis::TransformReal()
+{
+    const int L = FFTLength;
+    TransformSignal.SetLength(L);
+    nspdGoertzReset(&RealGoertz);
+    const int order = OrderFor(2 * static_cast<int64_t>(Spectrum.Length), L);
+    if (L != LastFFTLength) {
+        nspdRealFftNip(WorkSignal.Re.data(), TransformSignal.Re.data(), order, NSP_Forw | NSP_Init);
+        LastFFTLength = L;
+    }
+    nspdRealFftNip(WorkSignal.Re.data(), TransformSignal.Re.data(), order, NSP_Forw);
+    LibraryCheck("RealFFTNip", ErrorText);
+}
+
 void TFFTAnalysis::Transform(bool complex)
 {
     const int L = FFTLength;
     if (!complex) {
-        TransformSignal.SetLength(L);
-        nspdGoertzReset(&RealGoertz);
-        const int order = OrderFor(2 * static_cast<int64_t>(Spectrum.Length), L);
-        if (L != LastFFTLength) {
-            nspdRealFftNip(WorkSignal.Re.data(), TransformSignal.Re.data(), order,
-                           NSP_Forw | NSP_Init);
-            LastFFTLength = L;
-        }
-        nspdRealFftNip(WorkSignal.Re.data(), TransformSignal.Re.data(), order, NSP_Forw);
-        LibraryCheck("RealFFTNip", ErrorText);
+        TransformReal();
         SplitComplex(Spectrum.Length, TransformSignal.Re.data(), Spectrum.Data.data(),
                      Spectrum.Phase.data());
         return;
@@ -396,7 +408,7 @@ void TFFTAnalysis::IntegrationStep()
     }
 }
 
-void TFFTAnalysis::Scale(bool complex)
+void TFFTAnalysis::Scale(bool complex, bool amplitudes)
 {
     if (Spectrum.Length == 0)
         throw EDataLengthIsZero("Spectrum.Length = 0");
@@ -404,6 +416,8 @@ void TFFTAnalysis::Scale(bool complex)
     // Each line's share of the sampling rate corrects its phase; for complex
     // data the sampling rate is the line count over the block time.
     auto toAmplitude = [&] {
+        if (amplitudes)
+            return;
         if (complex)
             Spectrum.ComplexToPolar(false, 360.0 / FFTLength);
         else
@@ -524,6 +538,21 @@ void TFFTAnalysis::DecibelScale()
     }
 }
 
+bool TFFTAnalysis::LinesOnlyAnalysis(bool complex) const
+{
+    if (!linesOnly_ || complex || averaging_ != TAveraging::avNone || logarithmic_ ||
+        getStandardDeviation_ || peakTrace_ != TPeakTrace::ptNone)
+        return false;
+    if (spectrumType_ != TSpectrumType::stAmplt && spectrumType_ != TSpectrumType::stRMS &&
+        spectrumType_ != TSpectrumType::stPower)
+        return false;
+    // Marks read the phases.
+    for (int l = 0; l < 3; ++l)
+        if (Spectrum.List(l).Count() > 0)
+            return false;
+    return true;
+}
+
 void TFFTAnalysis::AnalyzeData()
 {
     if (!MPoint())
@@ -540,15 +569,31 @@ void TFFTAnalysis::AnalyzeData()
 
     Spectrum.SetLength(complex ? FFTLength : HalfLength(FFTLength));
     Spectrum.SetSampleTime(BlockTime);
-    if (AveragedSpectrum.Length != Spectrum.Length)
-        averaged_ = 0;
-    AveragedSpectrum.Assign(&Spectrum);
-    DeviationSpectrum.Assign(&Spectrum);
+    if (LinesOnlyAnalysis(complex)) {
+        // Each line's amplitude straight from its pair, as the polar form
+        // computes it, and one analysis as its own average.
+        TransformReal();
+        const double* pairs = TransformSignal.Re.data();
+        for (int k = 0; k < Spectrum.Length; ++k) {
+            const double re = pairs[2 * k], im = pairs[2 * k + 1];
+            Spectrum.Data[k] = std::sqrt(re * re + im * im);
+        }
+        Scale(false, true);
+        averaged_ = 1;
+        averageHeld_ = false;
+        Spectrum.FindMinMax();
+    } else {
+        if (AveragedSpectrum.Length != Spectrum.Length)
+            averaged_ = 0;
+        AveragedSpectrum.Assign(&Spectrum);
+        DeviationSpectrum.Assign(&Spectrum);
 
-    Transform(complex);
-    Scale(complex);
-    Average();
-    DecibelScale();
+        Transform(complex);
+        Scale(complex);
+        Average();
+        averageHeld_ = true;
+        DecibelScale();
+    }
 
     Spectrum.AveragesDone = static_cast<int>(averaged_);
     Dirty = false;

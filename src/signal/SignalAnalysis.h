@@ -167,6 +167,16 @@ class TFFTAnalysis : public TAnalysis
     // The factor that undoes the current window's loss of amplitude.
     double WindowGain() const { return WindowFunction.Gain(); }
 
+    // Only the lines' values are read (the FFT window's case). An analysis
+    // of a real block into amplitude, RMS or power lines, without averaging,
+    // decibels, standard deviation, peak trace or marks, then computes the
+    // lines and nothing else: no phases (Spectrum.Phase is not filled) and
+    // no average kept beside the result, which the Logarithmic setter takes
+    // from the result itself. Any other analysis runs whole. False after
+    // creation.
+    bool LinesOnly() const { return linesOnly_; }
+    void SetLinesOnly(bool b) { linesOnly_ = b; }
+
     void SetMPoint(TMeasuringPoint* point) override;
     void Assign(const TFFTAnalysis& source);
 
@@ -222,8 +232,13 @@ class TFFTAnalysis : public TAnalysis
     // signal, reversal, mean removal, window.
     void PrepareWorkSignal(TTimeSignal& ts);
     int PointLength() const;
+    // The analysis LinesOnly allows for this block.
+    bool LinesOnlyAnalysis(bool complex) const;
     void Transform(bool complex);
-    void Scale(bool complex);
+    // The real transform into TransformSignal's pairs.
+    void TransformReal();
+    // amplitudes: the lines hold their amplitudes already (LinesOnly).
+    void Scale(bool complex, bool amplitudes = false);
     void IntegrationStep();
     void Average();
     void DecibelScale();
@@ -258,6 +273,10 @@ class TFFTAnalysis : public TAnalysis
     TIntegration integration_ = TIntegration::inNone;
     bool standardDeviation_ = false;
     bool getStandardDeviation_ = false;
+    bool linesOnly_ = false;
+    // False after an analysis of lines only: AveragedSpectrum was not
+    // given the result's values.
+    bool averageHeld_ = true;
 };
 
 } // namespace qen

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/Memory.h"
-
 namespace qen
 {
 
@@ -134,7 +132,7 @@ ArChannel ComputeChannel(std::span<const float> samples, double sampleScale, dou
     ArChannel ch;
     const auto n = static_cast<size_t>(shape.ARPoints);
     ch.BridgedSamples = bridged;
-    LargeVector<double> data(n); // written at every opening: in huge pages
+    std::vector<double> data(n);
     double sum = 0;
     for (size_t k = 0; k < n; ++k) {
         data[k] = samples[k] / sampleScale;
@@ -214,8 +212,8 @@ BurgFit memcof(std::span<const double> data, int m)
     xms /= static_cast<double>(n);
 
     // Forward and backward prediction errors: wk1[j] = x[j], wk2[j] = x[j + 1].
-    LargeVector<double> wk1(data.begin(), data.end() - 1);
-    LargeVector<double> wk2(data.begin() + 1, data.end());
+    std::vector<double> wk1(data.begin(), data.end() - 1);
+    std::vector<double> wk2(data.begin() + 1, data.end());
     std::vector<double> d(order + 1, 0.0), wkm(order + 1, 0.0); // 1-based
     double num = 0, den = 0;
     BurgSums(wk1.data(), wk2.data(), n - 1, num, den);

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "model/Bands.h"
-#include "signal/Ndsp.h"
-#include "signal/SignalErrors.h"
 
 namespace qen
 {
@@ -60,8 +57,8 @@ FftChannel ChannelOf(std::span<const double> lines, const FftResult& r, const Sp
     ch.Computable = true;
     const bool powerShown = r.FFTSpectrumType == 3;
     // The power density; shown, it is the spectrum itself.
-    LargeVector<double> powerDensity;
-    LargeVector<double>& power = powerShown ? ch.Spectrum : powerDensity;
+    std::vector<double> powerDensity;
+    std::vector<double>& power = powerShown ? ch.Spectrum : powerDensity;
     power.resize(len);
     for (size_t i = 0; i < len; ++i)
         power[i] = lines[i] * r.Calibration.PowerDensity;
@@ -88,12 +85,12 @@ FftChannel ChannelOf(std::span<const double> lines, const FftResult& r, const Sp
     }
 
     const bool smoothed = r.AreaSource == 1;
-    LargeVector<double> smoothedPower;
+    std::vector<double> smoothedPower;
     if (smoothed && !powerShown)
         smoothedPower = TriangularSmooth(power, r.SmoothIndex);
-    const LargeVector<double>& areaValues =
+    const std::vector<double>& areaValues =
         !smoothed ? power : (powerShown ? ch.Smoothed : smoothedPower);
-    const LargeVector<double>& shownValues = smoothed ? ch.Smoothed : ch.Spectrum;
+    const std::vector<double>& shownValues = smoothed ? ch.Smoothed : ch.Spectrum;
 
     BandSpectrum bs;
     bs.Step = r.LineSpacing;
@@ -176,15 +173,15 @@ double FftPowerDensity(int n, double blockTime, double windowGain, double window
     return density > 0 && IsComputable(density) ? density : NotComputable();
 }
 
-LargeVector<double> TriangularSmooth(std::span<const double> x, int K)
+std::vector<double> TriangularSmooth(std::span<const double> x, int K)
 {
     const size_t n = x.size();
-    LargeVector<double> out(n, NotComputable());
+    std::vector<double> out(n, NotComputable());
     if (K < 1 || 2 * static_cast<size_t>(K) >= n)
         return out;
     const auto k = static_cast<size_t>(K);
     // The kernel (K - |d|) is two boxes of width K one after the other.
-    LargeVector<double> box(n - k + 1);
+    std::vector<double> box(n - k + 1);
     Boxcar(x.data(), n - k + 1, k, box.data());
     const size_t count = n - 2 * k;
     Boxcar(box.data() + 1, count, k, out.data() + k);
@@ -194,38 +191,13 @@ LargeVector<double> TriangularSmooth(std::span<const double> x, int K)
     return out;
 }
 
-std::span<const double> FftSpectra::PowerLines(int n, int order)
+FftSpectra::FftSpectra()
 {
-    // The mean of the samples as they came, then the block reversed without
-    // it and windowed, as the component prepares its work signal.
-    double* block = block_.Re.data();
-    double sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum += block[i];
-    sum /= n;
-    const double mean = std::isfinite(sum) ? sum : 0;
-    std::reverse(block, block + n);
-    for (int i = 0; i < n; ++i)
-        block[i] -= mean;
-    window_.ApplyReversed(block, n, n);
-    double* pairs = pairs_.Re.data();
-    nspdRealFftNip(block, pairs, order, NSP_Forw);
-    if (const int status = nspGetErrStatus(); status != NSP_StsOk)
-        throw Exception("RealFFTNip: " + nspErrorStr(status));
-    // Line k's amplitude |X_k| scaled by the window's gain over the lines,
-    // squared as the kit squares. Line k goes where its pair began (at 2k,
-    // read before): the pairs' buffer holds the lines, no new memory.
-    const auto lines = static_cast<size_t>(n / 2);
-    const double scale = window_.Gain() / static_cast<double>(lines);
-    for (size_t k = 0; k < lines; ++k) {
-        const double re = pairs[2 * k], im = pairs[2 * k + 1];
-        double amplitude = std::sqrt(re * re + im * im);
-        if (scale != 1)
-            amplitude *= scale;
-        pairs[k] = amplitude;
-    }
-    SquareArray(static_cast<int>(lines), pairs);
-    return {pairs, lines};
+    fft_.SetMPoint(&point_);
+    // The power spectrum's lines; the type shown is derived from its density.
+    fft_.SetSpectrumType(TSpectrumType::stPower);
+    fft_.SetDCDump(true);
+    fft_.SetLinesOnly(true);
 }
 
 FftResult FftSpectra::Compute(const FftParams& p)
@@ -248,23 +220,18 @@ FftResult FftSpectra::Compute(const FftParams& p)
     }
 
     const int n = r.FFTPoints; // a power of two
-    int order = 0;
-    while ((1 << order) < n)
-        ++order;
-    if (order > NspMaxOrder)
-        throw Exception("Invalid memory size: " + std::to_string(n));
-    // The transform's tables first: they stay for the process, below the
-    // buffers, which go when the window goes.
-    nspdRealFftNip(nullptr, nullptr, order, NSP_Forw | NSP_Init);
-    const TTimeWindow window = FftWindowOf(r.FFTWindowIndex);
-    if (!window_.IsCurrent(window, n))
-        window_.Compute(window, n, "AmpltAnalysis.SetTimeWindow");
-    block_.SetLength(n);
-    pairs_.SetLength(n); // the pairs of lines 0..n/2, one beyond the spare values
+    point_.SetLength(n);
+    point_.SetSampleTime(r.FFTSampleTime);
+    fft_.SetWindow(FftWindowOf(r.FFTWindowIndex));
+    // The decibel settings change nothing of the linear lines read here.
+    if (p.LogSpan >= 0 && p.LogSpan <= 3)
+        fft_.SetLogSpan(static_cast<TLogSpan>(static_cast<int>(TLogSpan::ls60) + p.LogSpan));
+    if (p.LogType == 1 || p.LogType == 2)
+        fft_.SetLogType(p.LogType == 1 ? TLogType::ltAbsolute : TLogType::ltRelative);
 
     r.Calibration = FftCalibrationOf(in.Edition, n / 2, r.FFTSampleTime);
     r.Calibration.PowerDensity =
-        FftPowerDensity(n, r.FFTSampleTime, window_.Gain(), WindowPower(window_, n));
+        FftPowerDensity(n, r.FFTSampleTime, fft_.WindowGain(), WindowPower(fft_.WindowFunction, n));
     r.Length = r.Calibration.Length;
     r.LineSpacing = r.Calibration.LineSpacing;
     r.Frequency.resize(static_cast<size_t>(r.Length));
@@ -274,13 +241,18 @@ FftResult FftSpectra::Compute(const FftParams& p)
     r.SmoothCount = std::max(r.Length - 2 * r.SmoothIndex, 0);
     r.Computable = true;
 
-    // One channel after the other through the same buffers.
+    // One channel after the other through the same point and component.
+    double* samples = point_.TimeSignal->Re.data();
+    auto lines = [&] {
+        fft_.AnalyzeData();
+        return std::span<const double>(fft_.Spectrum.Data.data(), static_cast<size_t>(r.Length));
+    };
     for (int i = 0; i < n; ++i)
-        block_.Re[static_cast<size_t>(i)] = r.Calibration.RRISample(in.RRI[static_cast<size_t>(i)]);
-    r.RRI = ChannelOf(PowerLines(n, order), r, in, r.Calibration.RRIPowerFactor, in.MeanRRI, 0);
+        samples[i] = r.Calibration.RRISample(in.RRI[static_cast<size_t>(i)]);
+    r.RRI = ChannelOf(lines(), r, in, r.Calibration.RRIPowerFactor, in.MeanRRI, 0);
     for (int i = 0; i < n; ++i)
-        block_.Re[static_cast<size_t>(i)] = FftCalibration::BPSample(in.BP[static_cast<size_t>(i)]);
-    r.BP = ChannelOf(PowerLines(n, order), r, in, r.Calibration.BPPowerFactor, in.MeanBP,
+        samples[i] = FftCalibration::BPSample(in.BP[static_cast<size_t>(i)]);
+    r.BP = ChannelOf(lines(), r, in, r.Calibration.BPPowerFactor, in.MeanBP,
                      in.BridgedBPSamples(size_t(r.FFTPoints)));
     return r;
 }

@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "base/Memory.h"
-#include "signal/Dsp.h"
+#include "signal/MeasuringPoint.h"
+#include "signal/SignalAnalysis.h"
 #include "signal/WindowFunction.h"
 #include "spectra/BandPowers.h"
 #include "spectra/SpectralInput.h"
@@ -77,7 +77,7 @@ double FftPowerDensity(int n, double blockTime, double windowGain, double window
 // (K - |d|) x_{j+d} / K^2 for j = K..n-1-K, a weighted mean of the
 // neighbouring values; out[j] is n/a outside that range (all of it when
 // 2K >= n or K < 1). Runs in O(n) whatever K.
-LargeVector<double> TriangularSmooth(std::span<const double> x, int K);
+std::vector<double> TriangularSmooth(std::span<const double> x, int K);
 
 struct FftParams {
     SpectralInput Input;
@@ -97,10 +97,9 @@ struct FftParams {
 struct FftChannel : ChannelBands {
     // The density of every line in the units of the spectrum type shown:
     // the power density, its root (RMS) or sqrt(2) times that (amplitude).
-    // Filled at every opening of the window: in huge pages (LargeVector).
-    LargeVector<double> Spectrum;
+    std::vector<double> Spectrum;
     // The smoothed values of every line, n/a where the kernel does not fit.
-    LargeVector<double> Smoothed;
+    std::vector<double> Smoothed;
     // The channel has a spectrum: false for a block without a reading (its
     // lines, bands and ratios are then n/a) or a selection too short.
     bool Computable = false;
@@ -138,7 +137,7 @@ struct FftResult {
     double LineSpacing = 0; // Hz
     // Lines of each spectrum (FFTPoints / 2) and their frequencies.
     int Length = 0;
-    LargeVector<double> Frequency;
+    std::vector<double> Frequency;
     // The smoothed lines: SmoothFirst .. SmoothFirst + SmoothCount - 1.
     int SmoothFirst = 0;
     int SmoothCount = 0;
@@ -149,36 +148,27 @@ struct FftResult {
     FftChannel BP;
 };
 
-// The FFT window's computation. Each channel's samples go through the steps
-// the FFT analysis component (TFFTAnalysis) takes for a power spectrum: the
-// block's mean removed, the block reversed and windowed, the real transform,
-// each line's amplitude scaled by the window's gain and squared as the kit
-// squares. Without the component's phases, averages and copies, in buffers
-// of its own that both channels use in turn: the block, the transform's
-// pairs and the window's coefficients, computed once for both.
+// The FFT window's computation: both channels through one FFT analysis
+// component (TFFTAnalysis) and its measuring point in turn, as power
+// spectra (mean removed, window applied) of which only the lines are read
+// (LinesOnly). The component keeps its buffers between computations.
 class FftSpectra
 {
   public:
-    FftSpectra() = default;
+    FftSpectra();
     FftSpectra(const FftSpectra&) = delete;
     FftSpectra& operator=(const FftSpectra&) = delete;
 
-    // Runs both channels on the selection. Errors of the signal layer
+    // Runs both channels on the selection. Errors of the component
     // (exceptions of SignalErrors.h) reach the caller.
     FftResult Compute(const FftParams& params);
 
   private:
-    // With the block holding a channel's n samples: the power of the
-    // spectrum's n/2 lines, not yet calibrated, in the pairs' buffer, valid
-    // until the next call.
-    std::span<const double> PowerLines(int n, int order);
-
-    TWindowFunction window_;
-    TTimeSignal block_;
-    TTimeSignal pairs_;
+    TSpectrumPoint point_;
+    TFFTAnalysis fft_;
 };
 
-// The same with buffers of its own for the one call.
+// The same with a component of its own for the one call.
 FftResult ComputeFftSpectra(const FftParams& params);
 
 } // namespace qen

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "base/DisplayColor.h"
+#include "state/SlotNumber.h"
 
 namespace qen
 {
@@ -25,8 +26,9 @@ template <size_t N> constexpr std::array<CommonSlot, N> InSlotOrder(const Common
 {
     std::array<CommonSlot, N> a{};
     std::copy(std::begin(slots), std::end(slots), a.begin());
-    std::sort(a.begin(), a.end(),
-              [](const CommonSlot& x, const CommonSlot& y) { return x.index < y.index; });
+    std::sort(a.begin(), a.end(), [](const CommonSlot& x, const CommonSlot& y) {
+        return SlotNumber::Of(x) < SlotNumber::Of(y);
+    });
     return a;
 }
 constexpr auto Common = InSlotOrder(Named);
@@ -35,7 +37,8 @@ constexpr bool DistinctAndInRange(std::span<const CommonSlot> inOrder)
 {
     for (size_t i = 0; i < inOrder.size(); ++i) {
         const CommonSlot& s = inOrder[i];
-        if (s.index < 1 || s.index > SettingsSlots || (i > 0 && inOrder[i - 1].index == s.index))
+        const int n = SlotNumber::Of(s);
+        if (n < 1 || n > SettingsSlots || (i > 0 && SlotNumber::Of(inOrder[i - 1]) == n))
             return false;
         if (s.checked && (s.min > s.max || s.fallback < s.min || s.fallback > s.max))
             return false;
@@ -92,7 +95,7 @@ ChartLook ReadChartLook(const ProfileRecord& p, const ChartLookSlots& s)
     look.gradientDirection = int(p[s.direction]);
     look.grid = ColorSetting(p[s.grid]);
     look.axis = ColorSetting(p[s.axis]);
-    if (s.title.index != 0)
+    if (!s.title.IsNone())
         look.title = ColorSetting(p[s.title]);
     look.cursor = ColorSetting(p[s.cursor]);
     return look;

@@ -365,49 +365,29 @@ void TDesktopForm::ColourButtonClick(const SlotBinding& binding)
 
 void TDesktopForm::ApplyPreview(const SlotBinding& binding, int64_t colour)
 {
-    switch (binding.slot.index) {
-    case timeview::RRIColour.index:
-        preview_->PreviewSeriesColour(1, colour);
-        break;
-    case timeview::SBPColour.index:
-        preview_->PreviewSeriesColour(2, colour);
-        break;
-    case timeview::MBPColour.index:
-        preview_->PreviewSeriesColour(3, colour);
-        break;
-    case timeview::DBPColour.index:
-        preview_->PreviewSeriesColour(4, colour);
-        break;
-    case timeview::PPColour.index:
-        preview_->PreviewSeriesColour(5, colour);
-        break;
-    case timeview::Panel.index:
+    const ProfileSlot& slot = binding.slot;
+    const ProfileSlot series[] = {timeview::RRIColour, timeview::SBPColour, timeview::MBPColour,
+                                  timeview::DBPColour, timeview::PPColour};
+    for (int k = 0; k < 5; ++k)
+        if (slot == series[k])
+            preview_->PreviewSeriesColour(k + 1, colour);
+    if (slot == timeview::Panel)
         preview_->PreviewPanelColour(colour);
-        break;
-    case timeview::EndColour.index:
+    else if (slot == timeview::EndColour)
         preview_->PreviewGradientStart(colour);
-        break;
-    case timeview::Grid.index:
+    else if (slot == timeview::Grid)
         preview_->PreviewGridColour(colour);
-        break;
-    case timeview::Axis.index:
+    else if (slot == timeview::Axis)
         preview_->PreviewAxisColour(colour);
-        break;
-    case timeview::Marker1Colour.index:
+    else if (slot == timeview::Marker1Colour)
         preview_->PreviewMarkerColour(1, colour);
-        break;
-    case timeview::Marker2Colour.index:
+    else if (slot == timeview::Marker2Colour)
         preview_->PreviewMarkerColour(2, colour);
-        break;
-    case timeview::Cursor.index:
+    else if (slot == timeview::Cursor)
         preview_->PreviewCursorColour(colour);
-        break;
-    case timeview::SegmentColour.index:
+    else if (slot == timeview::SegmentColour)
         preview_->PreviewSegmentColour(colour);
-        break;
-    default:
-        break; // PlotBack, Event m.: no immediate effect
-    }
+    // PlotBack, event markers: no immediate effect
 }
 
 void TDesktopForm::CheckRGClick()

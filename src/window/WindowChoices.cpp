@@ -149,7 +149,7 @@ void WindowChoices::Choice::Bind(const ProfileSlot& slot)
 
 bool WindowChoices::Choice::HasSlot() const
 {
-    return (record_ == SlotRecord::Profile ? profile_.index : common_.index) != 0;
+    return !(record_ == SlotRecord::Profile ? profile_.IsNone() : common_.IsNone());
 }
 
 int64_t& WindowChoices::Choice::Slot() const

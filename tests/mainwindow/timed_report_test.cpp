@@ -99,8 +99,8 @@ struct TimedReport : test::GlobalsTest {
         SlotFile profile, common;
         ASSERT_TRUE(ReadSlotFile((programDir / "QENstandard.qwd").string(), profile));
         ASSERT_TRUE(ReadSlotFile((programDir / "QENcommon.qwd").string(), common));
-        DesktopSettings[1] = ProfileRecord(profile.values);
-        CommonSettings = CommonRecord(common.values);
+        DesktopSettings[1].FileValues() = profile.values;
+        CommonSettings.FileValues() = common.values;
 
         form = std::make_unique<TMainForm>();
         form->resize(1100, 760);

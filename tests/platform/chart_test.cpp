@@ -441,10 +441,10 @@ TEST(ChartSeriesKinds, EveryKindHoldsAndDrawsItsData)
     EXPECT_EQ(chart.FindSeries(QStringLiteral("right")), &right);
 }
 
-// A day's spectrum: its points lie in a block of their own, drawn as the
-// same points on the heap are. Changes, and copies for a report, take
-// points of their own, which stay when the series is filled again.
-TEST(ChartSeriesKinds, LongSeriesDrawAsOnTheHeapAndCopiesOutliveThem)
+// A day's spectrum set at once draws as the same points added one by one.
+// Changes, and copies for a report, take points of their own, which stay
+// when the series is filled again.
+TEST(ChartSeriesKinds, LongSeriesDrawAsAddedPointsAndCopiesOutliveThem)
 {
     constexpr size_t N = 40000;
     std::vector<double> x(N), y(N);

@@ -5,12 +5,14 @@
 # results folder, and a settings record indexed by a bare slot number,
 # directly, through a name bound to it or through a parameter of its type,
 # the values by number taken outside the settings files, a slot made outside
-# state/SettingsSlots.h, and a window loading or storing its choices through
-# the family's class. The breaches the build refuses (a record indexed by a
-# number, a cast, a named constant, a slot's index or the other record's
-# slot; a window calling Load() or Store() on its choices) are planted into a
-# copy of a window's source compiled as the build compiles it: the compiler
-# must refuse each, naming the planted line.
+# state/SettingsSlots.h, a slot's number taken outside the settings files,
+# and a window loading or storing its choices through the family's class.
+# The breaches the build refuses (a record indexed by a number, a cast, a
+# named constant, a slot's index or the other record's slot; a slot given a
+# new number or made from values, a record made from values; a window
+# calling Load() or Store() on its choices) are planted into a copy of a
+# window's source compiled as the build compiles it: the compiler must
+# refuse each, naming the planted line.
 #   check_shape_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$(realpath "$1")
@@ -67,6 +69,8 @@ plant "the values by number outside the settings files" src/plots/forms/TScatFor
   'namespace qen { int64_t PlantedFileValues() { return CommonSettings.FileValues()[55]; } }' 'FileValues()[55]'
 plant "a slot made outside the slot table" src/statistics/forms/TStatForm.cpp \
   'namespace qen { int64_t PlantedMadeSlot() { return CommonSettings[CommonSlot{55, "mine"}]; } }' 'CommonSlot{55'
+plant "a slot's number outside the settings files" src/plots/forms/TScatForm.cpp \
+  'namespace qen { int PlantedNumber() { return SlotNumber::Of(common::SegmentLength); } }' 'SlotNumber::Of'
 plant "a window loading its choices through the family's class" src/plots/forms/TScatForm.cpp \
   "$(printf 'namespace qen {\nstruct PlantedWindow : TScatForm {\n    void Reload() { static_cast<FamilyChoices&>(choices()).Load(); }\n};\n}')" 'FamilyChoices&'
 
@@ -113,7 +117,9 @@ refused() {
   if compile_copy "$window" "$copy" >"$work/out" 2>&1; then
     fail "$what: the build accepts it"
   fi
-  grep -qE "Planted\.cpp:$line:[0-9]+: error" "$work/out" ||
+  # A slot made from values fails in its constructor, run while compiling:
+  # GCC names the planted line as where that run began.
+  grep -qE "Planted\.cpp:$line:[0-9]+:( error|   in .constexpr. expansion)" "$work/out" ||
     fail "$what: the error does not name line $line: $(head -c 3000 "$work/out")"
   echo "ok: $what"
 }
@@ -130,6 +136,20 @@ echo "ok: a named slot compiles"
 refused "a slot's index as a record index" \
   "$(printf 'namespace qen {\nint64_t PlantedIndex()\n{\n    const CommonSlot& slot = common::SegmentLength;\n    return CommonSettings[slot.index];\n}\n}')" \
   'CommonSettings[slot.index]'
+refused "a named slot copied and given a new number" \
+  "$(printf 'namespace qen {\nint64_t PlantedRenumbered()\n{\n    CommonSlot slot = common::SegmentLength;\n    slot.index = 55;\n    return CommonSettings[slot];\n}\n}')" \
+  'slot.index = 55'
+refused "a slot made from values" \
+  'namespace qen { int64_t PlantedMade() { return CommonSettings[CommonSlot(55, "x")]; } }' 'CommonSlot(55'
+refused "a slot made from values by a named slot's type" \
+  "$(printf 'namespace qen {\nint64_t PlantedDecltype()\n{\n    const auto s = common::SegmentLength;\n    return CommonSettings[decltype(s){55, "x"}];\n}\n}')" \
+  'decltype(s){55'
+refused "a slot made from a braced list for a parameter" \
+  "$(printf '#include "settings/ProfileSlots.h"\nnamespace qen { bool PlantedFind() { return FindSlot(1, {55, "name"}) != nullptr; } }')" \
+  'FindSlot(1, {55'
+refused "a record made from values by number" \
+  "$(printf 'namespace qen {\nvoid PlantedRecord(const SlotValues& values)\n{\n    CommonSettings = CommonRecord(values);\n}\n}')" \
+  'CommonRecord(values)'
 refused "a cast number as a record index" \
   'namespace qen { int64_t PlantedCast() { return CommonSettings[size_t(55)]; } }' '[size_t(55)]'
 refused "a named integer constant as a record index" \

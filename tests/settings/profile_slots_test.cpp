@@ -5,6 +5,7 @@
 
 #include "base/DisplayColor.h"
 #include "settings/ProfileSlots.h"
+#include "state/SlotNumber.h"
 
 using namespace qen;
 
@@ -20,7 +21,7 @@ TEST(ProfileSlots, EveryPageOwnsDistinctSlots)
         }
         EXPECT_FALSE(ProfilePageSlots(page).empty());
         for (const SlotBinding& b : ProfilePageSlots(page)) {
-            const int slot = b.slot.index;
+            const int slot = SlotNumber::Of(b.slot);
             EXPECT_GE(slot, 1);
             EXPECT_LE(slot, SettingsSlots);
             EXPECT_TRUE(seen.insert(slot).second) << "slot " << slot << " on two pages";
@@ -46,21 +47,21 @@ TEST(ProfileSlots, ReadAndStoreNormaliseFlagsAndIndexes)
     const auto values = ReadProfilePage(profile, 1);
     const auto& rows = ProfilePageSlots(1);
     for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(rows[i].slot.index);
-        switch (rows[i].slot.index) {
-        case timeview::RRIColour.index:
+        SCOPED_TRACE(SlotNumber::Of(rows[i].slot));
+        switch (SlotNumber::Of(rows[i].slot)) {
+        case SlotNumber::Of(timeview::RRIColour):
             EXPECT_EQ(values[i], clMenu);
             break;
-        case timeview::NoBack.index:
+        case SlotNumber::Of(timeview::NoBack):
             EXPECT_EQ(values[i], 0);
             break;
-        case timeview::GradientVisible.index:
+        case SlotNumber::Of(timeview::GradientVisible):
             EXPECT_EQ(values[i], 1);
             break;
-        case timeview::GradientDirection.index:
+        case SlotNumber::Of(timeview::GradientDirection):
             EXPECT_EQ(values[i], -1);
             break;
-        case timeview::WiderPen.index:
+        case SlotNumber::Of(timeview::WiderPen):
             EXPECT_EQ(values[i], 0);
             break;
         default:

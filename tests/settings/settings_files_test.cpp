@@ -13,6 +13,7 @@
 #include "base/IniDocument.h"
 #include "settings/SettingsFiles.h"
 #include "state/SettingsSlots.h"
+#include "state/SlotNumber.h"
 #include "state/Variable.h"
 #include "support/Fixtures.h"
 
@@ -48,7 +49,9 @@ SettingsRecord<R> ReadTemplate(const std::string& name)
     EXPECT_TRUE(ReadSlotFile((test::SourceProgramDir() / name).string(), f)) << name;
     for (int k = 1; k <= SettingsSlots; ++k)
         EXPECT_TRUE(f.found[k]) << name << " line " << k;
-    return SettingsRecord<R>(f.values);
+    SettingsRecord<R> record;
+    record.FileValues() = f.values;
+    return record;
 }
 
 } // namespace
@@ -95,7 +98,7 @@ TEST(SettingsTemplates, CommonSettingsAreUsableDefaults)
         const CommonRecord c = ReadTemplate<SlotRecord::Common>(name);
         for (const CommonSlot& r : CommonSlots()) {
             if (r.checked) {
-                EXPECT_TRUE(c[r] >= r.min && c[r] <= r.max) << "slot " << r.index;
+                EXPECT_TRUE(c[r] >= r.min && c[r] <= r.max) << "slot " << SlotNumber::Of(r);
             }
         }
         EXPECT_GE(c[common::SelectedBP], 1);
@@ -332,7 +335,8 @@ TEST_F(SettingsFiles, NoFileAndNoTemplateGivesBuiltInValues)
     // Slots that reading repairs still get a usable value.
     for (const CommonSlot& r : CommonSlotsRepairedOnReading()) {
         if (r.checked) {
-            EXPECT_TRUE(CommonSettings[r] >= r.min && CommonSettings[r] <= r.max) << r.index;
+            EXPECT_TRUE(CommonSettings[r] >= r.min && CommonSettings[r] <= r.max)
+                << SlotNumber::Of(r);
         }
     }
     EXPECT_EQ(CommonSettings[common::SegmentLength], 60); // segment length

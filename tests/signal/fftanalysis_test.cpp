@@ -597,3 +597,60 @@ TEST(FFTAnalysis, AssignCopiesTheSettings)
     for (int i = 0; i < a.Spectrum.Length; ++i)
         EXPECT_EQ(a.Spectrum.Data[i], b.Spectrum.Data[i]);
 }
+
+// Lines only: the same lines, extremes and average count as the whole
+// analysis, bit for bit, for every window and the three line types; the
+// Logarithmic setter afterwards gives what it gives after a whole analysis.
+// What reads more than the lines (averaging, decibels, marks, a complex
+// block) gets the whole analysis.
+TEST(FFTAnalysis, LinesOnlyGiveTheWholeAnalysisLines)
+{
+    const int N = 512;
+    std::mt19937 gen(5);
+    std::normal_distribution<double> noise(0, 1);
+    std::vector<double> x(N);
+    for (int i = 0; i < N; ++i)
+        x[size_t(i)] = 800 + 40 * std::sin(2 * Pi * 37.3 * i / N) + 10 * noise(gen);
+    auto whole = MakePoint(N, 256, [&](int i) { return x[size_t(i)]; });
+    auto lines = MakePoint(N, 256, [&](int i) { return x[size_t(i)]; });
+    for (int w = 0; w <= static_cast<int>(TTimeWindow::wtKaiser); ++w)
+        for (const TSpectrumType type :
+             {TSpectrumType::stAmplt, TSpectrumType::stRMS, TSpectrumType::stPower}) {
+            SCOPED_TRACE(testing::Message() << "window " << w << ", type " << int(type));
+            TFFTAnalysis a, b;
+            Configure(a, *whole, static_cast<TTimeWindow>(w), type);
+            Configure(b, *lines, static_cast<TTimeWindow>(w), type);
+            b.SetLinesOnly(true);
+            a.AnalyzeData();
+            b.AnalyzeData();
+            ASSERT_EQ(a.Spectrum.Length, b.Spectrum.Length);
+            for (int k = 0; k < a.Spectrum.Length; ++k)
+                ASSERT_EQ(a.Spectrum.Data[k], b.Spectrum.Data[k]) << k;
+            EXPECT_EQ(a.Spectrum.Max, b.Spectrum.Max);
+            EXPECT_EQ(a.Spectrum.Min, b.Spectrum.Min);
+            EXPECT_EQ(a.Spectrum.AveragesDone, b.Spectrum.AveragesDone);
+            EXPECT_EQ(a.Spectrum.FrequencySpan, b.Spectrum.FrequencySpan);
+            a.SetLogarithmic(true);
+            b.SetLogarithmic(true);
+            for (int k = 0; k < a.Spectrum.Length; ++k)
+                ASSERT_EQ(a.Spectrum.Data[k], b.Spectrum.Data[k]) << k;
+        }
+
+    // Asked for more than the lines: the phases are there.
+    TFFTAnalysis fft;
+    Configure(fft, *lines, TTimeWindow::wtHanning, TSpectrumType::stAmplt);
+    fft.SetLinesOnly(true);
+    fft.SetInterpolation(TInterpolation::itNone);
+    fft.AnalyzeData(); // the lines sized
+    const auto phaseAt37 = [&] {
+        ClearSpectrum(fft.Spectrum);
+        fft.AnalyzeData();
+        return fft.Spectrum.Phase[37];
+    };
+    EXPECT_EQ(phaseAt37(), 0) << "lines only: no phases";
+    fft.Spectrum.MarkList().Add(TMarkRecord{37 / 256.0, 0, 0, 0, 0, 0});
+    EXPECT_NE(phaseAt37(), 0) << "a mark reads the phases";
+    fft.Spectrum.MarkList().Delete(0);
+    fft.SetAveraging(TAveraging::avInfiniteLinear);
+    EXPECT_NE(phaseAt37(), 0) << "an average averages the phases";
+}

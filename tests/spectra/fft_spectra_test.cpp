@@ -10,6 +10,7 @@
 #include "signal/MeasuringPoint.h"
 #include "signal/SignalAnalysis.h"
 #include "spectra/FftSpectra.h"
+#include "support/FftComponentLines.h"
 #include "support/TestEnv.h"
 
 using namespace qen;
@@ -479,38 +480,21 @@ TEST(FftSpectra, LinesAreTheFftAnalysisComponentsPowerLines)
                                                 << int(edition) << ", window " << window);
                 const FftResult r = Compute(in, 3, window);
                 ASSERT_TRUE(r.Computable);
-                TSpectrumPoint point;
-                TFFTAnalysis fft;
-                fft.SetMPoint(&point);
-                point.SetLength(r.FFTPoints);
-                point.SetSampleTime(r.FFTSampleTime);
-                fft.SetSpectrumType(TSpectrumType::stPower);
-                fft.SetWindow(FftWindowOf(window));
-                fft.SetDCDump(true);
-                double windowPower = r.FFTPoints;
-                if (window != 0) {
-                    windowPower = 0;
-                    for (int i = 0; i < r.FFTPoints; ++i)
-                        windowPower += fft.WindowFunction.Coefficients.Re[size_t(i)] *
-                                       fft.WindowFunction.Coefficients.Re[size_t(i)];
-                }
-                const double density =
-                    FftPowerDensity(r.FFTPoints, r.FFTSampleTime, fft.WindowGain(), windowPower);
-                EXPECT_EQ(r.Calibration.PowerDensity, density);
+                test::FftComponentLines component(r.FFTPoints, r.FFTSampleTime, window);
+                EXPECT_EQ(r.Calibration.PowerDensity, component.Density());
                 for (const bool pressure : {false, true}) {
                     SCOPED_TRACE(pressure ? "BP" : "RRI");
-                    for (int i = 0; i < r.FFTPoints; ++i)
-                        point.TimeSignal->Re[size_t(i)] =
-                            pressure ? FftCalibration::BPSample(bp[size_t(i)])
-                                     : r.Calibration.RRISample(rri[size_t(i)]);
-                    fft.AnalyzeData();
-                    ASSERT_EQ(fft.Spectrum.Length, r.Length);
-                    EXPECT_EQ(r.Calibration.FrequencySpan, fft.Spectrum.FrequencySpan);
-                    EXPECT_EQ(r.LineSpacing, fft.Spectrum.FrequencySpan / fft.Spectrum.Length);
+                    const std::vector<double> lines = component.Lines([&](int i) {
+                        return pressure ? FftCalibration::BPSample(bp[size_t(i)])
+                                        : r.Calibration.RRISample(rri[size_t(i)]);
+                    });
+                    const TSpectrum& s = component.Spectrum();
+                    ASSERT_EQ(s.Length, r.Length);
+                    EXPECT_EQ(r.Calibration.FrequencySpan, s.FrequencySpan);
+                    EXPECT_EQ(r.LineSpacing, s.FrequencySpan / s.Length);
                     const FftChannel& c = pressure ? r.BP : r.RRI;
                     for (int k = 0; k < r.Length; ++k)
-                        ASSERT_EQ(c.Spectrum[size_t(k)], fft.Spectrum.Data[size_t(k)] * density)
-                            << k;
+                        ASSERT_EQ(c.Spectrum[size_t(k)], lines[size_t(k)]) << k;
                 }
             }
         }

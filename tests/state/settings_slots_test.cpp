@@ -11,6 +11,7 @@
 #include "base/DisplayColor.h"
 #include "settings/ProfileSlots.h"
 #include "state/SettingsSlots.h"
+#include "state/SlotNumber.h"
 
 using namespace qen;
 
@@ -20,11 +21,11 @@ TEST(SettingsSlots, CommonSlotsAreDistinctAndTheirFallbacksInRange)
     int previous = 0;
     for (const CommonSlot& s : CommonSlots()) {
         SCOPED_TRACE(s.name);
-        EXPECT_GE(s.index, 1);
-        EXPECT_LE(s.index, SettingsSlots);
-        EXPECT_GT(s.index, previous) << "in slot order";
-        previous = s.index;
-        EXPECT_TRUE(seen.insert(s.index).second);
+        EXPECT_GE(SlotNumber::Of(s), 1);
+        EXPECT_LE(SlotNumber::Of(s), SettingsSlots);
+        EXPECT_GT(SlotNumber::Of(s), previous) << "in slot order";
+        previous = SlotNumber::Of(s);
+        EXPECT_TRUE(seen.insert(SlotNumber::Of(s)).second);
         EXPECT_FALSE(std::string(s.name).empty());
         if (s.checked) {
             EXPECT_LE(s.min, s.max);

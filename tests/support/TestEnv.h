@@ -65,4 +65,17 @@ class ScopedEnv
 // The resident memory of the process, kB; -1 where the system does not tell.
 long ResidentKb();
 
+// Built with AddressSanitizer, whose allocator keeps freed memory its own way.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool UnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool UnderSanitizer = true;
+#else
+inline constexpr bool UnderSanitizer = false;
+#endif
+#else
+inline constexpr bool UnderSanitizer = false;
+#endif
+
 } // namespace qen::test

@@ -6,14 +6,10 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "base/Memory.h"
 #include "support/TestEnv.h"
 
 int main(int argc, char** argv)
 {
-    // The heap the program has, so that what a window leaves behind is
-    // measured as the user meets it.
-    qen::UseHugePagesForHeap();
     qen::test::PointHomeAtRunTempRoot();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 

@@ -12,6 +12,7 @@
 #include "platform/TestDoubles.h"
 #include "settings/SystemSettings.h"
 #include "state/SettingsSlots.h"
+#include "state/SlotNumber.h"
 #include "state/Variable.h"
 #include "support/Fixtures.h"
 #include "window/Desktops.h"
@@ -32,9 +33,9 @@ void FillProfiles()
         for (const SlotBinding& b : ProfilePageSlots(page))
             for (int p = 1; p <= ProfileCount; ++p) {
                 if (b.kind == SlotKind::Flag)
-                    DesktopSettings[p][b.slot] = (b.slot.index + p) % 2;
+                    DesktopSettings[p][b.slot] = (SlotNumber::Of(b.slot) + p) % 2;
                 if (b.kind == SlotKind::Index)
-                    DesktopSettings[p][b.slot] = (b.slot.index + p) % 5;
+                    DesktopSettings[p][b.slot] = (SlotNumber::Of(b.slot) + p) % 5;
             }
 }
 
@@ -65,7 +66,7 @@ void EditPage(TDesktopForm& form, TestPlatform& tp, int page)
         QWidget* w = form.control(b.control);
         switch (b.kind) {
         case SlotKind::Colour:
-            tp.files.colours.push_back(QColor(b.slot.index % 256, 7, 9));
+            tp.files.colours.push_back(QColor(SlotNumber::Of(b.slot) % 256, 7, 9));
             form.ColourButtonClick(b);
             break;
         case SlotKind::Flag:
@@ -135,7 +136,7 @@ TEST_F(DesktopsTest, OkWritesExactlyThePageShown)
         RunPreferences(page, {}, {});
         std::set<int> pageSlots;
         for (const SlotBinding& b : ProfilePageSlots(page))
-            pageSlots.insert(b.slot.index);
+            pageSlots.insert(SlotNumber::Of(b.slot));
         for (int p = 1; p <= ProfileCount; ++p)
             for (int s = 1; s <= SettingsSlots; ++s) {
                 const bool shouldChange = (p == 3 && pageSlots.count(s));

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "state/SettingsSlots.h"
+#include "state/SlotNumber.h"
 #include "state/Variable.h"
 #include "support/ControlWalker.h"
 #include "support/Fixtures.h"
@@ -191,7 +192,7 @@ TEST_F(WindowChoicesTest, AProfileFlagLivesInTheCurrentProfileAndASessionFlagNow
     // with a common slot: the binding must write the profile's.
     constexpr ProfileSlot GridSlot = segmented::GridShown;
     constexpr CommonSlot SameNumber = common::SpectrumGrid;
-    static_assert(GridSlot.index == SameNumber.index);
+    static_assert(SlotNumber::Of(GridSlot) == SlotNumber::Of(SameNumber));
     FamilyChoices more;
     bool grid = false, session = false;
     auto* gridItem = new QAction(&window);

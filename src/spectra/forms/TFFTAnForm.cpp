@@ -428,9 +428,7 @@ void TFFTAnForm::ComputeSpectra()
     p.AreaSource = chosen_.AreaSource;
     p.LogType = chosen_.LogType;
     p.LogSpan = chosen_.LogSpan;
-    // Buffers of its own for the computation: they go before the charts
-    // are filled, which take their place.
-    result_ = ComputeFftSpectra(p);
+    result_ = spectra_.Compute(p);
 }
 
 void TFFTAnForm::DrawFFT()
@@ -469,8 +467,8 @@ void TFFTAnForm::FillCharts()
         const bool smoothedAreas = h.ShowAreas && r.AreaSource == 1;
         // Divided by the channel's base in normalised units; otherwise the
         // spectrum itself, not copied.
-        LargeVector<double> divided, dividedSmoothed;
-        auto shownOf = [&](const LargeVector<double>& values, LargeVector<double>& own,
+        std::vector<double> divided, dividedSmoothed;
+        auto shownOf = [&](const std::vector<double>& values, std::vector<double>& own,
                            size_t count) {
             if (c.NuDivisor == 1 || count == 0)
                 return std::span<const double>(values.data(), count);

@@ -132,6 +132,7 @@ class TFFTAnForm : public TSpectrumWindow
     SpectralInput MakeInput() const;
 
     Choices chosen_;
+    FftSpectra spectra_; // its buffers serve every computation of the window
     FftResult result_;
     TYScale3dForm::Limits limits_{};
     QActionGroup* windowGroup_ = nullptr;

@@ -1,8 +1,8 @@
-// ctest-labels: lean fft-window windows
+// ctest-labels: lean fft-window windows simple
 // What a user meets when the FFT window opens on a day's recording: the
 // results of a computation from nothing, whatever was opened before; each
-// chart drawn and painted once; and, once the windows are closed, the memory
-// they held handed back to the system.
+// chart drawn and painted once; and, once the windows are closed and the
+// program idle, the memory they held handed back to the system.
 #include <cstddef>
 #include <map>
 
@@ -11,10 +11,10 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include "base/Memory.h"
 #include "platform/AlignedGrid.h"
 #include "platform/Chart.h"
 #include "platform/QtText.h"
@@ -213,15 +213,15 @@ TEST_F(FFTWindowOpening, EachChartIsDrawnAndPaintedOnce)
     }
 }
 
-// Once the windows are closed and the program is idle, the memory they
-// held goes back to the system: the resident memory returns near where it
-// was before the first of them opened, though the FFT window alone held
-// tens of megabytes.
-TEST_F(FFTWindowOpening, TheMemoryOfClosedWindowsGoesBackToTheSystem)
+// The memory a closed window held stays for the next window while the
+// program is busy: an opening keeps it, and it goes back to the system only
+// once the program has been idle a while after the last window closed. Then
+// the resident memory returns near where it was before the first of them
+// opened, though the FFT window alone held tens of megabytes.
+TEST_F(FFTWindowOpening, TheMemoryOfClosedWindowsGoesBackOnceIdle)
 {
-#if defined(QEN_OWN_MALLOC)
-    GTEST_SKIP() << "the sanitizer's allocator keeps memory its own way";
-#endif
+    auto* idle = form->findChild<QTimer*>(QStringLiteral("freeMemoryTimer"));
+    ASSERT_NE(idle, nullptr) << "the load gives nothing back once idle";
     constexpr long MB = 1024;
     const long before = test::ResidentKb();
     ASSERT_GT(before, 0) << "no resident memory to read";
@@ -230,10 +230,19 @@ TEST_F(FFTWindowOpening, TheMemoryOfClosedWindowsGoesBackToTheSystem)
         SCOPED_TRACE(k);
         ASSERT_NE(ClickWindowButton(k), nullptr);
         Settle();
+        EXPECT_FALSE(idle->isActive()) << "memory given back while a window is open";
         if (k == FFTButton)
             fftOpen = test::ResidentKb();
         Close();
+        EXPECT_TRUE(idle->isActive());
+        EXPECT_EQ(idle->interval(), TMainForm::FreeMemoryIdleMs);
     }
+    if (test::UnderSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator keeps memory its own way";
+    // The idle time passes.
+    idle->start(0);
+    Settle();
+    EXPECT_FALSE(idle->isActive());
     const long after = test::ResidentKb();
     // Some 22 MB for the day's spectra and charts: enough to see what stays.
     EXPECT_GT(fftOpen - before, 15 * MB) << "the FFT window held less than thought";

@@ -1,4 +1,4 @@
-// ctest-labels: fft-window spectral-output data-fixes spectral-fixes view-fixes
+// ctest-labels: fft-window spectral-output data-fixes spectral-fixes view-fixes simple
 // The FFT window used as a user uses it: opened with the main window's
 // button and menu item on a loaded recording, its commands through their
 // buttons, menus and combo boxes, the choices kept in the settings, the
@@ -30,11 +30,15 @@
 #include "platform/NumericEdit.h"
 #include "platform/ReportOutput.h"
 #include "platform/TestDoubles.h"
+#include "spectra/FftSpectra.h"
+#include "spectra/SpectralInput.h"
 #include "spectra/forms/FFTAnQR.h"
 #include "spectra/forms/SpectrumWindowTest.h"
 #include "spectra/forms/TFFTAnForm.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
+#include "state/WindowInputs.h"
+#include "support/FftComponentLines.h"
 #include "support/GoldenFile.h"
 #include "support/PdfTools.h"
 #include "support/TestEnv.h"
@@ -596,6 +600,53 @@ TEST_F(SpectrumWindows, FftResetTablePositionGoesByTheScreen)
               QPoint(screen.width() / 2 - w->BPStringAlignGrid->width() / 2, screen.height() / 40));
     EXPECT_EQ(CommonSettings[common::fftwindow::RRITableLeft], w->FFTStringGrid->x());
     EXPECT_EQ(CommonSettings[common::fftwindow::BPTableTop], w->BPStringAlignGrid->y());
+}
+
+} // namespace
+} // namespace qen
+
+namespace qen
+{
+namespace
+{
+
+// What the FFT window draws is the FFT analysis component's power spectrum
+// of the selection, calibrated into a density, bit for bit: for every
+// window function chosen in the combo box, both channels, both editions.
+TEST_F(FFTWindow, ItsLinesAreTheFftAnalysisComponentsPowerLines)
+{
+    for (const char flavour : {'c', 'h'}) {
+        SCOPED_TRACE(flavour == 'h' ? "QZ edition" : "standard edition");
+        Restart(flavour, formSize);
+        Load("fft_fixture.VOR");
+        TFFTAnForm* win = OpenWithButton<TFFTAnForm>(FFTButton);
+        ASSERT_NE(win, nullptr);
+        const SpectralInput in = SpectralInputOf(CurrentWindowInputs().analysis, 1);
+        QTest::keyClick(win->ComboBox1, Qt::Key_Home);
+        for (int window = 0; window < FftWindowCount; ++window) {
+            SCOPED_TRACE(window);
+            if (window > 0)
+                QTest::keyClick(win->ComboBox1, Qt::Key_Down);
+            ASSERT_EQ(win->result().FFTWindowIndex, window);
+            const FftResult& r = win->result();
+            ASSERT_TRUE(r.Computable);
+            test::FftComponentLines component(r.FFTPoints, r.FFTSampleTime, window);
+            const struct {
+                const TFFTAnForm::ChartSeriesSet& series;
+                bool pressure;
+            } charts[] = {{win->rriSeries, false}, {win->bpSeries, true}};
+            for (const auto& c : charts) {
+                SCOPED_TRACE(c.pressure ? "BP" : "RRI");
+                const std::vector<double> lines = component.Lines([&](int i) {
+                    return c.pressure ? FftCalibration::BPSample(in.BP[size_t(i)])
+                                      : r.Calibration.RRISample(in.RRI[size_t(i)]);
+                });
+                ASSERT_EQ(c.series.bars->Count(), int(lines.size()));
+                for (size_t k = 0; k < lines.size(); ++k)
+                    ASSERT_EQ(c.series.bars->YValue(int(k)), lines[k]) << k;
+            }
+        }
+    }
 }
 
 } // namespace
