@@ -209,7 +209,9 @@ void FitPreviewToScreen(QPrintPreviewDialog& dialog, const QPrinter& printer)
 }
 
 // The paper is the form's: the preview offers no other orientation and no
-// page set-up, which the next page drawn would undo.
+// page set-up, which the next page drawn would undo. Qt's preview gives
+// these actions no names; the program loads no translation of Qt, so their
+// English texts find them (printer_setup_test fails should that change).
 void HidePaperChoices(QPrintPreviewDialog& dialog)
 {
     for (QAction* a : dialog.findChildren<QAction*>()) {

@@ -3,9 +3,10 @@
 // blood-pressure channel's power spectra (window function, mean removed),
 // the amplitude, RMS or power density shown, a triangular smoothing, band
 // powers in absolute and normalised units, peaks, ratios and coefficients
-// of variation. Every result is computed afresh on every call; of an
-// earlier call only the window function's coefficients are kept (the last
-// window computed, see signal/WindowFunction.cpp), which changes no result.
+// of variation. Every result is computed afresh on every call; what an
+// earlier call leaves (FftSpectra's component and its buffers, the last
+// window function computed, see signal/WindowFunction.cpp) changes no
+// result.
 #include <cmath>
 #include <cstdint>
 #include <span>

@@ -15,39 +15,47 @@ namespace qen
 namespace
 {
 
-// One main-window axis: automatic, or whole limits in order; false (nothing
-// of it stored) for an inverted pair. The limits are whole numbers, the same
-// in the axis as in the slots, so that the dialog shows back what it stored.
-bool StoreAxis(bool automatic, double lo, double hi, const AxisScaleSlots& slots, double& scaleMin,
-               double& scaleMax)
+// One main-window axis as the dialog gives it: automatic, or whole limits,
+// the same in the axis as in the slots, so that the dialog shows back what
+// it stored.
+struct AxisEntry {
+    bool automatic;
+    int64_t min, max;
+    bool Inverted() const { return !automatic && min >= max; }
+};
+
+AxisEntry EntryOf(bool automatic, double lo, double hi)
 {
-    if (automatic) {
-        CommonSettings[slots.automatic] = 1;
-        return true;
-    }
-    const int64_t min = RoundHalfEven(lo), max = RoundHalfEven(hi);
-    if (min >= max)
-        return false;
-    CommonSettings[slots.automatic] = 0;
-    scaleMin = double(min);
-    scaleMax = double(max);
-    CommonSettings[slots.minimum] = min;
-    CommonSettings[slots.maximum] = max;
-    return true;
+    return {automatic, RoundHalfEven(lo), RoundHalfEven(hi)};
+}
+
+void StoreAxis(const AxisEntry& e, const AxisScaleSlots& slots, double& scaleMin, double& scaleMax)
+{
+    CommonSettings[slots.automatic] = e.automatic ? 1 : 0;
+    if (e.automatic)
+        return;
+    scaleMin = double(e.min);
+    scaleMax = double(e.max);
+    CommonSettings[slots.minimum] = e.min;
+    CommonSettings[slots.maximum] = e.max;
 }
 
 } // namespace
 
 YScaleResult ApplyYScale(const YScaleInput& in)
 {
-    if (!StoreAxis(in.rriAuto, in.rriMin, in.rriMax,
-                   {common::RRIAxisAutomatic, common::RRIAxisMin, common::RRIAxisMax}, RRIScaleMin,
-                   RRIScaleMax))
+    // Both axes are checked before either is stored: a refused command
+    // changes nothing, whatever the user does next.
+    const AxisEntry rri = EntryOf(in.rriAuto, in.rriMin, in.rriMax);
+    const AxisEntry bp = EntryOf(in.bpAuto, in.bpMin, in.bpMax);
+    if (rri.Inverted())
         return YScaleResult::RRIInverted;
-    if (!StoreAxis(in.bpAuto, in.bpMin, in.bpMax,
-                   {common::BPAxisAutomatic, common::BPAxisMin, common::BPAxisMax}, BPScaleMin,
-                   BPScaleMax))
+    if (bp.Inverted())
         return YScaleResult::BPInverted;
+    StoreAxis(rri, {common::RRIAxisAutomatic, common::RRIAxisMin, common::RRIAxisMax}, RRIScaleMin,
+              RRIScaleMax);
+    StoreAxis(bp, {common::BPAxisAutomatic, common::BPAxisMin, common::BPAxisMax}, BPScaleMin,
+              BPScaleMax);
     return YScaleResult::Stored;
 }
 

@@ -20,9 +20,9 @@ enum class YScaleResult { Stored, RRIInverted, BPInverted };
 
 inline constexpr const char* YScaleInvertedMessage = "Invalid Y SCALE entry!   (max<min)";
 
-// Stores the RRI axis, then the blood-pressure axis (common slots 8, 3, 4
-// and 102, 100, 101 and the scale globals). An inverted pair stops there and
-// leaves that axis's limits as they were.
+// Stores the RRI and the blood-pressure axis (common slots 8, 3, 4 and 102,
+// 100, 101 and the scale globals), the limits as whole numbers. An inverted
+// pair, RRI's first, is refused and neither axis is stored.
 YScaleResult ApplyYScale(const YScaleInput& in);
 
 // The time segment length: 1..10000 s.

@@ -92,9 +92,21 @@ TEST_F(MainDialogsTest, YScaleRefusesInvertedLimitsAndRetries)
     EXPECT_DOUBLE_EQ(RRIScaleMin, 500);
 }
 
-TEST_F(MainDialogsTest, YScaleStoresRRIBeforeCheckingPressure)
+TEST_F(MainDialogsTest, YScaleStoresNeitherAxisUntilBothAreInOrder)
 {
     TYscDlgForm d;
+    tp.dialogs.Then([&](QDialog& dlg) {
+        d.CheckYAuto->setChecked(true);
+        d.BPminEdit->setText("150");
+        d.BPmaxEdit->setText("100");
+        return PressOk(dlg);
+    });
+    tp.dialogs.Then([&](QDialog&) { return int(QDialog::Rejected); });
+    // Cancel after the pressure axis was refused: the RRI axis as before.
+    EXPECT_FALSE(RunYScaleDialog(d));
+    EXPECT_EQ(CommonSettings[common::RRIAxisAutomatic], 0);
+    EXPECT_DOUBLE_EQ(RRIScaleMax, 1200);
+
     tp.dialogs.Then([&](QDialog& dlg) {
         d.CheckYAuto->setChecked(true);
         d.BPminEdit->setText("150");

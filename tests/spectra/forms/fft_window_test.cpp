@@ -612,7 +612,7 @@ namespace
 
 // What the FFT window draws is the FFT analysis component's power spectrum
 // of the selection, calibrated into a density, bit for bit: for every
-// window function chosen in the combo box, both channels, both editions.
+// window function chosen in the FFT menu, both channels, both editions.
 TEST_F(FFTWindow, ItsLinesAreTheFftAnalysisComponentsPowerLines)
 {
     for (const char flavour : {'c', 'h'}) {
@@ -622,12 +622,15 @@ TEST_F(FFTWindow, ItsLinesAreTheFftAnalysisComponentsPowerLines)
         TFFTAnForm* win = OpenWithButton<TFFTAnForm>(FFTButton);
         ASSERT_NE(win, nullptr);
         const SpectralInput in = SpectralInputOf(CurrentWindowInputs().analysis, 1);
-        QTest::keyClick(win->ComboBox1, Qt::Key_Home);
         for (int window = 0; window < FftWindowCount; ++window) {
             SCOPED_TRACE(window);
-            if (window > 0)
-                QTest::keyClick(win->ComboBox1, Qt::Key_Down);
+            // The window function chosen in the FFT menu.
+            const QString item = QString::fromLatin1(window < 7 ? "W%1" : "w%1").arg(window);
+            QAction* choose = win->action(item);
+            ASSERT_NE(choose, nullptr) << item.toStdString();
+            choose->trigger();
             ASSERT_EQ(win->result().FFTWindowIndex, window);
+            ASSERT_EQ(win->ComboBox1->currentIndex(), window);
             const FftResult& r = win->result();
             ASSERT_TRUE(r.Computable);
             test::FftComponentLines component(r.FFTPoints, r.FFTSampleTime, window);
