@@ -10,9 +10,9 @@
 # The breaches the build refuses (a record indexed by a number, a cast, a
 # named constant, a slot's index or the other record's slot; a slot given a
 # new number or made from values, a record made from values; a window
-# calling Load() or Store() on its choices) are planted into a copy of a
-# window's source compiled as the build compiles it: the compiler must
-# refuse each, naming the planted line.
+# calling Load() or Store() on its choices) are planted together below a
+# window's includes, compiled once as the build compiles the window: the
+# compiler must refuse each, naming the planted line.
 #   check_shape_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$(realpath "$1")
@@ -104,29 +104,26 @@ sys.exit("not in the build's compile commands: " + source)
 PY
 }
 
-# Appends text to a copy of a source, which must then not compile, the
-# compiler naming the planted line (the last one holding needle).
+# The breaches the build refuses go below the includes of a window's
+# source, without its body: what the window sees, no more to compile. A copy
+# with a named slot compiles, so that what the compiler refuses is the
+# breach; the breaches go into one copy together, each in a function or
+# class of its own, and the compiler must refuse each, naming its line (the
+# last one holding its needle).
 window=src/plots/forms/TScatForm.cpp
 mkdir -p "$work/compile"
+grep -E '^[[:space:]]*#[[:space:]]*include' "$source_dir/$window" >"$work/compile/includes"
+copy=$work/compile/Planted.cpp
+cp "$work/compile/includes" "$copy"
+whats=() lines=()
 refused() {
   local what=$1 text=$2 needle=$3
-  local copy=$work/compile/Planted.cpp line
-  cp "$source_dir/$window" "$copy"
   printf '%s\n' "$text" >>"$copy"
-  line=$(grep -nF -- "$needle" "$copy" | tail -1 | cut -d: -f1)
-  if compile_copy "$window" "$copy" >"$work/out" 2>&1; then
-    fail "$what: the build accepts it"
-  fi
-  # A slot made from values fails in its constructor, run while compiling:
-  # GCC names the planted line as where that run began.
-  grep -qE "Planted\.cpp:$line:[0-9]+:( error|   in .constexpr. expansion)" "$work/out" ||
-    fail "$what: the error does not name line $line: $(head -c 3000 "$work/out")"
-  echo "ok: $what"
+  whats+=("$what")
+  lines+=("$(grep -nF -- "$needle" "$copy" | tail -1 | cut -d: -f1)")
 }
 
-# The copy compiles with a named slot: what the compiler refuses below is the
-# breach, not the copy.
-cp "$source_dir/$window" "$work/compile/Allowed.cpp"
+cp "$work/compile/includes" "$work/compile/Allowed.cpp"
 printf '%s\n' 'namespace qen { int64_t PlantedNamed() { return CommonSettings[common::SegmentLength]; } }' \
   >>"$work/compile/Allowed.cpp"
 compile_copy "$window" "$work/compile/Allowed.cpp" >"$work/out" 2>&1 ||
@@ -161,8 +158,19 @@ refused "a common slot indexing a display profile" \
   'namespace qen { int64_t PlantedOther(int d) { return DesktopSettings[size_t(d)][common::SegmentLength]; } }' \
   '[common::SegmentLength]'
 refused "a window loading its choices" \
-  "$(printf 'namespace qen {\nstruct PlantedWindow : TScatForm {\n    void Reload() { choices().Load(); }\n};\n}')" \
+  "$(printf 'namespace qen {\nstruct PlantedLoader : TScatForm {\n    void Reload() { choices().Load(); }\n};\n}')" \
   'choices().Load()'
 refused "a window storing its choices" \
-  "$(printf 'namespace qen {\nstruct PlantedWindow : TScatForm {\n    void Keep() { choices().Store(); }\n};\n}')" \
+  "$(printf 'namespace qen {\nstruct PlantedKeeper : TScatForm {\n    void Keep() { choices().Store(); }\n};\n}')" \
   'choices().Store()'
+
+if compile_copy "$window" "$copy" >"$work/out" 2>&1; then
+  fail "the build accepts every breach: ${whats[*]}"
+fi
+for i in "${!whats[@]}"; do
+  # A slot made from values fails in its constructor, run while compiling:
+  # GCC names the planted line as where that run began.
+  grep -qE "Planted\.cpp:${lines[$i]}:[0-9]+:( error|   in .constexpr. expansion)" "$work/out" ||
+    fail "${whats[$i]}: the error does not name line ${lines[$i]}: $(head -c 3000 "$work/out")"
+  echo "ok: ${whats[$i]}"
+done
