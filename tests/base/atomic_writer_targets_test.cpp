@@ -1,4 +1,4 @@
-// ctest-labels: foundation reliability data-fixes faithful own-files noqt
+// ctest-labels: foundation reliability data-fixes faithful own-files keep-access noqt
 // What the one writer of the program's files does to its target: a
 // write-protected file is refused and kept (by its mode bits too, which
 // root's writes do not meet), every name a file may have saves, a replaced
@@ -14,16 +14,15 @@
 #include <string>
 #include <vector>
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/FileIO.h"
+#include "support/FileOwners.h"
 #include "support/TestEnv.h"
 
 namespace qen
@@ -111,31 +110,9 @@ TEST(AtomicWriterTargets, EveryNameAFileMayHaveSaves)
     EXPECT_TRUE(FolderNames(dir.path()).empty());
 }
 
-struct Owner {
-    uid_t uid;
-    gid_t gid;
-    unsigned mode;
-};
-
-Owner OwnerOf(const std::string& file)
-{
-    struct stat st {
-    };
-    ::lstat(file.c_str(), &st);
-    return {st.st_uid, st.st_gid, st.st_mode & 07777};
-}
-
-bool operator==(const Owner& a, const Owner& b)
-{
-    return a.uid == b.uid && a.gid == b.gid && a.mode == b.mode;
-}
-
-std::ostream& operator<<(std::ostream& os, const Owner& o)
-{
-    return os << o.uid << ":" << o.gid << " " << std::oct << o.mode << std::dec;
-}
-
-constexpr uid_t Nobody = 65534;
+using test::Nobody;
+using test::Owner;
+using test::OwnerOf;
 
 TEST(AtomicWriterTargets, AsRootAFileOfAnotherUserKeepsItsOwnerGroupAndMode)
 {
@@ -188,36 +165,19 @@ TEST(AtomicWriterTargets, WhereTheOwnerCannotBeKeptTheOwnerKeepsAccessOrTheSaveI
         {"through the group, the owner inside it", {0, 0, 0660}, true, {Nobody, 0, 0660}},
         {"the owner only reads, and keeps that", {0, 0, 0460}, true, {Nobody, 0, 0460}},
     };
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
     std::vector<std::string> targets;
     for (const Case& c : cases) {
         targets.push_back(dir.write(std::string(c.what) + ".txt", "old\r\n"));
         ASSERT_EQ(::chown(targets.back().c_str(), c.before.uid, c.before.gid), 0);
         ASSERT_EQ(::chmod(targets.back().c_str(), c.before.mode), 0);
     }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const gid_t groups[] = {0};
-        if (::setgroups(1, groups) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
-            ::_exit(2);
-        for (const std::string& t : targets) {
-            const std::string answer = WriteFileAtomic(t, "new\r\n").message + "\n";
-            if (::write(pipeFds[1], answer.data(), answer.size()) < 0)
-                ::_exit(3);
-        }
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string answers;
-    char buf[4096];
-    for (ssize_t got; (got = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
-        answers.append(buf, static_cast<size_t>(got));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::istringstream lines(answers);
+    // nobody, in root's group besides its own.
+    std::istringstream lines(test::AsUser(Nobody, Nobody, {0}, [&] {
+        std::string answers;
+        for (const std::string& t : targets)
+            answers += WriteFileAtomic(t, "new\r\n").message + "\n";
+        return answers;
+    }));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
