@@ -11,9 +11,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <acl/libacl.h>
 
 namespace qen
 {
@@ -91,24 +95,56 @@ bool OwnerKeepsAccess(const struct stat& old, gid_t group)
     return (had & ~left) == 0;
 }
 
+// Whether the members of a replaced file's group keep what they may do
+// once the file is of another group: they are left with the others'
+// permissions, and the new group's members get the group's, so the two must
+// be alike.
+bool GroupKeepsAccess(const struct stat& old)
+{
+    return ((old.st_mode >> 3) & 06) == (old.st_mode & 06);
+}
+
+// Whether a link may be followed where the system protects the links of
+// folders that everyone may write and only an entry's owner may empty (the
+// sticky bit, as in /tmp): there another user's link may point anywhere, so
+// the system follows one only for its maker or the folder's owner. The
+// system need not be set to protect them; the writer always does.
+bool MayFollow(const fs::path& link, const struct stat& st)
+{
+    if (st.st_uid == ::geteuid())
+        return true;
+    const fs::path parent = link.parent_path();
+    struct stat folder {
+    };
+    if (::stat(parent.empty() ? "." : parent.c_str(), &folder) != 0)
+        return true;
+    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || folder.st_uid == st.st_uid;
+}
+
 // The file a name stands for: a symbolic link is followed to the file it
 // points to (which need not exist yet), so that writing it replaces that
-// file, not the link. ELOOP in err for a chain of links without end.
-fs::path WrittenPath(const std::string& name, int& err)
+// file, not the link.
+FileStatus WrittenPath(const std::string& name, fs::path& written)
 {
     fs::path p = name;
-    std::error_code ec;
-    for (int hops = 0; fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
-        if (hops == 40) {
-            err = ELOOP;
-            return name;
-        }
+    for (int hops = 0;; ++hops) {
+        struct stat link {
+        };
+        if (::lstat(p.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            break;
+        if (hops == 40)
+            return FileStatus::Failure("Cannot create the file " + name + Reason(ELOOP));
+        if (!MayFollow(p, link))
+            return FileStatus::Failure(ForeignLinkText(name));
+        std::error_code ec;
         const fs::path to = fs::read_symlink(p, ec);
         if (ec)
             break;
         p = to.is_absolute() ? to : p.parent_path() / to;
     }
-    return p.lexically_normal();
+    written = p.lexically_normal();
+    return {};
 }
 
 // Whether the user may write an existing file: the system must allow it,
@@ -148,6 +184,29 @@ std::string NotRegularText(const std::string& name)
 std::string OwnerNotKeptText(const std::string& name)
 {
     return "Existing file " + name + " belongs to another user, who would lose access to it.";
+}
+
+std::string GroupNotKeptText(const std::string& name)
+{
+    return "Existing file " + name +
+           " belongs to a group that the saved file cannot keep, which would change who may "
+           "read or write it.";
+}
+
+std::string NotKeptText(const std::string& name, const std::string& what)
+{
+    return "Cannot keep the " + what + " of the existing file " + name;
+}
+
+std::string ForeignLinkText(const std::string& name)
+{
+    return "Existing file " + name +
+           " is a link that another user made in a folder open to all; it is not followed.";
+}
+
+std::string FolderNotWritableText(const std::string& name, const std::string& folder)
+{
+    return "Cannot save the file " + name + ": the folder " + folder + " is not writable.";
 }
 
 void RemoveStaleTemporaries(const std::string& folder)
@@ -322,12 +381,90 @@ void AtomicTextWriter::Discard()
 namespace
 {
 
-// Makes a new temporary what the file it replaces is (or, for a new file,
-// what the system made it), before a byte is written: the owner and group
-// now, the permissions at the commit; until then only the user may read it.
+// Reads what get (a call of the *xattr family with a buffer and its size)
+// gives, however much it has grown since its size was asked; errno tells
+// why not.
+template <class Get> bool ReadAttribute(Get get, std::string& value)
+{
+    for (;;) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(static_cast<size_t>(size));
+        const ssize_t got = get(value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// The new file gets the access control list of the file it replaces: its
+// named users and groups, and the group's own permissions, of which the
+// mode shows only the limit (the mask). A list the folder hands down is
+// replaced by the file's too. A file system without the lists has none.
+FileStatus KeepAccessList(const std::string& from, int fd, const std::string& target)
+{
+    acl_t old = ::acl_get_file(from.c_str(), ACL_TYPE_ACCESS);
+    if (!old)
+        return errno == ENOTSUP || errno == ENOSYS
+                   ? FileStatus{}
+                   : FileStatus::Failure(NotKeptText(target, "access control list") +
+                                         Reason(errno));
+    bool set = ::acl_equiv_mode(old, nullptr) == 1;
+    if (!set) {
+        if (acl_t made = ::acl_get_fd(fd)) {
+            set = ::acl_equiv_mode(made, nullptr) == 1;
+            ::acl_free(made);
+        }
+    }
+    const int err = set && ::acl_set_fd(fd, old) != 0 ? errno : 0;
+    ::acl_free(old);
+    if (err != 0)
+        return FileStatus::Failure(NotKeptText(target, "access control list") + Reason(err));
+    return {};
+}
+
+// The new file gets every extended attribute of the file it replaces (the
+// access list is kept above); one it already has alike, as a security label
+// the system gives every file there, is left as it is.
+FileStatus KeepAttributes(const std::string& from, int fd, const std::string& target)
+{
+    const char* path = from.c_str();
+    std::string names;
+    if (!ReadAttribute([&](char* to, size_t n) { return ::llistxattr(path, to, n); }, names))
+        return errno == ENOTSUP ? FileStatus{}
+                                : FileStatus::Failure(NotKeptText(target, "extended attributes") +
+                                                      Reason(errno));
+    for (size_t at = 0; at < names.size();) {
+        const std::string name = names.c_str() + at;
+        at += name.size() + 1;
+        if (name.starts_with("system.posix_acl_"))
+            continue;
+        const char* key = name.c_str();
+        std::string value, made;
+        const bool kept =
+            ReadAttribute([&](char* to, size_t n) { return ::lgetxattr(path, key, to, n); },
+                          value) &&
+            ((ReadAttribute([&](char* to, size_t n) { return ::fgetxattr(fd, key, to, n); },
+                            made) &&
+              made == value) ||
+             ::fsetxattr(fd, key, value.data(), value.size(), 0) == 0);
+        if (!kept)
+            return FileStatus::Failure(NotKeptText(target, "attribute " + name) + Reason(errno));
+    }
+    return {};
+}
+
+// Makes a new temporary what the file it replaces (from) is, or, for a new
+// file, what the system made it, before a byte is written: the owner, group,
+// access list and attributes now, the permissions at the commit; until then
+// only the user may read it (the mode limits an access list's entries too).
 // A lock on it tells the cleaning of stale temporaries that it is in use.
-FileStatus PrepareTemporary(int fd, const struct stat* old, const std::string& target,
-                            unsigned& mode)
+FileStatus PrepareTemporary(int fd, const struct stat* old, const std::string& from,
+                            const std::string& target, unsigned& mode)
 {
     struct stat made {
     };
@@ -336,20 +473,38 @@ FileStatus PrepareTemporary(int fd, const struct stat* old, const std::string& t
     mode = (old ? old->st_mode : made.st_mode) & 07777;
     static_cast<void>(::fchmod(fd, S_IRUSR | S_IWUSR)); // a file system without modes
     static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB));
-    if (!old || (made.st_uid == old->st_uid && made.st_gid == old->st_gid) ||
-        ::fchown(fd, old->st_uid, old->st_gid) == 0)
+    if (!old)
         return {};
-    // The owner is not the user's to give (root's is); the group may be.
-    // The file becomes the user's, which it may only where its owner keeps
-    // the access they had through the group's or the others' permissions.
-    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old->st_gid));
-    if (made.st_uid == old->st_uid)
-        return {};
-    if (::fstat(fd, &made) != 0)
-        return FileStatus::Failure("Cannot create the file " + target + Reason(errno));
-    if (!OwnerKeepsAccess(*old, made.st_gid))
-        return FileStatus::Failure(OwnerNotKeptText(target));
-    return {};
+    if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
+        ::fchown(fd, old->st_uid, old->st_gid) != 0) {
+        // The owner is not the user's to give (root's is); the group may be.
+        // The file becomes the user's, which it may only where its owner
+        // keeps the access they had through the group's or the others'
+        // permissions, and of the user's group only where that changes
+        // nothing for the members of either group.
+        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old->st_gid));
+        if (::fstat(fd, &made) != 0)
+            return FileStatus::Failure("Cannot create the file " + target + Reason(errno));
+        if (made.st_uid != old->st_uid && !OwnerKeepsAccess(*old, made.st_gid))
+            return FileStatus::Failure(OwnerNotKeptText(target));
+        if (made.st_gid != old->st_gid && !GroupKeepsAccess(*old))
+            return FileStatus::Failure(GroupNotKeptText(target));
+    }
+    FileStatus st = KeepAccessList(from, fd, target);
+    if (st.ok)
+        st = KeepAttributes(from, fd, target);
+    // The list given grants nothing before the commit sets the mode.
+    static_cast<void>(::fchmod(fd, S_IRUSR | S_IWUSR));
+    return st;
+}
+
+// Why a temporary could not be made beside target in folder: a folder the
+// user may not write is named, not the file.
+FileStatus NotCreated(const std::string& target, const std::string& folder, int err)
+{
+    if (err == EACCES || err == EPERM)
+        return FileStatus::Failure(FolderNotWritableText(target, folder.empty() ? "." : folder));
+    return FileStatus::Failure("Cannot create the file " + target + Reason(err));
 }
 
 } // namespace
@@ -363,9 +518,9 @@ FileStatus AtomicTextWriter::Open(const std::string& target, Temporary kind)
     error_ = 0;
     // The file a link points to is written, beside itself, and keeps what it
     // is.
-    const fs::path written = WrittenPath(target, error_);
-    if (error_ != 0)
-        return FileStatus::Failure("Cannot create the file " + target + Reason(error_));
+    fs::path written;
+    if (FileStatus st = WrittenPath(target, written); !st.ok)
+        return st;
     path_ = written.string();
     folder_ = written.parent_path().string();
     struct stat old {
@@ -386,7 +541,7 @@ FileStatus AtomicTextWriter::Open(const std::string& target, Temporary kind)
         fd = ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         // Not every file system has unnamed files; those get a named one.
         if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return FileStatus::Failure("Cannot create the file " + target + Reason(errno));
+            return NotCreated(target, folder_, errno);
     }
     for (int attempt = 0; fd < 0 && attempt < 20; ++attempt) {
         temp_ = JoinPath(folder_, TemporaryName(RandomNumber()));
@@ -400,8 +555,8 @@ FileStatus AtomicTextWriter::Open(const std::string& target, Temporary kind)
         }
     }
     if (fd < 0)
-        return FileStatus::Failure("Cannot create the file " + target + Reason(error_));
-    FileStatus st = PrepareTemporary(fd, replaces ? &old : nullptr, target, mode_);
+        return NotCreated(target, folder_, error_);
+    FileStatus st = PrepareTemporary(fd, replaces ? &old : nullptr, path_, target, mode_);
     if (st.ok) {
         file_ = ::fdopen(fd, "wb");
         if (!file_)

@@ -27,11 +27,19 @@ FileStatus ReadTextFile(const std::string& name, std::string& text);
 // Writes text to a temporary file beside name, puts it on the disk and
 // renames it over name, so that name is either untouched or complete. Every
 // file the program writes is written so. A file written again keeps its
-// permissions, owner and group (where the system lets the user give them);
-// a name that is a symbolic link writes the file it points to. Refused, and
-// left as they are: a write-protected file (NotWritableText), a name that
-// is not a regular file (NotRegularText) and a file of another user whose
-// owner cannot be kept and who would lose access to it (OwnerNotKeptText).
+// permissions, owner and group (where the system lets the user give them),
+// its access control list and extended attributes; a name that is a
+// symbolic link writes the file it points to. Refused, and left as they
+// are: a write-protected file (NotWritableText), a name that is not a
+// regular file (NotRegularText), a file of another user whose owner cannot
+// be kept and who would lose access to it (OwnerNotKeptText), a file whose
+// group cannot be kept and whose members would gain or lose access
+// (GroupNotKeptText), a file whose access list or an attribute the system
+// will not give the new file (NotKeptText), and a link that another user
+// made in a folder everyone may write and only its owner may empty, which
+// the system follows for its maker and the folder's owner only
+// (ForeignLinkText). A folder the user may not write is named
+// (FolderNotWritableText).
 FileStatus WriteFileAtomic(const std::string& name, std::string_view text);
 
 // The refusal of a write over a file the user may not write (by its mode
@@ -41,6 +49,15 @@ std::string NotWritableText(const std::string& name);
 std::string NotRegularText(const std::string& name);
 // The refusal of a write that would take a file from its owner.
 std::string OwnerNotKeptText(const std::string& name);
+// The refusal of a write that would change what a file's group may do.
+std::string GroupNotKeptText(const std::string& name);
+// The start of the refusal of a write that cannot carry what (an attribute,
+// the access list) over to the new file; the system's reason follows.
+std::string NotKeptText(const std::string& name, const std::string& what);
+// The refusal of a write through another user's link in a shared folder.
+std::string ForeignLinkText(const std::string& name);
+// The refusal of a write into a folder the user may not write.
+std::string FolderNotWritableText(const std::string& name, const std::string& folder);
 
 // A writer holds its file unnamed until the commit where the file system
 // offers that (O_TMPFILE), so that a crash leaves nothing behind; elsewhere,

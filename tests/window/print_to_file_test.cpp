@@ -3,8 +3,6 @@
 // printer set-up, whose confirmation of an existing file is the only
 // question the print asks, and the print preview, whose failed print says
 // that the print failed and why.
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -180,7 +178,9 @@ TEST_F(PrintToFile, AFailedPrintFromThePreviewSaysThePrintFailedAndWhy)
                          0),
               0u)
         << text;
-    EXPECT_NE(text.find(root ? NotWritableText(target) : std::strerror(EACCES)), std::string::npos)
+    EXPECT_NE(text.find(root ? NotWritableText(target)
+                             : FolderNotWritableText(target, (dir.path() / "locked").string())),
+              std::string::npos)
         << text;
     EXPECT_EQ(test::ReadWholeFile(target), "an earlier report");
 }
