@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -63,41 +65,76 @@ class PrintError : public ReportError
     using ReportError::ReportError;
 };
 
-// The file the last report was printed to. A report printed to a file after
-// it proposes a file of its own title beside it, so that it never takes
-// over the name of the one before; a name chosen in the printer set-up since
-// is kept.
-QString& LastReportFile()
+// Where a report printed to a file goes. A file the user chose and confirmed
+// in a print dialog is the one the next report is written to, whichever
+// window prints, without asking again. A file the program named (proposed,
+// or written to) is followed by a file of the next report's own title in the
+// same folder, so that a report never takes over the name of the one before;
+// replacing that one is asked first. A name the program did not set is the
+// user's and is kept.
+struct ReportFiles {
+    QString chosen; // confirmed in a print dialog, no report written to it yet
+    QString ours;   // proposed or written by the program
+};
+
+ReportFiles& Files()
 {
-    static QString file;
-    return file;
+    static ReportFiles files;
+    return files;
 }
 
-// The file the program proposed last. Only that one may be replaced without
-// the user having said so: a file the user chose in a print dialog was
-// confirmed there.
-QString& ProposedReportFile()
+bool PrintsToFile(const QPrinter& printer)
 {
-    static QString file;
-    return file;
+    return printer.outputFormat() == QPrinter::PdfFormat;
 }
 
-void ProposeReportFile(const ReportForm& form, QPrinter& printer)
+// Puts a file of the report's title on the printer when its file is one the
+// program named. True when it did: the file is then the program's proposal,
+// not the user's choice.
+bool ProposeReportFile(const ReportForm& form, QPrinter& printer)
 {
     const QString current = printer.outputFileName();
-    if (printer.outputFormat() != QPrinter::PdfFormat || current.isEmpty() ||
-        current != LastReportFile())
-        return;
+    if (!PrintsToFile(printer) || current.isEmpty() || current == Files().chosen ||
+        current != Files().ours)
+        return false;
     QString name = form.caption.isEmpty() ? QStringLiteral("report") : form.caption;
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    ProposedReportFile() = QFileInfo(current).dir().filePath(name + QStringLiteral(".pdf"));
-    printer.setOutputFileName(ProposedReportFile());
+    Files().ours = QFileInfo(current).dir().filePath(name + QStringLiteral(".pdf"));
+    printer.setOutputFileName(Files().ours);
+    return true;
 }
 
 void RememberReportFile(const QPrinter& printer)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat)
-        LastReportFile() = printer.outputFileName();
+    if (!PrintsToFile(printer))
+        return;
+    Files().ours = printer.outputFileName();
+    Files().chosen.clear();
+}
+
+// The reports' print dialog on ReportPrinter(), through dialogRunner(): the
+// printer or a PDF file, nothing more. The paper and orientation are the
+// form's, and the reports honour no copies, colour mode, page range or duplex,
+// so neither the printer's properties (paper, orientation, margins) nor the
+// options part is offered. True when confirmed; a file confirmed here is
+// written by the next report.
+bool RunReportPrintDialog(QWidget* parent, const QString& title)
+{
+    QPrinter& printer = ReportPrinter();
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(title);
+    // Without PrintShowPageSize the properties button is hidden.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    // Qt's options button ("Options >>", copies, colour, pages, duplex) has
+    // no name; it is the button box's one button of the reset role.
+    if (auto* box = dialog.findChild<QDialogButtonBox*>())
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QDialogButtonBox::ResetRole)
+                b->hide();
+    if (dialogRunner().Run(dialog) != QDialog::Accepted)
+        return false;
+    Files().chosen = PrintsToFile(printer) ? printer.outputFileName() : QString();
+    return true;
 }
 
 } // namespace
@@ -212,14 +249,19 @@ void FitPreviewToScreen(QPrintPreviewDialog& dialog, const QPrinter& printer)
 // page set-up, which the next page drawn would undo. Qt's preview gives
 // these actions no names; the program loads no translation of Qt, so their
 // English texts find them (printer_setup_test fails should that change).
-void HidePaperChoices(QPrintPreviewDialog& dialog)
+// The preview's Print action, or null.
+QAction* HidePaperChoices(QPrintPreviewDialog& dialog)
 {
+    QAction* print = nullptr;
     for (QAction* a : dialog.findChildren<QAction*>()) {
         const QString t = a->text();
         if (t == QLatin1String("Portrait") || t == QLatin1String("Landscape") ||
             t == QLatin1String("Page setup"))
             a->setVisible(false);
+        else if (t == QLatin1String("Print"))
+            print = a;
     }
+    return print;
 }
 
 } // namespace
@@ -235,7 +277,7 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
     dialog.setWindowTitle(form.caption);
     dialog.setWindowModality(Qt::ApplicationModal);
     FitPreviewToScreen(dialog, printer);
-    HidePaperChoices(dialog);
+    QAction* print = HidePaperChoices(dialog);
     QString failure;
     bool printing = false; // the failure is the print's, not the pages' on screen
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
@@ -255,7 +297,7 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
             }
             return;
         }
-        // The preview's own print button may have changed the paper.
+        // The form's paper, whatever the printer was set to.
         PrepareReportDevice(form, *target);
         QPainter painter;
         if (!painter.begin(target)) {
@@ -280,6 +322,19 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
             QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
         }
     });
+    if (print) {
+        // Qt's Print runs a print dialog of its own, which offers the paper
+        // and the options the report ignores: the reports' one instead.
+        print->disconnect(&dialog);
+        QObject::connect(print, &QAction::triggered, &dialog, [&dialog, &failure] {
+            if (!RunReportPrintDialog(&dialog, QStringLiteral("Print")))
+                return;
+            if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
+                view->print();
+            if (failure.isEmpty())
+                dialog.accept();
+        });
+    }
     const bool printed = dialogRunner().Run(dialog) == QDialog::Accepted;
     if (!failure.isEmpty() && printing)
         throw PrintError(failure.toStdString());
@@ -291,12 +346,7 @@ void PreviewReport(const ReportForm& form, QWidget* parent)
 
 bool PrinterSetup(QWidget* parent)
 {
-    QPrintDialog dialog(&ReportPrinter(), parent);
-    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-    // Printer or file only: the paper is the report form's (A4 or Letter,
-    // portrait), so its size and orientation are not offered.
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
-    return dialogRunner().Run(dialog) == QDialog::Accepted;
+    return RunReportPrintDialog(parent, QStringLiteral("Printer Setup"));
 }
 
 namespace
@@ -329,10 +379,7 @@ bool PrintReportCommand(const ReportBuilder& build)
     if (!form)
         return false;
     QPrinter& printer = ReportPrinter();
-    ProposeReportFile(*form, printer);
-    if (printer.outputFormat() == QPrinter::PdfFormat &&
-        printer.outputFileName() == ProposedReportFile() &&
-        QFileInfo::exists(printer.outputFileName()) &&
+    if (ProposeReportFile(*form, printer) && QFileInfo::exists(printer.outputFileName()) &&
         prompts().Confirm(QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
                               .arg(QDir::toNativeSeparators(printer.outputFileName()))) !=
             MsgResult::Yes)

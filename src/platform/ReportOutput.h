@@ -37,13 +37,16 @@ void PrintReport(const ReportForm& form, QPrinter& printer,
 
 // Shows the form in the modal print preview (through dialogRunner()), opened
 // at a readable size with the page fitting its width, on the form's paper
-// (no orientation or page set-up offered). Its print button
-// prints on ReportPrinter(). Throws ReportError when a page could not be
-// drawn or the print failed.
+// (no orientation or page set-up offered). Its print button runs the print
+// dialog of PrinterSetup() (titled "Print") and prints on ReportPrinter().
+// Throws ReportError when a page could not be drawn or the print failed.
 void PreviewReport(const ReportForm& form, QWidget* parent = nullptr);
 
-// The printer set-up dialog for ReportPrinter(): the printer or a PDF file,
-// not the paper, which is the form's. True when confirmed.
+// The printer set-up dialog for ReportPrinter() (through dialogRunner()):
+// the printer or a PDF file only. Not the paper, which is the form's, nor
+// copies, colour mode, page range or duplex, which a report does not follow.
+// True when confirmed; a file confirmed here is the one the next report is
+// printed to, from whichever window, without asking again.
 bool PrinterSetup(QWidget* parent = nullptr);
 
 // Holds a report's busy flag while it lives, and clears it again however the
@@ -73,8 +76,8 @@ using ReportBuilder = std::function<ReportForm()>;
 // True when the report was printed. Printed to a file, a report after another
 // proposes its own title as the file name (in the same folder), here and in
 // the preview's print dialog; an existing file of that name is replaced only
-// when the user says so. A file the user chose in the printer set-up was
-// confirmed there and is not asked about again.
+// when the user says so. A file the user chose in a print dialog was
+// confirmed there: the next report is written to it without asking again.
 bool PrintReportCommand(const ReportBuilder& build);
 
 // The preview command of a window: does nothing while `busy` is set;

@@ -1,34 +1,28 @@
-// ctest-labels: report statistics-window own-files
+// ctest-labels: report statistics-window own-files print-offers
 // A report printed to a file through the real print dialogs of a window: the
 // printer set-up, whose confirmation of an existing file is the only
-// question the print asks, and the print preview, whose failed print says
-// that the print failed and why.
+// question about it, the file confirmed there being the next one written
+// from any window, and the print preview, whose failed print says that the
+// print failed and why.
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QLineEdit>
-#include <QMessageBox>
+#include <QDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-#include <QToolBar>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "base/FileIO.h"
+#include "mainwindow/TMainForm.h"
 #include "platform/ReportOutput.h"
 #include "statistics/forms/TStatForm.h"
 #include "support/PdfTools.h"
+#include "support/PrintDialogs.h"
 #include "support/WindowTestFixture.h"
 
 using namespace qen;
@@ -37,101 +31,106 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// Waits (up to five seconds) for a modal dialog of type D, one that a
-// dialog opens with its own exec, and hands it to act.
-template <class D> void WhenShown(std::function<void(D&)> act, int tries = 500)
+// The title a PDF was written with: the report's caption.
+std::string PdfTitle(const std::string& pdf)
 {
-    if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-        act(*d);
-        return;
-    }
-    if (tries > 0)
-        QTimer::singleShot(10, [act, tries] { WhenShown<D>(act, tries - 1); });
-}
-
-// Clicks a button of a dialog where the user sees it.
-void Press(QAbstractButton* b)
-{
-    ASSERT_NE(b, nullptr);
-    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-}
-
-// Answers the print dialog's question whether to replace the file with Yes,
-// keeping its text.
-void ConfirmReplacing(QString& question)
-{
-    WhenShown<QMessageBox>([&question](QMessageBox& box) {
-        question = box.text();
-        Press(box.button(QMessageBox::Yes));
-    });
+    const QString info = test::RunTool(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+    return QRegularExpression(QStringLiteral("^Title:\\s*(.*)$"),
+                              QRegularExpression::MultilineOption)
+        .match(info)
+        .captured(1)
+        .trimmed()
+        .toStdString();
 }
 
 class PrintToFile : public test::WindowTest
 {
   protected:
-    TStatForm* OpenStatistics()
-    {
-        LoadFixture();
-        return OpenWithButton<TStatForm>(1);
-    }
+    TStatForm* OpenStatistics() { return OpenWithButton<TStatForm>(1); }
     std::vector<platform::ScriptedPrompts::Record> Shown() const { return tp.prompts.shown; }
+
+    // Printer Setup from window w: the user picks printing to file, names it
+    // and confirms. What Qt's dialog asked about replacing it (or nothing).
+    QString ChooseInPrinterSetup(TAnalysisWindow* w, const std::string& file)
+    {
+        QString question;
+        tp.dialogs.Then([&](QDialog& d) {
+            EXPECT_NE(qobject_cast<QPrintDialog*>(&d), nullptr);
+            d.show();
+            const int result = test::ChooseFileToPrint(d, QString::fromStdString(file), question);
+            d.hide();
+            return result;
+        });
+        w->action(QStringLiteral("FilePrintSetupItem"))->trigger();
+        Settle();
+        EXPECT_EQ(platform::ReportPrinter().outputFileName().toStdString(), file);
+        return question;
+    }
 };
 
 } // namespace
 
-TEST_F(PrintToFile, AFileConfirmedInThePrinterSetUpIsPrintedWithoutAskingAgain)
+TEST_F(PrintToFile, AFileConfirmedInThePrinterSetUpIsTheNextOneWrittenFromAnyWindowAskedOnce)
 {
-    TStatForm* w = OpenStatistics();
-    ASSERT_NE(w, nullptr);
-    const std::string chosen = dir.write("chosen.pdf", "an earlier report");
-    QString question;
-    tp.dialogs.Then([&](QDialog& d) {
-        EXPECT_NE(qobject_cast<QPrintDialog*>(&d), nullptr);
-        d.show();
-        // The user picks printing to a file, names the file and confirms.
-        auto* printers = d.findChild<QComboBox*>(QStringLiteral("printers"));
-        auto* name = d.findChild<QLineEdit*>(QStringLiteral("filename"));
-        auto* buttons = d.findChild<QDialogButtonBox*>();
-        if (!printers || !name || !buttons) {
-            ADD_FAILURE() << "the printer set-up has no printer list, file name or buttons";
-            return int(QDialog::Rejected);
+    LoadFixture();
+    struct Case {
+        const char* next; // the window that prints after the choice
+        const char* caption;
+    };
+    for (const Case& c : {Case{"statistics", "Statistics"}, Case{"time-view", "Time Diagram"}}) {
+        SCOPED_TRACE(c.next);
+        TStatForm* w = OpenStatistics();
+        ASSERT_NE(w, nullptr);
+        const std::string folder = File(c.next) + "/";
+        fs::create_directories(folder);
+
+        // A report into a file chosen in the printer set-up, the next one into
+        // a file of its own name beside it.
+        EXPECT_TRUE(ChooseInPrinterSetup(w, folder + "first.pdf").isEmpty());
+        Click(w->toolButton(QStringLiteral("sbprint")));
+        Click(w->toolButton(QStringLiteral("sbprint")));
+        EXPECT_TRUE(Shown().empty()) << Shown().front().request.text.toStdString();
+        const std::string chosen = folder + "Statistics.pdf";
+        ASSERT_EQ(PdfTitle(chosen), "Statistics");
+
+        // The user chooses that file in the printer set-up and says Yes to
+        // replacing it there: the next print writes it, from whichever
+        // window, and asks nothing.
+        const QString question = ChooseInPrinterSetup(w, chosen);
+        EXPECT_TRUE(question.contains(QStringLiteral("already exists"))) << question.toStdString();
+        QAbstractButton* print = w->toolButton(QStringLiteral("sbprint"));
+        if (std::string(c.next) == "time-view") {
+            Click(w->windowButton(0));
+            EXPECT_EQ(CurrentWindow(), nullptr);
+            print = form->findChild<QToolButton*>(QStringLiteral("SbPrint"));
         }
-        printers->setFocus();
-        QTest::keyClick(printers, Qt::Key_End);
-        EXPECT_TRUE(name->isEnabled());
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClicks(name, QString::fromStdString(chosen));
-        ConfirmReplacing(question);
-        Press(buttons->button(QDialogButtonBox::Ok));
-        const int result = d.result();
-        d.hide();
-        return result;
-    });
-    w->action(QStringLiteral("FilePrintSetupItem"))->trigger();
-    Settle();
-    EXPECT_TRUE(question.contains(QStringLiteral("already exists"))) << question.toStdString();
-    EXPECT_EQ(platform::ReportPrinter().outputFileName().toStdString(), chosen);
+        Click(print);
+        EXPECT_TRUE(Shown().empty()) << Shown().front().request.text.toStdString();
+        EXPECT_EQ(PdfTitle(chosen), c.caption);
+        const std::string proposed = folder + c.caption + ".pdf";
+        if (proposed != chosen) {
+            EXPECT_FALSE(fs::exists(proposed)) << "written to a file of the report's name";
+        }
 
-    // Print: the file confirmed there is replaced, nothing more is asked.
-    Click(w->toolButton(QStringLiteral("sbprint")));
-    EXPECT_TRUE(Shown().empty()) << Shown().front().request.text.toStdString();
-    EXPECT_EQ(test::ReadWholeFile(chosen).substr(0, 5), "%PDF-");
-
-    // The next report proposes a file of its own title, which the user has
-    // not confirmed: replacing it is asked once.
-    const std::string proposed = File("Statistics.pdf");
-    dir.write("Statistics.pdf", "an earlier report");
-    Click(w->toolButton(QStringLiteral("sbprint")));
-    ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].request.kind, platform::MsgKind::Confirmation);
-    EXPECT_EQ(Shown()[0].request.text.toStdString(),
-              proposed + " already exists.\r\nDo you want to replace it?");
-    EXPECT_EQ(test::ReadWholeFile(proposed).substr(0, 5), "%PDF-");
+        // The print after it proposes the report's own name again; replacing
+        // that file is asked once.
+        dir.write(std::string(c.next) + "/" + c.caption + ".pdf", "an earlier report");
+        tp.prompts.shown.clear();
+        Click(print);
+        EXPECT_EQ(Shown().size(), 1u);
+        for (const auto& shown : Shown()) {
+            EXPECT_EQ(shown.request.kind, platform::MsgKind::Confirmation);
+            EXPECT_EQ(shown.request.text.toStdString(),
+                      proposed + " already exists.\r\nDo you want to replace it?");
+        }
+        EXPECT_EQ(PdfTitle(proposed), c.caption);
+        tp.prompts.shown.clear();
+    }
 }
 
 TEST_F(PrintToFile, AFailedPrintFromThePreviewSaysThePrintFailedAndWhy)
 {
+    LoadFixture();
     TStatForm* w = OpenStatistics();
     ASSERT_NE(w, nullptr);
     // A file the print dialog lets the user choose that the save refuses:
@@ -147,22 +146,19 @@ TEST_F(PrintToFile, AFailedPrintFromThePreviewSaysThePrintFailedAndWhy)
     const test::PrinterToFile printer(QString::fromStdString(target));
     QString question;
     tp.dialogs.Then([&](QDialog& d) {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(&d);
-        EXPECT_NE(preview, nullptr);
+        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&d), nullptr);
         d.show();
-        // The preview's Print button opens the print dialog, which shows the
-        // file set up before: the user confirms it, and replacing it.
-        QToolButton* print = nullptr;
-        for (auto* bar : d.findChildren<QToolBar*>())
-            for (auto* a : bar->actions())
-                if (a->text() == QStringLiteral("Print"))
-                    print = qobject_cast<QToolButton*>(bar->widgetForAction(a));
-        WhenShown<QPrintDialog>([&question](QPrintDialog& pd) {
-            ConfirmReplacing(question);
-            Press(pd.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
-        });
-        Press(print);
+        test::Press(test::PreviewPrintButton(d));
         const int result = d.result();
+        d.hide();
+        return result;
+    });
+    // The preview's Print button opens the print dialog, which shows the
+    // file set up before: the user confirms it, and replacing it.
+    tp.dialogs.Then([&](QDialog& d) {
+        EXPECT_NE(qobject_cast<QPrintDialog*>(&d), nullptr);
+        d.show();
+        const int result = test::ChooseFileToPrint(d, QString::fromStdString(target), question);
         d.hide();
         return result;
     });

@@ -1,22 +1,22 @@
-// ctest-labels: screens report
+// ctest-labels: screens report print-offers
 // The paper of a report is its form's, A4 or Letter, portrait: a window's
-// Printer Setup and its print preview offer no paper size or orientation,
-// and a print takes the form's paper whatever the printer was set to.
-#include <QAbstractButton>
-#include <QAction>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
+// Printer Setup, its print preview and the preview's print dialog offer no
+// paper size or orientation, nor copies, colour or pages, which a report does
+// not follow; a print takes the form's paper whatever the printer was set to.
+#include <QApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "platform/ReportOutput.h"
+#include "state/Variable.h"
 #include "support/PdfTools.h"
+#include "support/PrintDialogs.h"
 #include "support/WindowTestFixture.h"
 #include "window/AnalysisWindow.h"
 
@@ -25,39 +25,30 @@ namespace qen
 namespace
 {
 
-// Every text a visible control of the dialog shows: captions, labels, the
-// items of its lists, its actions.
-QStringList VisibleTexts(const QWidget& dialog)
-{
-    QStringList texts;
-    for (const QWidget* w : dialog.findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(&dialog))
-            continue;
-        if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-            texts << b->text();
-        else if (const auto* l = qobject_cast<const QLabel*>(w))
-            texts << l->text();
-        else if (const auto* g = qobject_cast<const QGroupBox*>(w))
-            texts << g->title();
-        else if (const auto* c = qobject_cast<const QComboBox*>(w))
-            for (int i = 0; i < c->count(); ++i)
-                texts << c->itemText(i);
-    }
-    for (const QAction* a : dialog.findChildren<QAction*>())
-        if (a->isVisible())
-            texts << a->text();
-    texts.replaceInStrings(QStringLiteral("&"), QString());
-    return texts;
-}
-
-// What would offer a paper size or an orientation.
-const QRegularExpression
-    PaperWords(QStringLiteral("propert|page setup|paper|page size|portrait|landscape|orientation|"
-                              "\\bA4\\b|letter|envelope"),
-               QRegularExpression::CaseInsensitiveOption);
-
 class PrinterSetup : public test::WindowTest
 {
+};
+
+// A print dialog run modally on its own, outside the dialog runner (as Qt's
+// preview runs its own): what it offers is read, it is cancelled and the
+// test fails, instead of waiting for a user.
+class PrintDialogOutsideRunner
+{
+  public:
+    explicit PrintDialogOutsideRunner(QStringList& offered)
+    {
+        timer_.callOnTimeout([&offered] {
+            if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                offered = test::PrintDialogOffers(*d);
+                ADD_FAILURE() << "a print dialog was run outside the dialog runner";
+                d->reject();
+            }
+        });
+        timer_.start(10);
+    }
+
+  private:
+    QTimer timer_;
 };
 
 TEST_F(PrinterSetup, OffersNoPaperAndPrintsOnTheFormsPaper)
@@ -70,13 +61,14 @@ TEST_F(PrinterSetup, OffersNoPaperAndPrintsOnTheFormsPaper)
     tp.dialogs.Then([&](QDialog& d) {
         EXPECT_NE(qobject_cast<QPrintDialog*>(&d), nullptr);
         d.show();
-        offered = VisibleTexts(d);
+        offered = test::PrintDialogOffers(d);
         d.hide();
         return int(QDialog::Accepted);
     });
     w->action(QStringLiteral("FilePrintSetupItem"))->trigger();
     ASSERT_FALSE(offered.isEmpty()) << "the dialog was shown";
-    EXPECT_TRUE(offered.filter(PaperWords).isEmpty()) << offered.join(" | ").toStdString();
+    EXPECT_TRUE(offered.filter(test::IgnoredChoices).isEmpty())
+        << offered.join(" | ").toStdString();
 
     // A paper and orientation set on the printer elsewhere change nothing.
     QPrinter& printer = platform::ReportPrinter();
@@ -97,12 +89,52 @@ TEST_F(PrinterSetup, OffersNoPaperAndPrintsOnTheFormsPaper)
 
     tp.dialogs.Then([&](QDialog& d) {
         EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&d), nullptr);
-        offered = VisibleTexts(d);
+        offered = test::VisibleTexts(d);
         return int(QDialog::Rejected);
     });
     Click(w->toolButton(QStringLiteral("sbPreview")));
     ASSERT_FALSE(offered.isEmpty()) << "the preview was shown";
-    EXPECT_TRUE(offered.filter(PaperWords).isEmpty()) << offered.join(" | ").toStdString();
+    EXPECT_TRUE(offered.filter(test::IgnoredChoices).isEmpty())
+        << offered.join(" | ").toStdString();
+}
+
+TEST_F(PrinterSetup, ThePreviewsPrintDialogOffersNoPaperAndPrintsOnTheFormsPaper)
+{
+    LoadFixture();
+    auto* w = qobject_cast<TAnalysisWindow*>(ClickWindowButton(4));
+    ASSERT_NE(w, nullptr);
+    ReportFormat = 1; // Letter
+    const QString pdf = QString::fromStdString(File("from-preview.pdf"));
+    QStringList offered;
+    QString question;
+    tp.dialogs.Then([&](QDialog& preview) {
+        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&preview), nullptr);
+        preview.show();
+        const PrintDialogOutsideRunner outside(offered);
+        test::Press(test::PreviewPrintButton(preview));
+        const int result = preview.result();
+        preview.hide();
+        return result;
+    });
+    tp.dialogs.Then([&](QDialog& d) {
+        EXPECT_NE(qobject_cast<QPrintDialog*>(&d), nullptr);
+        d.show();
+        offered = test::PrintDialogOffers(d);
+        const int result = test::ChooseFileToPrint(d, pdf, question);
+        d.hide();
+        return result;
+    });
+    Click(w->toolButton(QStringLiteral("sbPreview")));
+    Settle();
+    ASSERT_FALSE(offered.isEmpty()) << "the preview's print dialog was shown";
+    EXPECT_TRUE(offered.filter(test::IgnoredChoices).isEmpty())
+        << offered.join(" | ").toStdString();
+    EXPECT_TRUE(question.isEmpty()) << "a new file: " << question.toStdString();
+
+    const test::PdfInfo info = test::ReadPdfInfo(pdf);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_NEAR(info.width, 612, 1.0);
+    EXPECT_NEAR(info.height, 792, 1.0);
 }
 
 } // namespace
