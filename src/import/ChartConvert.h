@@ -1,11 +1,7 @@
 #pragma once
 // The PowerLab Chart text converter: a head, then one line per sample with
 // its time in the first column and one TAB-separated column per channel.
-// Channels of beat-to-beat values hold each beat's value over a whole
-// interval, so a row whose RR text differs from that of the line before
-// starts a beat, and a run of one RR value holds the beats of that interval
-// the file shows in it. Column settings are 0-based indexes of the dialog's
-// lists.
+// Column settings are 0-based indexes of the dialog's lists.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -67,41 +63,10 @@ ChartFirstRow ChartFindFirstRow(std::string_view text, int columnCount, const TI
 // after its last TAB is no number.
 bool ChartFirstRowRefused(const ChartFirstRow& row);
 
-// The conversion pass: a row with a number in its RR column whose text
-// differs from the sample before starts a run of one value. A run that the
-// next value ends holds as many beats of its interval as its length gives,
-// at the precision of its text, in the placement the file's runs show
-// (values shown before their beats, or from the beat on until the next);
-// where more than one count fits, the smallest is kept and told. A run that
-// no next value ends (a gap, the end of a block or of the file) keeps the
-// beats it shows for certain: those whose pressures begin where they would
-// begin and, shown before the beat, those that have begun; the notice says
-// how many such runs may hold more. In a file that shows neither placement
-// clearly, runs ended by a next value are one beat each. A run's first beat
-// takes the pressures of its first sample, a further beat those shown
-// midway through its interval; a missing pressure is written as 0. A row
-// with text where its time or a pressure belongs (a head line) is no
-// sample, and times that go back or leap ahead begin a new block.
+// The conversion pass (ChartBeats.h).
 ConversionPass ConvertChartText(std::string_view text, int columnCount, const TImportSettings& s,
                                 int64_t lineEstimate,
                                 const std::function<void(int)>& progress = {});
-
-// Runs of one value whose beats a file leaves in doubt.
-struct ChartDoubts {
-    // Ended by a next value in a file that shows no placement clearly, and
-    // long enough for more than one beat.
-    int64_t unclearRuns = 0;
-    // Ended by no next value, and long enough for beats the file does not show.
-    int64_t openRuns = 0;
-    // Their length fits more than one count at the precision of their text.
-    int64_t coarseRuns = 0;
-};
-// What the user is told about them; empty when there are none.
-std::string ChartNotice(const ChartDoubts& doubts);
-
-// The notice of a file whose runs show neither placement clearly, runs of
-// them long enough for more than one beat.
-std::string UnclearPlacementNotice(int64_t runs);
 
 // The whole conversion of a file with its dialog cycle.
 ConvertResult ConvertChart(const ConvertRequest& request, ConvertServices& sv);

@@ -2,18 +2,19 @@
 // The Chart converter reads an export the way its channels were written:
 // exports of a real-shaped series with the values shown before each beat or
 // from the beat on, at four sample rates and with RR in s, in ms or heart
-// rates, give back every beat; a file that shows neither placement is
-// converted one beat per change and says so.
+// rates, give back every beat; runs of equal beats are counted by their
+// length; what the file leaves in doubt is told once the file is written.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/NumText.h"
 #include "import/ChartConvert.h"
-#include "import/ChartExports.h"
 #include "import/ConvertDoubles.h"
 #include "state/DataFileConverters.h"
+#include "support/ChartExports.h"
 #include "support/TestEnv.h"
 
 using namespace qen;
@@ -41,36 +42,31 @@ TEST(ChartBeatPlacement, ExportsOfARealShapedSeriesGiveEveryBeat)
                 }
 }
 
-TEST(ChartBeatPlacement, AQuietRhythmShowsItsPlacementOnlyToFineSamples)
+TEST(ChartBeatPlacement, RunsOfEqualBeatsAreCountedByTheirLength)
 {
-    // Neighbouring intervals 2 to 5 ms apart, four runs of two equal ones:
-    // at 1000 Hz the runs' ends tell the placement, at 100 Hz a sample is
-    // longer than any difference and nothing does.
+    // Neighbouring intervals 2 to 5 ms apart, four runs of two equal ones
+    // that share their pressures too: only the runs' lengths tell their
+    // beats. At 1000 Hz the runs' ends also tell the placement; at 100 Hz a
+    // sample is longer than any difference and nothing does, but both
+    // placements count two beats in each run.
     const int rr[] = {800, 803, 801, 801, 804, 802, 806, 806, 803, 805, 801, 804,
                       804, 800, 802, 805, 801, 803, 807, 807, 804, 801, 803, 806};
     std::vector<SeriesBeat> series;
-    for (size_t k = 0; k < std::size(rr); ++k)
-        series.push_back({rr[k], 118 + int(k % 5), 76 + int(k % 3)});
-    for (const ValuePlacement placement : {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat}) {
-        SCOPED_TRACE(test::PlacementName(placement));
-        const ConversionPass fine = test::ConvertChartExport(
-            test::ChartExport(series, {placement, 1000, RRChannel::Seconds, 0.5}),
-            RRChannel::Seconds);
-        EXPECT_EQ(test::DifferenceFromSeries(fine.vor, series), "");
-        EXPECT_EQ(fine.notice, "");
-
-        // One beat per change of the text, as far as that goes: the first
-        // beat of each run of equal intervals.
-        const ConversionPass coarse = test::ConvertChartExport(
-            test::ChartExport(series, {placement, 100, RRChannel::Seconds, 0.5}),
-            RRChannel::Seconds);
-        std::vector<SeriesBeat> changes;
-        for (size_t k = 0; k < series.size(); ++k)
-            if (k == 0 || series[k].rrMs != series[k - 1].rrMs)
-                changes.push_back(series[k]);
-        EXPECT_EQ(test::DifferenceFromSeries(coarse.vor, changes), "");
-        EXPECT_EQ(coarse.notice, UnclearPlacementNotice(4));
+    for (size_t k = 0; k < std::size(rr); ++k) {
+        const bool repeat = k > 0 && rr[k] == rr[k - 1];
+        series.push_back(repeat ? series.back()
+                                : SeriesBeat{rr[k], 118 + int(k % 5), 76 + int(k % 3)});
     }
+    for (const ValuePlacement placement : {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat})
+        for (const int rate : {1000, 100}) {
+            SCOPED_TRACE(std::string(test::PlacementName(placement)) + ", " + std::to_string(rate) +
+                         " Hz");
+            const ConversionPass pass = test::ConvertChartExport(
+                test::ChartExport(series, {placement, rate, RRChannel::Seconds, 0.5}),
+                RRChannel::Seconds);
+            EXPECT_EQ(test::DifferenceFromSeries(pass.vor, series), "");
+            EXPECT_EQ(pass.notice, "");
+        }
 }
 
 namespace
@@ -92,8 +88,11 @@ class ChartPlacementNotice : public ::testing::Test
 
 TEST_F(ChartPlacementNotice, IsToldOnceTheFileIsWritten)
 {
-    // Two beats of 0.9 s shown for 1.8 s, then 0.7 s and 0.8 s, at 10 Hz:
-    // too few runs to tell the placement.
+    // Two beats of 0.9 s shown for 1.8 s from the file's start, then 0.7 s
+    // and 0.8 s to the end, at 10 Hz and one decimal, pressures that never
+    // change: the first run holds two beats at least (one decimal cannot
+    // tell a third cut by the file's start), and 0.8 s shown until the end
+    // may be the start of a second.
     std::string text = "Interval=\t0.1 s\r\nChannelTitle=\tRRI\tSBP\tDBP\r\n";
     int sample = 0;
     for (const auto& [value, samples] :
@@ -107,14 +106,17 @@ TEST_F(ChartPlacementNotice, IsToldOnceTheFileIsWritten)
     ASSERT_FALSE(ConvertChartDataFile(rig.sv));
     ASSERT_EQ(rig.messages.boxes.size(), 1u);
     EXPECT_EQ(rig.messages.boxes[0].kind, "info");
-    EXPECT_EQ(rig.messages.boxes[0].text, UnclearPlacementNotice(1));
     EXPECT_EQ(rig.messages.boxes[0].text,
-              "The RR column of this file does not show clearly whether it gives each interval "
-              "before its beat or from its beat on, so each run of one value ended by another "
-              "value was taken as one beat. 1 run is long enough to hold more than one beat: "
-              "beats with the same interval as the one before them may be missing there.");
+              "Beats may be missing from the recording where the file does not show them for "
+              "certain:\r\n"
+              "- from 0:00:00 for 1.8 s the RR interval stays 900 ms and no pressure changes: 2 "
+              "beats kept, up to 1 may be missing;\r\n"
+              "- from 0:00:02 for 0.80 s the RR interval stays 800 ms and no pressure changes: 1 "
+              "beat kept, up to 1 may be missing.\r\n"
+              "In all up to 2 beats may be missing.");
     EXPECT_EQ(qen::test::ReadWholeFile(DataFileName),
               "900.00 900.00 120.0000 93.3333 80.0000\r\n"
-              "1600.00 700.00 120.0000 93.3333 80.0000\r\n"
-              "2400.00 800.00 120.0000 93.3333 80.0000\r\n");
+              "1800.00 900.00 120.0000 93.3333 80.0000\r\n"
+              "2500.00 700.00 120.0000 93.3333 80.0000\r\n"
+              "3300.00 800.00 120.0000 93.3333 80.0000\r\n");
 }

@@ -1,18 +1,20 @@
-// ctest-labels: convert convert-chart-text data-fixes faithful chart-ends noqt
+// ctest-labels: convert convert-chart-text data-fixes faithful chart-ends chart-proof noqt
 // How many beats the Chart converter takes from a run of one RR value where
 // the file does not end it with the next value, or tells it only coarsely:
 // an export that stops during the interval after its last beat, gaps in the
 // RR column, long runs of one whole-number heart rate, and a second block
 // with its head lines. Every export is written from a real-shaped series; no
 // beat may be added, every kept beat has its own running time and pressures,
-// and the notice says exactly where beats may be missing.
+// and the doubts name every place where beats may be missing, and no other.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/NumText.h"
+#include "import/ChartBeats.h"
 #include "import/ChartConvert.h"
-#include "import/ChartExports.h"
+#include "support/ChartExports.h"
 
 using namespace qen;
 using namespace qen::convert;
@@ -52,15 +54,23 @@ TEST(ChartRunCounts, AnExportEndingAfterItsLastBeatAddsNone)
     for (const auto* series : {&pair, &single})
         for (const int rate : {1000, 100})
             for (const RRChannel channel : {RRChannel::Seconds, RRChannel::HeartRate})
-                for (const double cut : {1.0, 1.1, 1.6, 2.2}) {
+                for (const double cut : {0.6, 1.1, 1.6, 2.2}) {
                     SCOPED_TRACE(Trace(ValuePlacement::FromBeat, rate, channel) +
                                  (series == &pair ? ", ending in a pair" : ", ending in one") +
                                  ", held for " + FormatGeneral(cut) + " of the next interval");
-                    const ConversionPass pass = test::ConvertChartExport(
-                        test::ChartExport(*series, {ValuePlacement::FromBeat, rate, channel, cut}),
-                        channel);
-                    EXPECT_EQ(test::DifferenceFromSeries(pass.vor, *series), "");
-                    EXPECT_EQ(pass.notice, cut > 1 ? ChartNotice({.openRuns = 1}) : "");
+                    const test::ChartExportFile file = test::WriteChartExport(
+                        *series, {ValuePlacement::FromBeat, rate, channel, cut});
+                    const ChartBeats got = test::ConvertChartBeats(file, channel);
+                    EXPECT_EQ(test::DifferenceFromSeries(got.pass.vor, *series), "");
+                    EXPECT_EQ(test::ConversionDifference(got, file), "");
+                    if (cut < 1) {
+                        EXPECT_TRUE(got.doubts.empty());
+                        continue;
+                    }
+                    ASSERT_EQ(got.doubts.size(), 1u);
+                    EXPECT_EQ(got.doubts[0].kind, ChartDoubt::Kind::SameValue);
+                    EXPECT_EQ(got.doubts[0].firstBeat, int64_t(series->size()) - 1);
+                    EXPECT_EQ(got.doubts[0].keptBeats, 1);
                 }
 }
 
@@ -76,36 +86,27 @@ TEST(ChartRunCounts, ALastBeatWithThePressuresOfTheOneBefore)
     for (const ValuePlacement placement : {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat})
         for (const int rate : {1000, 100}) {
             SCOPED_TRACE(Trace(placement, rate, RRChannel::Milliseconds));
-            const ConversionPass pass = test::ConvertChartExport(
-                test::ChartExport(series, {placement, rate, RRChannel::Milliseconds, 0.5}),
-                RRChannel::Milliseconds);
+            const test::ChartExportFile file =
+                test::WriteChartExport(series, {placement, rate, RRChannel::Milliseconds, 0.5});
+            const ChartBeats got = test::ConvertChartBeats(file, RRChannel::Milliseconds);
             const bool shownBefore = placement == ValuePlacement::BeforeBeat;
-            EXPECT_EQ(test::DifferenceFromSeries(pass.vor,
+            EXPECT_EQ(test::DifferenceFromSeries(got.pass.vor,
                                                  shownBefore ? series : Without(series, 80, 81)),
                       "");
-            EXPECT_EQ(pass.notice, shownBefore ? "" : ChartNotice({.openRuns = 1}));
+            EXPECT_EQ(test::ConversionDifference(got, file), "");
+            EXPECT_EQ(got.doubts.size(), shownBefore ? 0u : 1u);
         }
 }
 
-TEST(ChartRunCounts, GapsInTheRRColumnAddNoBeat)
+TEST(ChartRunCounts, GapsInTheRRColumnAddNoBeatAndAreTold)
 {
-    // Gaps of one to three beats whose RR field is empty. Shown from the
-    // beat on, the value before a gap stays during the first hidden
-    // interval: where that is longer than the value, more beats of it may
-    // hide there. Shown before the beat, the value before a gap lasts its
-    // own interval.
+    // Gaps of one to three beats whose RR field is empty: their beats have
+    // no interval the file gives, so they are left out and each gap is
+    // told. The beats around a gap keep their own intervals and pressures.
     const std::vector<SeriesBeat> series = test::RealShapedSeries();
     // Gaps after beats 7, 13, 23 and 50 (13 ends a run of three equal
-    // intervals); the first hidden interval is longer than the beat before
-    // it after 13 and 23, shorter after 7 and 50, by at least 25 ms.
+    // intervals).
     const size_t gapsAfter[] = {7, 13, 23, 50};
-    size_t longer = 0;
-    for (const size_t k : gapsAfter) {
-        const int change = series[k + 1].rrMs - series[k].rrMs;
-        ASSERT_GE(std::abs(change), 25) << k;
-        longer += change > 0 ? 1 : 0;
-    }
-    ASSERT_EQ(longer, 2u);
     ASSERT_EQ(series[13].rrMs, series[11].rrMs);
     for (const ValuePlacement placement : {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat})
         for (const int rate : {1000, 100})
@@ -119,22 +120,22 @@ TEST(ChartRunCounts, GapsInTheRRColumnAddNoBeat)
                         spec.blankRR.push_back(*k + j);
                     shown = Without(shown, *k + 1, *k + 1 + length);
                 }
-                const ConversionPass pass =
-                    test::ConvertChartExport(test::ChartExport(series, spec), spec.channel);
-                EXPECT_EQ(test::DifferenceFromSeries(pass.vor, shown), "");
-                EXPECT_EQ(pass.notice, placement == ValuePlacement::FromBeat
-                                           ? ChartNotice({.openRuns = int64_t(longer)})
-                                           : "");
+                const test::ChartExportFile file = test::WriteChartExport(series, spec);
+                const ChartBeats got = test::ConvertChartBeats(file, spec.channel);
+                EXPECT_EQ(test::ConversionDifference(got, file), "");
+                EXPECT_EQ(test::DifferenceFromSeries(got.pass.vor, shown), "");
+                size_t gaps = 0;
+                for (const ChartDoubt& d : got.doubts)
+                    gaps += d.kind == ChartDoubt::Kind::NoInterval;
+                EXPECT_EQ(gaps, std::size(gapsAfter));
             }
 }
 
 TEST(ChartRunCounts, LongRunsOfOneWholeNumberHeartRate)
 {
     // A quiet stretch of 801..805 ms, all shown as "75" (794.7..805.4 ms), in
-    // the middle of the series or at its end. In the middle its length tells
-    // 20, 60 or 76 beats; for 120, one more would fit as well (121 beats of
-    // 796 ms show "75" too), so the smaller count is kept and the notice
-    // says so. At the end, the pressures tell each beat that began.
+    // the middle of the series or at its end, its pressures changing at
+    // every beat: they prove each beat, however long the stretch.
     const std::vector<SeriesBeat> base = test::RealShapedSeries();
     for (const bool last : {false, true})
         for (const int beats : {20, 60, 76, 120}) {
@@ -153,15 +154,17 @@ TEST(ChartRunCounts, LongRunsOfOneWholeNumberHeartRate)
                     SCOPED_TRACE(Trace(placement, rate, RRChannel::WholeHeartRate) + ", " +
                                  std::to_string(beats) + " beats of \"75\"" +
                                  (last ? " at the end" : " in the middle"));
-                    const ConversionPass pass = test::ConvertChartExport(
-                        test::ChartExport(series,
-                                          {placement, rate, RRChannel::WholeHeartRate, 0.5}),
-                        RRChannel::WholeHeartRate);
+                    // Begun halfway through a beat: a whole number of bpm
+                    // cannot tell a beat that begins within its precision of
+                    // where the file does.
+                    test::ChartExportSpec spec{placement, rate, RRChannel::WholeHeartRate, 0.5};
+                    spec.firstCut = 0.5;
+                    const ConversionPass pass =
+                        test::ConvertChartExport(test::ChartExport(series, spec), spec.channel);
                     EXPECT_EQ(
                         test::DifferenceFromSeries(pass.vor, series, RRChannel::WholeHeartRate),
                         "");
-                    EXPECT_EQ(pass.notice,
-                              !last && beats > 76 ? ChartNotice({.coarseRuns = 1}) : "");
+                    EXPECT_EQ(pass.notice, "");
                 }
         }
 }
@@ -199,10 +202,11 @@ TEST(ChartRunCounts, AQuietRhythmOfOneWholeNumberHeartRate)
 {
     // 600 beats of 800..804 ms, all "75": one run from the file's start to
     // its end, which tells no placement. The pressures tell each beat where
-    // they change; where two neighbours share theirs, the beat after them
-    // tells the one between. Only the last beat, when it shares the
-    // pressures of the one before, is proven by nothing: it is left out and
-    // told.
+    // they change; where two neighbours share theirs, the run's length
+    // between the changes counts them. Only the last beat, when it shares
+    // the pressures of the one before, is proven by nothing (shown from the
+    // beat on, the value before may be held during one longer interval): it
+    // is left out and told.
     for (const bool pairs : {false, true}) {
         std::vector<SeriesBeat> series;
         for (int k = 0; k < 600; ++k) {
@@ -213,14 +217,17 @@ TEST(ChartRunCounts, AQuietRhythmOfOneWholeNumberHeartRate)
              {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat}) {
             SCOPED_TRACE(Trace(placement, 100, RRChannel::WholeHeartRate) +
                          (pairs ? ", neighbours sharing their pressures" : ""));
-            const ConversionPass pass = test::ConvertChartExport(
-                test::ChartExport(series, {placement, 100, RRChannel::WholeHeartRate, 0.5}),
-                RRChannel::WholeHeartRate);
-            EXPECT_EQ(test::DifferenceFromSeries(pass.vor,
-                                                 pairs ? Without(series, 599, 600) : series,
+            test::ChartExportSpec spec{placement, 100, RRChannel::WholeHeartRate, 0.5};
+            spec.firstCut = 0.5;
+            const test::ChartExportFile file = test::WriteChartExport(series, spec);
+            const ChartBeats got = test::ConvertChartBeats(file, spec.channel);
+            const bool lastTold = pairs;
+            EXPECT_EQ(test::DifferenceFromSeries(got.pass.vor,
+                                                 lastTold ? Without(series, 599, 600) : series,
                                                  RRChannel::WholeHeartRate),
                       "");
-            EXPECT_EQ(pass.notice, pairs ? ChartNotice({.openRuns = 1}) : "");
+            EXPECT_EQ(test::ConversionDifference(got, file), "");
+            EXPECT_EQ(got.doubts.size(), lastTold ? 1u : 0u);
         }
     }
 }

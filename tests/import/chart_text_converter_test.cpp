@@ -49,6 +49,15 @@ std::string ChartFile(const std::vector<std::string>& rri, int samples = 40,
     return t;
 }
 
+// Rows every 0.1 s from 0: the time, then what row i holds.
+std::string ChartRows(int rows, const std::function<std::string(int)>& row)
+{
+    std::string t;
+    for (int i = 0; i < rows; ++i)
+        t += FormatGeneral(i * 0.1) + "\t" + row(i) + "\n";
+    return t;
+}
+
 void ChartColumns(TImportSettings& c)
 {
     c.ColRRI = 1;
@@ -237,7 +246,7 @@ TEST_F(Converters, ChartBeatsAsThePassWritesThem)
          ChartColumns,
          {"800.00 800.00 120.0000 93.3333 80.0000", "1700.00 900.00 120.0000 93.3333 80.0000"}},
         {"a run of two intervals is two beats, each with its own pressures",
-         "0\t0.8\t120\t80\n0.4\t0.8\t120\t80\n0.8\t0.8\t126\t82\n1.2\t0.8\t126\t82\n",
+         ChartRows(16, [](int i) { return i < 8 ? "0.8\t120\t80" : "0.8\t126\t82"; }),
          ChartColumns,
          {"800.00 800.00 120.0000 93.3333 80.0000", "1600.00 800.00 126.0000 96.6667 82.0000"}},
         {"an interval shorter than a sample does not recur",
@@ -248,13 +257,15 @@ TEST_F(Converters, ChartBeatsAsThePassWritesThem)
          "0\t-0.5\t120\t80\n0.001\t-0.5\t120\t80\n0.002\t-0.5\t120\t80\n",
          ChartColumns,
          {"1.00 1.00 120.0000 93.3333 80.0000"}},
-        {"a sample without SBP at a beat's start keeps the beat, the next sample is the same run",
-         "0\t0.8\t120\t80\n1\t0.9\t\t80\n2\t0.9\t121\t80\n3\t0.7\t122\t81\n",
+        {"an empty SBP cell at a beat's start is a missing sample: the beat and its run go on",
+         "0\t0.8\t120\t80\n0.25\t0.9\t\t80\n0.5\t0.9\t121\t80\n0.75\t0.9\t121\t80\n"
+         "1\t0.7\t122\t81\n",
          ChartColumns,
-         {"800.00 800.00 120.0000 93.3333 80.0000", "1700.00 900.00 0.0000 0.0000 80.0000",
+         {"800.00 800.00 120.0000 93.3333 80.0000", "1700.00 900.00 121.0000 93.6667 80.0000",
           "2400.00 700.00 122.0000 94.6667 81.0000"}},
-        {"a row with text for SBP is no sample: the beat begins at the next",
-         "0\t0.8\t120\t80\n1\t0.9\tx\t80\n2\t0.9\t121\t80\n3\t0.7\t122\t81\n",
+        {"a text in the SBP cell is a missing sample too, not a row to drop",
+         "0\t0.8\t120\t80\n0.25\t0.9\tx\t80\n0.5\t0.9\t121\t80\n0.75\t0.9\t121\t80\n"
+         "1\t0.7\t122\t81\n",
          ChartColumns,
          {"800.00 800.00 120.0000 93.3333 80.0000", "1700.00 900.00 121.0000 93.6667 80.0000",
           "2400.00 700.00 122.0000 94.6667 81.0000"}},
@@ -309,7 +320,11 @@ TEST_F(Converters, ChartDialogCycle)
         {"RRI column 12 of a 4-column file becomes the last column",
          {[](auto& c) { ChartColumns(c), c.ColRRI = 11, c.ColDBP = 2; }},
          false,
-         {},
+         // Its "80" is an interval of 80 s shown for 0.04 s: the file does
+         // not tell whether one beat ends and another begins in it.
+         {"Beats may be missing from the recording where the file does not show them for "
+          "certain:\r\n- from 0:00:00 for 0.04 s the RR interval stays 80000 ms and no "
+          "pressure changes: 1 beat kept, up to 1 may be missing."},
          3},
         {"SBP beyond the file's columns",
          {[](auto& c) { ChartColumns(c), c.ColSBP = 9; }},
@@ -347,10 +362,13 @@ TEST_F(Converters, ChartDialogCycle)
             r.dialog.Continue(e);
         EXPECT_EQ(ConvertChartDataFile(r.sv), c.again);
         std::vector<std::string> boxes;
-        for (const auto& b : r.messages.boxes)
+        int errors = 0;
+        for (const auto& b : r.messages.boxes) {
             boxes.push_back(b.text);
+            errors += b.kind != "info";
+        }
         EXPECT_EQ(boxes, c.boxes);
-        EXPECT_EQ(r.messages.beeps, int(c.boxes.size()));
+        EXPECT_EQ(r.messages.beeps, errors);
         if (c.storedRRI < 0) {
             EXPECT_FALSE(fs::exists(dir.path() / "cycle.VOR"));
             EXPECT_EQ(r.settings.writes, 0);

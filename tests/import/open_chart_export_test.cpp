@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "import/ChartExports.h"
 #include "import/forms/TCHTFileDlgForm.h"
 #include "platform/NumericEdit.h"
 #include "state/Variable.h"
+#include "support/ChartExports.h"
 #include "support/MainWindowFixture.h"
 
 using namespace qen;

@@ -1,0 +1,65 @@
+#pragma once
+// The beats of a PowerLab Chart export. Each channel of beat-to-beat values
+// holds a beat's value over one interval: the RR column over the interval
+// that leads to the beat or over the one that follows it (the file's
+// placement), each pressure channel from its own moment of the beat on. A
+// change of the RR text begins a beat. Inside a run of one RR text a change
+// of a pressure proves a further beat; the run's length, at the precision of
+// its text, counts only the beats no value shows. A cell without a number is
+// a missing sample: its time passes, and it neither ends a run nor begins
+// one. Where the file cannot prove a count, the beats it proves are kept and
+// the stretch is told: where, for how long and how many it may hold.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/ConvertFrame.h"
+#include "model/DataTypes.h"
+
+namespace qen::convert
+{
+
+// A stretch of the export where beats may be missing.
+struct ChartDoubt {
+    enum class Kind {
+        SameValue,  // the RR value stays and no pressure changes
+        NoInterval, // the RR column holds no value while the samples go on
+        NoSamples,  // the samples stop
+    };
+    Kind kind = Kind::SameValue;
+    // The missing beats would lie among the beats of the VOR file from
+    // firstBeat (0-based) to firstBeat + keptBeats: keptBeats were kept in
+    // the stretch (none in a pause), firstBeat is the first of them or, in a
+    // pause, the first beat after it.
+    int64_t firstBeat = 0;
+    int64_t keptBeats = 0;
+    int64_t upTo = 0;   // beats that may be missing there
+    double startS = 0;  // where it begins in the recording, s after its first beat
+    double lengthS = 0; // how long it lasts in the file
+    double value = 0;   // SameValue: the RR interval in ms, or the heart rate in bpm
+    bool heartRate = false;
+};
+
+struct ChartBeats {
+    ConversionPass pass;
+    std::vector<ChartDoubt> doubts;
+    // The RR column shows neither placement clearly, so a run of one value
+    // that the two count differently kept the fewer beats.
+    bool placementUnclear = false;
+};
+
+// The conversion pass over the rows after the head (s.Offset lines), each
+// cut into columnCount fields, with the notice of its doubts. A row whose
+// first field repeats that of a head line begins a new block, as does a
+// time that goes back.
+ChartBeats ReadChartBeats(std::string_view text, int columnCount, const TImportSettings& s,
+                          int64_t lineEstimate, const std::function<void(int)>& progress = {});
+
+// What the user is told of the doubts: up to ChartNoticePlaces places, then
+// how many more and the total; empty when there are none.
+inline constexpr size_t ChartNoticePlaces = 5;
+std::string ChartNotice(const std::vector<ChartDoubt>& doubts, bool placementUnclear);
+
+} // namespace qen::convert
