@@ -924,8 +924,12 @@ class BeatWriter
 std::string ClockText(double s)
 {
     const auto whole = static_cast<int64_t>(std::floor(std::clamp(s, 0.0, 1e15)));
-    const auto two = [](int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-    return std::to_string(whole / 3600) + ":" + two(whole / 60 % 60) + ":" + two(whole % 60);
+    std::string t = std::to_string(whole / 3600);
+    for (const int64_t part : {whole / 60 % 60, whole % 60}) {
+        t += part < 10 ? ":0" : ":";
+        t += std::to_string(part);
+    }
+    return t;
 }
 
 // "0.04 s" under a second, "2.0 s" under ten, "299 s" above.
