@@ -102,6 +102,12 @@ struct Level {
     double blankFirst = 0, blankLast = -1;
 };
 
+// Samples whose cell holds no number: the first and the last; first > last
+// while there are none.
+struct Blanks {
+    double first = 0, last = -1;
+};
+
 enum Channel { SBP, DBP, ChannelCount };
 
 // The first pass: each channel as the values it holds and where it holds
@@ -224,16 +230,16 @@ class SampleReader
             lastNumber_[c] = FieldNumber(text);
         }
         const std::optional<double> number = lastNumber_[c];
-        Level& blank = blanks_[c];
+        Blanks& blank = blanks_[c];
         if (!number) {
-            if (blank.blankFirst > blank.blankLast)
-                blank.blankFirst = time;
-            blank.blankLast = time;
+            if (blank.first > blank.last)
+                blank.first = time;
+            blank.last = time;
             return;
         }
         std::vector<Level>& levels = pressures[c];
-        Level next{*number, time, time, block_, false, blank.blankFirst, blank.blankLast};
-        blank = Level{};
+        Level next{*number, time, time, block_, false, blank.first, blank.last};
+        blank = Blanks{};
         if (!levels.empty() && levels.back().block == block_) {
             Level& b = levels.back();
             const double joins = Joins();
@@ -264,7 +270,7 @@ class SampleReader
     bool blank_ = false; // a row with a time but no RR number since the last RR sample
     // Per channel: the cells without a number since its last value, and
     // the last cell's text and number.
-    std::array<Level, ChannelCount> blanks_{};
+    std::array<Blanks, ChannelCount> blanks_{};
     std::array<std::string, ChannelCount> lastText_;
     std::array<std::optional<double>, ChannelCount> lastNumber_;
 };

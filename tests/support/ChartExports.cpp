@@ -457,8 +457,11 @@ bool Matches(const std::vector<double>& row, const ExportedBeat& b)
 std::string RowText(const std::vector<double>& row)
 {
     std::string t;
-    for (const double v : row)
-        t += (t.empty() ? "" : " ") + FormatGeneral(v);
+    for (const double v : row) {
+        if (!t.empty())
+            t += ' ';
+        t += FormatGeneral(v);
+    }
     return t;
 }
 
