@@ -16,6 +16,7 @@
 #include "import/ChartBeats.h"
 #include "import/ChartConvert.h"
 #include "support/ChartExports.h"
+#include "support/TestEnv.h"
 
 using namespace qen;
 using namespace qen::convert;
@@ -405,9 +406,12 @@ RandomExport MakeRandomExport(std::mt19937_64& rng)
 
 TEST(ChartBeatProof, ThousandsOfSeededExportsKeepWhatTheyProve)
 {
+    // Under the sanitizers, which run some twenty times slower, a tenth of
+    // them: that build looks for memory faults, not for more cases.
+    const int exports = test::UnderSanitizer ? 300 : 3000;
     std::mt19937_64 rng(20261216);
     int failures = 0;
-    for (int c = 0; c < 3000 && failures < 10; ++c) {
+    for (int c = 0; c < exports && failures < 10; ++c) {
         const RandomExport e = MakeRandomExport(rng);
         const ChartExportFile file = test::WriteChartExport(e.series, e.spec);
         const std::string difference =
