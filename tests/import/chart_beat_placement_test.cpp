@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "base/NumText.h"
+#include "import/ChartBeats.h"
 #include "import/ChartConvert.h"
 #include "import/ConvertDoubles.h"
 #include "state/DataFileConverters.h"
@@ -48,7 +49,9 @@ TEST(ChartBeatPlacement, RunsOfEqualBeatsAreCountedByTheirLength)
     // that share their pressures too: only the runs' lengths tell their
     // beats. At 1000 Hz the runs' ends also tell the placement; at 100 Hz a
     // sample is longer than any difference and nothing does, but both
-    // placements count two beats in each run.
+    // placements count two beats in each run. There the pressures' moment
+    // may not be told either (the beats before and after change at steady
+    // offsets too): a pressure may be written missing, never another beat's.
     const int rr[] = {800, 803, 801, 801, 804, 802, 806, 806, 803, 805, 801, 804,
                       804, 800, 802, 805, 801, 803, 807, 807, 804, 801, 803, 806};
     std::vector<SeriesBeat> series;
@@ -61,11 +64,15 @@ TEST(ChartBeatPlacement, RunsOfEqualBeatsAreCountedByTheirLength)
         for (const int rate : {1000, 100}) {
             SCOPED_TRACE(std::string(test::PlacementName(placement)) + ", " + std::to_string(rate) +
                          " Hz");
-            const ConversionPass pass = test::ConvertChartExport(
-                test::ChartExport(series, {placement, rate, RRChannel::Seconds, 0.5}),
-                RRChannel::Seconds);
-            EXPECT_EQ(test::DifferenceFromSeries(pass.vor, series), "");
-            EXPECT_EQ(pass.notice, "");
+            const test::ChartExportFile file =
+                test::WriteChartExport(series, {placement, rate, RRChannel::Seconds, 0.5});
+            const ChartBeats got = test::ConvertChartBeats(file, RRChannel::Seconds);
+            EXPECT_EQ(test::ConversionDifference(got, file), "");
+            if (rate == 1000) {
+                EXPECT_EQ(test::DifferenceFromSeries(got.pass.vor, series), "");
+            }
+            EXPECT_EQ(test::VorRows(got.pass.vor).size(), series.size());
+            EXPECT_EQ(got.pass.notice, "");
         }
 }
 
@@ -88,15 +95,17 @@ class ChartPlacementNotice : public ::testing::Test
 
 TEST_F(ChartPlacementNotice, IsToldOnceTheFileIsWritten)
 {
-    // Two beats of 0.9 s shown for 1.8 s from the file's start, then 0.7 s
-    // and 0.8 s to the end, at 10 Hz and one decimal, pressures that never
-    // change: the first run holds two beats at least (one decimal cannot
-    // tell a third cut by the file's start), and 0.8 s shown until the end
-    // may be the start of a second.
+    // At 10 Hz and one decimal, pressures that never change: 0.9 s shown for
+    // 1.8 s from the file's start, 0.7 s, 0.9 s shown for 8 s, and 0.5 s for
+    // the last 0.8 s. The runs' ends cannot tell the placement: shown before
+    // the beat, the last value holds a beat and a part of the next, shown from
+    // the beat on the value before may hold over the rest. The 8 s hold 9 or
+    // 10 beats; the last value's second beat may lie inside the file; the
+    // beats the file's start and end cut are not told.
     std::string text = "Interval=\t0.1 s\r\nChannelTitle=\tRRI\tSBP\tDBP\r\n";
     int sample = 0;
     for (const auto& [value, samples] :
-         std::vector<std::pair<const char*, int>>{{"0.9", 18}, {"0.7", 7}, {"0.8", 8}})
+         std::vector<std::pair<const char*, int>>{{"0.9", 18}, {"0.7", 7}, {"0.9", 80}, {"0.5", 8}})
         for (int k = 0; k < samples; ++k, ++sample)
             text += FormatFixed(sample * 0.1, 1) + "\t" + value + "\t120\t80\r\n";
     DataFileName = dir.write("unclear.txt", text);
@@ -107,16 +116,31 @@ TEST_F(ChartPlacementNotice, IsToldOnceTheFileIsWritten)
     ASSERT_EQ(rig.messages.boxes.size(), 1u);
     EXPECT_EQ(rig.messages.boxes[0].kind, "info");
     EXPECT_EQ(rig.messages.boxes[0].text,
+              "The RR column does not show clearly whether it gives each interval before its "
+              "beat or from the beat on; where the two count a run of one value differently, "
+              "the fewer beats were kept.\r\n"
               "Beats may be missing from the recording where the file does not show them for "
               "certain:\r\n"
-              "- from 0:00:00 for 1.8 s the RR interval stays 900 ms and no pressure changes: 2 "
-              "beats kept, up to 1 may be missing;\r\n"
-              "- from 0:00:02 for 0.80 s the RR interval stays 800 ms and no pressure changes: 1 "
-              "beat kept, up to 1 may be missing.\r\n"
+              "- from 0:00:02 in the file (0:00:01 in the recording) for 8.0 s the RR interval "
+              "stays 900 ms and no pressure changes: 9 beats kept, up to 1 may be missing;\r\n"
+              "- from 0:00:10 in the file (0:00:09 in the recording) for 0.80 s the RR interval "
+              "stays 500 ms and no pressure changes: 1 beat kept, up to 1 may be missing.\r\n"
               "In all up to 2 beats may be missing.");
-    EXPECT_EQ(qen::test::ReadWholeFile(DataFileName),
-              "900.00 900.00 120.0000 93.3333 80.0000\r\n"
-              "1800.00 900.00 120.0000 93.3333 80.0000\r\n"
-              "2500.00 700.00 120.0000 93.3333 80.0000\r\n"
-              "3300.00 800.00 120.0000 93.3333 80.0000\r\n");
+    std::string vor;
+    for (const auto& [time, rr] :
+         std::vector<std::pair<const char*, const char*>>{{"900.00", "900.00"},
+                                                          {"1800.00", "900.00"},
+                                                          {"2500.00", "700.00"},
+                                                          {"3400.00", "900.00"},
+                                                          {"4300.00", "900.00"},
+                                                          {"5200.00", "900.00"},
+                                                          {"6100.00", "900.00"},
+                                                          {"7000.00", "900.00"},
+                                                          {"7900.00", "900.00"},
+                                                          {"8800.00", "900.00"},
+                                                          {"9700.00", "900.00"},
+                                                          {"10600.00", "900.00"},
+                                                          {"11100.00", "500.00"}})
+        vor += std::string(time) + " " + rr + " 120.0000 93.3333 80.0000\r\n";
+    EXPECT_EQ(qen::test::ReadWholeFile(DataFileName), vor);
 }

@@ -245,10 +245,20 @@ TEST_F(Converters, ChartBeatsAsThePassWritesThem)
          "0\t0.8\t120\t80\n0.25\t0.8\t120\t80\n0.5\t0.8\t120\t80\n0.75\t0.9\t120\t80\n",
          ChartColumns,
          {"800.00 800.00 120.0000 93.3333 80.0000", "1700.00 900.00 120.0000 93.3333 80.0000"}},
-        {"a run of two intervals is two beats, each with its own pressures",
+        {"a run that fills the file: its one change of the pressures proves no beat where "
+         "no beat's start is known, nor places its values",
          ChartRows(16, [](int i) { return i < 8 ? "0.8\t120\t80" : "0.8\t126\t82"; }),
          ChartColumns,
-         {"800.00 800.00 120.0000 93.3333 80.0000", "1600.00 800.00 126.0000 96.6667 82.0000"}},
+         {"800.00 800.00 0.0000 0.0000 0.0000"}},
+        {"a run of two intervals after a change of the RR text is two beats, each with its "
+         "own pressures",
+         ChartRows(24,
+                   [](int i) {
+                       return i < 8 ? "0.7\t118\t78" : i < 16 ? "0.8\t120\t80" : "0.8\t126\t82";
+                   }),
+         ChartColumns,
+         {"700.00 700.00 118.0000 91.3333 78.0000", "1500.00 800.00 120.0000 93.3333 80.0000",
+          "2300.00 800.00 126.0000 96.6667 82.0000"}},
         {"an interval shorter than a sample does not recur",
          "0\t0.8\t120\t80\n1\t0.8\t120\t80\n2\t0.8\t120\t80\n",
          ChartColumns,
@@ -320,11 +330,10 @@ TEST_F(Converters, ChartDialogCycle)
         {"RRI column 12 of a 4-column file becomes the last column",
          {[](auto& c) { ChartColumns(c), c.ColRRI = 11, c.ColDBP = 2; }},
          false,
-         // Its "80" is an interval of 80 s shown for 0.04 s: the file does
-         // not tell whether one beat ends and another begins in it.
-         {"Beats may be missing from the recording where the file does not show them for "
-          "certain:\r\n- from 0:00:00 for 0.04 s the RR interval stays 80000 ms and no "
-          "pressure changes: 1 beat kept, up to 1 may be missing."},
+         // Its "80" is an interval of 80 s shown for 0.04 s: a beat the
+         // file's start and end cut, none wholly inside it, so nothing is
+         // told.
+         {},
          3},
         {"SBP beyond the file's columns",
          {[](auto& c) { ChartColumns(c), c.ColSBP = 9; }},

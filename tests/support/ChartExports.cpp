@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <optional>
 #include <tuple>
 
 #include "base/NumText.h"
@@ -131,12 +133,14 @@ constexpr const char* HeadLines[] = {
     "ChannelTitle=\tRRI\tSBP\tDBP", "Range=\t10 V\t200 mmHg\t200 mmHg"};
 
 // What one line of the export shows: the beat whose value each channel
-// holds there (-1: no number).
+// holds there (-1: no number), and whether it is the value an update shows
+// first.
 struct Row {
     int64_t us = 0;
     int block = 0;
     bool timeShown = true;
     int64_t rr = -1, sbp = -1, dbp = -1;
+    bool sbpFirst = false, dbpFirst = false;
     // The beats whose pressures a text hides there.
     int64_t sbpHidden = -1, dbpHidden = -1;
 };
@@ -147,6 +151,9 @@ int64_t BeatAt(const std::vector<int64_t>& at, int64_t lag, int64_t t, int64_t f
     const auto k = std::upper_bound(at.begin(), at.end(), t - lag) - at.begin() - 1;
     return std::clamp<int64_t>(k, first, last);
 }
+
+// How a run of what the RR column shows begins.
+enum class RunStart { File, Block, Pause, Change };
 
 } // namespace
 
@@ -167,9 +174,11 @@ std::vector<int64_t> RRSpans(const std::vector<SeriesBeat>& series, ValuePlaceme
 ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const ChartExportSpec& spec)
 {
     ChartExportFile file;
+    file.placement = spec.placement;
     const auto n = int64_t(series.size());
     // Times in microseconds, so that samples and beats compare exactly.
     const int64_t stepUs = 1000000 / spec.rate;
+    file.stepMs = double(stepUs) / 1000;
     int timeDecimals = 6;
     for (int64_t s = stepUs; timeDecimals > 3 && s % 10 == 0; s /= 10)
         --timeDecimals;
@@ -190,11 +199,60 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
             return (v > 0 ? v : 100) + (systolic ? 9 : 4);
         return v;
     };
+    std::vector<const MidBeatUpdate*> sbpUpdate(static_cast<size_t>(n)),
+        dbpUpdate(static_cast<size_t>(n));
+    for (const MidBeatUpdate& u : spec.updates)
+        if (u.beat < size_t(n))
+            (u.column == 2 ? sbpUpdate : dbpUpdate)[u.beat] = &u;
+    const auto lagOf = [&](bool systolic) { return systolic ? spec.sbpLagUs : spec.dbpLagUs; };
+    // What a pressure column shows at a time: whose value, which value, and
+    // whether it is the one an update shows first.
+    struct Shows {
+        int64_t beat = -1;
+        int value = 0;
+        bool first = false;
+    };
+    const auto shows = [&](int64_t us, bool systolic) {
+        const int64_t lag = lagOf(systolic);
+        const int64_t b = BeatAt(from, lag, us, -1, lastPressure);
+        Shows s{b, pressure(b, systolic), false};
+        if (b >= 0 && b < n) {
+            const MidBeatUpdate* u = (systolic ? sbpUpdate : dbpUpdate)[size_t(b)];
+            if (u && us < from[size_t(b)] + lag + int64_t(u->at * double(span(b)))) {
+                s.value = u->shownFirst;
+                s.first = true;
+            }
+        }
+        return s;
+    };
+    const bool oddSbp = spec.odd != OddColumn::None && spec.oddColumn == 2;
+    const bool oddDbp = spec.odd != OddColumn::None && spec.oddColumn == 3;
+    // A pressure wave over each beat, or noise: a new value nearly every sample.
+    const auto oddText = [&](int64_t us, int64_t sample) {
+        if (spec.odd == OddColumn::Waveform) {
+            const int64_t k = BeatAt(from, 0, us, 0, n - 1);
+            const SeriesBeat& b = series[size_t(k)];
+            const double phase = double(us - from[size_t(k)]) / double(span(k));
+            const double low = b.dbp > 0 ? b.dbp : 70, high = b.sbp > 0 ? b.sbp : 120;
+            const double shape = phase < 0.25 ? std::sin(phase * 2 * std::numbers::pi)
+                                              : std::exp(-(phase - 0.25) * 4);
+            return FormatFixed(low + (high - low) * std::clamp(shape, 0.0, 1.0), 2);
+        }
+        uint64_t h = uint64_t(sample) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+        return FormatFixed(100 + double(h % 4000) / 100, 2);
+    };
     std::vector<int> textsWritten(spec.cells.size());
 
     std::vector<std::string> texts;
     for (const SeriesBeat& b : series)
         texts.push_back(ChannelText(spec.channel, b.rrMs, spec.decimals));
+    const auto longest = [&](int64_t k) {
+        return LongestShown(spec.channel, series[size_t(k)].rrMs, spec.decimals);
+    };
+    const auto shortestOf = [&](int64_t k) {
+        return ShortestShown(spec.channel, series[size_t(k)].rrMs, spec.decimals);
+    };
 
     std::string& t = file.text;
     t = "Interval=\t" + FormatGeneral(1.0 / spec.rate) + " s\r\n";
@@ -202,7 +260,7 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
         t += std::string(line) + "\r\n";
     std::vector<Row> rows;
     int block = 0;
-    int64_t blockStart = 0; // 0 for the first block: its times are the series'
+    std::vector<int64_t> blockStarts{0}; // the first block's times are the series'
     bool pendingBlock = false;
     for (int64_t i = (start + stepUs - 1) / stepUs; i * stepUs < end; ++i) {
         const int64_t us = i * stepUs;
@@ -214,28 +272,31 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
             }
         if (left)
             continue;
+        // A break before the first sample begins no block.
+        if (pendingBlock && file.samples == 0)
+            pendingBlock = false;
         if (pendingBlock) {
             for (const char* line : HeadLines)
                 t += std::string(line) + "\r\n";
             ++block;
-            blockStart = us;
+            blockStarts.push_back(us);
             pendingBlock = false;
         }
         ++file.samples;
         Row row{us, block};
         row.rr = BeatAt(from, 0, us, 0, n - 1);
-        const int64_t sbpBeat = BeatAt(from, spec.sbpLagUs, us, -1, lastPressure);
-        const int64_t dbpBeat = BeatAt(from, spec.dbpLagUs, us, -1, lastPressure);
-        std::string cells[4] = {
-            FormatFixed(double(us - blockStart) / 1e6, timeDecimals),
-            std::find(spec.blankRR.begin(), spec.blankRR.end(), size_t(row.rr)) !=
-                    spec.blankRR.end()
-                ? std::string()
-                : texts[size_t(row.rr)],
-            pressure(sbpBeat, true) > 0 ? std::to_string(pressure(sbpBeat, true))
-                                        : spec.missingText,
-            pressure(dbpBeat, false) > 0 ? std::to_string(pressure(dbpBeat, false))
-                                         : spec.missingText};
+        const Shows sbp = shows(us, true), dbp = shows(us, false);
+        std::string cells[4] = {FormatFixed(double(us - blockStarts.back()) / 1e6, timeDecimals),
+                                std::find(spec.blankRR.begin(), spec.blankRR.end(),
+                                          size_t(row.rr)) != spec.blankRR.end()
+                                    ? std::string()
+                                    : texts[size_t(row.rr)],
+                                oddSbp          ? oddText(us, i)
+                                : sbp.value > 0 ? std::to_string(sbp.value)
+                                                : spec.missingText,
+                                oddDbp          ? oddText(us, i)
+                                : dbp.value > 0 ? std::to_string(dbp.value)
+                                                : spec.missingText};
         bool texted[4] = {};
         for (size_t c = 0; c < spec.cells.size(); ++c)
             if (us >= spec.cells[c].fromUs && textsWritten[c] < spec.cells[c].samples) {
@@ -243,26 +304,32 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
                 texted[spec.cells[c].column] = true;
                 ++textsWritten[c];
                 if (spec.cells[c].column == 2)
-                    row.sbpHidden = sbpBeat;
+                    row.sbpHidden = sbp.beat;
                 if (spec.cells[c].column == 3)
-                    row.dbpHidden = dbpBeat;
+                    row.dbpHidden = dbp.beat;
             }
         // A cell holds no number where a text was put, the RR is blank or a
         // reading is missing.
-        const bool written[4] = {true, !cells[1].empty(), pressure(sbpBeat, true) > 0,
-                                 pressure(dbpBeat, false) > 0};
+        const bool written[4] = {true, !cells[1].empty(), oddSbp || sbp.value > 0,
+                                 oddDbp || dbp.value > 0};
         const auto number = [&](int c) {
             return texted[c] ? TryParseNumber(cells[c]).has_value() : written[c];
         };
         row.timeShown = number(0);
         if (!number(1))
             row.rr = -1;
-        row.sbp = number(2) && sbpBeat >= 0 && sbpBeat < n ? sbpBeat : -1;
-        row.dbp = number(3) && dbpBeat >= 0 && dbpBeat < n ? dbpBeat : -1;
+        row.sbp = !oddSbp && number(2) && sbp.beat >= 0 && sbp.beat < n ? sbp.beat : -1;
+        row.dbp = !oddDbp && number(3) && dbp.beat >= 0 && dbp.beat < n ? dbp.beat : -1;
+        row.sbpFirst = sbp.first;
+        row.dbpFirst = dbp.first;
         t += cells[0] + "\t" + cells[1] + "\t" + cells[2] + "\t" + cells[3] + "\r\n";
         if (row.timeShown)
             rows.push_back(row);
     }
+    file.blocks = block + 1;
+    const auto fileMs = [&](int64_t us, int b) {
+        return double(us - blockStarts[size_t(b)]) / 1000;
+    };
 
     // What the file shows of each beat.
     const auto beats = static_cast<size_t>(n);
@@ -271,22 +338,103 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
         if (r.rr >= 0)
             ++rrSamples[size_t(r.rr)];
     double shortest = std::numeric_limits<double>::infinity();
-    for (int64_t k = 0; k < n; ++k) {
-        if (rrSamples[size_t(k)] > 0)
+    file.shortestLo = std::numeric_limits<double>::infinity();
+    for (int64_t k = 0; k < n; ++k)
+        if (rrSamples[size_t(k)] > 0) {
             shortest = std::min(shortest,
                                 ShownInterval(spec.channel, series[size_t(k)].rrMs, spec.decimals));
-    }
+            file.shortestLo = std::min(file.shortestLo, shortestOf(k));
+        }
+
+    // The value a pressure column shows first for a beat.
+    const auto firstShown = [&](int64_t k, bool systolic) {
+        const MidBeatUpdate* u = (systolic ? sbpUpdate : dbpUpdate)[size_t(k)];
+        return u ? u->shownFirst : pressure(k, systolic);
+    };
+    // The samples just before and after a time, where both are there.
+    const auto around = [&](int64_t us) -> std::optional<std::pair<const Row*, const Row*>> {
+        const auto at = std::lower_bound(rows.begin(), rows.end(), us,
+                                         [](const Row& r, int64_t t) { return r.us < t; });
+        if (at == rows.begin() || at == rows.end() || at->us - std::prev(at)->us != stepUs)
+            return std::nullopt;
+        return std::pair{&*std::prev(at), &*at};
+    };
+    // A channel's moment is learned where it changes at the moment of at
+    // least five beats that begin with a change of the RR text, both values
+    // shown there, and its other changes do not line up as well: no offset
+    // from those changes of the RR text, within two samples or so, is
+    // shared by nearly half as many of them. A column of no beat's values
+    // proves nothing.
+    const auto learnable = [&](bool systolic) {
+        if (systolic ? oddSbp : oddDbp)
+            return false;
+        // The channel changes at beat k's moment, both values shown.
+        const auto changesAt = [&](int64_t k) {
+            if (k <= 0 || k >= n)
+                return false;
+            const int was = pressure(k - 1, systolic), is = firstShown(k, systolic);
+            const auto rowsAround = around(from[size_t(k)] + lagOf(systolic));
+            return was > 0 && is > 0 && was != is && rowsAround &&
+                   (systolic ? rowsAround->first->sbp : rowsAround->first->dbp) == k - 1 &&
+                   (systolic ? rowsAround->second->sbp : rowsAround->second->dbp) == k;
+        };
+        double longestShown = 0;
+        for (int64_t k = 0; k < n; ++k)
+            if (rrSamples[size_t(k)] > 0)
+                longestShown = std::max(longestShown, longest(k) * 1000);
+        int64_t changes = 0;
+        std::vector<int64_t> others;
+        for (int64_t k = 1; k < n; ++k) {
+            const auto rr = around(from[size_t(k)]);
+            if (texts[size_t(k)] == texts[size_t(k - 1)] || !rr || rr->first->rr != k - 1 ||
+                rr->second->rr != k)
+                continue;
+            changes += changesAt(k);
+            const auto nearK = [&](int64_t j) {
+                return j >= 0 && j < n &&
+                       std::fabs(double(from[size_t(j)] - from[size_t(k)])) <=
+                           longestShown + 2 * double(span(j));
+            };
+            int64_t first = k, last = k;
+            while (nearK(first - 1))
+                --first;
+            while (nearK(last + 1))
+                ++last;
+            for (int64_t j = first; j <= last; ++j) {
+                if (j != k && changesAt(j))
+                    others.push_back(from[size_t(j)] - from[size_t(k)]);
+                // And where an update turns to the beat's value.
+                const MidBeatUpdate* u = (systolic ? sbpUpdate : dbpUpdate)[size_t(j)];
+                if (u && u->shownFirst != pressure(j, systolic) && pressure(j, systolic) > 0) {
+                    const int64_t at = from[size_t(j)] + int64_t(u->at * double(span(j)));
+                    if (std::fabs(double(at - from[size_t(k)])) <= longestShown &&
+                        around(at + lagOf(systolic)))
+                        others.push_back(at - from[size_t(k)]);
+                }
+            }
+        }
+        const auto jitterUs = int64_t(std::max(double(stepUs), 0.02 * shortest * 1000));
+        std::sort(others.begin(), others.end());
+        int64_t lined = 0;
+        for (size_t i = 0, j = 0; i < others.size(); ++i) {
+            while (others[i] - others[j] > 2 * (stepUs + jitterUs))
+                ++j;
+            lined = std::max(lined, int64_t(i - j + 1));
+        }
+        return changes >= 5 && 2 * (lined + 1) <= changes;
+    };
+    const bool sbpLearnable = learnable(true), dbpLearnable = learnable(false);
+    file.sbpMoment = sbpLearnable;
+    file.dbpMoment = dbpLearnable;
 
     // The runs of one RR text as the file shows them: a run breaks where
     // the RR text changes, or where samples with an RR number are missing
-    // for half the shortest interval or more.
-    std::vector<bool> proven(beats), untold(beats);
-    std::vector<int64_t> runOf(beats, -1);
-    struct ShownRun {
-        int64_t firstUs = 0, lastUs = 0;
-        bool openEnd = true;
-    };
-    std::vector<ShownRun> runs;
+    // for half the shortest interval or more (a pause, or a new block).
+    std::vector<int64_t> runOf(beats, -1), blockOf(beats, 0), firstRRUs(beats, 0);
+    std::vector<RunStart> runStarts;
+    std::vector<int64_t> runFirst, runLast, runBeatBefore;
+    // How many samples of a run show its first beat, and its last.
+    std::vector<int64_t> runFirstSamples, runLastSamples;
     // What the RR column shows without a pause: the pressures of its beats
     // are read there.
     struct Stretch {
@@ -300,52 +448,63 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
         if (r.rr < 0)
             continue;
         const double hole = prev ? double(r.us - prev->us - stepUs) : 0;
-        const bool joined = prev && prev->block == r.block && hole < shortest * 1000 / 2;
+        const bool sameBlock = prev && prev->block == r.block;
+        const bool joined = sameBlock && hole < shortest * 1000 / 2;
         const auto k = size_t(r.rr);
         if (!joined)
             stretches.push_back({r.us, r.us, r.block});
         stretches.back().lastUs = r.us;
         if (stretchOf[k] < 0)
             stretchOf[k] = int64_t(stretches.size()) - 1;
+        if (prev && !joined)
+            file.pauses.push_back({prev->block, fileMs(prev->us + stepUs, prev->block),
+                                   double(r.us - prev->us) / 1000, !sameBlock,
+                                   file.runs.size() - 1});
         if (!joined || texts[k] != texts[size_t(prev->rr)]) {
-            if (!runs.empty())
-                runs.back().openEnd = !joined;
-            runs.push_back({r.us, r.us});
-            // A run begins with a beat of its own, but where it begins what
-            // the file shows, a beat with the text of the next shown no
-            // longer than that text's imprecision and three samples (where
-            // the next beat begins is known to a sample or two) is no beat
-            // the file can tell; nor is one after a pause or
-            // a new block with the value shown before it, which may be the
-            // beat before going on: shown from the beat on, a value lasts
-            // until the next beat, shown before it, its own interval.
-            if (prev && !joined && texts[k] == texts[size_t(prev->rr)] &&
-                (prev->block != r.block || spec.placement == ValuePlacement::FromBeat ||
-                 hole + double(stepUs) <
-                     LongestShown(spec.channel, series[k].rrMs, spec.decimals) * 1000)) {
-                // told, not proven
-            } else if (!joined && k + 1 < size_t(n) && texts[k + 1] == texts[k] &&
-                       double(rrSamples[k] * stepUs) <=
-                           (LongestShown(spec.channel, series[k].rrMs, spec.decimals) -
-                            ShortestShown(spec.channel, series[k].rrMs, spec.decimals)) *
-                                   1000 +
-                               3.0 * double(stepUs)) {
-                untold[k] = true;
-                proven[k + 1] = true;
-            } else {
-                proven[k] = true;
-            }
+            if (joined)
+                file.runs.back().afterMs = fileMs(r.us, r.block);
+            const double first = fileMs(r.us, r.block);
+            file.runs.push_back({r.block,
+                                 first,
+                                 0,
+                                 joined ? fileMs(prev->us, r.block) : first,
+                                 0,
+                                 shortestOf(r.rr),
+                                 longest(r.rr),
+                                 {}});
+            runStarts.push_back(!prev        ? RunStart::File
+                                : !sameBlock ? RunStart::Block
+                                : !joined    ? RunStart::Pause
+                                             : RunStart::Change);
+            runFirst.push_back(r.rr);
+            runBeatBefore.push_back(prev ? prev->rr : -1);
+            runLast.push_back(r.rr);
+            runFirstSamples.push_back(0);
+            runLastSamples.push_back(0);
         }
-        runs.back().lastUs = r.us;
-        if (runOf[k] < 0)
-            runOf[k] = int64_t(runs.size()) - 1;
+        file.runs.back().lastMs = fileMs(r.us, r.block);
+        file.runs.back().afterMs = file.runs.back().lastMs + file.stepMs;
+        if (runLast.back() != r.rr)
+            runLastSamples.back() = 0;
+        runLast.back() = r.rr;
+        ++runLastSamples.back();
+        if (r.rr == runFirst.back())
+            ++runFirstSamples.back();
+        if (runOf[k] < 0) {
+            runOf[k] = int64_t(file.runs.size()) - 1;
+            blockOf[k] = r.block;
+            firstRRUs[k] = r.us;
+        }
         prev = &r;
     }
-    std::vector<bool> sbpBlank(beats), dbpBlank(beats);
+
+    // How much of each beat's value its pressure channels show.
+    std::vector<bool> sbpBlank(beats), dbpBlank(beats), sbpFirstShown(beats), dbpFirstShown(beats);
     for (const Row& r : rows)
-        for (const auto& [beat, lag, count] :
-             {std::tuple{r.sbp, spec.sbpLagUs, &sbpSamples}, {r.dbp, spec.dbpLagUs, &dbpSamples}}) {
-            if (beat < 0 || stretchOf[size_t(beat)] < 0)
+        for (const auto& [beat, lag, count, first] :
+             {std::tuple{r.sbp, spec.sbpLagUs, &sbpSamples, r.sbpFirst},
+              {r.dbp, spec.dbpLagUs, &dbpSamples, r.dbpFirst}}) {
+            if (beat < 0 || stretchOf[size_t(beat)] < 0 || first)
                 continue;
             const Stretch& st = stretches[size_t(stretchOf[size_t(beat)])];
             if (r.block == st.block && r.us - lag >= st.firstUs && r.us - lag <= st.lastUs + stepUs)
@@ -357,101 +516,229 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
         if (r.dbpHidden >= 0 && r.dbpHidden < n)
             dbpBlank[size_t(r.dbpHidden)] = true;
     }
-    // Likewise a last beat shown by a single sample where the file breaks off.
-    for (int64_t k = 1; k < n; ++k)
-        if (rrSamples[size_t(k)] == 1 && texts[size_t(k)] == texts[size_t(k - 1)] &&
-            runOf[size_t(k)] >= 0 && runs[size_t(runOf[size_t(k)])].openEnd &&
-            runs[size_t(runOf[size_t(k)])].lastUs < from[size_t(k)] + stepUs)
-            untold[size_t(k)] = true;
+    std::vector<bool> sbpFaint(beats), dbpFaint(beats);
+    for (int64_t k = 0; k < n; ++k) {
+        if (rrSamples[size_t(k)] == 0)
+            continue;
+        const double samplesOfSpan = std::max(1.0, double(span(k)) / double(stepUs));
+        // Cut by where the file begins, breaks off or ends.
+        const Stretch& st = stretches[size_t(stretchOf[size_t(k)])];
+        const bool cut = from[size_t(k)] < st.firstUs || from[size_t(k + 1)] > st.lastUs + stepUs;
+        // Where the file cannot tell a channel's moment, it cannot tell which
+        // of its values is the beat's.
+        sbpFaint[size_t(k)] = !sbpLearnable || cut ||
+                              2.0 * double(sbpSamples[size_t(k)]) < samplesOfSpan ||
+                              sbpBlank[size_t(k)];
+        dbpFaint[size_t(k)] = !dbpLearnable || cut ||
+                              2.0 * double(dbpSamples[size_t(k)]) < samplesOfSpan ||
+                              dbpBlank[size_t(k)];
+    }
+    // The file shows two beats' pressures differ: in a channel of beat
+    // values where both are clearly shown.
+    const auto pressuresDiffer = [&](int64_t a, int64_t b) {
+        for (const bool systolic : {true, false}) {
+            const int va = pressure(a, systolic), vb = pressure(b, systolic);
+            const std::vector<bool>& faint = systolic ? sbpFaint : dbpFaint;
+            if (!(systolic ? oddSbp : oddDbp) && va > 0 && vb > 0 && va != vb &&
+                !faint[size_t(a)] && !faint[size_t(b)])
+                return true;
+        }
+        return false;
+    };
+
+    // Whether the next run begins with a change of the RR text.
+    std::vector<bool> runEndsAtChange(file.runs.size());
+    for (size_t q = 0; q + 1 < file.runs.size(); ++q)
+        runEndsAtChange[q] = runStarts[q + 1] == RunStart::Change;
+
+    // What the RR column proves, and what no conversion can tell.
+    std::vector<bool> proven(beats), untold(beats), fixedStart(beats);
+    for (size_t q = 0; q < file.runs.size(); ++q) {
+        const int64_t k = runFirst[q];
+        const int64_t others = runLast[q] - runFirst[q];
+        // A beat cut by an edge can be told from its run's other beats only
+        // where it shows longer than their imprecision.
+        const auto shortCut = [&](int64_t b, int64_t samples) {
+            return double(samples * stepUs) <=
+                   double(others) * (longest(b) - shortestOf(b)) * 1000 + 3.0 * double(stepUs);
+        };
+        const RunStart how = runStarts[q];
+        if (how == RunStart::Change) {
+            proven[size_t(k)] = fixedStart[size_t(k)] = true;
+        } else if (runBeatBefore[q] == k) {
+            // The beat before the break goes on; shown only briefly, the
+            // beat after it may be taken for it.
+            if (others > 0 && shortCut(k, runFirstSamples[q]) && !pressuresDiffer(k + 1, k))
+                untold[size_t(k + 1)] = how == RunStart::Block;
+        } else if (runBeatBefore[q] >= 0 && texts[size_t(k)] == texts[size_t(runBeatBefore[q])] &&
+                   !pressuresDiffer(k, runBeatBefore[q])) {
+            // It may be the beat before the break going on (shown from the
+            // beat on, a value lasts until the next beat, however late; a
+            // file need not show its placement): after a pause the place is
+            // told, after a new block the break is not in the file.
+            untold[size_t(k)] = how == RunStart::Block;
+        } else if (others > 0 && shortCut(k, runFirstSamples[q])) {
+            untold[size_t(k)] = how != RunStart::Pause;
+            proven[size_t(k + 1)] = true;
+        } else {
+            proven[size_t(k)] = true;
+        }
+        // The last beat shown where the file or a block ends; a run that
+        // fills its block may hold any of its beats cut by its edges.
+        const bool blockEnds = q + 1 == file.runs.size() || runStarts[q + 1] == RunStart::Block;
+        file.runs[q].endsBlock = blockEnds;
+        file.runs[q].endsAtChange = runEndsAtChange[q];
+        if (blockEnds && (how == RunStart::File || how == RunStart::Block))
+            for (int64_t b = runFirst[q]; b <= runLast[q]; ++b)
+                untold[size_t(b)] = true;
+        if (blockEnds && others > 0 &&
+            (spec.placement == ValuePlacement::FromBeat || shortCut(runLast[q], runLastSamples[q])))
+            untold[size_t(runLast[q])] = true;
+    }
 
     // A pressure proves a beat where it changes to the beat's value inside
-    // its run, both values shown close around the change.
-    const auto provenByPressure = [&](int64_t k, int64_t lagUs, bool systolic) {
-        const int was = pressure(k - 1, systolic), is = pressure(k, systolic);
+    // its run, both values shown close around the change, a beat after one
+    // whose start the file shows or a beat before one.
+    const auto provenByPressure = [&](int64_t k, bool systolic) {
+        const int64_t lagUs = lagOf(systolic);
+        const int was = pressure(k - 1, systolic), is = firstShown(k, systolic);
         if (was <= 0 || is <= 0 || was == is || runOf[size_t(k)] < 0 ||
             runOf[size_t(k)] != runOf[size_t(k - 1)])
             return false;
-        const ShownRun& run = runs[size_t(runOf[size_t(k)])];
+        const ExportedRun& run = file.runs[size_t(runOf[size_t(k)])];
         const int64_t change = from[size_t(k)] + lagUs;
         const auto near =
             int64_t(ShownInterval(spec.channel, series[size_t(k)].rrMs, spec.decimals) * 1000 / 8);
-        const auto shows = [&](const Row& r, int64_t beat) {
-            return (systolic ? r.sbp : r.dbp) == beat;
+        const auto showsValue = [&](const Row& r, int64_t beat, bool finalValue) {
+            return (systolic ? r.sbp : r.dbp) == beat &&
+                   (!finalValue || !(systolic ? r.sbpFirst : r.dbpFirst));
         };
         // The last sample before the change that shows the value before,
         // and the first after it that shows the beat's.
         const auto at = std::lower_bound(rows.begin(), rows.end(), change,
                                          [](const Row& r, int64_t us) { return r.us < us; });
         auto after = at;
-        while (after != rows.end() && after->us <= change + near && !shows(*after, k))
+        while (after != rows.end() && after->us <= change + near && !showsValue(*after, k, false))
             ++after;
         auto before = at;
         while (before != rows.begin() && std::prev(before)->us >= change - near &&
-               !shows(*std::prev(before), k - 1))
+               !showsValue(*std::prev(before), k - 1, true))
             --before;
-        if (after == rows.end() || !shows(*after, k) || before == rows.begin() ||
-            !shows(*std::prev(before), k - 1))
+        if (after == rows.end() || !showsValue(*after, k, false) || before == rows.begin() ||
+            !showsValue(*std::prev(before), k - 1, true))
             return false;
         const Row& last = *std::prev(before);
         // Clear of the run's first and last samples: the channel's moment is
         // learned only to a sample or so.
+        const int64_t runFirstUs =
+            int64_t(std::llround(run.firstMs * 1000)) + blockStarts[size_t(run.block)];
+        const int64_t runLastUs =
+            int64_t(std::llround(run.lastMs * 1000)) + blockStarts[size_t(run.block)];
         return last.block == after->block && last.us >= change - near &&
-               after->us <= change + near && last.us - lagUs >= run.firstUs + 2 * stepUs &&
-               after->us - lagUs <= run.lastUs - 2 * stepUs;
+               after->us <= change + near && last.us - lagUs >= runFirstUs + 2 * stepUs &&
+               after->us - lagUs <= runLastUs - 2 * stepUs;
     };
-    // A channel's moment is learned where it changes with the RR text; a
-    // channel that rarely does proves nothing.
-    const auto learnable = [&](bool systolic) {
-        int changes = 0;
-        for (int64_t k = 1; k < n; ++k) {
-            const int was = pressure(k - 1, systolic), is = pressure(k, systolic);
-            changes += texts[size_t(k)] != texts[size_t(k - 1)] && was > 0 && is > 0 && was != is &&
-                       rrSamples[size_t(k)] > 0 && rrSamples[size_t(k - 1)] > 0;
+    // Before a pause or an end, the last beat a pressure proves may be the
+    // beat before going on (shown from the beat on, its value lasts the
+    // next interval, which the file does not show): it proves nothing.
+    std::vector<bool> byPressure(beats), blocked(beats);
+    for (const bool blocking : {true, false}) {
+        std::fill(byPressure.begin(), byPressure.end(), false);
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (int64_t k = 1; k < n; ++k) {
+                const auto b = size_t(k);
+                if (byPressure[b] || blocked[b])
+                    continue;
+                const bool startKnown = fixedStart[b - 1] || byPressure[b - 1];
+                const bool nextKnown =
+                    k + 1 < n &&
+                    (fixedStart[b + 1] || (byPressure[b + 1] && runOf[b + 1] == runOf[b]));
+                if ((startKnown || nextKnown) && ((sbpLearnable && provenByPressure(k, true)) ||
+                                                  (dbpLearnable && provenByPressure(k, false))))
+                    byPressure[b] = changed = true;
+            }
         }
-        return changes >= 3;
-    };
-    const bool sbpLearnable = learnable(true), dbpLearnable = learnable(false);
-    for (int64_t k = 1; k < n; ++k)
-        if ((sbpLearnable && provenByPressure(k, spec.sbpLagUs, true)) ||
-            (dbpLearnable && provenByPressure(k, spec.dbpLagUs, false)))
-            proven[size_t(k)] = true;
+        for (size_t q = 0; blocking && q < file.runs.size(); ++q) {
+            if (runEndsAtChange[q])
+                continue;
+            for (int64_t k = runLast[q]; k >= runFirst[q]; --k)
+                if (byPressure[size_t(k)]) {
+                    blocked[size_t(k)] = true;
+                    break;
+                }
+        }
+    }
 
+    // The beats a break between blocks hides are not in the file.
+    std::vector<std::pair<int64_t, int64_t>> breaks;
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i].block != rows[i - 1].block)
+            breaks.emplace_back(rows[i - 1].us, rows[i].us);
+    const auto inNewBlockGap = [&](int64_t k) {
+        return std::any_of(breaks.begin(), breaks.end(), [&](const auto& b) {
+            return b.first < from[size_t(k + 1)] && b.second > from[size_t(k)];
+        });
+    };
+    int64_t firstShownBeat = n, lastShownBeat = -1;
+    for (int64_t k = 0; k < n; ++k)
+        if (rrSamples[size_t(k)] > 0) {
+            firstShownBeat = std::min(firstShownBeat, k);
+            lastShownBeat = k;
+        }
+    std::vector<size_t> indexOf(beats, SIZE_MAX);
     for (int64_t k = 0; k < n; ++k) {
-        if (rrSamples[size_t(k)] == 0)
-            continue;
-        const SeriesBeat& b = series[size_t(k)];
+        const auto b = size_t(k);
+        const SeriesBeat& s = series[b];
         ExportedBeat e;
-        e.index = size_t(k);
-        e.rrMs = ShownInterval(spec.channel, b.rrMs, spec.decimals);
-        e.sbp = b.sbp;
-        e.dbp = b.dbp;
-        const double samplesOfSpan = std::max(1.0, double(span(k)) / double(stepUs));
-        // Cut by where the file begins, breaks off or ends.
-        const Stretch& st = stretches[size_t(stretchOf[size_t(k)])];
-        const bool cut = from[size_t(k)] < st.firstUs || from[size_t(k + 1)] > st.lastUs + stepUs;
-        e.sbpFaint =
-            cut || 2.0 * double(sbpSamples[size_t(k)]) < samplesOfSpan || sbpBlank[size_t(k)];
-        e.dbpFaint =
-            cut || 2.0 * double(dbpSamples[size_t(k)]) < samplesOfSpan || dbpBlank[size_t(k)];
-        e.proven = proven[size_t(k)];
-        e.untold = untold[size_t(k)] && !e.proven;
+        e.index = b;
+        e.rrMs = ShownInterval(spec.channel, s.rrMs, spec.decimals);
+        e.sbp = s.sbp;
+        e.dbp = s.dbp;
+        if (rrSamples[b] == 0) {
+            if (from[b + 1] <= start || from[b] >= end)
+                continue;
+            e.hidden = true;
+            e.untold = k < firstShownBeat || k > lastShownBeat || inNewBlockGap(k);
+        } else {
+            // A run that begins and ends unseen does not place its beats
+            // where no pressure proves them: their values are not told apart.
+            const auto q = size_t(runOf[b]);
+            const bool unplaced =
+                runStarts[q] != RunStart::Change && !runEndsAtChange[q] && !byPressure[b];
+            e.sbpFaint = sbpFaint[b] || unplaced;
+            e.dbpFaint = dbpFaint[b] || unplaced;
+            e.sbpAlt = sbpUpdate[b] ? sbpUpdate[b]->shownFirst : 0;
+            e.dbpAlt = dbpUpdate[b] ? dbpUpdate[b]->shownFirst : 0;
+            e.sbpAny = oddSbp;
+            e.dbpAny = oddDbp;
+            e.proven = proven[b] || byPressure[b];
+            e.untold = untold[b] && !e.proven;
+            e.block = int(blockOf[b]);
+            e.fromMs = fileMs(firstRRUs[b], e.block);
+            indexOf[b] = file.beats.size();
+        }
         file.beats.push_back(e);
     }
+    for (int64_t k = 0; k < n; ++k)
+        if (runOf[size_t(k)] >= 0)
+            file.runs[size_t(runOf[size_t(k)])].beats.push_back(indexOf[size_t(k)]);
     return file;
 }
 
 namespace
 {
 
-bool PressureMatches(double got, int want, bool faint)
+bool PressureMatches(double got, int want, bool faint, int alt, bool any)
 {
-    return got == want || (faint && got == 0);
+    return any || got == want || (faint && (got == 0 || (alt > 0 && got == alt)));
 }
 
 bool Matches(const std::vector<double>& row, const ExportedBeat& b)
 {
-    return row.size() == 5 && std::fabs(row[1] - b.rrMs) <= 0.006 &&
-           PressureMatches(row[2], b.sbp, b.sbpFaint) && PressureMatches(row[4], b.dbp, b.dbpFaint);
+    return !b.hidden && row.size() == 5 && std::fabs(row[1] - b.rrMs) <= 0.006 &&
+           PressureMatches(row[2], b.sbp, b.sbpFaint, b.sbpAlt, b.sbpAny) &&
+           PressureMatches(row[4], b.dbp, b.dbpFaint, b.dbpAlt, b.dbpAny);
 }
 
 std::string RowText(const std::vector<double>& row)
@@ -468,7 +755,16 @@ std::string RowText(const std::vector<double>& row)
 std::string BeatText(const ExportedBeat& b)
 {
     return "beat " + std::to_string(b.index) + " (" + FormatGeneral(b.rrMs) + " ms, " +
-           std::to_string(b.sbp) + "/" + std::to_string(b.dbp) + ")";
+           std::to_string(b.sbp) + "/" + std::to_string(b.dbp) + (b.hidden ? ", hidden" : "") + ")";
+}
+
+// The counts a run's length allows beyond those its intervals' precision
+// fixes: the most beats of its text that fit it less the fewest.
+int64_t RunSlack(const ExportedRun& run, double stepMs)
+{
+    const double longest = run.afterMs - run.beforeMs, shortest = run.lastMs - run.firstMs;
+    return std::max<int64_t>(0, int64_t(std::floor((longest + stepMs) / run.lo)) -
+                                    int64_t(std::ceil(std::max(0.0, shortest - stepMs) / run.hi)));
 }
 
 } // namespace
@@ -515,55 +811,205 @@ std::string ConversionDifference(const convert::ChartBeats& got, const ChartExpo
                                      ") is no beat of the export there"
                                : "the beats do not follow the export";
     }
-    // The beats left out, taken as early or as late as the alignment
-    // allows; either way, no more at a place than its doubt says.
-    std::string untold;
-    for (const bool early : {true, false}) {
-        std::vector<size_t> lostAt;
-        double running = 0;
-        for (size_t k = 0, o = 0; k < beats.size(); ++k) {
-            const ExportedBeat& b = beats[k];
-            const bool match = o < rows.size() && Matches(rows[o], b) && at(k + 1, o + 1);
-            const bool lose = mayLose(b, o) && at(k + 1, o);
-            if (match && !(early && lose)) {
-                running += b.rrMs;
-                if (std::fabs(rows[o][0] - running) > 0.011)
-                    return "VOR beat " + std::to_string(o) + " has the running time " +
-                           FormatGeneral(rows[o][0]) + ", its beats' intervals sum to " +
-                           FormatGeneral(running);
-                ++o;
-            } else if (!b.untold) {
-                lostAt.push_back(o);
-            }
+    // An alignment in which no doubt names more beats left out at its place
+    // than it says: each beat left out lies before a VOR beat o, and a doubt
+    // whose beats reach o takes it while it has room. used[k][o]: the fewest
+    // taken from the doubts at o on the way to beat k, row o.
+    std::vector<int64_t> placeOf(rows.size() + 1, -1), room(rows.size() + 1, 0);
+    for (size_t o = 0; o <= rows.size(); ++o)
+        for (size_t d = 0; d < got.doubts.size(); ++d) {
+            const convert::ChartDoubt& doubt = got.doubts[d];
+            if (int64_t(o) < doubt.firstBeat || int64_t(o) > doubt.firstBeat + doubt.keptBeats)
+                continue;
+            if (placeOf[o] < 0)
+                placeOf[o] = int64_t(d);
+            room[o] += doubt.upTo;
         }
-        std::vector<int64_t> room;
-        for (const convert::ChartDoubt& d : got.doubts)
-            room.push_back(d.upTo);
-        untold.clear();
-        for (const size_t o : lostAt) {
-            bool told = false;
-            for (size_t d = 0; d < got.doubts.size() && !told; ++d) {
-                const convert::ChartDoubt& doubt = got.doubts[d];
-                if (room[d] > 0 && int64_t(o) >= doubt.firstBeat &&
-                    int64_t(o) <= doubt.firstBeat + doubt.keptBeats) {
-                    --room[d];
-                    told = true;
+    constexpr int64_t None = std::numeric_limits<int64_t>::max();
+    const auto cell = [&](size_t k, size_t o) { return k * width + o; };
+    // Beats alike may be kept early or late; either way is kept where it
+    // tells every beat left out.
+    std::vector<std::vector<int64_t>> rowsOf;
+    std::string overflow;
+    for (const bool late : {false, true}) {
+        std::vector<int64_t> used((beats.size() + 1) * width, None);
+        std::vector<char> how((beats.size() + 1) * width, 0); // 1 kept, 2 left out
+        used[cell(0, 0)] = 0;
+        const auto better = [&](int64_t u, size_t c) {
+            return u != None && (u < used[c] || (late && u == used[c]));
+        };
+        for (size_t k = 0; k < beats.size(); ++k)
+            for (size_t o = 0; o <= rows.size(); ++o) {
+                const int64_t u = used[cell(k, o)];
+                if (u == None)
+                    continue;
+                if (o < rows.size() && Matches(rows[o], beats[k])) {
+                    const int64_t next =
+                        placeOf[o + 1] >= 0 && placeOf[o + 1] == placeOf[o] ? u : 0;
+                    if (better(next, cell(k + 1, o + 1))) {
+                        used[cell(k + 1, o + 1)] = next;
+                        how[cell(k + 1, o + 1)] = 1;
+                    }
+                }
+                const ExportedBeat& b = beats[k];
+                const int64_t lost = b.untold ? u : !b.proven && u < room[o] ? u + 1 : None;
+                if (better(lost, cell(k + 1, o))) {
+                    used[cell(k + 1, o)] = lost;
+                    how[cell(k + 1, o)] = 2;
                 }
             }
-            if (!told && untold.empty())
-                untold = "a beat left out before VOR beat " + std::to_string(o) +
-                         " is not told (doubts: " + std::to_string(got.doubts.size()) + ")";
-        }
-        if (untold.empty())
+        if (used[cell(beats.size(), rows.size())] == None) {
+            // The last beat an alignment that tells every beat left out
+            // reaches.
+            size_t k = beats.size();
+            while (k > 0 && std::all_of(used.begin() + std::ptrdiff_t(cell(k, 0)),
+                                        used.begin() + std::ptrdiff_t(cell(k, 0) + width),
+                                        [&](int64_t u) { return u == None; }))
+                --k;
+            overflow = "more beats are left out than the doubts tell, from " +
+                       (k < beats.size() ? BeatText(beats[k]) : std::string("the end")) +
+                       " (doubts: " + std::to_string(got.doubts.size()) + ")";
             break;
+        }
+        std::vector<int64_t> rowOf(beats.size(), -1);
+        for (size_t k = beats.size(), o = rows.size(); k > 0; --k)
+            if (how[cell(k, o)] == 1)
+                rowOf[k - 1] = int64_t(--o);
+        rowsOf.push_back(rowOf);
     }
-    if (!untold.empty())
-        return untold;
+    if (!overflow.empty())
+        return overflow;
+    double running = 0;
+    for (size_t k = 0; k < beats.size(); ++k)
+        if (rowsOf[0][k] >= 0) {
+            running += beats[k].rrMs;
+            const auto o = size_t(rowsOf[0][k]);
+            if (std::fabs(rows[o][0] - running) > 0.011)
+                return "VOR beat " + std::to_string(o) + " has the running time " +
+                       FormatGeneral(rows[o][0]) + ", its beats' intervals sum to " +
+                       FormatGeneral(running);
+        }
+
+    // Each doubt lies at a pause or a run of the file, tells no more than
+    // the file can hold there, and names the place in the file and in the
+    // recording.
+    const auto lostIn = [&](const ExportedRun& run) {
+        int64_t most = 0;
+        for (const std::vector<int64_t>& rowOf : rowsOf)
+            most = std::max(most, int64_t(std::count_if(run.beats.begin(), run.beats.end(),
+                                                        [&](size_t k) { return rowOf[k] < 0; })));
+        return most;
+    };
+    // How many more beats a run may hold than a conversion keeps: as its
+    // length allows at its text's precision, and, where it ends unseen shown
+    // from the beat on, as many as fit before the last value's interval,
+    // which the file does not show.
+    const auto slack = [&](const ExportedRun& run) {
+        int64_t more = RunSlack(run, file.stepMs) + lostIn(run);
+        if (!run.endsAtChange &&
+            (file.placement == ValuePlacement::FromBeat || got.placementUnclear))
+            more = std::max(
+                more, int64_t(std::floor((run.lastMs - run.firstMs + 3 * file.stepMs) / run.lo)) -
+                          int64_t(run.beats.size()) + lostIn(run) +
+                          // the beat a new block cuts may be
+                          // written after it
+                          (run.endsBlock ? 1 : 0));
+        return more;
+    };
+    const double tol = file.stepMs / 2 + 1e-6;
+    for (size_t d = 0; d < got.doubts.size(); ++d) {
+        const convert::ChartDoubt& doubt = got.doubts[d];
+        const std::string which = "doubt " + std::to_string(d) + " (from " +
+                                  FormatGeneral(doubt.fileS) + " s in the file, up to " +
+                                  std::to_string(doubt.upTo) + ")";
+        if ((doubt.block > 0) != (file.blocks > 1))
+            return which + " names the block of a file of " + std::to_string(file.blocks);
+        const int block = std::max(0, doubt.block - 1);
+        const double place = doubt.fileS * 1000;
+        int64_t most = 0;
+        if (doubt.kind == convert::ChartDoubt::Kind::SameValue) {
+            // The last run that begins by then.
+            const ExportedRun* run = nullptr;
+            for (const ExportedRun& r : file.runs)
+                if (r.block == block && place >= r.beforeMs - tol)
+                    run = &r;
+            if (!run || place > run->afterMs + tol)
+                return which + " lies in no run of one RR text";
+            most = slack(*run) + (got.placementUnclear ? 1 : 0) +
+                   (file.sbpMoment && file.dbpMoment ? 0 : 1);
+        } else {
+            const auto pause =
+                std::find_if(file.pauses.begin(), file.pauses.end(), [&](const ExportedPause& p) {
+                    return !p.newBlock && p.block == block && std::fabs(place - p.startMs) <= tol;
+                });
+            if (pause == file.pauses.end())
+                return which + " lies at no pause of the file";
+            // The pauses told at once: with the runs between them that the
+            // file shows only between pauses.
+            double ms = 0;
+            int64_t pauses = 0;
+            auto last = pause;
+            for (auto p = pause; p != file.pauses.end() && !p->newBlock; ++p) {
+                ms += p->ms;
+                ++pauses;
+                last = p;
+                const auto next = std::next(p);
+                if (next == file.pauses.end() || next->newBlock ||
+                    next->runBefore != p->runBefore + 1)
+                    break;
+            }
+            // A beat the RR column leaves empty may be shorter than any it
+            // shows, though not by half; each pause may cut a beat on either
+            // side.
+            most = int64_t(std::floor(ms / (file.shortestLo / 2))) + pauses + 1;
+            for (size_t q = pause->runBefore; q <= last->runBefore + 1 && q < file.runs.size(); ++q)
+                most += slack(file.runs[q]);
+        }
+        if (doubt.upTo > most)
+            return which + " tells more than the file can hold there (" + std::to_string(most) +
+                   ")";
+        // The place in the recording: where the last beat kept before it
+        // shows there, in either alignment.
+        std::optional<double> closest;
+        for (const std::vector<int64_t>& rowOf : rowsOf) {
+            std::optional<size_t> shownBefore;
+            for (size_t k = 0; k < beats.size(); ++k)
+                if (rowOf[k] >= 0 && (beats[k].block < block ||
+                                      (beats[k].block == block && beats[k].fromMs <= place + tol)))
+                    shownBefore = k;
+            // The beat shown there begins at its running time less its
+            // interval, or, shown from the beat on, at its running time; a
+            // file that does not show its placement may be read either way.
+            std::vector<double> expected{0};
+            double slack = 2 * file.stepMs;
+            if (shownBefore) {
+                const std::vector<double>& row = rows[size_t(rowOf[*shownBefore])];
+                const ExportedBeat& b = beats[*shownBefore];
+                const double offset =
+                    b.block == block ? std::clamp(place - b.fromMs, 0.0, row[1]) : row[1];
+                expected = {row[0] - row[1] + offset - rows[0][0], row[0] + offset - rows[0][0]};
+                slack += row[1] / 2;
+            }
+            bool near = false;
+            for (const double e : expected) {
+                const double off = std::fabs(doubt.startS * 1000 - std::max(0.0, e));
+                near = near || off <= slack;
+                if (!closest || off < std::fabs(doubt.startS * 1000 - *closest))
+                    closest = std::max(0.0, e);
+            }
+            if (near) {
+                closest.reset();
+                break;
+            }
+        }
+        if (closest)
+            return which + " is at " + FormatGeneral(doubt.startS) +
+                   " s in the recording, the file shows it at " + FormatGeneral(*closest / 1000);
+    }
     if (got.pass.notice != convert::ChartNotice(got.doubts, got.placementUnclear))
         return "the notice is not the one of the doubts";
     return {};
 }
-
 std::string ChartExport(const std::vector<SeriesBeat>& series, const ChartExportSpec& spec)
 {
     return WriteChartExport(series, spec).text;
@@ -650,6 +1096,219 @@ std::string DifferenceFromSeries(const std::string& vor, const std::vector<Serie
     if (rows.size() != series.size())
         return std::to_string(rows.size()) + " beats, the series " + std::to_string(series.size());
     return {};
+}
+
+namespace
+{
+
+// A beat series of one of several rhythms: sinus with its breathing swing
+// and noise, runs of equal intervals, premature beats with their pauses,
+// paced stretches short or long, AF, tachycardia; pressures that wander,
+// sometimes equal to the beat before, stay for long stretches, or go
+// missing for a beat or a stretch.
+std::vector<SeriesBeat> RandomSeries(std::mt19937_64& rng, size_t n)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto chance = [&](double p) { return unit(rng) < p; };
+    const auto between = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    enum class Rhythm { Sinus, Fibrillation, Tachycardia };
+    const double which = unit(rng);
+    const Rhythm rhythm = which < 0.7    ? Rhythm::Sinus
+                          : which < 0.85 ? Rhythm::Fibrillation
+                                         : Rhythm::Tachycardia;
+    const double base =
+        rhythm == Rhythm::Tachycardia ? 450 + 100 * unit(rng) : 600 + 500 * unit(rng);
+    const double swing = rhythm == Rhythm::Tachycardia ? 10 + 20 * unit(rng) : 40 + 140 * unit(rng);
+    const double phase = 6.3 * unit(rng);
+    std::vector<SeriesBeat> s;
+    int sbp = between(105, 150), dbp = between(60, 90);
+    size_t pacedFrom = n, pacedTo = n;
+    const int pacedRR = chance(0.5) ? 1000 : 800;
+    if (n >= 40 && chance(0.3)) {
+        pacedFrom = size_t(between(5, int(n) - 25));
+        pacedTo = pacedFrom + size_t(chance(0.3) ? between(40, int(n)) : between(10, 20));
+    }
+    // Pressures that stay: both, or one of them, for a stretch.
+    size_t steadyFrom = n, steadyTo = n;
+    const int steadyWhich = between(0, 2);
+    if (chance(0.3)) {
+        steadyFrom = size_t(between(0, int(n) - 1));
+        steadyTo = steadyFrom + size_t(between(10, 150));
+    }
+    int absentFor = 0;
+    for (size_t k = 0; k < n; ++k) {
+        int rr = int(std::lround(base + swing * std::sin(0.5 * double(k) + phase) +
+                                 between(rhythm == Rhythm::Tachycardia ? -10 : -20,
+                                         rhythm == Rhythm::Tachycardia ? 10 : 20)));
+        if (rhythm == Rhythm::Fibrillation)
+            rr = between(400, 1100);
+        else if (!s.empty() && chance(0.12))
+            rr = s.back().rrMs;
+        else if (chance(0.03))
+            rr = int(0.6 * base);
+        else if (!s.empty() && s.back().rrMs < int(0.7 * base))
+            rr = int(1.4 * base);
+        if (k >= pacedFrom && k < pacedTo)
+            rr = pacedRR;
+        rr = std::clamp(rr, 350, 2000);
+        const bool steady = k >= steadyFrom && k < steadyTo;
+        if (!chance(0.15)) {
+            if (!steady || steadyWhich == 1)
+                sbp = std::clamp(sbp + between(-6, 6), 90, 180);
+            if (!steady || steadyWhich == 0)
+                dbp = std::clamp(dbp + between(-4, 4), 50, 110);
+        }
+        if (absentFor == 0 && chance(0.02))
+            absentFor = between(3, 10);
+        SeriesBeat b{rr, sbp, dbp};
+        if (absentFor > 0) {
+            b.sbp = b.dbp = 0;
+            --absentFor;
+        } else {
+            if (chance(0.03))
+                b.sbp = 0;
+            if (chance(0.03))
+                b.dbp = 0;
+        }
+        s.push_back(b);
+    }
+    return s;
+}
+
+} // namespace
+
+RandomChartExport MakeRandomChartExport(std::mt19937_64& rng)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto chance = [&](double p) { return unit(rng) < p; };
+    const auto pick = [&](const auto& list) {
+        return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(rng)];
+    };
+    RandomChartExport e;
+    ChartExportSpec& spec = e.spec;
+    spec.placement = chance(0.5) ? ValuePlacement::BeforeBeat : ValuePlacement::FromBeat;
+    spec.rate = pick(std::vector<int>{1000, 500, 250, 200, 100, 50, 25, 20});
+    struct Text {
+        RRChannel channel;
+        int decimals;
+    };
+    const Text text = pick(std::vector<Text>{{RRChannel::Seconds, 2},
+                                             {RRChannel::Seconds, 3},
+                                             {RRChannel::Seconds, 4},
+                                             {RRChannel::Milliseconds, 0},
+                                             {RRChannel::Milliseconds, 1},
+                                             {RRChannel::HeartRate, 0},
+                                             {RRChannel::HeartRate, 1},
+                                             {RRChannel::HeartRate, 2},
+                                             {RRChannel::HeartRate, 6}});
+    spec.channel = text.channel;
+    spec.decimals = text.decimals;
+    // Some 4000 samples an export.
+    const double stepMs = 1000.0 / spec.rate;
+    const auto beats = size_t(std::clamp(4000 * stepMs / 850, 12.0, 160.0));
+    e.series = RandomSeries(rng, beats);
+    const std::vector<SeriesBeat>& series = e.series;
+    int shortest = 100000, changes = 0;
+    double mean = 0;
+    for (size_t k = 0; k < series.size(); ++k) {
+        shortest = std::min(shortest, series[k].rrMs);
+        mean += series[k].rrMs / double(series.size());
+        changes += k > 0 && ChannelText(spec.channel, series[k].rrMs, spec.decimals) !=
+                                ChannelText(spec.channel, series[k - 1].rrMs, spec.decimals);
+    }
+    // A channel's own moment, up to a whole beat, is learned from the
+    // changes of the RR text; a DBP may show from the beat's end.
+    if (changes >= 6 && chance(0.6)) {
+        spec.sbpLagUs = int64_t((unit(rng) * 1.45 - 0.5) * shortest * 1000);
+        spec.dbpLagUs = chance(0.2) ? int64_t(0.9 * mean * 1000)
+                                    : int64_t((unit(rng) * 1.45 - 0.5) * shortest * 1000);
+    }
+    // Updates inside beats, as a cyclic measurement makes them.
+    if (chance(0.25)) {
+        const int columns = std::uniform_int_distribution<int>(1, 3)(rng);
+        for (size_t k = 0; k < series.size(); ++k)
+            for (const int column : {2, 3})
+                if ((columns & (column - 1)) != 0 && chance(0.2)) {
+                    const int value = column == 2 ? series[k].sbp : series[k].dbp;
+                    const int by = std::uniform_int_distribution<int>(3, 12)(rng);
+                    if (value > 0)
+                        spec.updates.push_back(
+                            {k, column, 0.3 + 0.4 * unit(rng), value + (chance(0.5) ? by : -by)});
+                }
+    }
+    if (chance(0.08)) {
+        spec.odd = chance(0.5) ? OddColumn::Waveform : OddColumn::Noise;
+        spec.oddColumn = chance(0.5) ? 2 : 3;
+    }
+    spec.firstCut = 0.05 + 0.95 * unit(rng);
+    spec.lastCut = 0.05 + (spec.placement == ValuePlacement::BeforeBeat ? 0.95 : 1.95) * unit(rng);
+    spec.missingText = chance(0.5) ? "" : "NaN";
+    const std::vector<int64_t> from = RRSpans(series, spec.placement);
+    const auto anywhere = [&] {
+        return from.front() + int64_t(unit(rng) * double(from.back() - from.front()));
+    };
+    const auto stepUs = int64_t(1000000 / spec.rate);
+    for (int c = std::uniform_int_distribution<int>(0, 4)(rng); c > 0; --c)
+        spec.cells.push_back({anywhere(),
+                              chance(0.5) ? 1 : std::uniform_int_distribution<int>(2, 5)(rng),
+                              std::uniform_int_distribution<int>(0, 3)(rng),
+                              pick(std::vector<std::string>{"", "NaN", "*****", "-", "x"})});
+    if (series.size() > 4 && chance(0.15))
+        spec.blankRR.push_back(std::uniform_int_distribution<size_t>(1, series.size() - 2)(rng));
+    // Short gaps can hide no beat; pauses and new blocks can.
+    if (chance(0.3)) {
+        const auto most = std::max<int64_t>(1, int64_t(0.3 * shortest * 1000) / stepUs);
+        spec.gaps.push_back(
+            {anywhere(), stepUs * std::uniform_int_distribution<int64_t>(1, most)(rng)});
+    }
+    if (chance(0.15))
+        spec.gaps.push_back({anywhere(), int64_t((1.2 * shortest + unit(rng) * 2000) * 1000)});
+    if (chance(0.1))
+        spec.gaps.push_back({anywhere(), int64_t(unit(rng) * 2000000), true});
+    // A beat that goes on over a break (samples or RR cells missing) shows
+    // its value on both sides; had it been updated inside, no file could
+    // tell it from a new beat of the same interval with other pressures.
+    std::vector<SampleGap> breaks = spec.gaps;
+    for (const CellText& c : spec.cells)
+        if (c.column <= 1)
+            breaks.push_back({c.fromUs, c.samples * stepUs + stepUs});
+    std::erase_if(spec.updates, [&](const MidBeatUpdate& u) {
+        return std::any_of(breaks.begin(), breaks.end(), [&](const SampleGap& g) {
+            return g.fromUs < from[u.beat + 1] && g.fromUs + g.lengthUs > from[u.beat];
+        });
+    });
+
+    // A device shows a beat's values late only in a recording long and
+    // varied enough to tell it.
+    if (spec.sbpLagUs != 0 || spec.dbpLagUs != 0) {
+        const ChartExportFile file = WriteChartExport(series, spec);
+        if (!file.sbpMoment)
+            spec.sbpLagUs = 0;
+        if (!file.dbpMoment)
+            spec.dbpLagUs = 0;
+    }
+    e.what = std::string(PlacementName(spec.placement)) + ", " + std::to_string(spec.rate) +
+             " Hz, " + ChannelName(spec.channel) + " with " + std::to_string(spec.decimals) +
+             " decimals, " + std::to_string(series.size()) + " beats, lags " +
+             std::to_string(spec.sbpLagUs) + "/" + std::to_string(spec.dbpLagUs) + " us, cut " +
+             FormatGeneral(spec.firstCut) + "/" + FormatGeneral(spec.lastCut) + ", " +
+             std::to_string(spec.updates.size()) + " updates, " +
+             (spec.odd == OddColumn::None ? std::string("no odd column")
+              : spec.odd == OddColumn::Waveform
+                  ? "a waveform in column " + std::to_string(spec.oddColumn)
+                  : "noise in column " + std::to_string(spec.oddColumn)) +
+             ", " + std::to_string(spec.cells.size()) + " text cells, " +
+             std::to_string(spec.blankRR.size()) + " blank RR, " +
+             std::to_string(spec.gaps.size()) + " gaps";
+    for (const CellText& c : spec.cells)
+        e.what += "; cell " + std::to_string(c.column) + " \"" + c.text + "\" x" +
+                  std::to_string(c.samples) + " at " + std::to_string(c.fromUs);
+    for (const SampleGap& g : spec.gaps)
+        e.what += "; gap at " + std::to_string(g.fromUs) + " for " + std::to_string(g.lengthUs) +
+                  (g.newBlock ? " (new block)" : "");
+    return e;
 }
 
 } // namespace qen::test

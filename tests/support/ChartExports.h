@@ -3,10 +3,14 @@
 // device writes them: each channel holds a beat's value over one interval,
 // the RR column over the interval that leads to the beat (shown before it)
 // or over the one that follows it (shown once the beat's interval has
-// ended), each pressure channel from its own moment on. The writer also
-// tells which beats the file shows and which of them it proves, so that a
+// ended), each pressure channel from its own moment on, up to a whole beat
+// late or early, some beats updated inside the beat. A column may hold a
+// waveform or noise instead. The writer also tells, from the series and
+// what the file shows of it, which beats the file proves, which no
+// conversion can tell, and where the file holds runs and pauses, so that a
 // conversion can be checked against the truth.
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,19 @@ struct SampleGap {
     bool newBlock = false;
 };
 
+// A pressure column that updates inside a beat, as a cyclic measurement
+// does: from the beat's moment it shows shownFirst, and the beat's own value
+// only from the part at of the beat's interval on.
+struct MidBeatUpdate {
+    size_t beat = 0;
+    int column = 2; // 2 SBP, 3 DBP
+    double at = 0.5;
+    int shownFirst = 0;
+};
+
+// A column that holds no beat's values but changes at every sample.
+enum class OddColumn { None, Waveform, Noise };
+
 struct ChartExportSpec {
     ValuePlacement placement = ValuePlacement::BeforeBeat;
     int rate = 1000; // samples per second; a divisor of 1,000,000
@@ -73,6 +90,10 @@ struct ChartExportSpec {
     std::vector<CellText> cells = {};
     std::vector<SampleGap> gaps = {};
     std::string missingText = "";
+    std::vector<MidBeatUpdate> updates = {};
+    // The column (2 SBP, 3 DBP) that holds a pressure waveform or noise.
+    OddColumn odd = OddColumn::None;
+    int oddColumn = 2;
 };
 
 const char* PlacementName(ValuePlacement p);
@@ -95,25 +116,71 @@ struct ExportedBeat {
     // Its value is shown in fewer than half the samples of its time in the
     // channel (counting those where the RR column shows no pause around
     // it), a text hides it in some, or the beat is cut where the file
-    // begins, breaks off or ends: a conversion may take it for missing.
+    // begins, breaks off or ends: a conversion may take it for missing, or
+    // for the value an update shows first (alt, where there is one).
     bool sbpFaint = false, dbpFaint = false;
+    int sbpAlt = 0, dbpAlt = 0;
+    // Its column holds no beat's values: any value is the column's.
+    bool sbpAny = false, dbpAny = false;
+    // The RR column never shows its value: its RR cells are empty, or the
+    // samples stop over all of it.
+    bool hidden = false;
     // The file proves the beat: its RR text differs from the one shown just
     // before it, or it begins what the file shows of a run of one text, or
     // a pressure changes to its value where both values are shown close
-    // around the change, in a channel that changes with the RR text at
-    // least three times (so that its moment can be learned).
+    // around the change, in a channel whose moment the file tells, a beat
+    // after a beat whose start the file shows or a beat before one.
     bool proven = false;
-    // Shown with the RR text of its neighbour only briefly where the file
-    // begins or breaks off (a sample at the end; at the start no longer
-    // than the text's imprecision and three samples): no conversion can
-    // tell it.
+    // No conversion can tell it, so it may be left out without a word: a
+    // beat cut where the file or a block begins or ends, with the RR text
+    // of its neighbour, that shows no longer than that run's imprecision
+    // (shown from the beat on, any last one); the first beat after a new
+    // block that may be the one before going on; a beat the break between
+    // two blocks hides.
     bool untold = false;
+    // Where the file shows it: its block and its first sample of the RR
+    // column (ms, as the file's time column gives it).
+    int block = 0;
+    double fromMs = 0;
+};
+
+// A run of one RR text as the file shows it.
+struct ExportedRun {
+    int block = 0;
+    double firstMs = 0, lastMs = 0; // its first and last sample, file time
+    // The samples of the RR column just outside it, where no pause lies
+    // between: it may begin or end anywhere in between.
+    double beforeMs = 0, afterMs = 0;
+    double lo = 0, hi = 0;     // the intervals its text stands for
+    std::vector<size_t> beats; // in ChartExportFile::beats
+    bool endsBlock = false;    // the file or its block ends with it
+    bool endsAtChange = false; // the next run begins with a change of the RR text
+};
+
+// Where the RR column shows no value between two of its samples for at least
+// half the shortest interval: samples stop, the column is empty, or a new
+// block begins.
+struct ExportedPause {
+    int block = 0;      // of the samples after it
+    double startMs = 0; // the first sample missing or empty, file time
+    double ms = 0;      // from the last sample before it to the first after it
+    bool newBlock = false;
+    size_t runBefore = 0; // in ChartExportFile::runs
 };
 
 struct ChartExportFile {
     std::string text;
-    std::vector<ExportedBeat> beats; // those the file shows, in order
+    std::vector<ExportedBeat> beats; // those the file shows or hides, in order
+    std::vector<ExportedRun> runs;
+    std::vector<ExportedPause> pauses;
     int64_t samples = 0;
+    int blocks = 1;
+    double stepMs = 1;
+    double shortestLo = 0; // the shortest interval any RR text shown stands for
+    // Whether the file tells each pressure channel's moment: where it does
+    // not, a conversion places the beats its pressures show only to a beat.
+    bool sbpMoment = true, dbpMoment = true;
+    ValuePlacement placement = ValuePlacement::BeforeBeat;
 };
 
 // The export: a head of six lines, then one line per sample with its time
@@ -129,8 +196,9 @@ std::string ChartExport(const std::vector<SeriesBeat>& series, const ChartExport
 // export does not show in that place (invented), a proven beat left out, a
 // beat left out where no doubt names it or more there than the doubt says,
 // a pressure that is not the beat's (0 only where it is faint), a running
-// time that is not the sum of the shown intervals, a notice that is not the
-// doubts'. Empty when none.
+// time that is not the sum of the shown intervals, a doubt whose place is
+// no pause or run of the file there, or whose count is more than the file
+// can hold there, a notice that is not the doubts'. Empty when none.
 std::string ConversionDifference(const convert::ChartBeats& got, const ChartExportFile& file);
 
 // The conversion pass over an export with its columns, with its doubts.
@@ -150,5 +218,19 @@ std::string DifferenceFromSeries(const std::string& vor, const std::vector<Serie
 
 // The rows of a VOR text: time, RR, SBP, MBP, DBP.
 std::vector<std::vector<double>> VorRows(const std::string& vor);
+
+// A random export as devices write them: sinus rhythm with its swing and
+// noise, runs of equal intervals, premature beats, paced stretches, AF and
+// tachycardia, pressures that wander, stay for long stretches or go missing;
+// both placements, 20 to 1000 Hz, RR in s, ms or heart rate at several
+// precisions; lags up to a whole beat, updates inside beats, a waveform or
+// noise column, texts in cells, blank RR beats, gaps, pauses and new blocks,
+// cut edges. what: the export in words, for a failure.
+struct RandomChartExport {
+    std::vector<SeriesBeat> series;
+    ChartExportSpec spec;
+    std::string what;
+};
+RandomChartExport MakeRandomChartExport(std::mt19937_64& rng);
 
 } // namespace qen::test
