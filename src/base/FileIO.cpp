@@ -447,15 +447,15 @@ std::string GroupNotKeptText(const std::string& name, const std::string& group)
 std::string NotKeptText(const std::string& name, const std::string& what, int err)
 {
     const std::string start = "Cannot keep the " + what + " of the existing file " + name;
-    const char* why = err == ENODATA  ? "only the system's administrator may read it"
-                      : err == EACCES ? "you may not read it"
-                      : err == EPERM  ? "you may not set it"
-                                      : nullptr;
-    if (!why)
-        return start + Reason(err);
-    return start + ": " + why +
-           ". Save it under another name, or ask its owner or the system's administrator to "
-           "save it.";
+    // Who may do what the user may not: one who may read the file, or only
+    // the administrator.
+    if (err == EACCES)
+        return start +
+               ": you may not read it. Save it under another name, or ask its owner to save it.";
+    if (err == ENODATA || err == EPERM)
+        return start + ": only the system's administrator may " + (err == EPERM ? "set" : "read") +
+               " it. Save it under another name, or ask the administrator to save it.";
+    return start + Reason(err);
 }
 
 std::string ForeignLinkText(const std::string& name, const std::string& link)
