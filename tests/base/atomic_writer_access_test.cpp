@@ -178,6 +178,38 @@ std::string LayOut(const test::TempDir& dir, const std::string& what, const Owne
     return target;
 }
 
+// Why a test of saves by users the database does not know cannot run (and
+// the user it knows that the test takes, where it can): it needs root, a
+// folder whose file system keeps access lists, and those users unknown.
+std::string CannotActAsStrangers(const test::TempDir& dir, std::optional<KnownUser>& known)
+{
+    if (::geteuid() != 0)
+        return "laying out files of several users needs root";
+    if (const std::string why = Unsupported(dir); !why.empty())
+        return "the test folder's file system " + why;
+    if (const std::string why = KnowsTheStrangers(); !why.empty())
+        return "the user database " + why;
+    known = SomeKnownUser();
+    return known ? "" : "the user database knows no user but root and root's group";
+}
+
+// Saves target as user uid of the group gid: saved, the file is the user's,
+// of that group, else it is left as it was and the refusal says why.
+void ExpectSavedOrRefused(const std::string& target, uid_t uid, gid_t gid,
+                          const std::string& refusal)
+{
+    const Owner before = OwnerOf(target);
+    const auto attributes = Attributes(target);
+    const std::string message =
+        AsUser(uid, gid, {}, [&] { return WriteFileAtomic(target, "new\r\n").message; });
+    const bool saved = refusal.empty();
+    EXPECT_EQ(message, refusal);
+    EXPECT_EQ(test::ReadWholeFile(target), saved ? "new\r\n" : "old\r\n");
+    EXPECT_EQ(OwnerOf(target), (saved ? Owner{uid, gid, before.mode} : before));
+    EXPECT_EQ(Attributes(target), attributes);
+    EXPECT_EQ(FolderNames(fs::path(target).parent_path()), std::vector<std::string>{"rec.VOR"});
+}
+
 TEST(AtomicWriterAccess, AnAccessListAndAttributesAreKeptByteForByteAndAsAccess)
 {
     if (::geteuid() != 0)
@@ -354,16 +386,10 @@ TEST(AtomicWriterAccess, AnOrdinaryUsersSaveKeepsTheGroupAndAttributesOrIsRefuse
 // the save is refused and the file left as it was.
 TEST(AtomicWriterAccess, TheOwnerKeepsWhatTheAccessListGaveThemOrTheSaveIsRefused)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "laying out files of several users needs root";
     test::TempDir dir;
-    if (const std::string why = Unsupported(dir); !why.empty())
-        GTEST_SKIP() << "the test folder's file system " << why;
-    if (const std::string why = KnowsTheStrangers(); !why.empty())
-        GTEST_SKIP() << "the user database " << why;
-    const std::optional<KnownUser> owner = SomeKnownUser();
-    if (!owner)
-        GTEST_SKIP() << "the user database knows no user but root and root's group";
+    std::optional<KnownUser> owner;
+    if (const std::string why = CannotActAsStrangers(dir, owner); !why.empty())
+        GTEST_SKIP() << why;
     const std::string a = std::to_string(owner->uid);
     struct Case {
         const char* what;
@@ -386,22 +412,14 @@ TEST(AtomicWriterAccess, TheOwnerKeepsWhatTheAccessListGaveThemOrTheSaveIsRefuse
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string target = LayOut(dir, c.what, {c.owner, owner->gid, 0600}, c.acl);
-        const Owner before = OwnerOf(target);
-        const auto attributes = Attributes(target);
         if (c.owner != 0) {
             ASSERT_EQ(AccessOf(*owner, target), "rw");
         }
-
-        const std::string message = AsUser(
-            Stranger, owner->gid, {}, [&] { return WriteFileAtomic(target, "new\r\n").message; });
-        EXPECT_EQ(message, c.saved ? "" : OwnerNotKeptText(target, owner->name));
-        EXPECT_EQ(test::ReadWholeFile(target), c.saved ? "new\r\n" : "old\r\n");
-        EXPECT_EQ(OwnerOf(target), (c.saved ? Owner{Stranger, before.gid, before.mode} : before));
-        EXPECT_EQ(Attributes(target), attributes);
+        ExpectSavedOrRefused(target, Stranger, owner->gid,
+                             c.saved ? "" : OwnerNotKeptText(target, owner->name));
         if (c.owner != 0) {
             EXPECT_EQ(AccessOf(*owner, target), "rw");
         }
-        EXPECT_EQ(FolderNames(dir.path() / c.what), std::vector<std::string>{"rec.VOR"});
     }
 }
 
@@ -412,16 +430,10 @@ TEST(AtomicWriterAccess, TheOwnerKeepsWhatTheAccessListGaveThemOrTheSaveIsRefuse
 // its entries judge them.
 TEST(AtomicWriterAccess, AGroupThatCannotBeKeptIsSavedOnlyWhereNoMemberGainsOrLoses)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "laying out files of several users needs root";
     test::TempDir dir;
-    if (const std::string why = Unsupported(dir); !why.empty())
-        GTEST_SKIP() << "the test folder's file system " << why;
-    if (const std::string why = KnowsTheStrangers(); !why.empty())
-        GTEST_SKIP() << "the user database " << why;
-    const std::optional<KnownUser> member = SomeKnownUser();
-    if (!member)
-        GTEST_SKIP() << "the user database knows no user but root and root's group";
+    std::optional<KnownUser> member;
+    if (const std::string why = CannotActAsStrangers(dir, member); !why.empty())
+        GTEST_SKIP() << why;
     const gid_t group = member->gid;
     struct Case {
         const char* what;
@@ -458,22 +470,14 @@ TEST(AtomicWriterAccess, AGroupThatCannotBeKeptIsSavedOnlyWhereNoMemberGainsOrLo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string target = LayOut(dir, c.what, c.before, c.acl);
-        const Owner before = OwnerOf(target);
-        const auto attributes = Attributes(target);
         if (c.memberMay) {
             ASSERT_EQ(AccessOf(*member, target), c.memberMay);
         }
-
-        const std::string message = AsUser(
-            Member, Unlisted, {}, [&] { return WriteFileAtomic(target, "new\r\n").message; });
-        EXPECT_EQ(message, c.saved ? "" : GroupNotKeptText(target, member->groupName));
-        EXPECT_EQ(test::ReadWholeFile(target), c.saved ? "new\r\n" : "old\r\n");
-        EXPECT_EQ(OwnerOf(target), (c.saved ? Owner{Member, Unlisted, before.mode} : before));
-        EXPECT_EQ(Attributes(target), attributes);
+        ExpectSavedOrRefused(target, Member, Unlisted,
+                             c.saved ? "" : GroupNotKeptText(target, member->groupName));
         if (c.memberMay) {
             EXPECT_EQ(AccessOf(*member, target), c.memberMay);
         }
-        EXPECT_EQ(FolderNames(dir.path() / c.what), std::vector<std::string>{"rec.VOR"});
     }
 }
 
