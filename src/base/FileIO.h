@@ -29,8 +29,8 @@ FileStatus ReadTextFile(const std::string& name, std::string& text);
 // file the program writes is written so. A file written again keeps its
 // permissions, owner and group (where the system lets the user give them),
 // its access control list, and the extended attributes the user can read
-// (a trusted one, which the system shows only to its administrator, is
-// lost when another user saves the file). A name is walked as the system
+// (a trusted one, which the system shows only to root, is lost when any
+// other user saves the file, its owner too). A name is walked as the system
 // walks it: a symbolic link in it, the last name or a folder's, is
 // followed. Refused, and left as they are: a write-protected file
 // (NotWritableText), a name that is not a regular file (NotRegularText), a
