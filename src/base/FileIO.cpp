@@ -5,7 +5,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
+#include <type_traits>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -62,88 +66,331 @@ bool UnnamedFilesNameable()
     return ::access("/proc/self/fd", X_OK) == 0;
 }
 
-// Whether a user belongs to a group (by the user database; a user it does
-// not know belongs to none).
-bool InGroup(uid_t user, gid_t group)
+// ---- The user database ------------------------------------------------------
+
+// Calls look (a *_r lookup of the user or group database with a buffer)
+// with a buffer large enough; false where the database has no such entry.
+template <class Look> bool LookUp(Look look)
 {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
-    struct passwd pw {
-    };
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(user, &pw, buf.data(), buf.size(), &found) != 0 || !found)
-        return false;
-    if (pw.pw_gid == group)
-        return true;
-    std::vector<gid_t> groups(64);
-    int count = static_cast<int>(groups.size());
-    while (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &count) < 0) {
-        groups.resize(static_cast<size_t>(count) > groups.size() ? static_cast<size_t>(count)
-                                                                 : groups.size() * 2);
-        count = static_cast<int>(groups.size());
+    std::vector<char> buf(16384);
+    for (;;) {
+        bool found = false;
+        const int err = look(buf, found);
+        if (err != ERANGE)
+            return err == 0 && found;
+        buf.resize(buf.size() * 2);
     }
-    return std::find(groups.begin(), groups.begin() + count, group) != groups.begin() + count;
 }
 
-// Whether the owner of a replaced file still reads and writes it as before
-// once it is the user's, of the given group: through the group's bits where
-// the owner belongs to the group, else the others'.
-bool OwnerKeepsAccess(const struct stat& old, gid_t group)
+// A user the database knows, with every group it puts them in.
+struct KnownUser {
+    uid_t uid = 0;
+    std::string name;
+    std::vector<gid_t> groups;
+};
+
+KnownUser FromEntry(const struct passwd& pw)
 {
-    const unsigned had = (old.st_mode >> 6) & 06;
-    const unsigned left = InGroup(old.st_uid, group) ? (old.st_mode >> 3) & 06 : old.st_mode & 06;
-    return (had & ~left) == 0;
+    KnownUser user{pw.pw_uid, pw.pw_name, std::vector<gid_t>(64)};
+    int count = static_cast<int>(user.groups.size());
+    while (::getgrouplist(pw.pw_name, pw.pw_gid, user.groups.data(), &count) < 0) {
+        user.groups.resize(std::max(static_cast<size_t>(count), user.groups.size() * 2));
+        count = static_cast<int>(user.groups.size());
+    }
+    user.groups.resize(static_cast<size_t>(count));
+    return user;
 }
 
-// Whether the members of a replaced file's group keep what they may do
-// once the file is of another group: they are left with the others'
-// permissions, and the new group's members get the group's, so the two must
-// be alike.
-bool GroupKeepsAccess(const struct stat& old)
+// The user a lookup of the database (get: getpwuid_r or getpwnam_r with its
+// key bound) finds, if any.
+template <class Get> std::optional<KnownUser> FindUser(Get get)
 {
-    return ((old.st_mode >> 3) & 06) == (old.st_mode & 06);
+    std::optional<KnownUser> user;
+    LookUp([&](std::vector<char>& buf, bool& found) {
+        struct passwd pw {
+        };
+        struct passwd* got = nullptr;
+        const int err = get(&pw, buf.data(), buf.size(), &got);
+        if (err == 0 && got) {
+            user = FromEntry(pw);
+            found = true;
+        }
+        return err;
+    });
+    return user;
 }
 
-// Whether a link may be followed where the system protects the links of
-// folders that everyone may write and only an entry's owner may empty (the
-// sticky bit, as in /tmp): there another user's link may point anywhere, so
-// the system follows one only for its maker or the folder's owner. The
-// system need not be set to protect them; the writer always does.
-bool MayFollow(const fs::path& link, const struct stat& st)
+// The user uid as the database knows them: one it does not know has only a
+// number for a name and belongs to no group.
+KnownUser UserOf(uid_t uid)
 {
-    if (st.st_uid == ::geteuid())
-        return true;
-    const fs::path parent = link.parent_path();
-    struct stat folder {
+    return FindUser([uid](auto... args) { return ::getpwuid_r(uid, args...); })
+        .value_or(KnownUser{uid, std::to_string(uid), {}});
+}
+
+// A group's name (its number where the database does not know it) and the
+// members the database lists for it.
+std::string GroupOf(gid_t gid, std::vector<std::string>* listed = nullptr)
+{
+    std::string name = std::to_string(gid);
+    LookUp([&](std::vector<char>& buf, bool& found) {
+        struct group gr {
+        };
+        struct group* got = nullptr;
+        const int err = ::getgrgid_r(gid, &gr, buf.data(), buf.size(), &got);
+        if (err == 0 && got) {
+            name = gr.gr_name;
+            for (char** member = gr.gr_mem; listed && *member; ++member)
+                listed->emplace_back(*member);
+            found = true;
+        }
+        return err;
+    });
+    return name;
+}
+
+// The members of a group the database knows: those it lists and those whose
+// own group it is.
+std::vector<KnownUser> MembersOf(gid_t gid)
+{
+    std::vector<KnownUser> members;
+    const auto add = [&members](const KnownUser& user) {
+        if (std::none_of(members.begin(), members.end(),
+                         [&](const KnownUser& m) { return m.uid == user.uid; }))
+            members.push_back(user);
     };
-    if (::stat(parent.empty() ? "." : parent.c_str(), &folder) != 0)
-        return true;
-    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || folder.st_uid == st.st_uid;
+    std::vector<std::string> listed;
+    GroupOf(gid, &listed);
+    for (const std::string& name : listed) {
+        const auto user =
+            FindUser([&](auto... args) { return ::getpwnam_r(name.c_str(), args...); });
+        if (user)
+            add(*user);
+    }
+    // The walk through every user is the database's one, for the process.
+    static std::mutex walking;
+    const std::lock_guard<std::mutex> lock(walking);
+    ::setpwent();
+    while (const struct passwd* pw = ::getpwent())
+        if (pw->pw_gid == gid)
+            add(FromEntry(*pw));
+    ::endpwent();
+    return members;
 }
 
-// The file a name stands for: a symbolic link is followed to the file it
-// points to (which need not exist yet), so that writing it replaces that
-// file, not the link.
+// ---- Who may do what with a file --------------------------------------------
+
+// The entries of a file's access control list that the system checks, in
+// its order: the owner's, the named users', the owning group's and the
+// named groups' (all but the owner's limited by the mask), the others'. A
+// file without a list has its mode's three and no mask.
+struct AccessEntries {
+    unsigned owner = 0;
+    std::vector<std::pair<uid_t, unsigned>> users;
+    unsigned group = 0;
+    std::vector<std::pair<gid_t, unsigned>> groups;
+    unsigned mask = 07;
+    unsigned other = 0;
+};
+
+AccessEntries EntriesOf(acl_t acl, mode_t mode)
+{
+    AccessEntries e;
+    e.owner = (mode >> 6) & 07;
+    e.group = (mode >> 3) & 07;
+    e.other = mode & 07;
+    acl_entry_t entry = nullptr;
+    for (int which = ACL_FIRST_ENTRY; acl && ::acl_get_entry(acl, which, &entry) == 1;
+         which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag = ACL_UNDEFINED_TAG;
+        acl_permset_t set = nullptr;
+        if (::acl_get_tag_type(entry, &tag) != 0 || ::acl_get_permset(entry, &set) != 0)
+            continue;
+        const unsigned perms = (::acl_get_perm(set, ACL_READ) == 1 ? 04U : 0U) |
+                               (::acl_get_perm(set, ACL_WRITE) == 1 ? 02U : 0U) |
+                               (::acl_get_perm(set, ACL_EXECUTE) == 1 ? 01U : 0U);
+        void* who = tag == ACL_USER || tag == ACL_GROUP ? ::acl_get_qualifier(entry) : nullptr;
+        switch (tag) {
+        case ACL_USER_OBJ:
+            e.owner = perms;
+            break;
+        case ACL_GROUP_OBJ:
+            e.group = perms;
+            break;
+        case ACL_MASK:
+            e.mask = perms;
+            break;
+        case ACL_OTHER:
+            e.other = perms;
+            break;
+        case ACL_USER:
+            if (who)
+                e.users.emplace_back(*static_cast<uid_t*>(who), perms);
+            break;
+        case ACL_GROUP:
+            if (who)
+                e.groups.emplace_back(*static_cast<gid_t*>(who), perms);
+            break;
+        default:
+            break;
+        }
+        ::acl_free(who);
+    }
+    return e;
+}
+
+// Whether the system lets user, of the groups given, do want (read 4, write
+// 2, execute 1) with a file of owner and group: the first entry that names
+// the user decides; of the groups', any that grants it does, and one that
+// matches and grants nothing denies.
+bool Grants(const AccessEntries& e, uid_t owner, gid_t group, const KnownUser& user, unsigned want)
+{
+    const auto has = [want](unsigned perms) { return (perms & want) == want; };
+    if (user.uid == owner)
+        return has(e.owner);
+    for (const auto& [uid, perms] : e.users)
+        if (uid == user.uid)
+            return has(perms & e.mask);
+    const auto in = [&](gid_t g) {
+        return std::find(user.groups.begin(), user.groups.end(), g) != user.groups.end();
+    };
+    bool matched = in(group);
+    if (matched && has(e.group))
+        return has(e.mask);
+    for (const auto& [gid, perms] : e.groups) {
+        if (!in(gid))
+            continue;
+        matched = true;
+        if (has(perms))
+            return has(e.mask);
+    }
+    return !matched && has(e.other);
+}
+
+// Everything user may do with a file of owner and group: one bit for each
+// request the system may be asked, from execute (1) to all three (7).
+unsigned Allowed(const AccessEntries& e, uid_t owner, gid_t group, const KnownUser& user)
+{
+    unsigned allowed = 0;
+    for (unsigned want = 1; want <= 07; ++want)
+        if (Grants(e, owner, group, user, want))
+            allowed |= 1U << want;
+    return allowed;
+}
+
+// A save that cannot give the new file (made) the owner or the group of the
+// file it replaces (old) keeps it only where nobody may do more or less with
+// it than before under its entries: the owner, and the members of the old
+// group and of the new one, each with every group the user database puts
+// them in. root may do everything either way; the user saving, whose file
+// it becomes, may set what they like.
+FileStatus JudgeAccess(const struct stat& old, const struct stat& made, const AccessEntries& e,
+                       const std::string& target)
+{
+    const auto changes = [&](const KnownUser& user) {
+        return user.uid != 0 && user.uid != made.st_uid &&
+               Allowed(e, old.st_uid, old.st_gid, user) !=
+                   Allowed(e, made.st_uid, made.st_gid, user);
+    };
+    if (const KnownUser owner = UserOf(old.st_uid); changes(owner))
+        return FileStatus::Failure(OwnerNotKeptText(target, owner.name));
+    if (made.st_gid != old.st_gid) {
+        for (const gid_t group : {old.st_gid, made.st_gid}) {
+            const std::vector<KnownUser> members = MembersOf(group);
+            if (std::any_of(members.begin(), members.end(), changes))
+                return FileStatus::Failure(GroupNotKeptText(target, GroupOf(old.st_gid)));
+        }
+    }
+    return {};
+}
+
+// ---- The file a name stands for ------------------------------------------------
+
+// Whether the link at (in folder) may be followed where the system protects
+// the links of folders that everyone may write and only an entry's owner
+// may empty (the sticky bit, as in /tmp): there another user's link may
+// point anywhere, so the system follows one only for its maker or the
+// folder's owner. The system need not be set to protect them; the writer
+// always does, for every link in a name.
+bool MayFollow(const fs::path& folder, const struct stat& link)
+{
+    if (link.st_uid == ::geteuid())
+        return true;
+    struct stat st {
+    };
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
+        return true;
+    const bool shared = (st.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || st.st_uid == link.st_uid;
+}
+
+// The folder above at, where at has no links left in it ("" is the current
+// folder, whose ".." is the one above it, not a name taken off).
+fs::path Up(const fs::path& at)
+{
+    if (at == "/")
+        return at;
+    if (at.empty() || at.filename() == "..")
+        return at / "..";
+    return at.parent_path();
+}
+
+// The file a name stands for, walked name by name as the system walks it:
+// every symbolic link is followed where it stands, also in a folder of the
+// name and to a file that need not exist yet (which writing then makes),
+// and a ".." after a link leads above the folder it points to. What follows
+// a name that is not there is left as written, for the system to refuse.
 FileStatus WrittenPath(const std::string& name, fs::path& written)
 {
-    fs::path p = name;
-    for (int hops = 0;; ++hops) {
+    std::vector<fs::path> rest; // the names still to walk, the next one last
+    const auto walkNext = [&rest](const fs::path& p) {
+        const std::vector<fs::path> parts(p.begin(), p.end());
+        rest.insert(rest.end(), parts.rbegin(), parts.rend());
+    };
+    walkNext(name);
+    fs::path at;
+    for (int hops = 0; !rest.empty();) {
+        const fs::path part = rest.back();
+        rest.pop_back();
+        if (part == "/") {
+            at = part;
+            continue;
+        }
+        if (part.empty() || part == ".") {
+            if (part.empty() && rest.empty())
+                at /= part; // the name ends in a separator
+            continue;
+        }
+        if (part == "..") {
+            at = Up(at);
+            continue;
+        }
+        const fs::path next = at / part;
         struct stat link {
         };
-        if (::lstat(p.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        if (::lstat(next.c_str(), &link) != 0) {
+            at = next;
+            std::reverse(rest.begin(), rest.end());
+            for (const fs::path& left : rest)
+                at /= left;
             break;
-        if (hops == 40)
+        }
+        if (!S_ISLNK(link.st_mode)) {
+            at = next;
+            continue;
+        }
+        if (++hops > 40)
             return FileStatus::Failure("Cannot create the file " + name + Reason(ELOOP));
-        if (!MayFollow(p, link))
-            return FileStatus::Failure(ForeignLinkText(name));
+        if (!MayFollow(at, link))
+            return FileStatus::Failure(ForeignLinkText(name, next.string()));
         std::error_code ec;
-        const fs::path to = fs::read_symlink(p, ec);
-        if (ec)
-            break;
-        p = to.is_absolute() ? to : p.parent_path() / to;
+        const fs::path to = fs::read_symlink(next, ec);
+        if (ec || to.empty())
+            return FileStatus::Failure("Cannot create the file " + name +
+                                       Reason(ec ? ec.value() : ENOENT));
+        walkNext(to); // from the root where it starts there, else from at
     }
-    written = p.lexically_normal();
+    written = at.empty() ? fs::path(".") : at;
     return {};
 }
 
@@ -181,27 +428,42 @@ std::string NotRegularText(const std::string& name)
     return "Existing file " + name + " is not a regular file.";
 }
 
-std::string OwnerNotKeptText(const std::string& name)
+std::string OwnerNotKeptText(const std::string& name, const std::string& owner)
 {
-    return "Existing file " + name + " belongs to another user, who would lose access to it.";
+    return "Existing file " + name + " belongs to the user " + owner +
+           ", whose access to it would change if you saved it. Save it under another name, or "
+           "ask " +
+           owner + " to save it.";
 }
 
-std::string GroupNotKeptText(const std::string& name)
+std::string GroupNotKeptText(const std::string& name, const std::string& group)
 {
-    return "Existing file " + name +
-           " belongs to a group that the saved file cannot keep, which would change who may "
-           "read or write it.";
+    return "Existing file " + name + " belongs to the group " + group +
+           ", which you are not in; saved by you, it would be of another group, which would "
+           "change who may read or write it. Save it under another name, or ask a member of " +
+           group + " to save it.";
 }
 
-std::string NotKeptText(const std::string& name, const std::string& what)
+std::string NotKeptText(const std::string& name, const std::string& what, int err)
 {
-    return "Cannot keep the " + what + " of the existing file " + name;
+    const std::string start = "Cannot keep the " + what + " of the existing file " + name;
+    // Who may do what the user may not: one who may read the file, or only
+    // the administrator.
+    if (err == EACCES)
+        return start +
+               ": you may not read it. Save it under another name, or ask its owner to save it.";
+    if (err == ENODATA || err == EPERM)
+        return start + ": only the system's administrator may " + (err == EPERM ? "set" : "read") +
+               " it. Save it under another name, or ask the administrator to save it.";
+    return start + Reason(err);
 }
 
-std::string ForeignLinkText(const std::string& name)
+std::string ForeignLinkText(const std::string& name, const std::string& link)
 {
-    return "Existing file " + name +
-           " is a link that another user made in a folder open to all; it is not followed.";
+    const std::string which = link == name ? "it is" : "the link " + link + " in its name is";
+    return "Cannot save the file " + name + ": " + which +
+           " one that another user made in a folder open to all, and such a link is not "
+           "followed.";
 }
 
 std::string FolderNotWritableText(const std::string& name, const std::string& folder)
@@ -401,18 +663,20 @@ template <class Get> bool ReadAttribute(Get get, std::string& value)
     }
 }
 
-// The new file gets the access control list of the file it replaces: its
-// named users and groups, and the group's own permissions, of which the
-// mode shows only the limit (the mask). A list the folder hands down is
-// replaced by the file's too. A file system without the lists has none.
-FileStatus KeepAccessList(const std::string& from, int fd, const std::string& target)
+// An access control list, freed with the holder.
+struct AclFree {
+    void operator()(void* p) const { ::acl_free(p); }
+};
+using AclHolder = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
+
+// The new file gets the access control list of the file it replaces (old,
+// none where the file system has no lists): its named users and groups,
+// and the group's own permissions, of which the mode shows only the limit
+// (the mask). A list the folder hands down is replaced by the file's too.
+FileStatus KeepAccessList(acl_t old, int fd, const std::string& target)
 {
-    acl_t old = ::acl_get_file(from.c_str(), ACL_TYPE_ACCESS);
     if (!old)
-        return errno == ENOTSUP || errno == ENOSYS
-                   ? FileStatus{}
-                   : FileStatus::Failure(NotKeptText(target, "access control list") +
-                                         Reason(errno));
+        return {};
     bool set = ::acl_equiv_mode(old, nullptr) == 1;
     if (!set) {
         if (acl_t made = ::acl_get_fd(fd)) {
@@ -420,24 +684,26 @@ FileStatus KeepAccessList(const std::string& from, int fd, const std::string& ta
             ::acl_free(made);
         }
     }
-    const int err = set && ::acl_set_fd(fd, old) != 0 ? errno : 0;
-    ::acl_free(old);
-    if (err != 0)
-        return FileStatus::Failure(NotKeptText(target, "access control list") + Reason(err));
+    if (set && ::acl_set_fd(fd, old) != 0)
+        return FileStatus::Failure(NotKeptText(target, "access control list", errno));
     return {};
 }
 
-// The new file gets every extended attribute of the file it replaces (the
-// access list is kept above); one it already has alike, as a security label
-// the system gives every file there, is left as it is.
+// The new file gets every extended attribute of the file it replaces that
+// the user may read (the access list is kept above); one it already has
+// alike, as a security label the system gives every file there, is left as
+// it is. One the system lists but lets only its administrator read (a
+// trusted one, on some file systems), one the user may not read and one
+// the user may not set refuse the save; one it does not even list (a
+// trusted one, to all but root, on most) the user cannot keep.
 FileStatus KeepAttributes(const std::string& from, int fd, const std::string& target)
 {
     const char* path = from.c_str();
     std::string names;
     if (!ReadAttribute([&](char* to, size_t n) { return ::llistxattr(path, to, n); }, names))
-        return errno == ENOTSUP ? FileStatus{}
-                                : FileStatus::Failure(NotKeptText(target, "extended attributes") +
-                                                      Reason(errno));
+        return errno == ENOTSUP
+                   ? FileStatus{}
+                   : FileStatus::Failure(NotKeptText(target, "extended attributes", errno));
     for (size_t at = 0; at < names.size();) {
         const std::string name = names.c_str() + at;
         at += name.size() + 1;
@@ -445,15 +711,19 @@ FileStatus KeepAttributes(const std::string& from, int fd, const std::string& ta
             continue;
         const char* key = name.c_str();
         std::string value, made;
+        if (!ReadAttribute([&](char* to, size_t n) { return ::lgetxattr(path, key, to, n); },
+                           value)) {
+            // Gone since it was listed, unless only the administrator may see it.
+            if (errno == ENODATA && !name.starts_with("trusted."))
+                continue;
+            return FileStatus::Failure(NotKeptText(target, "attribute " + name, errno));
+        }
         const bool kept =
-            ReadAttribute([&](char* to, size_t n) { return ::lgetxattr(path, key, to, n); },
-                          value) &&
-            ((ReadAttribute([&](char* to, size_t n) { return ::fgetxattr(fd, key, to, n); },
-                            made) &&
-              made == value) ||
-             ::fsetxattr(fd, key, value.data(), value.size(), 0) == 0);
+            (ReadAttribute([&](char* to, size_t n) { return ::fgetxattr(fd, key, to, n); }, made) &&
+             made == value) ||
+            ::fsetxattr(fd, key, value.data(), value.size(), 0) == 0;
         if (!kept)
-            return FileStatus::Failure(NotKeptText(target, "attribute " + name) + Reason(errno));
+            return FileStatus::Failure(NotKeptText(target, "attribute " + name, errno));
     }
     return {};
 }
@@ -475,22 +745,23 @@ FileStatus PrepareTemporary(int fd, const struct stat* old, const std::string& f
     static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB));
     if (!old)
         return {};
+    const AclHolder acl(::acl_get_file(from.c_str(), ACL_TYPE_ACCESS));
+    if (!acl && errno != ENOTSUP && errno != ENOSYS)
+        return FileStatus::Failure(NotKeptText(target, "access control list", errno));
     if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
         ::fchown(fd, old->st_uid, old->st_gid) != 0) {
         // The owner is not the user's to give (root's is); the group may be.
-        // The file becomes the user's, which it may only where its owner
-        // keeps the access they had through the group's or the others'
-        // permissions, and of the user's group only where that changes
-        // nothing for the members of either group.
+        // The file becomes the user's, of the user's group where it cannot
+        // keep its own, which it may only where nobody may then do more or
+        // less with it than before.
         static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old->st_gid));
         if (::fstat(fd, &made) != 0)
             return FileStatus::Failure("Cannot create the file " + target + Reason(errno));
-        if (made.st_uid != old->st_uid && !OwnerKeepsAccess(*old, made.st_gid))
-            return FileStatus::Failure(OwnerNotKeptText(target));
-        if (made.st_gid != old->st_gid && !GroupKeepsAccess(*old))
-            return FileStatus::Failure(GroupNotKeptText(target));
+        if (FileStatus st = JudgeAccess(*old, made, EntriesOf(acl.get(), old->st_mode), target);
+            !st.ok)
+            return st;
     }
-    FileStatus st = KeepAccessList(from, fd, target);
+    FileStatus st = KeepAccessList(acl.get(), fd, target);
     if (st.ok)
         st = KeepAttributes(from, fd, target);
     // The list given grants nothing before the commit sets the mode.

@@ -28,18 +28,22 @@ FileStatus ReadTextFile(const std::string& name, std::string& text);
 // renames it over name, so that name is either untouched or complete. Every
 // file the program writes is written so. A file written again keeps its
 // permissions, owner and group (where the system lets the user give them),
-// its access control list and extended attributes; a name that is a
-// symbolic link writes the file it points to. Refused, and left as they
-// are: a write-protected file (NotWritableText), a name that is not a
-// regular file (NotRegularText), a file of another user whose owner cannot
-// be kept and who would lose access to it (OwnerNotKeptText), a file whose
-// group cannot be kept and whose members would gain or lose access
-// (GroupNotKeptText), a file whose access list or an attribute the system
-// will not give the new file (NotKeptText), and a link that another user
-// made in a folder everyone may write and only its owner may empty, which
-// the system follows for its maker and the folder's owner only
-// (ForeignLinkText). A folder the user may not write is named
-// (FolderNotWritableText).
+// its access control list, and the extended attributes the user can read
+// (a trusted one, which the system shows only to root, is lost when any
+// other user saves the file, its owner too). A name is walked as the system
+// walks it: a symbolic link in it, the last name or a folder's, is
+// followed. Refused, and left as they are: a write-protected file
+// (NotWritableText), a name that is not a regular file (NotRegularText), a
+// file whose owner or group the user cannot give it where that would
+// change what someone may do with it, judged from its access control
+// list's entries as the system checks them, for its owner (OwnerNotKeptText)
+// and the members of both groups the user database knows (GroupNotKeptText),
+// a file whose access list or one of whose attributes the user may not read
+// or the system will not give the new file (NotKeptText), and a name with a
+// link that another user made in a folder everyone may write and only its
+// owner may empty, which the system follows for its maker and the folder's
+// owner only (ForeignLinkText), wherever it stands in the name. A folder
+// the user may not write is named (FolderNotWritableText).
 FileStatus WriteFileAtomic(const std::string& name, std::string_view text);
 
 // The refusal of a write over a file the user may not write (by its mode
@@ -47,15 +51,20 @@ FileStatus WriteFileAtomic(const std::string& name, std::string_view text);
 std::string NotWritableText(const std::string& name);
 // The refusal of a write over a FIFO, a device, a socket or a folder.
 std::string NotRegularText(const std::string& name);
-// The refusal of a write that would take a file from its owner.
-std::string OwnerNotKeptText(const std::string& name);
-// The refusal of a write that would change what a file's group may do.
-std::string GroupNotKeptText(const std::string& name);
-// The start of the refusal of a write that cannot carry what (an attribute,
-// the access list) over to the new file; the system's reason follows.
-std::string NotKeptText(const std::string& name, const std::string& what);
-// The refusal of a write through another user's link in a shared folder.
-std::string ForeignLinkText(const std::string& name);
+// The refusal of a write that would change what a file's owner (a name, or
+// a number the user database does not know) may do with it, and what the
+// user can do instead.
+std::string OwnerNotKeptText(const std::string& name, const std::string& owner);
+// The refusal of a write that cannot keep a file's group and would change
+// what someone may do with it, and what the user can do instead.
+std::string GroupNotKeptText(const std::string& name, const std::string& group);
+// The refusal of a write that cannot carry what (an attribute, the access
+// list) over to the new file, for the system's reason err, and what the user
+// can do where another may.
+std::string NotKeptText(const std::string& name, const std::string& what, int err);
+// The refusal of a write through another user's link in a shared folder,
+// link being the name itself or a folder's on its way.
+std::string ForeignLinkText(const std::string& name, const std::string& link);
 // The refusal of a write into a folder the user may not write.
 std::string FolderNotWritableText(const std::string& name, const std::string& folder);
 

@@ -1,19 +1,23 @@
-// ctest-labels: foundation reliability own-files keep-access noqt
+// ctest-labels: foundation reliability own-files keep-access acl-judged noqt
 // Who may read and write a file that the one writer of the program's files
 // saves again: its access control list and extended attributes are kept
-// byte for byte, and as access; a file whose group cannot be kept is saved
-// only where that changes nothing for the group's members; another user's
-// link in a folder open to all is not followed; and a refusal names what
-// stops the save.
+// byte for byte, and as access; a file whose owner or group cannot be kept
+// is saved only where that changes nothing for its owner and the groups'
+// members, as the system judges their access from the list's entries;
+// another user's link in a folder open to all is not followed, wherever it
+// stands in the name; and a refusal names what stops the save.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -38,9 +42,54 @@ using test::OwnerOf;
 
 constexpr gid_t Users = 100;
 // No user the system knows: a member of the group users only, and one of
-// no group at all.
+// no group at all; and two groups it does not know, which have no members.
 constexpr uid_t Member = 4242;
 constexpr uid_t Stranger = 4243;
+constexpr gid_t Unlisted = 4244;
+constexpr gid_t Empty = 4245;
+
+// Why the user database does not suit the tests that need users and groups
+// it does not know; empty where it does.
+std::string KnowsTheStrangers()
+{
+    for (const uid_t uid : {Member, Stranger})
+        if (::getpwuid(uid))
+            return "knows the user " + std::to_string(uid);
+    for (const gid_t gid : {Unlisted, Empty})
+        if (::getgrgid(gid))
+            return "knows the group " + std::to_string(gid);
+    return {};
+}
+
+// A user the user database knows, with their own group and every group it
+// puts them in.
+struct KnownUser {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::string name, groupName;
+    std::vector<gid_t> groups;
+};
+
+// The first user the database knows that is neither root nor of root's
+// group, where it knows one.
+std::optional<KnownUser> SomeKnownUser()
+{
+    std::optional<KnownUser> found;
+    ::setpwent();
+    while (const struct passwd* pw = ::getpwent()) {
+        const struct group* gr = ::getgrgid(pw->pw_gid);
+        if (pw->pw_uid == 0 || pw->pw_gid == 0 || !gr)
+            continue;
+        found = KnownUser{pw->pw_uid, pw->pw_gid, pw->pw_name, gr->gr_name, std::vector<gid_t>(64)};
+        int count = static_cast<int>(found->groups.size());
+        if (::getgrouplist(pw->pw_name, pw->pw_gid, found->groups.data(), &count) < 0)
+            count = 0;
+        found->groups.resize(static_cast<size_t>(count));
+        break;
+    }
+    ::endpwent();
+    return found;
+}
 
 // Every extended attribute of a file (its access control list among them),
 // by name, as the system stores it.
@@ -107,6 +156,58 @@ std::string AccessOf(const Reader& r, const std::string& file)
 {
     return AsUser(r.uid, r.groups.empty() ? r.uid : r.groups[0], r.groups,
                   [&] { return Access(file); });
+}
+
+std::string AccessOf(const KnownUser& u, const std::string& file)
+{
+    return AsUser(u.uid, u.gid, u.groups, [&] { return Access(file); });
+}
+
+// A file laid out for a save by another user: its owner, group and mode,
+// then its access control list where it has one, in a folder all may write.
+std::string LayOut(const test::TempDir& dir, const std::string& what, const Owner& owner,
+                   const std::string& acl)
+{
+    std::string target = dir.write(fs::path(what) / "rec.VOR", "old\r\n");
+    EXPECT_EQ(::chmod((dir.path() / what).c_str(), 0777), 0);
+    EXPECT_EQ(::chown(target.c_str(), owner.uid, owner.gid), 0);
+    EXPECT_EQ(::chmod(target.c_str(), owner.mode), 0);
+    if (!acl.empty()) {
+        EXPECT_TRUE(SetAcl(target, ACL_TYPE_ACCESS, acl.c_str())) << acl;
+    }
+    return target;
+}
+
+// Why a test of saves by users the database does not know cannot run (and
+// the user it knows that the test takes, where it can): it needs root, a
+// folder whose file system keeps access lists, and those users unknown.
+std::string CannotActAsStrangers(const test::TempDir& dir, std::optional<KnownUser>& known)
+{
+    if (::geteuid() != 0)
+        return "laying out files of several users needs root";
+    if (const std::string why = Unsupported(dir); !why.empty())
+        return "the test folder's file system " + why;
+    if (const std::string why = KnowsTheStrangers(); !why.empty())
+        return "the user database " + why;
+    known = SomeKnownUser();
+    return known ? "" : "the user database knows no user but root and root's group";
+}
+
+// Saves target as user uid of the group gid: saved, the file is the user's,
+// of that group, else it is left as it was and the refusal says why.
+void ExpectSavedOrRefused(const std::string& target, uid_t uid, gid_t gid,
+                          const std::string& refusal)
+{
+    const Owner before = OwnerOf(target);
+    const auto attributes = Attributes(target);
+    const std::string message =
+        AsUser(uid, gid, {}, [&] { return WriteFileAtomic(target, "new\r\n").message; });
+    const bool saved = refusal.empty();
+    EXPECT_EQ(message, refusal);
+    EXPECT_EQ(test::ReadWholeFile(target), saved ? "new\r\n" : "old\r\n");
+    EXPECT_EQ(OwnerOf(target), (saved ? Owner{uid, gid, before.mode} : before));
+    EXPECT_EQ(Attributes(target), attributes);
+    EXPECT_EQ(FolderNames(fs::path(target).parent_path()), std::vector<std::string>{"rec.VOR"});
 }
 
 TEST(AtomicWriterAccess, AnAccessListAndAttributesAreKeptByteForByteAndAsAccess)
@@ -196,7 +297,7 @@ TEST(AtomicWriterAccess, AnOrdinaryUsersSaveKeepsTheGroupAndAttributesOrIsRefuse
     test::TempDir dir;
     if (const std::string why = Unsupported(dir); !why.empty())
         GTEST_SKIP() << "the test folder's file system " << why;
-    enum class Refusal { None, Group, Attribute, Folder };
+    enum class Refusal { None, Attribute, Folder };
     struct Case {
         const char* what;
         Owner before;
@@ -204,12 +305,10 @@ TEST(AtomicWriterAccess, AnOrdinaryUsersSaveKeepsTheGroupAndAttributesOrIsRefuse
         Refusal refusal;
         Owner after; // where saved
         unsigned folderMode = 0777;
-        bool attribute = false; // user.comment
+        const char* attribute = nullptr; // set by root, with the value "kept"
+        int error = 0;                   // why the attribute cannot be kept
     } cases[] = {
-        // A shared folder's group, which the user cannot give: its members
-        // would lose reading the file, or gain what the others are denied.
-        {"of another group that may read", {Nobody, Users, 0640}, {}, Refusal::Group, {}},
-        {"of another group denied what all may", {Nobody, Users, 0604}, {}, Refusal::Group, {}},
+        // The members of both groups may do as all may, before and after.
         {"of another group, as all may",
          {Nobody, Users, 0644},
          {},
@@ -227,7 +326,17 @@ TEST(AtomicWriterAccess, AnOrdinaryUsersSaveKeepsTheGroupAndAttributesOrIsRefuse
          Refusal::Attribute,
          {},
          0777,
-         true},
+         "user.comment",
+         EACCES},
+        // Only the system's administrator may set a security attribute.
+        {"the user's own, with a security attribute",
+         {Nobody, NoGroup, 0600},
+         {},
+         Refusal::Attribute,
+         {},
+         0777,
+         "security.qen",
+         EPERM},
         {"writable in a folder the user may not write",
          {0, 0, 0666},
          {},
@@ -243,7 +352,8 @@ TEST(AtomicWriterAccess, AnOrdinaryUsersSaveKeepsTheGroupAndAttributesOrIsRefuse
         ASSERT_EQ(::chown(target.c_str(), c.before.uid, c.before.gid), 0);
         ASSERT_EQ(::chmod(target.c_str(), c.before.mode), 0);
         if (c.attribute) {
-            ASSERT_EQ(::setxattr(target.c_str(), "user.comment", "kept", 4, 0), 0);
+            ASSERT_EQ(::setxattr(target.c_str(), c.attribute, "kept", 4, 0), 0)
+                << std::strerror(errno);
         }
         const auto attributes = Attributes(target);
 
@@ -253,12 +363,9 @@ TEST(AtomicWriterAccess, AnOrdinaryUsersSaveKeepsTheGroupAndAttributesOrIsRefuse
         case Refusal::None:
             EXPECT_EQ(message, "");
             break;
-        case Refusal::Group:
-            EXPECT_EQ(message, GroupNotKeptText(target));
-            break;
         case Refusal::Attribute:
-            EXPECT_EQ(message, NotKeptText(target, "attribute user.comment") + ": " +
-                                   std::strerror(EACCES) + ".");
+            EXPECT_EQ(message,
+                      NotKeptText(target, std::string("attribute ") + c.attribute, c.error));
             break;
         case Refusal::Folder:
             EXPECT_EQ(message, FolderNotWritableText(target, folder.string()));
@@ -272,11 +379,114 @@ TEST(AtomicWriterAccess, AnOrdinaryUsersSaveKeepsTheGroupAndAttributesOrIsRefuse
     }
 }
 
+// Saves as a user the user database does not know, of the group of one it
+// knows (the owner), whom a named entry lets write: the file becomes the
+// saver's and keeps its group, and its entries then judge the owner as one
+// of the group. Where the owner would be let do more or less than before,
+// the save is refused and the file left as it was.
+TEST(AtomicWriterAccess, TheOwnerKeepsWhatTheAccessListGaveThemOrTheSaveIsRefused)
+{
+    test::TempDir dir;
+    std::optional<KnownUser> owner;
+    if (const std::string why = CannotActAsStrangers(dir, owner); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string a = std::to_string(owner->uid);
+    struct Case {
+        const char* what;
+        uid_t owner;
+        std::string acl;
+        bool saved;
+    } cases[] = {
+        // The mode's group bits are the mask, not what the group may.
+        {"the group is denied what the mask allows", owner->uid,
+         "u::rw-,u:4243:rw-,g::---,m::rw-,o::---", false},
+        {"the group only reads", owner->uid, "u::rw-,u:4243:rw-,g::r--,m::rw-,o::---", false},
+        // A named entry is checked before the groups.
+        {"the owner's named entry only reads", owner->uid,
+         "u::rw-,u:4243:rw-,u:" + a + ":r--,g::rw-,m::rw-,o::---", false},
+        {"the group may what the owner may", owner->uid, "u::rw-,u:4243:rw-,g::rw-,m::rw-,o::---",
+         true},
+        // root may do everything, whoever owns the file.
+        {"root's, the group denied", 0, "u::rw-,u:4243:rw-,g::---,m::rw-,o::---", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = LayOut(dir, c.what, {c.owner, owner->gid, 0600}, c.acl);
+        if (c.owner != 0) {
+            ASSERT_EQ(AccessOf(*owner, target), "rw");
+        }
+        ExpectSavedOrRefused(target, Stranger, owner->gid,
+                             c.saved ? "" : OwnerNotKeptText(target, owner->name));
+        if (c.owner != 0) {
+            EXPECT_EQ(AccessOf(*owner, target), "rw");
+        }
+    }
+}
+
+// Saves as a user the user database does not know, of a group it does not
+// know either, the user's own file of the group of a user it knows (the
+// member): the file cannot keep its group, and is saved only where no
+// member of either group may then do more or less with it than before, as
+// its entries judge them.
+TEST(AtomicWriterAccess, AGroupThatCannotBeKeptIsSavedOnlyWhereNoMemberGainsOrLoses)
+{
+    test::TempDir dir;
+    std::optional<KnownUser> member;
+    if (const std::string why = CannotActAsStrangers(dir, member); !why.empty())
+        GTEST_SKIP() << why;
+    const gid_t group = member->gid;
+    struct Case {
+        const char* what;
+        Owner before; // of the user saving
+        std::string acl;
+        bool saved;
+        const char* memberMay; // before and after
+    } cases[] = {
+        // Left with the others' entry, the member would read.
+        {"denied what the others may",
+         {Member, group, 0644},
+         "u::rw-,u:4243:r--,g::---,m::r--,o::r--",
+         false,
+         "--"},
+        {"denied as the others are",
+         {Member, group, 0600},
+         "u::rw-,u:4243:r--,g::---,m::rw-,o::---",
+         true,
+         "--"},
+        // The group's own named entry goes on letting its members read.
+        {"named too, which reads",
+         {Member, group, 0640},
+         "u::rw-,g::r--,g:" + std::to_string(group) + ":r--,m::r--,o::---",
+         true,
+         "r-"},
+        {"of a mode that lets the group read", {Member, group, 0640}, "", false, "r-"},
+        {"of a mode that denies the group what all may", {Member, group, 0604}, "", false, "--"},
+        {"of a mode that lets the group do what all may", {Member, group, 0644}, "", true, "r-"},
+        // Nobody is in a group the database does not know.
+        {"without members, which reads", {Member, Empty, 0640}, "", true, nullptr},
+        {"without members, which writes", {Member, Empty, 0660}, "", true, nullptr},
+        {"without members, denied what all may", {Member, Empty, 0604}, "", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = LayOut(dir, c.what, c.before, c.acl);
+        if (c.memberMay) {
+            ASSERT_EQ(AccessOf(*member, target), c.memberMay);
+        }
+        ExpectSavedOrRefused(target, Member, Unlisted,
+                             c.saved ? "" : GroupNotKeptText(target, member->groupName));
+        if (c.memberMay) {
+            EXPECT_EQ(AccessOf(*member, target), c.memberMay);
+        }
+    }
+}
+
 // Saves as root through a link in a folder: another user's link in a
 // folder that everyone may write and only an entry's owner may empty
-// (sticky, as /tmp) may point at any of root's files, and is refused; the
-// links the system follows there are followed.
-TEST(AtomicWriterAccess, AnotherUsersLinkInAFolderOpenToAllIsNotFollowed)
+// (sticky, as /tmp) may point at any of root's files or folders, and is
+// refused wherever it stands in the name, whatever the system is set to
+// protect; the links the system follows there are followed.
+TEST(AtomicWriterAccess, AnotherUsersLinkInAFolderOpenToAllIsNotFollowedAnywhereInTheName)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "links and folders of another user need root";
@@ -294,29 +504,44 @@ TEST(AtomicWriterAccess, AnotherUsersLinkInAFolderOpenToAllIsNotFollowed)
         {"another user's, in a sticky folder only its group may write", 01770, 0, Nobody, true},
         {"another user's, in a folder open to all, not sticky", 0777, 0, Nobody, true},
     };
+    // Where the link stands: the name, a folder in it, a folder that a link
+    // of the user's own leads to.
+    enum class Place { Name, Folder, Behind };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        // root's own file elsewhere, which only root may read.
-        const std::string real = dir.write(fs::path(c.what) / "private" / "rec.VOR", "old\r\n");
-        ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
-        const fs::path shared = dir.path() / c.what / "shared";
-        fs::create_directory(shared);
-        const std::string link = (shared / "results.txt").string();
-        fs::create_symlink(real, link);
-        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, NoGroup), 0);
-        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, 0), 0);
-        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+        for (const Place place : {Place::Name, Place::Folder, Place::Behind}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(static_cast<int>(place));
+            const fs::path top = dir.path() / c.what / std::to_string(static_cast<int>(place));
+            // root's own file, in a folder only root may enter.
+            const std::string real = dir.write(top / "private" / "rec.VOR", "old\r\n");
+            ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+            ASSERT_EQ(::chmod((top / "private").c_str(), 0700), 0);
+            const fs::path shared = top / "shared";
+            fs::create_directory(shared);
+            const fs::path link = shared / (place == Place::Name ? "rec.VOR" : "store");
+            fs::create_symlink(place == Place::Name ? real : (top / "private").string(), link);
+            ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, NoGroup), 0);
+            ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, 0), 0);
+            ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+            std::string name = link.string();
+            if (place != Place::Name)
+                name += "/rec.VOR";
+            if (place == Place::Behind) {
+                fs::create_symlink("shared/store", top / "mine");
+                name = (top / "mine" / "rec.VOR").string();
+            }
 
-        const FileStatus st = WriteFileAtomic(link, "new\r\n");
-        EXPECT_EQ(st.ok, c.followed) << st.message;
-        if (!c.followed) {
-            EXPECT_EQ(st.message, ForeignLinkText(link));
+            const FileStatus st = WriteFileAtomic(name, "new\r\n");
+            EXPECT_EQ(st.ok, c.followed) << st.message;
+            if (!c.followed) {
+                EXPECT_EQ(st.message, ForeignLinkText(name, link.string()));
+            }
+            EXPECT_EQ(test::ReadWholeFile(real), c.followed ? "new\r\n" : "old\r\n");
+            EXPECT_EQ(OwnerOf(real), (Owner{0, 0, 0600}));
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(FolderNames(shared), std::vector<std::string>{link.filename().string()});
+            EXPECT_EQ(FolderNames(top / "private"), std::vector<std::string>{"rec.VOR"});
         }
-        EXPECT_EQ(test::ReadWholeFile(real), c.followed ? "new\r\n" : "old\r\n");
-        EXPECT_EQ(OwnerOf(real), (Owner{0, 0, 0600}));
-        EXPECT_TRUE(fs::is_symlink(link));
-        EXPECT_EQ(FolderNames(shared), std::vector<std::string>{"results.txt"});
-        EXPECT_EQ(FolderNames(fs::path(real).parent_path()), std::vector<std::string>{"rec.VOR"});
     }
 }
 

@@ -1,9 +1,9 @@
-// ctest-labels: foundation reliability data-fixes faithful own-files keep-access noqt
+// ctest-labels: foundation reliability data-fixes faithful own-files keep-access acl-judged noqt
 // What the one writer of the program's files does to its target: a
 // write-protected file is refused and kept (by its mode bits too, which
 // root's writes do not meet), every name a file may have saves, a replaced
-// file keeps its owner, group and mode, and a name that is not a regular
-// file is refused.
+// file keeps its owner, group and mode, a name is walked as the system walks
+// it, and a name that is not a regular file is refused.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -188,12 +188,47 @@ TEST(AtomicWriterTargets, WhereTheOwnerCannotBeKeptTheOwnerKeepsAccessOrTheSaveI
             EXPECT_EQ(test::ReadWholeFile(targets[i]), "new\r\n");
             EXPECT_EQ(OwnerOf(targets[i]), c.after);
         } else {
-            EXPECT_EQ(message, OwnerNotKeptText(targets[i]));
+            EXPECT_EQ(message, OwnerNotKeptText(targets[i], std::to_string(c.before.uid)));
             EXPECT_EQ(test::ReadWholeFile(targets[i]), "old\r\n");
             EXPECT_EQ(OwnerOf(targets[i]), c.before);
         }
     }
     EXPECT_EQ(FolderNames(dir.path()).size(), std::size(cases));
+}
+
+// The file a name stands for is the one the system opens under it: a ".."
+// after a folder link leads above the folder the link points to, not back
+// to the link's own, and a link's target is read from the link's folder.
+TEST(AtomicWriterTargets, ANameWritesTheFileTheSystemOpensUnderIt)
+{
+    test::TempDir dir;
+    const fs::path top = dir.path() / "top";
+    fs::create_directories(dir.path() / "deep" / "inner");
+    fs::create_directory(top);
+    fs::create_symlink("../deep/inner", top / "in");
+    fs::create_symlink("in/../results.txt", top / "last");
+    fs::create_symlink("ring", top / "round");
+    fs::create_symlink("round", top / "ring");
+    const std::string real = (dir.path() / "deep" / "results.txt").string();
+    struct Case {
+        const char* name; // below top
+        bool written;     // else refused, as a ring of links
+    } cases[] = {{"in/../results.txt", true}, {"last", true}, {"ring/results.txt", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("deep/results.txt", "old\r\n");
+        const std::string name = (top / c.name).string();
+        const FileStatus st = WriteFileAtomic(name, "new\r\n");
+        EXPECT_EQ(st.ok, c.written) << st.message;
+        if (!c.written) {
+            EXPECT_EQ(st.message,
+                      "Cannot create the file " + name + ": " + std::strerror(ELOOP) + ".");
+        }
+        EXPECT_EQ(test::ReadWholeFile(real), c.written ? "new\r\n" : "old\r\n");
+        EXPECT_EQ(FolderNames(top), (std::vector<std::string>{"in", "last", "ring", "round"}));
+        EXPECT_EQ(FolderNames(dir.path() / "deep"),
+                  (std::vector<std::string>{"inner", "results.txt"}));
+    }
 }
 
 // A name that is no regular file is refused, and what it is stays.
