@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QRegularExpression>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -31,16 +30,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// The title a PDF was written with: the report's caption.
+// The title a PDF was written with: the report's name.
 std::string PdfTitle(const std::string& pdf)
 {
-    const QString info = test::RunTool(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
-    return QRegularExpression(QStringLiteral("^Title:\\s*(.*)$"),
-                              QRegularExpression::MultilineOption)
-        .match(info)
-        .captured(1)
-        .trimmed()
-        .toStdString();
+    return test::ReadPdfInfo(QString::fromStdString(pdf)).title.toStdString();
 }
 
 class PrintToFile : public test::WindowTest
@@ -113,9 +106,10 @@ TEST_F(PrintToFile, AFileConfirmedInThePrinterSetUpIsTheNextOneWrittenFromAnyWin
         }
 
         // The print after it proposes the report's own name again; replacing
-        // that file is asked once.
+        // that file is asked once, and the user says Yes.
         dir.write(std::string(c.next) + "/" + c.caption + ".pdf", "an earlier report");
         tp.prompts.shown.clear();
+        tp.prompts.Answer(platform::MsgResult::Yes);
         Click(print);
         EXPECT_EQ(Shown().size(), 1u);
         for (const auto& shown : Shown()) {
