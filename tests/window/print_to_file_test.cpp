@@ -18,7 +18,6 @@
 
 #include "base/FileIO.h"
 #include "mainwindow/TMainForm.h"
-#include "platform/ReportOutput.h"
 #include "statistics/forms/TStatForm.h"
 #include "support/PdfTools.h"
 #include "support/PrintDialogs.h"
@@ -42,22 +41,9 @@ class PrintToFile : public test::WindowTest
     TStatForm* OpenStatistics() { return OpenWithButton<TStatForm>(1); }
     std::vector<platform::ScriptedPrompts::Record> Shown() const { return tp.prompts.shown; }
 
-    // Printer Setup from window w: the user picks printing to file, names it
-    // and confirms. What Qt's dialog asked about replacing it (or nothing).
     QString ChooseInPrinterSetup(TAnalysisWindow* w, const std::string& file)
     {
-        QString question;
-        tp.dialogs.Then([&](QDialog& d) {
-            EXPECT_NE(qobject_cast<QPrintDialog*>(&d), nullptr);
-            d.show();
-            const int result = test::ChooseFileToPrint(d, QString::fromStdString(file), question);
-            d.hide();
-            return result;
-        });
-        w->action(QStringLiteral("FilePrintSetupItem"))->trigger();
-        Settle();
-        EXPECT_EQ(platform::ReportPrinter().outputFileName().toStdString(), file);
-        return question;
+        return ChooseFileInPrinterSetup(w->action(QStringLiteral("FilePrintSetupItem")), file);
     }
 };
 

@@ -8,17 +8,13 @@
 #include <string>
 
 #include <QAction>
-#include <QDialog>
 #include <QDir>
-#include <QPrintDialog>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "mainwindow/TMainForm.h"
-#include "platform/ReportOutput.h"
 #include "support/PdfTools.h"
-#include "support/PrintDialogs.h"
 #include "support/WindowTestFixture.h"
 #include "window/AnalysisWindow.h"
 
@@ -68,21 +64,13 @@ class ReportNames : public test::WindowTest
         return files;
     }
 
-    // File > Printer Setup of the main window: printing to the file named.
+    // File > Printer Setup of the main window: printing to the file named,
+    // which does not exist yet.
     void ChooseFile(const std::string& file)
     {
-        QString question;
-        tp.dialogs.Then([&](QDialog& d) {
-            EXPECT_NE(qobject_cast<QPrintDialog*>(&d), nullptr);
-            d.show();
-            const int result = test::ChooseFileToPrint(d, QString::fromStdString(file), question);
-            d.hide();
-            return result;
-        });
-        form->findChild<QAction*>(QStringLiteral("FilePrintSetupItem"))->trigger();
-        Settle();
+        const QString question = ChooseFileInPrinterSetup(
+            form->findChild<QAction*>(QStringLiteral("FilePrintSetupItem")), file);
         EXPECT_TRUE(question.isEmpty()) << question.toStdString();
-        EXPECT_EQ(platform::ReportPrinter().outputFileName().toStdString(), file);
     }
 
     // The report's print command in its window, the window opened first
