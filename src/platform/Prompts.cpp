@@ -7,6 +7,26 @@
 namespace qen::platform
 {
 
+namespace
+{
+
+struct Entry {
+    MsgButton flag;
+    QMessageBox::StandardButton standard;
+    MsgResult result;
+};
+const Entry entries[] = {
+    {BtnOk, QMessageBox::Ok, MsgResult::Ok},
+    {BtnYes, QMessageBox::Yes, MsgResult::Yes},
+    {BtnNo, QMessageBox::No, MsgResult::No},
+    {BtnCancel, QMessageBox::Cancel, MsgResult::Cancel},
+    {BtnRetry, QMessageBox::Retry, MsgResult::Retry},
+    {BtnAbort, QMessageBox::Abort, MsgResult::Abort},
+    {BtnIgnore, QMessageBox::Ignore, MsgResult::Ignore},
+};
+
+} // namespace
+
 MsgResult Prompts::Information(const QString& text, const QString& caption)
 {
     return Show({MsgKind::Information, caption, text, BtnOk});
@@ -25,6 +45,14 @@ MsgResult Prompts::Error(const QString& text, const QString& caption)
 MsgResult Prompts::Confirm(const QString& text, MsgButtons buttons, const QString& caption)
 {
     return Show({MsgKind::Confirmation, caption, text, buttons});
+}
+
+MsgResult ResultOf(MsgButtons button)
+{
+    for (const auto& e : entries)
+        if (button & e.flag)
+            return e.result;
+    return MsgResult::Closed;
 }
 
 QString DisplayText(const QString& text)
@@ -72,20 +100,6 @@ MsgResult QtPrompts::Show(const MessageRequest& request)
     box.setWindowTitle(caption);
     box.setText(DisplayText(request.text));
 
-    struct Entry {
-        MsgButton flag;
-        QMessageBox::StandardButton standard;
-        MsgResult result;
-    };
-    static const Entry entries[] = {
-        {BtnOk, QMessageBox::Ok, MsgResult::Ok},
-        {BtnYes, QMessageBox::Yes, MsgResult::Yes},
-        {BtnNo, QMessageBox::No, MsgResult::No},
-        {BtnCancel, QMessageBox::Cancel, MsgResult::Cancel},
-        {BtnRetry, QMessageBox::Retry, MsgResult::Retry},
-        {BtnAbort, QMessageBox::Abort, MsgResult::Abort},
-        {BtnIgnore, QMessageBox::Ignore, MsgResult::Ignore},
-    };
     QMessageBox::StandardButtons buttons;
     for (const auto& e : entries)
         if (request.buttons & e.flag)
@@ -93,6 +107,9 @@ MsgResult QtPrompts::Show(const MessageRequest& request)
     if (!buttons)
         buttons = QMessageBox::Ok;
     box.setStandardButtons(buttons);
+    for (const auto& e : entries)
+        if (request.defaultButton & request.buttons & e.flag)
+            box.setDefaultButton(e.standard);
     if (request.buttons & BtnRetry)
         if (auto* b = box.button(QMessageBox::Retry))
             b->setText(QStringLiteral("&Retry"));

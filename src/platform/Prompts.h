@@ -28,6 +28,8 @@ struct MessageRequest {
     QString caption; // empty: the application's title
     QString text;    // "\r\n" is shown as a line break
     MsgButtons buttons = BtnOk;
+    // The button Enter presses; none: the box's first affirmative one.
+    MsgButtons defaultButton = 0;
 };
 
 class Prompts
@@ -51,6 +53,9 @@ class QtPrompts final : public Prompts
     MsgResult Show(const MessageRequest& request) override;
     void Beep() override;
 };
+
+// The answer a box gives when its button is pressed (the first of several).
+MsgResult ResultOf(MsgButtons button);
 
 // Text as shown: "\r\n" and lone "\r" become line breaks.
 QString DisplayText(const QString& text);

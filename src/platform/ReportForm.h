@@ -159,7 +159,9 @@ struct ReportElement {
 };
 
 struct ReportForm {
-    QString caption; // document title: preview window, print job, PDF title
+    // The report's name, no other report's: the preview window's and the
+    // print job's title, the PDF's title and the file a print proposes.
+    QString caption;
     ReportPaper paper = ReportPaper::A4;
     ReportUnit unit = ReportUnit::FormPixel;
     ReportMargins margins;

@@ -68,7 +68,7 @@ class PrintError : public ReportError
 // Where a report printed to a file goes. A file the user chose and confirmed
 // in a print dialog is the one the next report is written to, whichever
 // window prints, without asking again. A file the program named (proposed,
-// or written to) is followed by a file of the next report's own title in the
+// or written to) is followed by a file of the next report's own name in the
 // same folder, so that a report never takes over the name of the one before;
 // replacing that one is asked first. A name the program did not set is the
 // user's and is kept.
@@ -88,7 +88,7 @@ bool PrintsToFile(const QPrinter& printer)
     return printer.outputFormat() == QPrinter::PdfFormat;
 }
 
-// Puts a file of the report's title on the printer when its file is one the
+// Puts a file of the report's name on the printer when its file is one the
 // program named. True when it did: the file is then the program's proposal,
 // not the user's choice.
 bool ProposeReportFile(const ReportForm& form, QPrinter& printer)
@@ -366,6 +366,19 @@ std::optional<ReportForm> Build(const ReportBuilder& build)
     return std::nullopt;
 }
 
+// Whether the user lets a report replace an existing file. Keeping it is the
+// default, as in the file dialogs' own question.
+bool MayReplace(const QString& file)
+{
+    MessageRequest question{MsgKind::Confirmation,
+                            {},
+                            QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
+                                .arg(QDir::toNativeSeparators(file)),
+                            BtnYes | BtnNo};
+    question.defaultButton = BtnNo;
+    return prompts().Show(question) == MsgResult::Yes;
+}
+
 void ShowPrintFailure(const std::exception& e)
 {
     prompts().Error(QStringLiteral("The report could not be printed:\r\n") + What(e));
@@ -380,9 +393,7 @@ bool PrintReportCommand(const ReportBuilder& build)
         return false;
     QPrinter& printer = ReportPrinter();
     if (ProposeReportFile(*form, printer) && QFileInfo::exists(printer.outputFileName()) &&
-        prompts().Confirm(QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
-                              .arg(QDir::toNativeSeparators(printer.outputFileName()))) !=
-            MsgResult::Yes)
+        !MayReplace(printer.outputFileName()))
         return false;
     try {
         BusyCursor cursor;

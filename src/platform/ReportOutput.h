@@ -74,10 +74,11 @@ using ReportBuilder = std::function<ReportForm()>;
 // The print command of a window: builds the form and prints it on
 // ReportPrinter(). A failure is shown as an error message saying what failed.
 // True when the report was printed. Printed to a file, a report after another
-// proposes its own title as the file name (in the same folder), here and in
-// the preview's print dialog; an existing file of that name is replaced only
-// when the user says so. A file the user chose in a print dialog was
-// confirmed there: the next report is written to it without asking again.
+// proposes its own name (its caption) as the file name, in the same folder,
+// here and in the preview's print dialog; an existing file of that name is
+// replaced only when the user says so, keeping it being the question's
+// default. A file the user chose in a print dialog was confirmed there: the
+// next report is written to it without asking again.
 bool PrintReportCommand(const ReportBuilder& build);
 
 // The preview command of a window: does nothing while `busy` is set;

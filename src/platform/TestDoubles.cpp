@@ -12,6 +12,8 @@ MsgResult ScriptedPrompts::Show(const MessageRequest& request)
     if (!answers.empty()) {
         answer = answers.front();
         answers.pop_front();
+    } else if (request.defaultButton & request.buttons) {
+        answer = ResultOf(request.defaultButton & request.buttons);
     } else if (request.buttons & BtnOk) {
         answer = MsgResult::Ok;
     } else if (request.buttons & BtnYes) {

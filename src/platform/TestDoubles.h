@@ -20,8 +20,8 @@ class ScriptedPrompts final : public Prompts
     MsgResult Show(const MessageRequest& request) override;
     void Beep() override { ++beeps; }
 
-    // Answers given in order; once used up, the first of OK, Yes, Retry that
-    // the box offers is pressed.
+    // Answers given in order; once used up, the box's default button is
+    // pressed (as Enter would), else the first of OK, Yes, Retry it offers.
     void Answer(MsgResult r) { answers.push_back(r); }
 
     std::vector<Record> shown;

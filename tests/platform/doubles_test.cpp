@@ -21,8 +21,11 @@ TEST(PlatformDoubles, PromptsRecordAndAnswerAsScripted)
     EXPECT_EQ(prompts().Warning("Selected file is too short for AR Analysis!"), MsgResult::Ok);
     EXPECT_EQ(prompts().Show({MsgKind::Error, "Error", "Invalid entry!", BtnRetry}),
               MsgResult::Retry);
+    // Unscripted with a default button: that one, as Enter presses it.
+    EXPECT_EQ(prompts().Show({MsgKind::Confirmation, {}, "Replace it?", BtnYes | BtnNo, BtnNo}),
+              MsgResult::No);
 
-    ASSERT_EQ(tp.prompts.shown.size(), 3u);
+    ASSERT_EQ(tp.prompts.shown.size(), 4u);
     EXPECT_EQ(tp.prompts.beeps, 1);
     EXPECT_EQ(tp.prompts.shown[0].request.kind, MsgKind::Confirmation);
     EXPECT_EQ(tp.prompts.shown[0].request.buttons, unsigned(BtnYes | BtnNo));

@@ -65,6 +65,8 @@ PdfInfo ReadPdfInfo(const QString& pdf)
     for (const QString& line : RunTool(QStringLiteral("pdfinfo"), {pdf}).split('\n')) {
         if (line.startsWith(QStringLiteral("Pages:")))
             info.pages = line.mid(6).trimmed().toInt();
+        if (line.startsWith(QStringLiteral("Title:")))
+            info.title = line.mid(6).trimmed();
         if (line.startsWith(QStringLiteral("Page size:"))) {
             const QStringList parts = line.mid(10).simplified().split(' ');
             info.width = parts.value(0).toDouble();

@@ -49,6 +49,7 @@ PdfPage PdfWords(const QString& pdf, int page = 1);
 struct PdfInfo {
     int pages = 0;
     double width = 0, height = 0; // points
+    QString title;                // the document's title: the report's name
 };
 PdfInfo ReadPdfInfo(const QString& pdf);
 

@@ -6,14 +6,17 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrintDialog>
 #include <QTest>
 #include <QToolButton>
 
 #include "platform/Registry.h"
+#include "platform/ReportOutput.h"
 #include "state/SettingsSlots.h"
 #include "state/Variable.h"
 #include "support/ControlWalker.h"
 #include "support/PdfTools.h"
+#include "support/PrintDialogs.h"
 #include "window/AnalysisWindow.h"
 
 namespace qen::test
@@ -139,6 +142,24 @@ QString WindowTest::PrintReport(TAnalysisWindow* w, int format, const std::strin
         std::filesystem::copy_file(File(name), std::filesystem::path(keep.toStdString()) / name,
                                    std::filesystem::copy_options::overwrite_existing);
     return pdf;
+}
+
+QString WindowTest::ChooseFileInPrinterSetup(QAction* setupItem, const std::string& file)
+{
+    QString question;
+    tp.dialogs.Then([&](QDialog& d) {
+        EXPECT_NE(qobject_cast<QPrintDialog*>(&d), nullptr);
+        d.show();
+        const int result = ChooseFileToPrint(d, QString::fromStdString(file), question);
+        d.hide();
+        return result;
+    });
+    EXPECT_NE(setupItem, nullptr);
+    if (setupItem)
+        setupItem->trigger();
+    Settle();
+    EXPECT_EQ(platform::ReportPrinter().outputFileName().toStdString(), file);
+    return question;
 }
 
 } // namespace qen::test

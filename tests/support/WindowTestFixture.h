@@ -9,6 +9,7 @@
 #include <string>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QSize>
 #include <QString>
 
@@ -73,6 +74,11 @@ class WindowTest : public ::testing::Test
     // height (a failure otherwise), copied into QEN_REPORT_EXAMPLE_DIR when
     // that is set. The PDF's path.
     QString PrintReport(TAnalysisWindow* w, int format, const std::string& name);
+
+    // Printer Setup through its menu item: the user picks printing to a file,
+    // names it and confirms. What Qt's dialog asked about replacing it (or
+    // nothing).
+    QString ChooseFileInPrinterSetup(QAction* setupItem, const std::string& file);
 
     std::string File(const std::string& name) const { return (dir.path() / name).string(); }
 

@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QRegularExpression>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -19,7 +18,6 @@
 
 #include "base/FileIO.h"
 #include "mainwindow/TMainForm.h"
-#include "platform/ReportOutput.h"
 #include "statistics/forms/TStatForm.h"
 #include "support/PdfTools.h"
 #include "support/PrintDialogs.h"
@@ -31,16 +29,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// The title a PDF was written with: the report's caption.
+// The title a PDF was written with: the report's name.
 std::string PdfTitle(const std::string& pdf)
 {
-    const QString info = test::RunTool(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
-    return QRegularExpression(QStringLiteral("^Title:\\s*(.*)$"),
-                              QRegularExpression::MultilineOption)
-        .match(info)
-        .captured(1)
-        .trimmed()
-        .toStdString();
+    return test::ReadPdfInfo(QString::fromStdString(pdf)).title.toStdString();
 }
 
 class PrintToFile : public test::WindowTest
@@ -49,22 +41,9 @@ class PrintToFile : public test::WindowTest
     TStatForm* OpenStatistics() { return OpenWithButton<TStatForm>(1); }
     std::vector<platform::ScriptedPrompts::Record> Shown() const { return tp.prompts.shown; }
 
-    // Printer Setup from window w: the user picks printing to file, names it
-    // and confirms. What Qt's dialog asked about replacing it (or nothing).
     QString ChooseInPrinterSetup(TAnalysisWindow* w, const std::string& file)
     {
-        QString question;
-        tp.dialogs.Then([&](QDialog& d) {
-            EXPECT_NE(qobject_cast<QPrintDialog*>(&d), nullptr);
-            d.show();
-            const int result = test::ChooseFileToPrint(d, QString::fromStdString(file), question);
-            d.hide();
-            return result;
-        });
-        w->action(QStringLiteral("FilePrintSetupItem"))->trigger();
-        Settle();
-        EXPECT_EQ(platform::ReportPrinter().outputFileName().toStdString(), file);
-        return question;
+        return ChooseFileInPrinterSetup(w->action(QStringLiteral("FilePrintSetupItem")), file);
     }
 };
 
@@ -113,9 +92,10 @@ TEST_F(PrintToFile, AFileConfirmedInThePrinterSetUpIsTheNextOneWrittenFromAnyWin
         }
 
         // The print after it proposes the report's own name again; replacing
-        // that file is asked once.
+        // that file is asked once, and the user says Yes.
         dir.write(std::string(c.next) + "/" + c.caption + ".pdf", "an earlier report");
         tp.prompts.shown.clear();
+        tp.prompts.Answer(platform::MsgResult::Yes);
         Click(print);
         EXPECT_EQ(Shown().size(), 1u);
         for (const auto& shown : Shown()) {

@@ -62,11 +62,12 @@ platform::ReportChart ChartForPaper(const QRectF& box, const Chart& chart,
     });
 }
 
-// The head and the title line of both reports.
-ReportForm NewForm(const StatgrQRContent& content, ReportPaper paper)
+// The head and the title line of both reports, which share the title on the
+// page but each has a name of its own (preview, print job, the file it
+// proposes).
+ReportForm NewForm(const QString& name, const StatgrQRContent& content, ReportPaper paper)
 {
-    ReportForm form =
-        NewReportForm(QStringLiteral("Segmented Statistics"), paper, {18.0, 15.0, 20.0, 21.5});
+    ReportForm form = NewReportForm(name, paper, {18.0, 15.0, 20.0, 21.5});
     AddReportHead(form, content.logo);
     AddReportTitle(form, QStringLiteral("Segmented Statistics"), QPointF(Px(22.0), Px(35.3)),
                    Q(content.segmented.fileName), MmRect(75.8, 35.0, 115.8, 0));
@@ -90,7 +91,7 @@ ReportForm StatgrQRForm(const StatgrQRContent& content, ReportPaper paper)
 {
     const SegmentedContent& c = content.segmented;
     const GraphicsLayout& at = GraphicsLayoutFor(paper);
-    ReportForm form = NewForm(content, paper);
+    ReportForm form = NewForm(QStringLiteral("Segmented Statistics"), content, paper);
     if (content.rriChart)
         form.Add(ChartForPaper(MmRect(22.6, at.rriTop, 168.5, at.rriHeight), *content.rriChart,
                                content.rriGroups));
@@ -148,7 +149,7 @@ ReportForm StatgrQR2Form(const StatgrQRContent& content, ReportPaper paper)
     const SegmentedContent& c = content.segmented;
     const bool a4 = paper == ReportPaper::A4;
     const double footTop = a4 ? 273.8 : 255.9;
-    ReportForm form = NewForm(content, paper);
+    ReportForm form = NewForm(QStringLiteral("Segmented Statistics Table"), content, paper);
     // Every page carries the title and the column captions.
     for (size_t k = form.elements.size() - 2; k < form.elements.size(); ++k)
         form.elements[k].band = ReportBand::PageHead;

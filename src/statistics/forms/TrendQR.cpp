@@ -118,7 +118,10 @@ ReportForm TrendQRForm(const TrendQRContent& c, ReportPaper paper)
 
 ReportForm TrendQR2Form(const TrendQRContent& c, ReportPaper paper)
 {
-    ReportForm form = NewReportForm(QStringLiteral("Trend"), paper, {20.0, 15.0, 21.5, 18.0});
+    // Titled "Trend" on the page like the graphics report, but named apart
+    // from it (preview, print job, the file it proposes).
+    ReportForm form =
+        NewReportForm(QStringLiteral("Trend Statistics"), paper, {20.0, 15.0, 21.5, 18.0});
     Head(form, c, QPointF(84, 131), QRectF(230, 132, 494, 0));
     const bool a4 = paper == ReportPaper::A4;
     const double top = 175;
