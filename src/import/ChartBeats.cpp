@@ -625,9 +625,11 @@ std::vector<Anchor> BeatBounds(const Run& r, const Section& s, int64_t m, Placem
     // Where the file breaks off, the last beat lasts at least until then,
     // and, shown from the beat on (it lasts the next value, which the file
     // does not show), perhaps any longer.
-    if (!shown && s.end == Section::End::Open)
-        bounds[n] = {std::min(s.to.lo, bounds[n].lo),
-                     p == Placement::BeforeBeat ? bounds[n].hi : Infinite};
+    if (!shown && s.end == Section::End::Open) {
+        bounds[n].lo = std::min(s.to.lo, bounds[n].lo);
+        if (p != Placement::BeforeBeat)
+            bounds[n].hi = Infinite;
+    }
     return bounds;
 }
 
@@ -722,6 +724,7 @@ Lag ChannelLag(const std::vector<Level>& levels, const std::vector<Run>& runs, d
     std::nth_element(cluster.begin(), middle, cluster.end());
     Lag lag{*middle, 0, true};
     std::vector<double> strays;
+    strays.reserve(cluster.size());
     for (const double o : cluster)
         strays.push_back(std::fabs(o - lag.at));
     const auto share = strays.begin() + static_cast<std::ptrdiff_t>(double(strays.size() - 1) *
@@ -1059,7 +1062,7 @@ class BeatWriter
         std::vector<char> fromStart(n), fromEnd(n);
         for (size_t i = 0; i < n; ++i) {
             if (nodes[i].fixed) {
-                fromStart[i] = !nodes[i].end;
+                fromStart[i] = nodes[i].end ? 0 : 1;
                 continue;
             }
             for (size_t j = i; j-- > 0 && nodes[i].at.lo - nodes[j].at.hi <= reach;)
@@ -1070,7 +1073,7 @@ class BeatWriter
         }
         for (size_t i = n; i-- > 0;) {
             if (nodes[i].fixed) {
-                fromEnd[i] = nodes[i].end;
+                fromEnd[i] = nodes[i].end ? 1 : 0;
                 continue;
             }
             for (size_t j = i + 1; j < n && nodes[j].at.lo - nodes[i].at.hi <= reach; ++j)
@@ -1306,6 +1309,7 @@ class BeatWriter
     std::vector<SectionCount> Counts(const Run& r, const std::vector<Section>& sections) const
     {
         std::vector<SectionCount> counts;
+        counts.reserve(sections.size());
         for (const Section& s : sections)
             counts.push_back(Recurs(r) ? CountSection(r, s, placement_) : SectionCount{});
         return counts;
