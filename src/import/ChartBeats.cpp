@@ -63,7 +63,7 @@ constexpr double BeatChannelChanges = 4;
 // offsets too, a few changes can line up by chance, and the file cannot
 // tell which is the channel's.
 constexpr int64_t LagMinChanges = 3;
-constexpr double LagClearly = 2;
+constexpr double LagClearly = 1.8;
 constexpr int64_t LagLead = 2;
 // A lag's offsets may stray by a sample or this part of the shortest
 // interval; how far it strays is as far as nine in ten of them do.
@@ -149,7 +149,6 @@ struct Level {
     // The first and last sample before it, after the level before, whose
     // cell holds no number; first > last where there are none.
     double blankFirst = 0, blankLast = -1;
-    bool blanksAfter = false; // such cells follow it
 };
 
 // Samples whose cell holds no number: the first and the last; first > last
@@ -296,8 +295,6 @@ class SampleReader
             if (blank.first > blank.last)
                 blank.first = time;
             blank.last = time;
-            if (!pressures[c].empty() && pressures[c].back().block == block_)
-                pressures[c].back().blanksAfter = true;
             return;
         }
         if (lastValue_[c] && *lastValue_[c] != *number)
@@ -557,9 +554,9 @@ SectionCount CountSection(const Run& r, const Section& s, Placement p)
 // last ends: spread evenly over what the section measured, each as closely
 // as the precision of the value allows. Shown: within what the file shows
 // of the section, where a beat cut where the file begins or breaks off
-// shows.
+// shows. Only: the section holds this one beat.
 std::vector<Anchor> BeatBounds(const Run& r, const Section& s, int64_t m, Placement p,
-                               bool shown = false)
+                               bool shown = false, bool only = false)
 {
     const auto n = static_cast<size_t>(m);
     std::vector<double> at(n + 1), slack(n + 1);
@@ -622,14 +619,18 @@ std::vector<Anchor> BeatBounds(const Run& r, const Section& s, int64_t m, Placem
         const double a = std::clamp(at[j], first, std::max(first, last));
         bounds.push_back({a - slack[j], a + slack[j]});
     }
-    // Where the file breaks off, the last beat lasts at least until then,
-    // and, shown from the beat on (it lasts the next value, which the file
-    // does not show), perhaps any longer.
+    // Where the file breaks off, the last beat may end before it (where
+    // more beats follow) or, shown from the beat on, last any longer (the
+    // next value, which the file does not show); a section of one beat only
+    // is that beat from its first sample to its last.
     if (!shown && s.end == Section::End::Open) {
-        bounds[n].lo = std::min(s.to.lo, bounds[n].lo);
+        bounds[n].lo = only ? s.to.lo : std::min(s.to.lo, bounds[n].lo);
         if (p != Placement::BeforeBeat)
             bounds[n].hi = Infinite;
     }
+    if (!shown && only && s.openStart)
+        bounds[0] = {std::min(bounds[0].lo, s.from.hi - r.value.hi),
+                     std::min(bounds[0].hi, s.from.hi)};
     return bounds;
 }
 
@@ -818,18 +819,11 @@ std::optional<double> BeatValue(const std::vector<Level>& levels, int block, con
     // the moment is known to the lag's spread.
     const double margin = lag.spread;
     // A value shown over all the beat's time may be, in the file; where the
-    // file cannot tell the channel's moment, only such a value, or the one
-    // value the channel shows in the block.
+    // file cannot tell the channel's moment, only such a value.
     const auto covering = [&](double lo, double hi) -> std::optional<double> {
         const size_t at = LevelFrom(levels, lo + step / 2 + Tiny);
         if (at > 0 && levels[at - 1].block == block && levels[at - 1].last + step / 2 >= hi - Tiny)
             return levels[at - 1].value;
-        const size_t in = at > 0 ? at - 1 : at;
-        if (in < levels.size() && levels[in].block == block &&
-            (in == 0 || levels[in - 1].block != block) &&
-            (in + 1 == levels.size() || levels[in + 1].block != block) &&
-            levels[in].blankFirst > levels[in].blankLast && !levels[in].blanksAfter)
-            return levels[in].value;
         return std::nullopt;
     };
     if (!lag.learned)
@@ -1249,7 +1243,8 @@ class BeatWriter
             // beat that may be the one before a break going on is left out.
             const bool keepLast = s.openStart && s.end != Section::End::Open;
             const int64_t laidOut = keepLast ? n.most : n.kept;
-            const std::vector<Anchor> at = BeatBounds(r, s, laidOut, placement_);
+            const std::vector<Anchor> at =
+                BeatBounds(r, s, laidOut, placement_, false, laidOut == 1 && n.most == 1);
             size_t skip = static_cast<size_t>(laidOut - n.kept);
             // Where the first beat laid out is left out already, it is told.
             const ShownTime shown{s.openStart ? r.first - r.step / 2 : -Infinite,
