@@ -313,10 +313,11 @@ class SampleReader
             // A channel that changes faster than any beat is no beat-to-beat
             // channel: it keeps the latest value, at most a few a beat. Two
             // changes close together are still kept, a beat's value and an
-            // update.
-            if (*number != b.value && levels.size() > 1) {
+            // update, and so is the block's first level, however little of
+            // it the block shows.
+            if (*number != b.value && levels.size() > 2) {
                 const Level& a = levels[levels.size() - 2];
-                if (a.block == block_ &&
+                if (a.block == block_ && levels[levels.size() - 3].block == block_ &&
                     b.first - a.last <= limit::CleanChangeSteps * steps.back() &&
                     time - b.first < joins && b.first - a.first < joins) {
                     b.value = *number;
@@ -834,17 +835,23 @@ std::optional<double> BeatValue(const std::vector<Level>& levels, int block, con
     if (lo > hi && from.hi + lag.at + margin <= to.lo + lag.at - margin)
         return std::nullopt;
     if (lo <= hi) {
-        const size_t after = LevelFrom(levels, hi + step / 2 + Tiny);
-        if (after > 0 && levels[after - 1].block == block &&
-            levels[after - 1].last + step / 2 >= lo - Tiny)
+        // The last value a sample in that part shows.
+        const size_t after = LevelFrom(levels, hi + Tiny);
+        if (after > 0 && levels[after - 1].block == block && levels[after - 1].last >= lo - Tiny)
             return levels[after - 1].value;
+        const bool blanks = after < levels.size() && levels[after].block == block &&
+                            levels[after].blankFirst <= hi + Tiny &&
+                            levels[after].blankLast >= lo - Tiny;
         // Samples missing over all of it, with one value before and after:
         // that value.
         if (after > 0 && after < levels.size() && levels[after - 1].block == block &&
             levels[after].block == block && levels[after].value == levels[after - 1].value &&
             levels[after].blankFirst > levels[after].blankLast)
             return levels[after].value;
-        return std::nullopt;
+        // A part narrower than a sample may hold none: the beat's possible
+        // time tells, as below.
+        if (blanks || hi - lo >= step)
+            return std::nullopt;
     }
     if (const auto v = covering(from.lo + lag.at - margin, to.hi + lag.at + margin))
         return v;

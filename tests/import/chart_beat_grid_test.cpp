@@ -71,23 +71,28 @@ TEST(ChartBeatGrid, AnUpdateInsideABeatIsNoBeatOfItsOwn)
     // A fifth of the beats' SBP first shows another value and turns to the
     // beat's own a third to two thirds into the beat, in a sinus rhythm and
     // in a paced stretch of one RR value: no beat is added, and each keeps
-    // the value its channel shows last.
+    // the value its channel shows last. So does the first beat, updated late
+    // where the file shows only its last quarter.
     std::vector<SeriesBeat> series = Sinus(300);
     for (int k = 0; k < 60; ++k)
         series.insert(series.begin() + 150 + k, SeriesBeat{800, 120 + k * 5 % 11, 75 + k % 4});
-    std::vector<MidBeatUpdate> updates;
+    std::vector<MidBeatUpdate> updates{{0, 2, 0.85, series[0].sbp - 8}};
     for (size_t k = 2; k + 1 < series.size(); k += 5)
         updates.push_back({k, 2, 0.3 + 0.1 * double(k % 5), series[k].sbp - 8});
     for (const ValuePlacement placement : Placements)
-        for (const int rate : {100, 50}) {
-            SCOPED_TRACE(Trace(placement, rate));
-            ChartExportSpec spec{placement, rate, RRChannel::Milliseconds, 0.5};
-            spec.updates = updates;
-            const Conversion c = Convert(series, spec);
-            EXPECT_EQ(test::DifferenceFromSeries(c.got.pass.vor, series, spec.channel), "");
-            EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
-            EXPECT_EQ(c.got.pass.notice, "");
-        }
+        for (const int rate : {100, 50})
+            for (const double firstCut : {1.0, 0.25}) {
+                SCOPED_TRACE(Trace(placement, rate) + ", cut " + FormatGeneral(firstCut));
+                ChartExportSpec spec{placement, rate, RRChannel::Milliseconds, 0.5};
+                spec.updates = updates;
+                spec.firstCut = firstCut;
+                const Conversion c = Convert(series, spec);
+                EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
+                if (firstCut == 1.0) {
+                    EXPECT_EQ(test::DifferenceFromSeries(c.got.pass.vor, series, spec.channel), "");
+                    EXPECT_EQ(c.got.pass.notice, "");
+                }
+            }
 }
 
 TEST(ChartBeatGrid, EachChannelsMomentIsLearnedUpToAWholeBeat)
@@ -199,6 +204,37 @@ TEST(ChartBeatGrid, APressureThatStaysIsEachBeatsValue)
                 }
             }
     }
+}
+
+TEST(ChartBeatGrid, AReadingLeftEmptyOverABeatIsMissing)
+{
+    // Two beats of 833 ms between others, the one after them 7 ms past ten,
+    // so that the second begins just after a sample or anywhere between
+    // two; the pressures stay, so that only the RR column places the beats,
+    // and the monitor leaves the second's SBP or DBP cells empty: that
+    // reading is missing, not the value the sample just before the beat
+    // shows.
+    std::vector<SeriesBeat> series;
+    for (int k = 0; k < 30; ++k) {
+        const bool sbp = k % 2 == 0;
+        for (const SeriesBeat& b :
+             {SeriesBeat{700 + k % 5 * 60, 125, 80}, SeriesBeat{833, 125, 80},
+              SeriesBeat{833, sbp ? 0 : 125, sbp ? 80 : 0}, SeriesBeat{1007 - k % 3 * 80, 125, 80},
+              SeriesBeat{760 + k % 4 * 50, 125, 80}, SeriesBeat{931 - k % 6 * 30, 125, 80}})
+            series.push_back(b);
+    }
+    for (const ValuePlacement placement : Placements)
+        for (const RRChannel channel : {RRChannel::Milliseconds, RRChannel::HeartRate}) {
+            SCOPED_TRACE(Trace(placement, 100) + ", " + test::ChannelName(channel));
+            ChartExportSpec spec{placement, 100, channel, 0.5};
+            spec.firstCut = 1.0;
+            spec.decimals = 1;
+            const Conversion c = Convert(series, spec);
+            EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
+            if (channel == RRChannel::Milliseconds) {
+                EXPECT_EQ(test::DifferenceFromSeries(c.got.pass.vor, series, channel), "");
+            }
+        }
 }
 
 TEST(ChartBeatGrid, TheBeatAfterABreakWithTheSameTextIsKeptWhereItsPressuresDiffer)

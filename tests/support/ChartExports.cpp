@@ -1082,10 +1082,11 @@ std::string DifferenceFromSeries(const std::string& vor, const std::vector<Serie
         const SeriesBeat& b = series[k];
         const double rr = ShownInterval(channel, b.rrMs);
         running += rr;
+        // A missing reading leaves the mean missing too.
+        const double mbp = b.sbp > 0 && b.dbp > 0 ? b.dbp + (b.sbp - b.dbp) / 3.0 : 0;
         const std::vector<double>& r = rows[k];
         if (r.size() != 5 || std::fabs(r[0] - running) > 0.011 || std::fabs(r[1] - rr) > 0.006 ||
-            r[2] != b.sbp || r[4] != b.dbp ||
-            std::fabs(r[3] - (b.dbp + (b.sbp - b.dbp) / 3.0)) > 6e-5)
+            r[2] != b.sbp || r[4] != b.dbp || std::fabs(r[3] - mbp) > 6e-5)
             return "beat " + std::to_string(k) + ": " + FormatFixed(r.size() > 1 ? r[0] : 0, 2) +
                    " " + FormatFixed(r.size() > 1 ? r[1] : 0, 2) + " SBP " +
                    FormatGeneral(r.size() > 2 ? r[2] : 0) + " DBP " +
