@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -261,19 +263,66 @@ QWidget* WidgetAtCentre(QWidget* control)
     return hit ? hit : window;
 }
 
-QWidget* ClickOnScreen(QWidget* control, Qt::MouseButton button)
+namespace
 {
-    QWidget* hit = WidgetAtCentre(control);
-    if (!hit) {
-        ADD_FAILURE() << NameOf(control) << " is not shown";
+
+// Clicks at point (in control's coordinates) in control's window, as
+// ClickOnScreen does at the centre.
+QWidget* ClickAt(QWidget* control, QPoint point, Qt::MouseButton button)
+{
+    if (!control || !control->isVisible()) {
+        ADD_FAILURE() << (control ? NameOf(control) : std::string("a control")) << " is not shown";
         return nullptr;
     }
+    QWidget* window = control->window();
+    const QPoint at = control->mapTo(window, point);
+    QWidget* hit = window->childAt(at);
+    if (!hit)
+        hit = window;
     if (hit != control && !control->isAncestorOf(hit))
         ADD_FAILURE() << "a click on " << NameOf(control) << " lands on " << NameOf(hit);
-    QWidget* window = control->window();
-    const QPoint at = control->mapTo(window, control->rect().center());
     QTest::mouseClick(hit, button, Qt::NoModifier, hit->mapFrom(window, at));
     return hit;
+}
+
+} // namespace
+
+QWidget* ClickOnScreen(QWidget* control, Qt::MouseButton button)
+{
+    return ClickAt(control, control ? control->rect().center() : QPoint(), button);
+}
+
+void ChooseMenuItem(QAction* item)
+{
+    QMenu* menu = nullptr;
+    QMenuBar* bar = nullptr;
+    if (item)
+        for (QObject* o : item->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o))
+                menu = m;
+    if (menu)
+        for (QObject* o : menu->menuAction()->associatedObjects())
+            if (auto* b = qobject_cast<QMenuBar*>(o))
+                bar = b;
+    if (!bar) {
+        ADD_FAILURE() << "the item is in no menu of a menu bar";
+        return;
+    }
+    if (!ClickAt(bar, bar->actionGeometry(menu->menuAction()).center(), Qt::LeftButton))
+        return;
+    if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 1000)) {
+        ADD_FAILURE() << NameOf(menu) << " does not open";
+        return;
+    }
+    const QRect at = menu->actionGeometry(item);
+    if (!item->isVisible() || !at.isValid()) {
+        ADD_FAILURE() << item->text().toStdString() << " is not shown in its menu";
+        menu->hide();
+        return;
+    }
+    if (!item->isEnabled())
+        ADD_FAILURE() << item->text().toStdString() << " is off";
+    ClickAt(menu, at.center(), Qt::LeftButton);
 }
 
 std::vector<ControlFault> FindControlFaults(QWidget* root)

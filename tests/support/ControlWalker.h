@@ -9,6 +9,7 @@
 
 #include <Qt>
 
+class QAction;
 class QWidget;
 
 namespace qen::test
@@ -18,6 +19,11 @@ namespace qen::test
 // point gets the click, as under a real mouse. Returns that widget; a
 // test failure when it is neither the control nor a part of it.
 QWidget* ClickOnScreen(QWidget* control, Qt::MouseButton button = Qt::LeftButton);
+
+// Chooses item as a user does: clicks its menu's title where the menu bar
+// shows it, then the item where the open menu shows it (a failure when
+// either is not shown or covered, or the item is off).
+void ChooseMenuItem(QAction* item);
 
 // The widget a user reaches at the centre of control (the one a click there
 // goes to), or null when the control is not shown.

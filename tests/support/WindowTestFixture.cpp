@@ -154,9 +154,7 @@ QString WindowTest::ChooseFileInPrinterSetup(QAction* setupItem, const std::stri
         d.hide();
         return result;
     });
-    EXPECT_NE(setupItem, nullptr);
-    if (setupItem)
-        setupItem->trigger();
+    ChooseMenuItem(setupItem);
     Settle();
     EXPECT_EQ(platform::ReportPrinter().outputFileName().toStdString(), file);
     return question;

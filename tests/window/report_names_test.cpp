@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/TMainForm.h"
+#include "support/ControlWalker.h"
 #include "support/PdfTools.h"
 #include "support/WindowTestFixture.h"
 #include "window/AnalysisWindow.h"
@@ -86,10 +87,7 @@ class ReportNames : public test::WindowTest
             if (!open || window_ != r.window)
                 open = OpenWithButton<TAnalysisWindow>(r.window);
             ASSERT_NE(open, nullptr) << r.name;
-            QAction* print = open->action(QString::fromLatin1(r.command));
-            ASSERT_NE(print, nullptr) << r.command;
-            ASSERT_TRUE(print->isEnabled()) << r.command;
-            print->trigger();
+            test::ChooseMenuItem(open->action(QString::fromLatin1(r.command)));
         }
         window_ = r.window;
         Settle();
