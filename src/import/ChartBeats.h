@@ -1,20 +1,19 @@
 #pragma once
-// The beats of a PowerLab Chart export. Each channel of beat-to-beat values
-// holds a beat's value over one interval: the RR column over the interval
-// that leads to the beat or over the one that follows it (the file's
-// placement), each pressure channel from its own moment of the beat on,
-// learned from the file as the offset from the RR column's changes that
-// stays while the intervals vary. A change of the RR text begins a beat.
-// Inside a run of one RR text a change of a pressure proves a further beat
-// only a whole number of intervals from a beat the file shows; any other
-// change inside a beat updates its value, and a beat keeps the last value
-// its channel shows for it. The run's length, at the precision of its text,
-// counts the beats no value shows, and bounds the count. A cell without a
-// number is a missing sample: its time passes, and it neither ends a run nor
-// begins one. Where the file cannot prove a count, the beats it proves are
-// kept and the stretch is told once: where, in the file and in the
-// recording, for how long and how many it may hold; a beat the file's (or a
-// block's) start or end may cut is not told.
+// The beats of a PowerLab Chart export: the conversion pass, in four steps.
+//  1. Samples (ChartSamples.h): each channel as the values it holds and where
+//     it holds them; a cell without a number is a missing sample, whose time
+//     passes.
+//  2. Beats from the RR column (ChartRuns.h): a change of the RR text begins
+//     a beat; a run of one text holds as many as its length allows at the
+//     precision of its text, counted more closely where pressure changes
+//     prove further beats inside it (ChartProofs.h).
+//  3. Channel moments and readings (ChartMoments.h): when each pressure
+//     channel shows a beat's value, learned from many beats as the offset of
+//     its changes from the RR column's, robust to jitter, drift and a step;
+//     each beat keeps the last value its channel shows for it.
+//  4. The notice (ChartNotice.cpp): where beats may be missing (the file's or
+//     a block's start or end cuts no beat that is told), for how long and
+//     how many, and which channels the file does not pair with their beats.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -58,6 +57,9 @@ struct ChartBeats {
     // The RR column shows neither placement clearly, so a run of one value
     // that the two count differently kept the fewer beats.
     bool placementUnclear = false;
+    // The pressure channels ("SBP", "DBP") whose values the file does not
+    // show with their beats for certain.
+    std::vector<std::string> unclearPairing;
 };
 
 // The conversion pass over the rows after the head (s.Offset lines), each
@@ -71,5 +73,10 @@ ChartBeats ReadChartBeats(std::string_view text, int columnCount, const TImportS
 // how many more and the total; empty when there are none.
 inline constexpr size_t ChartNoticePlaces = 5;
 std::string ChartNotice(const std::vector<ChartDoubt>& doubts, bool placementUnclear);
+// The line that names the channels the file does not pair with their beats;
+// empty when there are none.
+std::string PairingNotice(const std::vector<std::string>& channels);
+// The whole notice of a pass: that line first, then the doubts'.
+std::string ChartNotice(const ChartBeats& beats);
 
 } // namespace qen::convert
