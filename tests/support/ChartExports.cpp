@@ -171,6 +171,44 @@ std::vector<int64_t> RRSpans(const std::vector<SeriesBeat>& series, ValuePlaceme
     return from;
 }
 
+std::vector<int64_t> ChannelMoments(const std::vector<SeriesBeat>& series,
+                                    const ChartExportSpec& spec, int column)
+{
+    const bool systolic = column == 2;
+    const std::vector<int64_t> from = RRSpans(series, spec.placement);
+    const auto n = int64_t(series.size());
+    const int64_t stepUs = 1000000 / spec.rate;
+    const int64_t lag = systolic ? spec.sbpLagUs : spec.dbpLagUs;
+    const int64_t jitter = systolic ? spec.sbpJitterUs : spec.dbpJitterUs;
+    const int64_t drift = systolic ? spec.sbpDriftUs : spec.dbpDriftUs;
+    const int64_t step = systolic ? spec.sbpStepUs : spec.dbpStepUs;
+    const bool fromEnd = systolic ? spec.sbpFromEnd : spec.dbpFromEnd;
+    std::mt19937_64 rng(spec.jitterSeed + uint64_t(column));
+    std::normal_distribution<double> spread(0, double(std::max<int64_t>(jitter, 0)));
+    std::vector<int64_t> at;
+    for (int64_t k = 0; k <= n; ++k) {
+        // The beat after the series ends where its interval, as long as the
+        // last, would.
+        const int64_t end = k + 1 <= n ? from[size_t(k + 1)]
+                                       : from[size_t(n)] + (from[size_t(n)] - from[size_t(n - 1)]);
+        int64_t t = (fromEnd ? end : from[size_t(k)]) + lag;
+        if (drift != 0 && n > 1)
+            t += int64_t(std::llround(double(drift) * double(std::min(k, n - 1)) / double(n - 1)));
+        if (step != 0 && size_t(k) >= spec.stepBeat)
+            t += step;
+        for (const MomentShift& s : spec.shifts)
+            if (s.column == column && s.beat == size_t(k))
+                t += s.us;
+        if (jitter > 0)
+            t += int64_t(std::llround(spread(rng)));
+        // Each value shows in at least one sample before the next one's.
+        if (!at.empty())
+            t = std::max(t, at.back() + stepUs);
+        at.push_back(t);
+    }
+    return at;
+}
+
 ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const ChartExportSpec& spec)
 {
     ChartExportFile file;
@@ -204,7 +242,17 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
     for (const MidBeatUpdate& u : spec.updates)
         if (u.beat < size_t(n))
             (u.column == 2 ? sbpUpdate : dbpUpdate)[u.beat] = &u;
-    const auto lagOf = [&](bool systolic) { return systolic ? spec.sbpLagUs : spec.dbpLagUs; };
+    file.sbpAtUs = ChannelMoments(series, spec, 2);
+    file.dbpAtUs = ChannelMoments(series, spec, 3);
+    const auto momentsOf = [&](bool systolic) -> const std::vector<int64_t>& {
+        return systolic ? file.sbpAtUs : file.dbpAtUs;
+    };
+    // Where beat k's value begins to show in a channel, and how long after
+    // its start in the RR column that is.
+    const auto momentOf = [&](bool systolic, int64_t k) { return momentsOf(systolic)[size_t(k)]; };
+    const auto lagOf = [&](bool systolic, int64_t k) {
+        return momentOf(systolic, k) - from[size_t(k)];
+    };
     // What a pressure column shows at a time: whose value, which value, and
     // whether it is the one an update shows first.
     struct Shows {
@@ -213,12 +261,11 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
         bool first = false;
     };
     const auto shows = [&](int64_t us, bool systolic) {
-        const int64_t lag = lagOf(systolic);
-        const int64_t b = BeatAt(from, lag, us, -1, lastPressure);
+        const int64_t b = BeatAt(momentsOf(systolic), 0, us, -1, lastPressure);
         Shows s{b, pressure(b, systolic), false};
         if (b >= 0 && b < n) {
             const MidBeatUpdate* u = (systolic ? sbpUpdate : dbpUpdate)[size_t(b)];
-            if (u && us < from[size_t(b)] + lag + int64_t(u->at * double(span(b)))) {
+            if (u && us < momentOf(systolic, b) + int64_t(u->at * double(span(b)))) {
                 s.value = u->shownFirst;
                 s.first = true;
             }
@@ -255,7 +302,9 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
     };
 
     std::string& t = file.text;
-    t = "Interval=\t" + FormatGeneral(1.0 / spec.rate) + " s\r\n";
+    const bool inMs = spec.timeUnit == TimeUnit::Milliseconds;
+    t = inMs ? "Interval=\t" + FormatGeneral(1000.0 / spec.rate) + " ms\r\n"
+             : "Interval=\t" + FormatGeneral(1.0 / spec.rate) + " s\r\n";
     for (const char* line : HeadLines)
         t += std::string(line) + "\r\n";
     std::vector<Row> rows;
@@ -286,17 +335,19 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
         Row row{us, block};
         row.rr = BeatAt(from, 0, us, 0, n - 1);
         const Shows sbp = shows(us, true), dbp = shows(us, false);
-        std::string cells[4] = {FormatFixed(double(us - blockStarts.back()) / 1e6, timeDecimals),
-                                std::find(spec.blankRR.begin(), spec.blankRR.end(),
-                                          size_t(row.rr)) != spec.blankRR.end()
-                                    ? std::string()
-                                    : texts[size_t(row.rr)],
-                                oddSbp          ? oddText(us, i)
-                                : sbp.value > 0 ? std::to_string(sbp.value)
-                                                : spec.missingText,
-                                oddDbp          ? oddText(us, i)
-                                : dbp.value > 0 ? std::to_string(dbp.value)
-                                                : spec.missingText};
+        std::string cells[4] = {
+            inMs ? FormatFixed(double(us - blockStarts.back()) / 1e3, timeDecimals - 3)
+                 : FormatFixed(double(us - blockStarts.back()) / 1e6, timeDecimals),
+            std::find(spec.blankRR.begin(), spec.blankRR.end(), size_t(row.rr)) !=
+                    spec.blankRR.end()
+                ? std::string()
+                : texts[size_t(row.rr)],
+            oddSbp          ? oddText(us, i)
+            : sbp.value > 0 ? std::to_string(sbp.value)
+                            : spec.missingText,
+            oddDbp          ? oddText(us, i)
+            : dbp.value > 0 ? std::to_string(dbp.value)
+                            : spec.missingText};
         bool texted[4] = {};
         for (size_t c = 0; c < spec.cells.size(); ++c)
             if (us >= spec.cells[c].fromUs && textsWritten[c] < spec.cells[c].samples) {
@@ -373,7 +424,7 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
             if (k <= 0 || k >= n)
                 return false;
             const int was = pressure(k - 1, systolic), is = firstShown(k, systolic);
-            const auto rowsAround = around(from[size_t(k)] + lagOf(systolic));
+            const auto rowsAround = around(momentOf(systolic, k));
             return was > 0 && is > 0 && was != is && rowsAround &&
                    (systolic ? rowsAround->first->sbp : rowsAround->first->dbp) == k - 1 &&
                    (systolic ? rowsAround->second->sbp : rowsAround->second->dbp) == k;
@@ -408,7 +459,7 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
                 if (u && u->shownFirst != pressure(j, systolic) && pressure(j, systolic) > 0) {
                     const int64_t at = from[size_t(j)] + int64_t(u->at * double(span(j)));
                     if (std::fabs(double(at - from[size_t(k)])) <= longestShown &&
-                        around(at + lagOf(systolic)))
+                        around(at + lagOf(systolic, j)))
                         others.push_back(at - from[size_t(k)]);
                 }
             }
@@ -501,11 +552,12 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
     // How much of each beat's value its pressure channels show.
     std::vector<bool> sbpBlank(beats), dbpBlank(beats), sbpFirstShown(beats), dbpFirstShown(beats);
     for (const Row& r : rows)
-        for (const auto& [beat, lag, count, first] :
-             {std::tuple{r.sbp, spec.sbpLagUs, &sbpSamples, r.sbpFirst},
-              {r.dbp, spec.dbpLagUs, &dbpSamples, r.dbpFirst}}) {
+        for (const auto& [beat, systolic, count, first] :
+             {std::tuple{r.sbp, true, &sbpSamples, r.sbpFirst},
+              {r.dbp, false, &dbpSamples, r.dbpFirst}}) {
             if (beat < 0 || stretchOf[size_t(beat)] < 0 || first)
                 continue;
+            const int64_t lag = lagOf(systolic, beat);
             const Stretch& st = stretches[size_t(stretchOf[size_t(beat)])];
             if (r.block == st.block && r.us - lag >= st.firstUs && r.us - lag <= st.lastUs + stepUs)
                 ++(*count)[size_t(beat)];
@@ -600,7 +652,7 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
     // its run, both values shown close around the change, a beat after one
     // whose start the file shows or a beat before one.
     const auto provenByPressure = [&](int64_t k, bool systolic) {
-        const int64_t lagUs = lagOf(systolic);
+        const int64_t lagUs = lagOf(systolic, k);
         const int was = pressure(k - 1, systolic), is = firstShown(k, systolic);
         if (was <= 0 || is <= 0 || was == is || runOf[size_t(k)] < 0 ||
             runOf[size_t(k)] != runOf[size_t(k - 1)])

@@ -70,6 +70,17 @@ struct MidBeatUpdate {
 // A column that holds no beat's values but changes at every sample.
 enum class OddColumn { None, Waveform, Noise };
 
+// The unit of the time column (and of the head's Interval= line).
+enum class TimeUnit { Seconds, Milliseconds };
+
+// One beat's moment in a pressure channel moved, as a shorter or longer
+// pulse transit moves it.
+struct MomentShift {
+    size_t beat = 0;
+    int column = 2; // 2 SBP, 3 DBP
+    int64_t us = 0;
+};
+
 struct ChartExportSpec {
     ValuePlacement placement = ValuePlacement::BeforeBeat;
     int rate = 1000; // samples per second; a divisor of 1,000,000
@@ -94,9 +105,30 @@ struct ChartExportSpec {
     // The column (2 SBP, 3 DBP) that holds a pressure waveform or noise.
     OddColumn odd = OddColumn::None;
     int oddColumn = 2;
+    // A beat's moment in a pressure channel varies around its lag: normal,
+    // with this standard deviation, drawn from jitterSeed.
+    int64_t sbpJitterUs = 0, dbpJitterUs = 0;
+    // The lag counts from the beat's end in the RR column (the next beat's
+    // start), as a DBP shown at the beat's end.
+    bool sbpFromEnd = false, dbpFromEnd = false;
+    // The lag grows by this much from the first beat to the last.
+    int64_t sbpDriftUs = 0, dbpDriftUs = 0;
+    // The lag moves by this much from beat stepBeat on: a sensor moved.
+    int64_t sbpStepUs = 0, dbpStepUs = 0;
+    size_t stepBeat = 0;
+    std::vector<MomentShift> shifts = {};
+    TimeUnit timeUnit = TimeUnit::Seconds;
+    uint64_t jitterSeed = 0;
 };
 
 const char* PlacementName(ValuePlacement p);
+
+// Where each beat's value begins to show in a pressure channel (column 2
+// SBP, 3 DBP), on the series' time axis (us): its lag from the beat's start
+// or end in the RR column, with its drift, step, shift and jitter, kept in
+// order a sample apart. One more for the value after the series.
+std::vector<int64_t> ChannelMoments(const std::vector<SeriesBeat>& series,
+                                    const ChartExportSpec& spec, int column);
 const char* ChannelName(RRChannel c);
 // The decimals spec gives the RR text of channel c.
 int RRDecimals(RRChannel c, int decimals = -1);
@@ -176,6 +208,8 @@ struct ChartExportFile {
     int64_t samples = 0;
     int blocks = 1;
     double stepMs = 1;
+    // Where each beat's value begins to show in SBP and DBP (ChannelMoments).
+    std::vector<int64_t> sbpAtUs, dbpAtUs;
     double shortestLo = 0; // the shortest interval any RR text shown stands for
     // Whether the file tells each pressure channel's moment: where it does
     // not, a conversion places the beats its pressures show only to a beat.
