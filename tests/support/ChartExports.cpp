@@ -1112,6 +1112,11 @@ std::string UnclearPairingLine(int unclear)
            "begins in the RR column, or just before.\r\n";
 }
 
+int UnclearPairing(const std::string& notice)
+{
+    return ReadNoticeHead(notice).unclear;
+}
+
 std::string DifferenceKind(const std::string& difference)
 {
     return difference.empty() ? "ok" : difference.substr(0, difference.find(':'));
@@ -1209,41 +1214,61 @@ std::string DifferenceFromSeries(const std::string& vor, const std::vector<Serie
 namespace
 {
 
+template <typename T> T Pick(std::mt19937_64& rng, const std::vector<T>& list)
+{
+    return list[std::uniform_int_distribution<size_t>(0, list.size() - 1)(rng)];
+}
+
+enum class Rhythm { Sinus, Fibrillation, Tachycardia, Bigeminy };
+
+// What a family asks of its series.
+struct SeriesShape {
+    std::optional<Rhythm> rhythm;
+    bool paced = false;  // a long paced stretch
+    bool steady = false; // pressures that stay for a stretch
+};
+
 // A beat series of one of several rhythms: sinus with its breathing swing
 // and noise, runs of equal intervals, premature beats with their pauses,
-// paced stretches short or long, AF, tachycardia; pressures that wander,
-// sometimes equal to the beat before, stay for long stretches, or go
-// missing for a beat or a stretch.
-std::vector<SeriesBeat> RandomSeries(std::mt19937_64& rng, size_t n)
+// bigeminy, paced stretches short or long, AF, tachycardia; pressures that
+// wander, sometimes equal to the beat before, stay for long stretches (a
+// calibration hold), or go missing for a beat or a stretch.
+std::vector<SeriesBeat> RandomSeries(std::mt19937_64& rng, size_t n, const SeriesShape& shape)
 {
     std::uniform_real_distribution<double> unit(0, 1);
     const auto chance = [&](double p) { return unit(rng) < p; };
     const auto between = [&](int lo, int hi) {
         return std::uniform_int_distribution<int>(lo, hi)(rng);
     };
-    enum class Rhythm { Sinus, Fibrillation, Tachycardia };
     const double which = unit(rng);
-    const Rhythm rhythm = which < 0.7    ? Rhythm::Sinus
+    const Rhythm rhythm = shape.rhythm   ? *shape.rhythm
+                          : which < 0.7  ? Rhythm::Sinus
                           : which < 0.85 ? Rhythm::Fibrillation
                                          : Rhythm::Tachycardia;
     const double base =
         rhythm == Rhythm::Tachycardia ? 450 + 100 * unit(rng) : 600 + 500 * unit(rng);
     const double swing = rhythm == Rhythm::Tachycardia ? 10 + 20 * unit(rng) : 40 + 140 * unit(rng);
     const double phase = 6.3 * unit(rng);
+    // Bigeminy: a premature beat and its pause in turn.
+    const double premature = 0.55 + 0.2 * unit(rng), pause = 1.25 + 0.2 * unit(rng);
     std::vector<SeriesBeat> s;
     int sbp = between(105, 150), dbp = between(60, 90);
     size_t pacedFrom = n, pacedTo = n;
-    const int pacedRR = chance(0.5) ? 1000 : 800;
-    if (n >= 40 && chance(0.3)) {
+    const int pacedRR = Pick(rng, std::vector<int>{1000, 857, 800, 750});
+    if (shape.paced) {
+        pacedFrom = size_t(between(0, int(n) / 4));
+        pacedTo = chance(0.5) ? n : pacedFrom + (n - pacedFrom) * 3 / 4;
+    } else if (n >= 40 && chance(0.3)) {
         pacedFrom = size_t(between(5, int(n) - 25));
         pacedTo = pacedFrom + size_t(chance(0.3) ? between(40, int(n)) : between(10, 20));
     }
     // Pressures that stay: both, or one of them, for a stretch.
     size_t steadyFrom = n, steadyTo = n;
     const int steadyWhich = between(0, 2);
-    if (chance(0.3)) {
+    if (shape.steady || chance(0.3)) {
         steadyFrom = size_t(between(0, int(n) - 1));
-        steadyTo = steadyFrom + size_t(between(10, 150));
+        steadyTo =
+            steadyFrom + size_t(shape.steady ? between(int(n) / 3, int(n)) : between(10, 150));
     }
     int absentFor = 0;
     for (size_t k = 0; k < n; ++k) {
@@ -1252,6 +1277,8 @@ std::vector<SeriesBeat> RandomSeries(std::mt19937_64& rng, size_t n)
                                          rhythm == Rhythm::Tachycardia ? 10 : 20)));
         if (rhythm == Rhythm::Fibrillation)
             rr = between(400, 1100);
+        else if (rhythm == Rhythm::Bigeminy)
+            rr = int(std::lround(base * (k % 2 == 0 ? premature : pause))) + between(-15, 15);
         else if (!s.empty() && chance(0.12))
             rr = s.back().rrMs;
         else if (chance(0.03))
@@ -1285,68 +1312,146 @@ std::vector<SeriesBeat> RandomSeries(std::mt19937_64& rng, size_t n)
     return s;
 }
 
+// The families of random exports, each named by what it shows most.
+constexpr const char* Families[] = {
+    "plain",    "jitter",     "drift",    "step",     "shift",    "dbp-end",    "before-rr",
+    "late",     "short",      "low-rate", "ms-time",  "updates",  "odd-column", "pauses",
+    "blank-rr", "text-cells", "paced",    "whole-hr", "bigeminy", "af",         "steady"};
+
 } // namespace
 
 RandomChartExport MakeRandomChartExport(std::mt19937_64& rng)
 {
     std::uniform_real_distribution<double> unit(0, 1);
     const auto chance = [&](double p) { return unit(rng) < p; };
-    const auto pick = [&](const auto& list) {
-        return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(rng)];
+    const auto between = [&](int64_t lo, int64_t hi) {
+        return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
     };
     RandomChartExport e;
+    e.family = Pick(rng, std::vector<std::string>(std::begin(Families), std::end(Families)));
+    const std::string& family = e.family;
+    const bool plain = family == "plain";
     ChartExportSpec& spec = e.spec;
     spec.placement = chance(0.5) ? ValuePlacement::BeforeBeat : ValuePlacement::FromBeat;
-    spec.rate = pick(std::vector<int>{1000, 500, 250, 200, 100, 50, 25, 20});
+    spec.rate = family == "low-rate"
+                    ? Pick(rng, std::vector<int>{50, 40, 25, 20, 10})
+                    : Pick(rng, std::vector<int>{1000, 500, 400, 250, 200, 100, 50, 25, 20, 10});
     struct Text {
         RRChannel channel;
         int decimals;
     };
-    const Text text = pick(std::vector<Text>{{RRChannel::Seconds, 2},
-                                             {RRChannel::Seconds, 3},
-                                             {RRChannel::Seconds, 4},
-                                             {RRChannel::Milliseconds, 0},
-                                             {RRChannel::Milliseconds, 1},
-                                             {RRChannel::HeartRate, 0},
-                                             {RRChannel::HeartRate, 1},
-                                             {RRChannel::HeartRate, 2},
-                                             {RRChannel::HeartRate, 6}});
+    const Text text = family == "whole-hr"
+                          ? Text{RRChannel::WholeHeartRate, 0}
+                          : Pick(rng, std::vector<Text>{{RRChannel::Seconds, 2},
+                                                        {RRChannel::Seconds, 3},
+                                                        {RRChannel::Seconds, 4},
+                                                        {RRChannel::Milliseconds, 0},
+                                                        {RRChannel::Milliseconds, 1},
+                                                        {RRChannel::HeartRate, 0},
+                                                        {RRChannel::HeartRate, 1},
+                                                        {RRChannel::HeartRate, 2},
+                                                        {RRChannel::HeartRate, 6}});
     spec.channel = text.channel;
     spec.decimals = text.decimals;
-    // Some 4000 samples an export.
+    spec.timeUnit = family == "ms-time" ? TimeUnit::Milliseconds : TimeUnit::Seconds;
+    // Some 4000 samples an export, or a few beats.
     const double stepMs = 1000.0 / spec.rate;
-    const auto beats = size_t(std::clamp(4000 * stepMs / 850, 12.0, 160.0));
-    e.series = RandomSeries(rng, beats);
+    const auto beats = family == "short" ? size_t(between(4, 20))
+                                         : size_t(std::clamp(4000 * stepMs / 850, 12.0, 160.0));
+    SeriesShape shape;
+    if (family == "af")
+        shape.rhythm = Rhythm::Fibrillation;
+    else if (family == "bigeminy" || (family == "dbp-end" && chance(0.5)))
+        shape.rhythm = Rhythm::Bigeminy;
+    else if (plain)
+        shape.rhythm = Rhythm::Sinus;
+    shape.paced = family == "paced" || (family == "whole-hr" && chance(0.5));
+    shape.steady = family == "steady";
+    e.series = RandomSeries(rng, beats, shape);
     const std::vector<SeriesBeat>& series = e.series;
-    int shortest = 100000, changes = 0;
+    const auto n = int64_t(series.size());
+    int shortest = 100000;
     double mean = 0;
-    for (size_t k = 0; k < series.size(); ++k) {
-        shortest = std::min(shortest, series[k].rrMs);
-        mean += series[k].rrMs / double(series.size());
-        changes += k > 0 && ChannelText(spec.channel, series[k].rrMs, spec.decimals) !=
-                                ChannelText(spec.channel, series[k - 1].rrMs, spec.decimals);
+    for (const SeriesBeat& b : series) {
+        shortest = std::min(shortest, b.rrMs);
+        mean += b.rrMs / double(series.size());
     }
-    // A channel's own moment, up to a whole beat, is learned from the
-    // changes of the RR text; a DBP may show from the beat's end.
-    if (changes >= 6 && chance(0.6)) {
-        spec.sbpLagUs = int64_t((unit(rng) * 1.45 - 0.5) * shortest * 1000);
-        spec.dbpLagUs = chance(0.2) ? int64_t(0.9 * mean * 1000)
-                                    : int64_t((unit(rng) * 1.45 - 0.5) * shortest * 1000);
+    const auto ms = [](double v) { return int64_t(std::llround(v * 1000)); };
+    // Each channel's moment: a lag from the beat's start in the RR column,
+    // early or late, up to a whole beat.
+    const auto anyLag = [&] { return ms((unit(rng) * 1.45 - 0.5) * shortest); };
+    if (chance(0.6)) {
+        spec.sbpLagUs = anyLag();
+        spec.dbpLagUs = anyLag();
     }
+    if (family == "late") {
+        spec.sbpLagUs = ms((0.4 + 0.6 * unit(rng)) * mean);
+        spec.dbpLagUs = chance(0.5) ? ms((0.4 + 0.6 * unit(rng)) * mean) : anyLag();
+    } else if (family == "before-rr") {
+        spec.sbpLagUs = -ms(60 + 80 * unit(rng));
+        spec.dbpLagUs = -ms(60 + 80 * unit(rng));
+    } else if (family == "paced" && chance(0.5)) {
+        spec.sbpLagUs = ms(140 + 160 * unit(rng));
+        spec.dbpLagUs = ms(140 + 160 * unit(rng));
+    }
+    // Every device's moments vary from beat to beat with the pulse transit:
+    // a few ms, more where samples are coarse; much more in the jitter
+    // family, up to an eighth of the shortest interval.
+    const double most = spec.rate < 100 ? 20 : 10;
+    const auto jitterOf = [&] {
+        return family == "jitter"     ? ms(2 + unit(rng) * std::max(most, shortest / 8.0 - 2))
+               : plain || chance(0.3) ? 0
+                                      : ms(2 + unit(rng) * (most - 2));
+    };
+    spec.sbpJitterUs = jitterOf();
+    spec.dbpJitterUs = jitterOf();
+    spec.jitterSeed = rng();
+    // The DBP at the beat's end, a few samples either side.
+    if (family == "dbp-end" || (!plain && chance(0.1))) {
+        spec.dbpFromEnd = true;
+        spec.dbpLagUs =
+            between(-3, 3) * int64_t(1000000 / spec.rate) + ms(30 * (2 * unit(rng) - 1));
+    }
+    // A lag that drifts over the recording, or moves partway (a sensor moved).
+    const auto someChannels = [&](auto set) {
+        const int which = int(between(0, 2));
+        if (which != 1)
+            set(true);
+        if (which != 0)
+            set(false);
+    };
+    if (family == "drift" || (!plain && chance(0.1)))
+        someChannels([&](bool systolic) {
+            const int64_t by = ms((chance(0.5) ? 1 : -1) * (10 + 90 * unit(rng)));
+            (systolic ? spec.sbpDriftUs : spec.dbpDriftUs) = by;
+        });
+    if (family == "step" || (!plain && chance(0.08))) {
+        spec.stepBeat = size_t(between(n / 3, std::max<int64_t>(n / 3, 2 * n / 3)));
+        someChannels([&](bool systolic) {
+            const int64_t by = ms((chance(0.5) ? 1 : -1) * (50 + 150 * unit(rng)));
+            (systolic ? spec.sbpStepUs : spec.dbpStepUs) = by;
+        });
+    }
+    // Single beats shown earlier or later: a shorter or longer transit.
+    if (family == "shift" || (!plain && chance(0.1)))
+        for (int c = int(between(1, std::max<int64_t>(1, n / 10))); c > 0; --c)
+            spec.shifts.push_back({size_t(between(0, n - 1)), chance(0.7) ? 2 : 3,
+                                   ms((chance(0.7) ? -1 : 1) * (20 + 40 * unit(rng)))});
     // Updates inside beats, as a cyclic measurement makes them.
-    if (chance(0.25)) {
-        const int columns = std::uniform_int_distribution<int>(1, 3)(rng);
+    if (family == "updates" || (!plain && chance(0.15))) {
+        const int columns = int(between(1, 3));
+        const double often = family == "updates" ? 0.3 : 0.2;
         for (size_t k = 0; k < series.size(); ++k)
             for (const int column : {2, 3})
-                if ((columns & (column - 1)) != 0 && chance(0.2)) {
+                if ((columns & (column - 1)) != 0 && chance(often)) {
                     const int value = column == 2 ? series[k].sbp : series[k].dbp;
-                    const int by = std::uniform_int_distribution<int>(3, 12)(rng);
+                    const auto by = int(between(3, 12));
                     if (value > 0)
                         spec.updates.push_back(
                             {k, column, 0.3 + 0.4 * unit(rng), value + (chance(0.5) ? by : -by)});
                 }
     }
-    if (chance(0.08)) {
+    if (family == "odd-column" || (!plain && chance(0.05))) {
         spec.odd = chance(0.5) ? OddColumn::Waveform : OddColumn::Noise;
         spec.oddColumn = chance(0.5) ? 2 : 3;
     }
@@ -1358,22 +1463,26 @@ RandomChartExport MakeRandomChartExport(std::mt19937_64& rng)
         return from.front() + int64_t(unit(rng) * double(from.back() - from.front()));
     };
     const auto stepUs = int64_t(1000000 / spec.rate);
-    for (int c = std::uniform_int_distribution<int>(0, 4)(rng); c > 0; --c)
-        spec.cells.push_back({anywhere(),
-                              chance(0.5) ? 1 : std::uniform_int_distribution<int>(2, 5)(rng),
-                              std::uniform_int_distribution<int>(0, 3)(rng),
-                              pick(std::vector<std::string>{"", "NaN", "*****", "-", "x"})});
-    if (series.size() > 4 && chance(0.15))
-        spec.blankRR.push_back(std::uniform_int_distribution<size_t>(1, series.size() - 2)(rng));
-    // Short gaps can hide no beat; pauses and new blocks can.
-    if (chance(0.3)) {
-        const auto most = std::max<int64_t>(1, int64_t(0.3 * shortest * 1000) / stepUs);
-        spec.gaps.push_back(
-            {anywhere(), stepUs * std::uniform_int_distribution<int64_t>(1, most)(rng)});
+    if (!plain)
+        for (auto c = family == "text-cells" ? between(2, 6) : between(0, 2); c > 0; --c)
+            spec.cells.push_back(
+                {anywhere(), chance(0.5) ? 1 : int(between(2, 5)), int(between(0, 3)),
+                 Pick(rng, std::vector<std::string>{"", "NaN", "*****", "-", "x"})});
+    if (n > 4 && (family == "blank-rr" || (!plain && chance(0.1))))
+        for (auto c = family == "blank-rr" ? between(1, 3) : 1; c > 0; --c) {
+            const auto first = size_t(between(1, n - 2));
+            for (auto k = first; k < std::min(size_t(n - 1), first + size_t(between(1, 3))); ++k)
+                spec.blankRR.push_back(k);
+        }
+    // Short gaps (a USB stall) can hide no beat; pauses and new blocks can.
+    const bool pauses = family == "pauses";
+    if (!plain && (pauses || chance(0.2))) {
+        const auto longest = std::max<int64_t>(1, int64_t(0.3 * shortest * 1000) / stepUs);
+        spec.gaps.push_back({anywhere(), stepUs * between(1, longest)});
     }
-    if (chance(0.15))
+    if (!plain && (pauses || chance(0.1)))
         spec.gaps.push_back({anywhere(), int64_t((1.2 * shortest + unit(rng) * 2000) * 1000)});
-    if (chance(0.1))
+    if (!plain && ((pauses && chance(0.5)) || chance(0.07)))
         spec.gaps.push_back({anywhere(), int64_t(unit(rng) * 2000000), true});
     // A beat that goes on over a break (samples or RR cells missing) shows
     // its value on both sides; had it been updated inside, no file could
@@ -1388,12 +1497,19 @@ RandomChartExport MakeRandomChartExport(std::mt19937_64& rng)
         });
     });
 
-    e.what = std::string(PlacementName(spec.placement)) + ", " + std::to_string(spec.rate) +
-             " Hz, " + ChannelName(spec.channel) + " with " + std::to_string(spec.decimals) +
-             " decimals, " + std::to_string(series.size()) + " beats, lags " +
-             std::to_string(spec.sbpLagUs) + "/" + std::to_string(spec.dbpLagUs) + " us, cut " +
-             FormatGeneral(spec.firstCut) + "/" + FormatGeneral(spec.lastCut) + ", " +
-             std::to_string(spec.updates.size()) + " updates, " +
+    const auto us = [](int64_t v) { return std::to_string(v); };
+    e.what = family + ": " + PlacementName(spec.placement) + ", " + std::to_string(spec.rate) +
+             " Hz" + (spec.timeUnit == TimeUnit::Milliseconds ? " (time in ms)" : "") + ", " +
+             ChannelName(spec.channel) + " with " + std::to_string(spec.decimals) + " decimals, " +
+             std::to_string(series.size()) + " beats, lags " + us(spec.sbpLagUs) + "/" +
+             us(spec.dbpLagUs) + " us" + (spec.dbpFromEnd ? " (DBP from the beat's end)" : "") +
+             ", jitter " + us(spec.sbpJitterUs) + "/" + us(spec.dbpJitterUs) + " us (seed " +
+             std::to_string(spec.jitterSeed) + "), drift " + us(spec.sbpDriftUs) + "/" +
+             us(spec.dbpDriftUs) + " us, step " + us(spec.sbpStepUs) + "/" + us(spec.dbpStepUs) +
+             " us at beat " + std::to_string(spec.stepBeat) + ", " +
+             std::to_string(spec.shifts.size()) + " shifts, cut " + FormatGeneral(spec.firstCut) +
+             "/" + FormatGeneral(spec.lastCut) + ", " + std::to_string(spec.updates.size()) +
+             " updates, " +
              (spec.odd == OddColumn::None ? std::string("no odd column")
               : spec.odd == OddColumn::Waveform
                   ? "a waveform in column " + std::to_string(spec.oddColumn)
@@ -1401,6 +1517,9 @@ RandomChartExport MakeRandomChartExport(std::mt19937_64& rng)
              ", " + std::to_string(spec.cells.size()) + " text cells, " +
              std::to_string(spec.blankRR.size()) + " blank RR, " +
              std::to_string(spec.gaps.size()) + " gaps";
+    for (const MomentShift& s : spec.shifts)
+        e.what += "; beat " + std::to_string(s.beat) + (s.column == 2 ? " SBP" : " DBP") +
+                  " moved " + us(s.us) + " us";
     for (const CellText& c : spec.cells)
         e.what += "; cell " + std::to_string(c.column) + " \"" + c.text + "\" x" +
                   std::to_string(c.samples) + " at " + std::to_string(c.fromUs);

@@ -254,6 +254,10 @@ std::string ConversionDifference(const convert::ChartBeats& got, const ChartExpo
 // Its kind ("ok" where empty).
 std::string DifferenceKind(const std::string& difference);
 
+// The channels (Pairing bits) whose pairing a notice's first line calls
+// unclear; none where it has no such line or does not say it in the one form.
+int UnclearPairing(const std::string& notice);
+
 // The first line of a notice that cannot tell which beat each value of the
 // channels (Pairing bits, one at least) belongs to, with its line end; the
 // rest of the notice follows it.
@@ -278,15 +282,22 @@ std::string DifferenceFromSeries(const std::string& vor, const std::vector<Serie
 std::vector<std::vector<double>> VorRows(const std::string& vor);
 
 // A random export as devices write them: sinus rhythm with its swing and
-// noise, runs of equal intervals, premature beats, paced stretches, AF and
-// tachycardia, pressures that wander, stay for long stretches or go missing;
-// both placements, 20 to 1000 Hz, RR in s, ms or heart rate at several
-// precisions; lags up to a whole beat, updates inside beats, a waveform or
-// noise column, texts in cells, blank RR beats, gaps, pauses and new blocks,
-// cut edges. what: the export in words, for a failure.
+// noise, runs of equal intervals, premature beats, bigeminy, paced
+// stretches, AF and tachycardia, pressures that wander, stay for long
+// stretches or go missing; both placements, 10 to 1000 Hz, time in s or ms,
+// RR in s, ms or heart rate at several precisions; each channel's moment
+// with its jitter, early or late up to a whole beat, from the beat's start
+// or end, drifting, moved partway or for single beats; updates inside
+// beats, a waveform or noise column, texts in cells, blank RR beats, gaps,
+// pauses and new blocks, cut edges; 4 beats to 160. family: what it shows
+// most ("plain", "jitter", "drift", "step", "shift", "dbp-end",
+// "before-rr", "late", "short", "low-rate", "ms-time", "updates",
+// "odd-column", "pauses", "blank-rr", "text-cells", "paced", "whole-hr",
+// "bigeminy", "af", "steady"); what: the export in words, for a failure.
 struct RandomChartExport {
     std::vector<SeriesBeat> series;
     ChartExportSpec spec;
+    std::string family;
     std::string what;
 };
 RandomChartExport MakeRandomChartExport(std::mt19937_64& rng);
