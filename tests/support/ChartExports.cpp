@@ -1468,9 +1468,15 @@ RandomChartExport MakeRandomChartExport(std::mt19937_64& rng)
             spec.cells.push_back(
                 {anywhere(), chance(0.5) ? 1 : int(between(2, 5)), int(between(0, 3)),
                  Pick(rng, std::vector<std::string>{"", "NaN", "*****", "-", "x"})});
+    // Empty RR cells over a beat or a few, often a premature one.
+    std::vector<size_t> premature;
+    for (size_t k = 1; k + 1 < series.size(); ++k)
+        if (series[k].rrMs < 0.75 * mean)
+            premature.push_back(k);
     if (n > 4 && (family == "blank-rr" || (!plain && chance(0.1))))
         for (auto c = family == "blank-rr" ? between(1, 3) : 1; c > 0; --c) {
-            const auto first = size_t(between(1, n - 2));
+            const auto first = !premature.empty() && chance(0.4) ? Pick(rng, premature)
+                                                                 : size_t(between(1, n - 2));
             for (auto k = first; k < std::min(size_t(n - 1), first + size_t(between(1, 3))); ++k)
                 spec.blankRR.push_back(k);
         }
