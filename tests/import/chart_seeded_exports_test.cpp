@@ -67,13 +67,13 @@ using test::RRChannel;
 using test::SeriesBeat;
 using test::ValuePlacement;
 
-// n beats of sinus rhythm whose pressures change at every beat.
-std::vector<SeriesBeat> Sinus(int n)
+// n beats of 760 to 999 ms, no two neighbours alike in interval or
+// pressures.
+std::vector<SeriesBeat> Varied(int n)
 {
     std::vector<SeriesBeat> s;
     for (int k = 0; k < n; ++k)
-        s.push_back({int(std::lround(850 + 120 * std::sin(0.3 * k) + 25 * std::sin(1.7 * k))),
-                     115 + k * 7 % 17, 72 + k * 3 % 9});
+        s.push_back({760 + k * 53 % 240, 110 + k * 5 % 23, 70 + k * 7 % 13});
     return s;
 }
 
@@ -108,7 +108,7 @@ TEST(ChartExportTruth, EachChannelsMomentsFollowItsLagAndStayInOrder)
     // the lag; a jitter of whole beats still leaves each value a sample of
     // its own; a lag from the beat's end, a drift, a step and a shift move
     // the moments by what they say.
-    const std::vector<SeriesBeat> series = Sinus(400);
+    const std::vector<SeriesBeat> series = Varied(400);
     const std::vector<int64_t> from = test::RRSpans(series, ValuePlacement::BeforeBeat);
     ChartExportSpec spec{ValuePlacement::BeforeBeat, 100, RRChannel::Milliseconds, 0.5};
     spec.sbpLagUs = 120000;
@@ -151,12 +151,12 @@ TEST(ChartExportTruth, TimeInMillisecondsSaysSo)
     ChartExportSpec spec{ValuePlacement::BeforeBeat, 400, RRChannel::Milliseconds, 0.5};
     spec.timeUnit = test::TimeUnit::Milliseconds;
     spec.firstCut = 0.5;
-    const std::string text = test::ChartExport(Sinus(10), spec);
+    const std::string text = test::ChartExport(Varied(10), spec);
     ASSERT_EQ(text.substr(0, text.find("\r\n")), "Interval=\t2.5 ms");
-    // The first sample: half the first beat's 850 ms before its end at
-    // 1.1837 s, on the 2.5-ms grid.
+    // The first sample: half the first beat's 760 ms before its end at
+    // 1.0937 s, on the 2.5-ms grid.
     const size_t row = text.find("\r\n", text.find("Range=")) + 2;
-    EXPECT_EQ(text.substr(row, text.find('\t', row) - row), "760.0");
+    EXPECT_EQ(text.substr(row, text.find('\t', row) - row), "715.0");
 }
 
 TEST(ChartExportTruth, TheCheckDemandsEveryReadingTheFileShowsAndNoNeighbours)
@@ -166,7 +166,7 @@ TEST(ChartExportTruth, TheCheckDemandsEveryReadingTheFileShowsAndNoNeighbours)
     // passes; one that writes a shown reading missing, or a neighbour's,
     // fails by that kind, unless its notice says it cannot pair that
     // channel. The cut first beat's SBP may be missing.
-    const std::vector<SeriesBeat> series = Sinus(60);
+    const std::vector<SeriesBeat> series = Varied(60);
     ChartExportSpec spec{ValuePlacement::BeforeBeat, 100, RRChannel::Milliseconds, 0.5};
     spec.sbpLagUs = 120000;
     spec.sbpJitterUs = 5000;
