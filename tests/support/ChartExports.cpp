@@ -6,7 +6,6 @@
 #include <limits>
 #include <numbers>
 #include <optional>
-#include <tuple>
 
 #include "base/NumText.h"
 #include "import/ChartBeats.h"
