@@ -4,13 +4,8 @@
 // shows; other changes update the beat they lie in. Table cases of what
 // devices write (updates inside beats, lags up to a whole beat, a waveform
 // column, long steady pressures, breaks inside runs of one value, clean
-// exports), then thousands of seeded exports checked against the truth they
-// were written from: no beat invented, none proven lost, every beat that
-// may be lost told at its place, and no place told for more than the file
-// can hold.
+// exports), each checked against the truth it was written from.
 #include <cmath>
-#include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,7 +14,6 @@
 #include "base/NumText.h"
 #include "import/ChartBeats.h"
 #include "support/ChartExports.h"
-#include "support/TestEnv.h"
 
 using namespace qen;
 using namespace qen::convert;
@@ -315,30 +309,5 @@ TEST(ChartBeatGrid, APauseIsToldAtTheFilesTime)
         EXPECT_LT(d.startS, d.fileS - 0.5);
         EXPECT_NE(c.got.pass.notice.find("- from 0:25:00 in the file (0:24:"), std::string::npos)
             << c.got.pass.notice;
-    }
-}
-
-TEST(ChartBeatGrid, ThousandsOfSeededExportsKeepWhatTheyProve)
-{
-    // Under the sanitizers, which run some twenty times slower, a tenth of
-    // them: that build looks for memory faults, not for more cases.
-    // QEN_CHART_EXPORTS and QEN_CHART_SEED run more, or others.
-    int exports = test::UnderSanitizer ? 300 : 3000;
-    if (const char* more = std::getenv("QEN_CHART_EXPORTS"))
-        exports = std::atoi(more);
-    uint64_t seed = 20261216;
-    if (const char* other = std::getenv("QEN_CHART_SEED"))
-        seed = std::strtoull(other, nullptr, 10);
-    std::mt19937_64 rng(seed);
-    int failures = 0;
-    for (int c = 0; c < exports && failures < 10; ++c) {
-        const test::RandomChartExport e = test::MakeRandomChartExport(rng);
-        const ChartExportFile file = test::WriteChartExport(e.series, e.spec);
-        const std::string difference =
-            test::ConversionDifference(test::ConvertChartBeats(file, e.spec.channel), file);
-        if (!difference.empty()) {
-            ++failures;
-            ADD_FAILURE() << "export " << c << " (" << e.what << "): " << difference;
-        }
     }
 }

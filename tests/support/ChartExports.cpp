@@ -1,11 +1,11 @@
 #include "support/ChartExports.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <optional>
-#include <tuple>
 
 #include "base/NumText.h"
 #include "import/ChartBeats.h"
@@ -141,8 +141,6 @@ struct Row {
     bool timeShown = true;
     int64_t rr = -1, sbp = -1, dbp = -1;
     bool sbpFirst = false, dbpFirst = false;
-    // The beats whose pressures a text hides there.
-    int64_t sbpHidden = -1, dbpHidden = -1;
 };
 
 // The last k with at[k] + lag <= t, within first..last.
@@ -169,6 +167,44 @@ std::vector<int64_t> RRSpans(const std::vector<SeriesBeat>& series, ValuePlaceme
         from.push_back(placement == ValuePlacement::BeforeBeat ? beatAt[k] : beatAt[k + 1]);
     from.push_back(from.back() + int64_t(series.back().rrMs) * 1000);
     return from;
+}
+
+std::vector<int64_t> ChannelMoments(const std::vector<SeriesBeat>& series,
+                                    const ChartExportSpec& spec, int column)
+{
+    const bool systolic = column == 2;
+    const std::vector<int64_t> from = RRSpans(series, spec.placement);
+    const auto n = int64_t(series.size());
+    const int64_t stepUs = 1000000 / spec.rate;
+    const int64_t lag = systolic ? spec.sbpLagUs : spec.dbpLagUs;
+    const int64_t jitter = systolic ? spec.sbpJitterUs : spec.dbpJitterUs;
+    const int64_t drift = systolic ? spec.sbpDriftUs : spec.dbpDriftUs;
+    const int64_t step = systolic ? spec.sbpStepUs : spec.dbpStepUs;
+    const bool fromEnd = systolic ? spec.sbpFromEnd : spec.dbpFromEnd;
+    std::mt19937_64 rng(spec.jitterSeed + uint64_t(column));
+    std::normal_distribution<double> spread(0, double(std::max<int64_t>(jitter, 0)));
+    std::vector<int64_t> at;
+    for (int64_t k = 0; k <= n; ++k) {
+        // The beat after the series ends where its interval, as long as the
+        // last, would.
+        const int64_t end = k + 1 <= n ? from[size_t(k + 1)]
+                                       : from[size_t(n)] + (from[size_t(n)] - from[size_t(n - 1)]);
+        int64_t t = (fromEnd ? end : from[size_t(k)]) + lag;
+        if (drift != 0 && n > 1)
+            t += int64_t(std::llround(double(drift) * double(std::min(k, n - 1)) / double(n - 1)));
+        if (step != 0 && size_t(k) >= spec.stepBeat)
+            t += step;
+        for (const MomentShift& s : spec.shifts)
+            if (s.column == column && s.beat == size_t(k))
+                t += s.us;
+        if (jitter > 0)
+            t += int64_t(std::llround(spread(rng)));
+        // Each value shows in at least one sample before the next one's.
+        if (!at.empty())
+            t = std::max(t, at.back() + stepUs);
+        at.push_back(t);
+    }
+    return at;
 }
 
 ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const ChartExportSpec& spec)
@@ -204,7 +240,17 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
     for (const MidBeatUpdate& u : spec.updates)
         if (u.beat < size_t(n))
             (u.column == 2 ? sbpUpdate : dbpUpdate)[u.beat] = &u;
-    const auto lagOf = [&](bool systolic) { return systolic ? spec.sbpLagUs : spec.dbpLagUs; };
+    file.sbpAtUs = ChannelMoments(series, spec, 2);
+    file.dbpAtUs = ChannelMoments(series, spec, 3);
+    const auto momentsOf = [&](bool systolic) -> const std::vector<int64_t>& {
+        return systolic ? file.sbpAtUs : file.dbpAtUs;
+    };
+    // Where beat k's value begins to show in a channel, and how long after
+    // its start in the RR column that is.
+    const auto momentOf = [&](bool systolic, int64_t k) { return momentsOf(systolic)[size_t(k)]; };
+    const auto lagOf = [&](bool systolic, int64_t k) {
+        return momentOf(systolic, k) - from[size_t(k)];
+    };
     // What a pressure column shows at a time: whose value, which value, and
     // whether it is the one an update shows first.
     struct Shows {
@@ -213,12 +259,11 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
         bool first = false;
     };
     const auto shows = [&](int64_t us, bool systolic) {
-        const int64_t lag = lagOf(systolic);
-        const int64_t b = BeatAt(from, lag, us, -1, lastPressure);
+        const int64_t b = BeatAt(momentsOf(systolic), 0, us, -1, lastPressure);
         Shows s{b, pressure(b, systolic), false};
         if (b >= 0 && b < n) {
             const MidBeatUpdate* u = (systolic ? sbpUpdate : dbpUpdate)[size_t(b)];
-            if (u && us < from[size_t(b)] + lag + int64_t(u->at * double(span(b)))) {
+            if (u && us < momentOf(systolic, b) + int64_t(u->at * double(span(b)))) {
                 s.value = u->shownFirst;
                 s.first = true;
             }
@@ -255,7 +300,9 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
     };
 
     std::string& t = file.text;
-    t = "Interval=\t" + FormatGeneral(1.0 / spec.rate) + " s\r\n";
+    const bool inMs = spec.timeUnit == TimeUnit::Milliseconds;
+    t = inMs ? "Interval=\t" + FormatGeneral(1000.0 / spec.rate) + " ms\r\n"
+             : "Interval=\t" + FormatGeneral(1.0 / spec.rate) + " s\r\n";
     for (const char* line : HeadLines)
         t += std::string(line) + "\r\n";
     std::vector<Row> rows;
@@ -286,27 +333,25 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
         Row row{us, block};
         row.rr = BeatAt(from, 0, us, 0, n - 1);
         const Shows sbp = shows(us, true), dbp = shows(us, false);
-        std::string cells[4] = {FormatFixed(double(us - blockStarts.back()) / 1e6, timeDecimals),
-                                std::find(spec.blankRR.begin(), spec.blankRR.end(),
-                                          size_t(row.rr)) != spec.blankRR.end()
-                                    ? std::string()
-                                    : texts[size_t(row.rr)],
-                                oddSbp          ? oddText(us, i)
-                                : sbp.value > 0 ? std::to_string(sbp.value)
-                                                : spec.missingText,
-                                oddDbp          ? oddText(us, i)
-                                : dbp.value > 0 ? std::to_string(dbp.value)
-                                                : spec.missingText};
+        std::string cells[4] = {
+            inMs ? FormatFixed(double(us - blockStarts.back()) / 1e3, timeDecimals - 3)
+                 : FormatFixed(double(us - blockStarts.back()) / 1e6, timeDecimals),
+            std::find(spec.blankRR.begin(), spec.blankRR.end(), size_t(row.rr)) !=
+                    spec.blankRR.end()
+                ? std::string()
+                : texts[size_t(row.rr)],
+            oddSbp          ? oddText(us, i)
+            : sbp.value > 0 ? std::to_string(sbp.value)
+                            : spec.missingText,
+            oddDbp          ? oddText(us, i)
+            : dbp.value > 0 ? std::to_string(dbp.value)
+                            : spec.missingText};
         bool texted[4] = {};
         for (size_t c = 0; c < spec.cells.size(); ++c)
             if (us >= spec.cells[c].fromUs && textsWritten[c] < spec.cells[c].samples) {
                 cells[spec.cells[c].column] = spec.cells[c].text;
                 texted[spec.cells[c].column] = true;
                 ++textsWritten[c];
-                if (spec.cells[c].column == 2)
-                    row.sbpHidden = sbp.beat;
-                if (spec.cells[c].column == 3)
-                    row.dbpHidden = dbp.beat;
             }
         // A cell holds no number where a text was put, the RR is blank or a
         // reading is missing.
@@ -333,7 +378,7 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
 
     // What the file shows of each beat.
     const auto beats = static_cast<size_t>(n);
-    std::vector<int64_t> rrSamples(beats), sbpSamples(beats), dbpSamples(beats);
+    std::vector<int64_t> rrSamples(beats);
     for (const Row& r : rows)
         if (r.rr >= 0)
             ++rrSamples[size_t(r.rr)];
@@ -351,82 +396,6 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
         const MidBeatUpdate* u = (systolic ? sbpUpdate : dbpUpdate)[size_t(k)];
         return u ? u->shownFirst : pressure(k, systolic);
     };
-    // The samples just before and after a time, where both are there.
-    const auto around = [&](int64_t us) -> std::optional<std::pair<const Row*, const Row*>> {
-        const auto at = std::lower_bound(rows.begin(), rows.end(), us,
-                                         [](const Row& r, int64_t t) { return r.us < t; });
-        if (at == rows.begin() || at == rows.end() || at->us - std::prev(at)->us != stepUs)
-            return std::nullopt;
-        return std::pair{&*std::prev(at), &*at};
-    };
-    // A channel's moment is learned where it changes at the moment of at
-    // least five beats that begin with a change of the RR text, both values
-    // shown there, and its other changes do not line up as well: no offset
-    // from those changes of the RR text, within two samples or so, is
-    // shared by nearly half as many of them. A column of no beat's values
-    // proves nothing.
-    const auto learnable = [&](bool systolic) {
-        if (systolic ? oddSbp : oddDbp)
-            return false;
-        // The channel changes at beat k's moment, both values shown.
-        const auto changesAt = [&](int64_t k) {
-            if (k <= 0 || k >= n)
-                return false;
-            const int was = pressure(k - 1, systolic), is = firstShown(k, systolic);
-            const auto rowsAround = around(from[size_t(k)] + lagOf(systolic));
-            return was > 0 && is > 0 && was != is && rowsAround &&
-                   (systolic ? rowsAround->first->sbp : rowsAround->first->dbp) == k - 1 &&
-                   (systolic ? rowsAround->second->sbp : rowsAround->second->dbp) == k;
-        };
-        double longestShown = 0;
-        for (int64_t k = 0; k < n; ++k)
-            if (rrSamples[size_t(k)] > 0)
-                longestShown = std::max(longestShown, longest(k) * 1000);
-        int64_t changes = 0;
-        std::vector<int64_t> others;
-        for (int64_t k = 1; k < n; ++k) {
-            const auto rr = around(from[size_t(k)]);
-            if (texts[size_t(k)] == texts[size_t(k - 1)] || !rr || rr->first->rr != k - 1 ||
-                rr->second->rr != k)
-                continue;
-            changes += changesAt(k);
-            const auto nearK = [&](int64_t j) {
-                return j >= 0 && j < n &&
-                       std::fabs(double(from[size_t(j)] - from[size_t(k)])) <=
-                           longestShown + 2 * double(span(j));
-            };
-            int64_t first = k, last = k;
-            while (nearK(first - 1))
-                --first;
-            while (nearK(last + 1))
-                ++last;
-            for (int64_t j = first; j <= last; ++j) {
-                if (j != k && changesAt(j))
-                    others.push_back(from[size_t(j)] - from[size_t(k)]);
-                // And where an update turns to the beat's value.
-                const MidBeatUpdate* u = (systolic ? sbpUpdate : dbpUpdate)[size_t(j)];
-                if (u && u->shownFirst != pressure(j, systolic) && pressure(j, systolic) > 0) {
-                    const int64_t at = from[size_t(j)] + int64_t(u->at * double(span(j)));
-                    if (std::fabs(double(at - from[size_t(k)])) <= longestShown &&
-                        around(at + lagOf(systolic)))
-                        others.push_back(at - from[size_t(k)]);
-                }
-            }
-        }
-        const auto jitterUs = int64_t(std::max(double(stepUs), 0.02 * shortest * 1000));
-        std::sort(others.begin(), others.end());
-        int64_t lined = 0;
-        for (size_t i = 0, j = 0; i < others.size(); ++i) {
-            while (others[i] - others[j] > 2 * (stepUs + jitterUs))
-                ++j;
-            lined = std::max(lined, int64_t(i - j + 1));
-        }
-        return changes >= 5 && 2 * (lined + 1) <= changes;
-    };
-    const bool sbpLearnable = learnable(true), dbpLearnable = learnable(false);
-    file.sbpMoment = sbpLearnable;
-    file.dbpMoment = dbpLearnable;
-
     // The runs of one RR text as the file shows them: a run breaks where
     // the RR text changes, or where samples with an RR number are missing
     // for half the shortest interval or more (a pause, or a new block).
@@ -498,115 +467,58 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
         prev = &r;
     }
 
-    // How much of each beat's value its pressure channels show.
-    std::vector<bool> sbpBlank(beats), dbpBlank(beats), sbpFirstShown(beats), dbpFirstShown(beats);
-    for (const Row& r : rows)
-        for (const auto& [beat, lag, count, first] :
-             {std::tuple{r.sbp, spec.sbpLagUs, &sbpSamples, r.sbpFirst},
-              {r.dbp, spec.dbpLagUs, &dbpSamples, r.dbpFirst}}) {
-            if (beat < 0 || stretchOf[size_t(beat)] < 0 || first)
+    // Where the file shows a beat's final value in a sample that is clearly
+    // its own: farther than a sample and three standard deviations of the
+    // channel's jitter from the beat's moment and from the next beat's,
+    // where the RR column shows the beat without a pause, the beat not cut by
+    // the file's start or end or a pause. Elsewhere (a text or empty cells
+    // over it, only samples close to its ends) the value may be read as
+    // missing, or as the one an update shows first.
+    std::vector<bool> sbpShown(beats), dbpShown(beats);
+    for (const bool systolic : {true, false}) {
+        const std::vector<int64_t>& at = momentsOf(systolic);
+        const int64_t margin =
+            stepUs + 3 * std::max<int64_t>(0, systolic ? spec.sbpJitterUs : spec.dbpJitterUs);
+        std::vector<bool>& shown = systolic ? sbpShown : dbpShown;
+        for (const Row& r : rows) {
+            const int64_t beat = systolic ? r.sbp : r.dbp;
+            if (beat < 0 || (systolic ? r.sbpFirst : r.dbpFirst) || stretchOf[size_t(beat)] < 0)
                 continue;
             const Stretch& st = stretches[size_t(stretchOf[size_t(beat)])];
-            if (r.block == st.block && r.us - lag >= st.firstUs && r.us - lag <= st.lastUs + stepUs)
-                ++(*count)[size_t(beat)];
+            if (r.block == st.block && r.us >= st.firstUs && r.us <= st.lastUs &&
+                r.us - at[size_t(beat)] > margin && at[size_t(beat + 1)] - r.us > margin)
+                shown[size_t(beat)] = true;
         }
-    for (const Row& r : rows) {
-        if (r.sbpHidden >= 0 && r.sbpHidden < n)
-            sbpBlank[size_t(r.sbpHidden)] = true;
-        if (r.dbpHidden >= 0 && r.dbpHidden < n)
-            dbpBlank[size_t(r.dbpHidden)] = true;
     }
-    std::vector<bool> sbpFaint(beats), dbpFaint(beats);
     for (int64_t k = 0; k < n; ++k) {
         if (rrSamples[size_t(k)] == 0)
             continue;
-        const double samplesOfSpan = std::max(1.0, double(span(k)) / double(stepUs));
-        // Cut by where the file begins, breaks off or ends.
         const Stretch& st = stretches[size_t(stretchOf[size_t(k)])];
-        const bool cut = from[size_t(k)] < st.firstUs || from[size_t(k + 1)] > st.lastUs + stepUs;
-        // Where the file cannot tell a channel's moment, it cannot tell which
-        // of its values is the beat's.
-        sbpFaint[size_t(k)] = !sbpLearnable || cut ||
-                              2.0 * double(sbpSamples[size_t(k)]) < samplesOfSpan ||
-                              sbpBlank[size_t(k)];
-        dbpFaint[size_t(k)] = !dbpLearnable || cut ||
-                              2.0 * double(dbpSamples[size_t(k)]) < samplesOfSpan ||
-                              dbpBlank[size_t(k)];
+        if (from[size_t(k)] < st.firstUs || from[size_t(k + 1)] > st.lastUs + stepUs)
+            sbpShown[size_t(k)] = dbpShown[size_t(k)] = false;
     }
-    // The file shows two beats' pressures differ: in a channel of beat
-    // values where both are clearly shown.
-    const auto pressuresDiffer = [&](int64_t a, int64_t b) {
-        for (const bool systolic : {true, false}) {
-            const int va = pressure(a, systolic), vb = pressure(b, systolic);
-            const std::vector<bool>& faint = systolic ? sbpFaint : dbpFaint;
-            if (!(systolic ? oddSbp : oddDbp) && va > 0 && vb > 0 && va != vb &&
-                !faint[size_t(a)] && !faint[size_t(b)])
-                return true;
-        }
-        return false;
-    };
 
     // Whether the next run begins with a change of the RR text.
     std::vector<bool> runEndsAtChange(file.runs.size());
-    for (size_t q = 0; q + 1 < file.runs.size(); ++q)
+    for (size_t q = 0; q + 1 < file.runs.size(); ++q) {
         runEndsAtChange[q] = runStarts[q + 1] == RunStart::Change;
-
-    // What the RR column proves, and what no conversion can tell.
-    std::vector<bool> proven(beats), untold(beats), fixedStart(beats);
-    for (size_t q = 0; q < file.runs.size(); ++q) {
-        const int64_t k = runFirst[q];
-        const int64_t others = runLast[q] - runFirst[q];
-        // A beat cut by an edge can be told from its run's other beats only
-        // where it shows longer than their imprecision.
-        const auto shortCut = [&](int64_t b, int64_t samples) {
-            return double(samples * stepUs) <=
-                   double(others) * (longest(b) - shortestOf(b)) * 1000 + 3.0 * double(stepUs);
-        };
-        const RunStart how = runStarts[q];
-        if (how == RunStart::Change) {
-            proven[size_t(k)] = fixedStart[size_t(k)] = true;
-        } else if (runBeatBefore[q] == k) {
-            // The beat before the break goes on; shown only briefly, the
-            // beat after it may be taken for it.
-            if (others > 0 && shortCut(k, runFirstSamples[q]) && !pressuresDiffer(k + 1, k))
-                untold[size_t(k + 1)] = how == RunStart::Block;
-        } else if (runBeatBefore[q] >= 0 && texts[size_t(k)] == texts[size_t(runBeatBefore[q])] &&
-                   !pressuresDiffer(k, runBeatBefore[q])) {
-            // It may be the beat before the break going on (shown from the
-            // beat on, a value lasts until the next beat, however late; a
-            // file need not show its placement): after a pause the place is
-            // told, after a new block the break is not in the file.
-            untold[size_t(k)] = how == RunStart::Block;
-        } else if (others > 0 && shortCut(k, runFirstSamples[q])) {
-            untold[size_t(k)] = how != RunStart::Pause;
-            proven[size_t(k + 1)] = true;
-        } else {
-            proven[size_t(k)] = true;
-        }
-        // The last beat shown where the file or a block ends; a run that
-        // fills its block may hold any of its beats cut by its edges.
-        const bool blockEnds = q + 1 == file.runs.size() || runStarts[q + 1] == RunStart::Block;
-        file.runs[q].endsBlock = blockEnds;
         file.runs[q].endsAtChange = runEndsAtChange[q];
-        if (blockEnds && (how == RunStart::File || how == RunStart::Block))
-            for (int64_t b = runFirst[q]; b <= runLast[q]; ++b)
-                untold[size_t(b)] = true;
-        if (blockEnds && others > 0 &&
-            (spec.placement == ValuePlacement::FromBeat || shortCut(runLast[q], runLastSamples[q])))
-            untold[size_t(runLast[q])] = true;
     }
+    for (size_t q = 0; q < file.runs.size(); ++q)
+        file.runs[q].endsBlock = q + 1 == file.runs.size() || runStarts[q + 1] == RunStart::Block;
 
     // A pressure proves a beat where it changes to the beat's value inside
-    // its run, both values shown close around the change, a beat after one
-    // whose start the file shows or a beat before one.
+    // its run at the beat's moment, both values shown close around the
+    // change, a beat after one whose start the file shows or a beat before
+    // one.
     const auto provenByPressure = [&](int64_t k, bool systolic) {
-        const int64_t lagUs = lagOf(systolic);
+        const int64_t lagUs = lagOf(systolic, k);
         const int was = pressure(k - 1, systolic), is = firstShown(k, systolic);
         if (was <= 0 || is <= 0 || was == is || runOf[size_t(k)] < 0 ||
             runOf[size_t(k)] != runOf[size_t(k - 1)])
             return false;
         const ExportedRun& run = file.runs[size_t(runOf[size_t(k)])];
-        const int64_t change = from[size_t(k)] + lagUs;
+        const int64_t change = momentOf(systolic, k);
         const auto near =
             int64_t(ShownInterval(spec.channel, series[size_t(k)].rrMs, spec.decimals) * 1000 / 8);
         const auto showsValue = [&](const Row& r, int64_t beat, bool finalValue) {
@@ -628,8 +540,7 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
             !showsValue(*std::prev(before), k - 1, true))
             return false;
         const Row& last = *std::prev(before);
-        // Clear of the run's first and last samples: the channel's moment is
-        // learned only to a sample or so.
+        // Clear of the run's first and last samples.
         const int64_t runFirstUs =
             int64_t(std::llround(run.firstMs * 1000)) + blockStarts[size_t(run.block)];
         const int64_t runLastUs =
@@ -638,37 +549,111 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
                after->us <= change + near && last.us - lagUs >= runFirstUs + 2 * stepUs &&
                after->us - lagUs <= runLastUs - 2 * stepUs;
     };
-    // Before a pause or an end, the last beat a pressure proves may be the
-    // beat before going on (shown from the beat on, its value lasts the
-    // next interval, which the file does not show): it proves nothing.
-    std::vector<bool> byPressure(beats), blocked(beats);
-    for (const bool blocking : {true, false}) {
-        std::fill(byPressure.begin(), byPressure.end(), false);
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (int64_t k = 1; k < n; ++k) {
-                const auto b = size_t(k);
-                if (byPressure[b] || blocked[b])
+
+    // What the file proves, and what no conversion can tell, where a
+    // conversion pairs the values of the channels in paired (Pairing) with
+    // their beats: a channel whose pairing it cannot tell proves nothing.
+    const auto proofs = [&](int paired) {
+        const auto uses = [&](bool systolic) {
+            return (paired & (systolic ? SbpPaired : DbpPaired)) != 0 &&
+                   !(systolic ? oddSbp : oddDbp);
+        };
+        // The file shows two beats' pressures differ.
+        const auto pressuresDiffer = [&](int64_t a, int64_t b) {
+            for (const bool systolic : {true, false}) {
+                const int va = pressure(a, systolic), vb = pressure(b, systolic);
+                const std::vector<bool>& shown = systolic ? sbpShown : dbpShown;
+                if (uses(systolic) && va > 0 && vb > 0 && va != vb && shown[size_t(a)] &&
+                    shown[size_t(b)])
+                    return true;
+            }
+            return false;
+        };
+        // What the RR column proves, and what no conversion can tell.
+        std::vector<bool> proven(beats), untold(beats), fixedStart(beats);
+        for (size_t q = 0; q < file.runs.size(); ++q) {
+            const int64_t k = runFirst[q];
+            const int64_t others = runLast[q] - runFirst[q];
+            // A beat cut by an edge can be told from its run's other beats
+            // only where it shows longer than their imprecision.
+            const auto shortCut = [&](int64_t b, int64_t samples) {
+                return double(samples * stepUs) <=
+                       double(others) * (longest(b) - shortestOf(b)) * 1000 + 3.0 * double(stepUs);
+            };
+            const RunStart how = runStarts[q];
+            if (how == RunStart::Change) {
+                proven[size_t(k)] = fixedStart[size_t(k)] = true;
+            } else if (runBeatBefore[q] == k) {
+                // The beat before the break goes on; shown only briefly, the
+                // beat after it may be taken for it.
+                if (others > 0 && shortCut(k, runFirstSamples[q]) && !pressuresDiffer(k + 1, k))
+                    untold[size_t(k + 1)] = how == RunStart::Block;
+            } else if (runBeatBefore[q] >= 0 &&
+                       texts[size_t(k)] == texts[size_t(runBeatBefore[q])] &&
+                       !pressuresDiffer(k, runBeatBefore[q])) {
+                // It may be the beat before the break going on (shown from
+                // the beat on, a value lasts until the next beat, however
+                // late; a file need not show its placement): after a pause
+                // the place is told, after a new block the break is not in
+                // the file.
+                untold[size_t(k)] = how == RunStart::Block;
+            } else if (others > 0 && shortCut(k, runFirstSamples[q])) {
+                untold[size_t(k)] = how != RunStart::Pause;
+                proven[size_t(k + 1)] = true;
+            } else {
+                proven[size_t(k)] = true;
+            }
+            // The last beat shown where the file or a block ends; a run that
+            // fills its block may hold any of its beats cut by its edges.
+            if (file.runs[q].endsBlock && (how == RunStart::File || how == RunStart::Block))
+                for (int64_t b = runFirst[q]; b <= runLast[q]; ++b)
+                    untold[size_t(b)] = true;
+            if (file.runs[q].endsBlock && others > 0 &&
+                (spec.placement == ValuePlacement::FromBeat ||
+                 shortCut(runLast[q], runLastSamples[q])))
+                untold[size_t(runLast[q])] = true;
+        }
+        // Before a pause or an end, the last beat a pressure proves may be
+        // the beat before going on (shown from the beat on, its value lasts
+        // the next interval, which the file does not show): it proves
+        // nothing.
+        std::vector<bool> byPressure(beats), blocked(beats);
+        for (const bool blocking : {true, false}) {
+            std::fill(byPressure.begin(), byPressure.end(), false);
+            for (bool changed = true; changed;) {
+                changed = false;
+                for (int64_t k = 1; k < n; ++k) {
+                    const auto b = size_t(k);
+                    if (byPressure[b] || blocked[b])
+                        continue;
+                    const bool startKnown = fixedStart[b - 1] || byPressure[b - 1];
+                    const bool nextKnown =
+                        k + 1 < n &&
+                        (fixedStart[b + 1] || (byPressure[b + 1] && runOf[b + 1] == runOf[b]));
+                    if ((startKnown || nextKnown) && ((uses(true) && provenByPressure(k, true)) ||
+                                                      (uses(false) && provenByPressure(k, false))))
+                        byPressure[b] = changed = true;
+                }
+            }
+            for (size_t q = 0; blocking && q < file.runs.size(); ++q) {
+                if (runEndsAtChange[q])
                     continue;
-                const bool startKnown = fixedStart[b - 1] || byPressure[b - 1];
-                const bool nextKnown =
-                    k + 1 < n &&
-                    (fixedStart[b + 1] || (byPressure[b + 1] && runOf[b + 1] == runOf[b]));
-                if ((startKnown || nextKnown) && ((sbpLearnable && provenByPressure(k, true)) ||
-                                                  (dbpLearnable && provenByPressure(k, false))))
-                    byPressure[b] = changed = true;
+                for (int64_t k = runLast[q]; k >= runFirst[q]; --k)
+                    if (byPressure[size_t(k)]) {
+                        blocked[size_t(k)] = true;
+                        break;
+                    }
             }
         }
-        for (size_t q = 0; blocking && q < file.runs.size(); ++q) {
-            if (runEndsAtChange[q])
-                continue;
-            for (int64_t k = runLast[q]; k >= runFirst[q]; --k)
-                if (byPressure[size_t(k)]) {
-                    blocked[size_t(k)] = true;
-                    break;
-                }
+        for (size_t b = 0; b < beats; ++b) {
+            proven[b] = proven[b] || byPressure[b];
+            untold[b] = untold[b] && !proven[b];
         }
-    }
+        return std::pair{proven, untold};
+    };
+    std::array<std::pair<std::vector<bool>, std::vector<bool>>, 4> proof;
+    for (int paired = 0; paired < 4; ++paired)
+        proof[size_t(paired)] = proofs(paired);
 
     // The beats a break between blocks hides are not in the file.
     std::vector<std::pair<int64_t, int64_t>> breaks;
@@ -699,21 +684,23 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
             if (from[b + 1] <= start || from[b] >= end)
                 continue;
             e.hidden = true;
-            e.untold = k < firstShownBeat || k > lastShownBeat || inNewBlockGap(k);
+            e.untold.fill(k < firstShownBeat || k > lastShownBeat || inNewBlockGap(k));
         } else {
-            // A run that begins and ends unseen does not place its beats
-            // where no pressure proves them: their values are not told apart.
-            const auto q = size_t(runOf[b]);
-            const bool unplaced =
-                runStarts[q] != RunStart::Change && !runEndsAtChange[q] && !byPressure[b];
-            e.sbpFaint = sbpFaint[b] || unplaced;
-            e.dbpFaint = dbpFaint[b] || unplaced;
+            e.sbpShown = sbpShown[b];
+            e.dbpShown = dbpShown[b];
             e.sbpAlt = sbpUpdate[b] ? sbpUpdate[b]->shownFirst : 0;
             e.dbpAlt = dbpUpdate[b] ? dbpUpdate[b]->shownFirst : 0;
+            // What the channels show before and after the beat's value.
+            e.sbpNeighbours = {pressure(k - 1, true),
+                               k + 1 <= lastPressure ? pressure(k + 1, true) : -1};
+            e.dbpNeighbours = {pressure(k - 1, false),
+                               k + 1 <= lastPressure ? pressure(k + 1, false) : -1};
             e.sbpAny = oddSbp;
             e.dbpAny = oddDbp;
-            e.proven = proven[b] || byPressure[b];
-            e.untold = untold[b] && !e.proven;
+            for (size_t paired = 0; paired < 4; ++paired) {
+                e.proven[paired] = proof[paired].first[b];
+                e.untold[paired] = proof[paired].second[b];
+            }
             e.block = int(blockOf[b]);
             e.fromMs = fileMs(firstRRUs[b], e.block);
             indexOf[b] = file.beats.size();
@@ -729,16 +716,80 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
 namespace
 {
 
-bool PressureMatches(double got, int want, bool faint, int alt, bool any)
+// What a conversion wrote for a beat's pressure against what the file shows
+// of it: null where it may stand, else the kind of the difference.
+const char* ReadingDifference(double got, int want, bool shown, int alt, bool any, bool unclear,
+                              const std::array<int, 2>& neighbours)
 {
-    return any || got == want || (faint && (got == 0 || (alt > 0 && got == alt)));
+    if (any || got == want || (!shown && (got == 0 || (alt > 0 && got == alt))))
+        return nullptr;
+    const bool neighbour = std::any_of(neighbours.begin(), neighbours.end(),
+                                       [&](int v) { return v >= 0 && got == v; });
+    if (neighbour && unclear)
+        return nullptr;
+    if (got == 0)
+        return "missing-reading";
+    if (neighbour)
+        return "neighbour-reading";
+    if (alt > 0 && got == alt)
+        return "update-reading";
+    return "wrong-reading";
 }
 
-bool Matches(const std::vector<double>& row, const ExportedBeat& b)
+// The first pressure of a VOR row that may not stand for the beat, by its
+// kind, with the column's name and what the file shows.
+std::optional<std::pair<const char*, std::string>>
+ReadingsDiffer(const std::vector<double>& row, const ExportedBeat& b, int unclear)
 {
-    return !b.hidden && row.size() == 5 && std::fabs(row[1] - b.rrMs) <= 0.006 &&
-           PressureMatches(row[2], b.sbp, b.sbpFaint, b.sbpAlt, b.sbpAny) &&
-           PressureMatches(row[4], b.dbp, b.dbpFaint, b.dbpAlt, b.dbpAny);
+    if (const char* kind = ReadingDifference(row[2], b.sbp, b.sbpShown, b.sbpAlt, b.sbpAny,
+                                             (unclear & SbpPaired) != 0, b.sbpNeighbours))
+        return std::pair{kind, "SBP " + FormatGeneral(row[2]) + ", the beat's " +
+                                   std::to_string(b.sbp) + (b.sbpShown ? " (shown)" : "")};
+    if (const char* kind = ReadingDifference(row[4], b.dbp, b.dbpShown, b.dbpAlt, b.dbpAny,
+                                             (unclear & DbpPaired) != 0, b.dbpNeighbours))
+        return std::pair{kind, "DBP " + FormatGeneral(row[4]) + ", the beat's " +
+                                   std::to_string(b.dbp) + (b.dbpShown ? " (shown)" : "")};
+    return std::nullopt;
+}
+
+// The row may be the beat's: its interval and its pressures.
+bool SameInterval(const std::vector<double>& row, const ExportedBeat& b)
+{
+    return !b.hidden && row.size() == 5 && std::fabs(row[1] - b.rrMs) <= 0.006;
+}
+bool Matches(const std::vector<double>& row, const ExportedBeat& b, int unclear)
+{
+    return SameInterval(row, b) && !ReadingsDiffer(row, b, unclear);
+}
+
+// The channels whose pairing a notice's first line calls unclear (Pairing
+// bits), and the notice after that line; malformed where the line begins
+// so but is not the one form.
+struct NoticeHead {
+    int unclear = 0;
+    std::string rest;
+    bool malformed = false;
+};
+NoticeHead ReadNoticeHead(const std::string& notice)
+{
+    static const std::string lead = "The file does not show which beat each ";
+    NoticeHead h{0, notice, false};
+    if (!notice.starts_with(lead))
+        return h;
+    const size_t eol = notice.find("\r\n");
+    const std::string line = notice.substr(0, eol);
+    h.rest = eol == std::string::npos ? std::string() : notice.substr(eol + 2);
+    const size_t end = line.find(" value belongs to", lead.size());
+    const std::string names =
+        end == std::string::npos ? std::string() : line.substr(lead.size(), end - lead.size());
+    h.unclear = names == "SBP"           ? SbpPaired
+                : names == "DBP"         ? DbpPaired
+                : names == "SBP and DBP" ? BothPaired
+                                         : NoChannelPaired;
+    h.malformed = h.unclear == NoChannelPaired || line + "\r\n" != UnclearPairingLine(h.unclear);
+    if (h.malformed)
+        h.unclear = NoChannelPaired;
+    return h;
 }
 
 std::string RowText(const std::vector<double>& row)
@@ -773,6 +824,9 @@ std::string ConversionDifference(const convert::ChartBeats& got, const ChartExpo
 {
     const std::vector<std::vector<double>> rows = VorRows(got.pass.vor);
     const std::vector<ExportedBeat>& beats = file.beats;
+    const NoticeHead head = ReadNoticeHead(got.pass.notice);
+    const int unclear = head.unclear;
+    const auto paired = size_t(BothPaired & ~unclear);
     // Where a doubt says a beat may be missing: before VOR beat o.
     const auto told = [&](size_t o) {
         return std::any_of(got.doubts.begin(), got.doubts.end(), [&](const convert::ChartDoubt& d) {
@@ -780,7 +834,7 @@ std::string ConversionDifference(const convert::ChartBeats& got, const ChartExpo
         });
     };
     const auto mayLose = [&](const ExportedBeat& b, size_t o) {
-        return !b.proven && (b.untold || told(o));
+        return !b.proven[paired] && (b.untold[paired] || told(o));
     };
     // aligns[k][o]: beats k.. give rows o.., each row the next beat shown
     // and every beat left out unproven and told (or untold by any file).
@@ -790,26 +844,58 @@ std::string ConversionDifference(const convert::ChartBeats& got, const ChartExpo
     at(beats.size(), rows.size()) = 1;
     for (size_t k = beats.size(); k-- > 0;)
         for (size_t o = rows.size() + 1; o-- > 0;)
-            at(k, o) = (o < rows.size() && Matches(rows[o], beats[k]) && at(k + 1, o + 1)) ||
-                       (mayLose(beats[k], o) && at(k + 1, o));
+            at(k, o) =
+                (o < rows.size() && Matches(rows[o], beats[k], unclear) && at(k + 1, o + 1)) ||
+                (mayLose(beats[k], o) && at(k + 1, o));
     if (!at(0, 0)) {
-        // Where the conversion first parts from the export.
-        size_t o = 0;
-        for (const ExportedBeat& b : beats) {
-            if (o < rows.size() && Matches(rows[o], b)) {
-                ++o;
-                continue;
+        // The alignment that parts least from the export: a beat left out
+        // where it may not be, or a row of no beat, weighs more than any
+        // number of pressures; the first such step tells how it parts.
+        constexpr int64_t Beat = 1 << 20;
+        std::vector<int64_t> cost((beats.size() + 1) * width, 0);
+        const auto c = [&](size_t k, size_t o) -> int64_t& { return cost[k * width + o]; };
+        const auto keep = [&](size_t k, size_t o) {
+            return SameInterval(rows[o], beats[k])
+                       ? c(k + 1, o + 1) + (ReadingsDiffer(rows[o], beats[k], unclear) ? 1 : 0)
+                       : std::numeric_limits<int64_t>::max();
+        };
+        for (size_t k = beats.size() + 1; k-- > 0;)
+            for (size_t o = rows.size() + 1; o-- > 0;) {
+                if (k == beats.size() && o == rows.size())
+                    continue;
+                int64_t best = std::numeric_limits<int64_t>::max();
+                if (k < beats.size() && o < rows.size())
+                    best = keep(k, o);
+                if (k < beats.size())
+                    best = std::min(best, c(k + 1, o) + (mayLose(beats[k], o) ? 0 : Beat));
+                if (o < rows.size())
+                    best = std::min(best, c(k, o + 1) + Beat);
+                c(k, o) = best;
             }
-            if (b.proven)
-                return BeatText(b) + " is proven but missing at VOR beat " + std::to_string(o) +
-                       (o < rows.size() ? ", which is " + RowText(rows[o]) : "");
-            if (!mayLose(b, o))
-                return BeatText(b) + " is left out before VOR beat " + std::to_string(o) +
-                       " where no doubt is told";
+        for (size_t k = 0, o = 0; k < beats.size() || o < rows.size();) {
+            if (k < beats.size() && o < rows.size() && keep(k, o) == c(k, o)) {
+                if (const auto d = ReadingsDiffer(rows[o], beats[k], unclear))
+                    return std::string(d->first) + ": VOR beat " + std::to_string(o) + " (" +
+                           RowText(rows[o]) + ") is " + BeatText(beats[k]) + ": " + d->second;
+                ++k;
+                ++o;
+            } else if (k < beats.size() &&
+                       c(k + 1, o) + (mayLose(beats[k], o) ? 0 : Beat) == c(k, o)) {
+                const ExportedBeat& b = beats[k];
+                if (b.proven[paired])
+                    return "proven-lost: " + BeatText(b) + " is proven but missing at VOR beat " +
+                           std::to_string(o) +
+                           (o < rows.size() ? ", which is " + RowText(rows[o]) : "");
+                if (!mayLose(b, o))
+                    return "untold-loss: " + BeatText(b) + " is left out before VOR beat " +
+                           std::to_string(o) + " where no doubt is told";
+                ++k;
+            } else {
+                return "invented: VOR beat " + std::to_string(o) + " (" + RowText(rows[o]) +
+                       ") is no beat of the export there";
+            }
         }
-        return o < rows.size() ? "VOR beat " + std::to_string(o) + " (" + RowText(rows[o]) +
-                                     ") is no beat of the export there"
-                               : "the beats do not follow the export";
+        return "invented: the beats do not follow the export";
     }
     // An alignment in which no doubt names more beats left out at its place
     // than it says: each beat left out lies before a VOR beat o, and a doubt
@@ -843,7 +929,7 @@ std::string ConversionDifference(const convert::ChartBeats& got, const ChartExpo
                 const int64_t u = used[cell(k, o)];
                 if (u == None)
                     continue;
-                if (o < rows.size() && Matches(rows[o], beats[k])) {
+                if (o < rows.size() && Matches(rows[o], beats[k], unclear)) {
                     const int64_t next =
                         placeOf[o + 1] >= 0 && placeOf[o + 1] == placeOf[o] ? u : 0;
                     if (better(next, cell(k + 1, o + 1))) {
@@ -852,7 +938,9 @@ std::string ConversionDifference(const convert::ChartBeats& got, const ChartExpo
                     }
                 }
                 const ExportedBeat& b = beats[k];
-                const int64_t lost = b.untold ? u : !b.proven && u < room[o] ? u + 1 : None;
+                const int64_t lost = b.untold[paired]                   ? u
+                                     : !b.proven[paired] && u < room[o] ? u + 1
+                                                                        : None;
                 if (better(lost, cell(k + 1, o))) {
                     used[cell(k + 1, o)] = lost;
                     how[cell(k + 1, o)] = 2;
@@ -866,7 +954,7 @@ std::string ConversionDifference(const convert::ChartBeats& got, const ChartExpo
                                         used.begin() + std::ptrdiff_t(cell(k, 0) + width),
                                         [&](int64_t u) { return u == None; }))
                 --k;
-            overflow = "more beats are left out than the doubts tell, from " +
+            overflow = "untold-loss: more beats are left out than the doubts tell, from " +
                        (k < beats.size() ? BeatText(beats[k]) : std::string("the end")) +
                        " (doubts: " + std::to_string(got.doubts.size()) + ")";
             break;
@@ -885,7 +973,7 @@ std::string ConversionDifference(const convert::ChartBeats& got, const ChartExpo
             running += beats[k].rrMs;
             const auto o = size_t(rowsOf[0][k]);
             if (std::fabs(rows[o][0] - running) > 0.011)
-                return "VOR beat " + std::to_string(o) + " has the running time " +
+                return "running-time: VOR beat " + std::to_string(o) + " has the running time " +
                        FormatGeneral(rows[o][0]) + ", its beats' intervals sum to " +
                        FormatGeneral(running);
         }
@@ -923,7 +1011,8 @@ std::string ConversionDifference(const convert::ChartBeats& got, const ChartExpo
                                   FormatGeneral(doubt.fileS) + " s in the file, up to " +
                                   std::to_string(doubt.upTo) + ")";
         if ((doubt.block > 0) != (file.blocks > 1))
-            return which + " names the block of a file of " + std::to_string(file.blocks);
+            return "doubt-place: " + which + " names the block of a file of " +
+                   std::to_string(file.blocks);
         const int block = std::max(0, doubt.block - 1);
         const double place = doubt.fileS * 1000;
         int64_t most = 0;
@@ -934,16 +1023,17 @@ std::string ConversionDifference(const convert::ChartBeats& got, const ChartExpo
                 if (r.block == block && place >= r.beforeMs - tol)
                     run = &r;
             if (!run || place > run->afterMs + tol)
-                return which + " lies in no run of one RR text";
-            most = slack(*run) + (got.placementUnclear ? 1 : 0) +
-                   (file.sbpMoment && file.dbpMoment ? 0 : 1);
+                return "doubt-place: " + which + " lies in no run of one RR text";
+            // A channel not paired with its beats places those its pressures
+            // show only to a beat.
+            most = slack(*run) + (got.placementUnclear ? 1 : 0) + (unclear != 0 ? 1 : 0);
         } else {
             const auto pause =
                 std::find_if(file.pauses.begin(), file.pauses.end(), [&](const ExportedPause& p) {
                     return !p.newBlock && p.block == block && std::fabs(place - p.startMs) <= tol;
                 });
             if (pause == file.pauses.end())
-                return which + " lies at no pause of the file";
+                return "doubt-place: " + which + " lies at no pause of the file";
             // The pauses told at once: with the runs between them that the
             // file shows only between pauses.
             double ms = 0;
@@ -966,8 +1056,8 @@ std::string ConversionDifference(const convert::ChartBeats& got, const ChartExpo
                 most += slack(file.runs[q]);
         }
         if (doubt.upTo > most)
-            return which + " tells more than the file can hold there (" + std::to_string(most) +
-                   ")";
+            return "doubt-bound: " + which + " tells more than the file can hold there (" +
+                   std::to_string(most) + ")";
         // The place in the recording: where the last beat kept before it
         // shows there, in either alignment.
         std::optional<double> closest;
@@ -1003,13 +1093,34 @@ std::string ConversionDifference(const convert::ChartBeats& got, const ChartExpo
             }
         }
         if (closest)
-            return which + " is at " + FormatGeneral(doubt.startS) +
+            return "doubt-place: " + which + " is at " + FormatGeneral(doubt.startS) +
                    " s in the recording, the file shows it at " + FormatGeneral(*closest / 1000);
     }
-    if (got.pass.notice != convert::ChartNotice(got.doubts, got.placementUnclear))
-        return "the notice is not the one of the doubts";
+    if (head.malformed)
+        return "notice: its first line does not say which channels' beats it cannot tell in "
+               "the one form";
+    if (head.rest != convert::ChartNotice(got.doubts, got.placementUnclear))
+        return "notice: the notice is not the one of the doubts";
     return {};
 }
+std::string UnclearPairingLine(int unclear)
+{
+    const char* names = unclear == SbpPaired ? "SBP" : unclear == DbpPaired ? "DBP" : "SBP and DBP";
+    return std::string("The file does not show which beat each ") + names +
+           " value belongs to: each beat was given the value that begins to show after the beat "
+           "begins in the RR column, or just before.\r\n";
+}
+
+int UnclearPairing(const std::string& notice)
+{
+    return ReadNoticeHead(notice).unclear;
+}
+
+std::string DifferenceKind(const std::string& difference)
+{
+    return difference.empty() ? "ok" : difference.substr(0, difference.find(':'));
+}
+
 std::string ChartExport(const std::vector<SeriesBeat>& series, const ChartExportSpec& spec)
 {
     return WriteChartExport(series, spec).text;
@@ -1102,41 +1213,61 @@ std::string DifferenceFromSeries(const std::string& vor, const std::vector<Serie
 namespace
 {
 
+template <typename T> T Pick(std::mt19937_64& rng, const std::vector<T>& list)
+{
+    return list[std::uniform_int_distribution<size_t>(0, list.size() - 1)(rng)];
+}
+
+enum class Rhythm { Sinus, Fibrillation, Tachycardia, Bigeminy };
+
+// What a family asks of its series.
+struct SeriesShape {
+    std::optional<Rhythm> rhythm;
+    bool paced = false;  // a long paced stretch
+    bool steady = false; // pressures that stay for a stretch
+};
+
 // A beat series of one of several rhythms: sinus with its breathing swing
 // and noise, runs of equal intervals, premature beats with their pauses,
-// paced stretches short or long, AF, tachycardia; pressures that wander,
-// sometimes equal to the beat before, stay for long stretches, or go
-// missing for a beat or a stretch.
-std::vector<SeriesBeat> RandomSeries(std::mt19937_64& rng, size_t n)
+// bigeminy, paced stretches short or long, AF, tachycardia; pressures that
+// wander, sometimes equal to the beat before, stay for long stretches (a
+// calibration hold), or go missing for a beat or a stretch.
+std::vector<SeriesBeat> RandomSeries(std::mt19937_64& rng, size_t n, const SeriesShape& shape)
 {
     std::uniform_real_distribution<double> unit(0, 1);
     const auto chance = [&](double p) { return unit(rng) < p; };
     const auto between = [&](int lo, int hi) {
         return std::uniform_int_distribution<int>(lo, hi)(rng);
     };
-    enum class Rhythm { Sinus, Fibrillation, Tachycardia };
     const double which = unit(rng);
-    const Rhythm rhythm = which < 0.7    ? Rhythm::Sinus
+    const Rhythm rhythm = shape.rhythm   ? *shape.rhythm
+                          : which < 0.7  ? Rhythm::Sinus
                           : which < 0.85 ? Rhythm::Fibrillation
                                          : Rhythm::Tachycardia;
     const double base =
         rhythm == Rhythm::Tachycardia ? 450 + 100 * unit(rng) : 600 + 500 * unit(rng);
     const double swing = rhythm == Rhythm::Tachycardia ? 10 + 20 * unit(rng) : 40 + 140 * unit(rng);
     const double phase = 6.3 * unit(rng);
+    // Bigeminy: a premature beat and its pause in turn.
+    const double premature = 0.55 + 0.2 * unit(rng), pause = 1.25 + 0.2 * unit(rng);
     std::vector<SeriesBeat> s;
     int sbp = between(105, 150), dbp = between(60, 90);
     size_t pacedFrom = n, pacedTo = n;
-    const int pacedRR = chance(0.5) ? 1000 : 800;
-    if (n >= 40 && chance(0.3)) {
+    const int pacedRR = Pick(rng, std::vector<int>{1000, 857, 800, 750});
+    if (shape.paced) {
+        pacedFrom = size_t(between(0, int(n) / 4));
+        pacedTo = chance(0.5) ? n : pacedFrom + (n - pacedFrom) * 3 / 4;
+    } else if (n >= 40 && chance(0.3)) {
         pacedFrom = size_t(between(5, int(n) - 25));
         pacedTo = pacedFrom + size_t(chance(0.3) ? between(40, int(n)) : between(10, 20));
     }
     // Pressures that stay: both, or one of them, for a stretch.
     size_t steadyFrom = n, steadyTo = n;
     const int steadyWhich = between(0, 2);
-    if (chance(0.3)) {
+    if (shape.steady || chance(0.3)) {
         steadyFrom = size_t(between(0, int(n) - 1));
-        steadyTo = steadyFrom + size_t(between(10, 150));
+        steadyTo =
+            steadyFrom + size_t(shape.steady ? between(int(n) / 3, int(n)) : between(10, 150));
     }
     int absentFor = 0;
     for (size_t k = 0; k < n; ++k) {
@@ -1145,6 +1276,8 @@ std::vector<SeriesBeat> RandomSeries(std::mt19937_64& rng, size_t n)
                                          rhythm == Rhythm::Tachycardia ? 10 : 20)));
         if (rhythm == Rhythm::Fibrillation)
             rr = between(400, 1100);
+        else if (rhythm == Rhythm::Bigeminy)
+            rr = int(std::lround(base * (k % 2 == 0 ? premature : pause))) + between(-15, 15);
         else if (!s.empty() && chance(0.12))
             rr = s.back().rrMs;
         else if (chance(0.03))
@@ -1178,68 +1311,146 @@ std::vector<SeriesBeat> RandomSeries(std::mt19937_64& rng, size_t n)
     return s;
 }
 
+// The families of random exports, each named by what it shows most.
+constexpr const char* Families[] = {
+    "plain",    "jitter",     "drift",    "step",     "shift",    "dbp-end",    "before-rr",
+    "late",     "short",      "low-rate", "ms-time",  "updates",  "odd-column", "pauses",
+    "blank-rr", "text-cells", "paced",    "whole-hr", "bigeminy", "af",         "steady"};
+
 } // namespace
 
 RandomChartExport MakeRandomChartExport(std::mt19937_64& rng)
 {
     std::uniform_real_distribution<double> unit(0, 1);
     const auto chance = [&](double p) { return unit(rng) < p; };
-    const auto pick = [&](const auto& list) {
-        return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(rng)];
+    const auto between = [&](int64_t lo, int64_t hi) {
+        return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
     };
     RandomChartExport e;
+    e.family = Pick(rng, std::vector<std::string>(std::begin(Families), std::end(Families)));
+    const std::string& family = e.family;
+    const bool plain = family == "plain";
     ChartExportSpec& spec = e.spec;
     spec.placement = chance(0.5) ? ValuePlacement::BeforeBeat : ValuePlacement::FromBeat;
-    spec.rate = pick(std::vector<int>{1000, 500, 250, 200, 100, 50, 25, 20});
+    spec.rate = family == "low-rate"
+                    ? Pick(rng, std::vector<int>{50, 40, 25, 20, 10})
+                    : Pick(rng, std::vector<int>{1000, 500, 400, 250, 200, 100, 50, 25, 20, 10});
     struct Text {
         RRChannel channel;
         int decimals;
     };
-    const Text text = pick(std::vector<Text>{{RRChannel::Seconds, 2},
-                                             {RRChannel::Seconds, 3},
-                                             {RRChannel::Seconds, 4},
-                                             {RRChannel::Milliseconds, 0},
-                                             {RRChannel::Milliseconds, 1},
-                                             {RRChannel::HeartRate, 0},
-                                             {RRChannel::HeartRate, 1},
-                                             {RRChannel::HeartRate, 2},
-                                             {RRChannel::HeartRate, 6}});
+    const Text text = family == "whole-hr"
+                          ? Text{RRChannel::WholeHeartRate, 0}
+                          : Pick(rng, std::vector<Text>{{RRChannel::Seconds, 2},
+                                                        {RRChannel::Seconds, 3},
+                                                        {RRChannel::Seconds, 4},
+                                                        {RRChannel::Milliseconds, 0},
+                                                        {RRChannel::Milliseconds, 1},
+                                                        {RRChannel::HeartRate, 0},
+                                                        {RRChannel::HeartRate, 1},
+                                                        {RRChannel::HeartRate, 2},
+                                                        {RRChannel::HeartRate, 6}});
     spec.channel = text.channel;
     spec.decimals = text.decimals;
-    // Some 4000 samples an export.
+    spec.timeUnit = family == "ms-time" ? TimeUnit::Milliseconds : TimeUnit::Seconds;
+    // Some 4000 samples an export, or a few beats.
     const double stepMs = 1000.0 / spec.rate;
-    const auto beats = size_t(std::clamp(4000 * stepMs / 850, 12.0, 160.0));
-    e.series = RandomSeries(rng, beats);
+    const auto beats = family == "short" ? size_t(between(4, 20))
+                                         : size_t(std::clamp(4000 * stepMs / 850, 12.0, 160.0));
+    SeriesShape shape;
+    if (family == "af")
+        shape.rhythm = Rhythm::Fibrillation;
+    else if (family == "bigeminy" || (family == "dbp-end" && chance(0.5)))
+        shape.rhythm = Rhythm::Bigeminy;
+    else if (plain)
+        shape.rhythm = Rhythm::Sinus;
+    shape.paced = family == "paced" || (family == "whole-hr" && chance(0.5));
+    shape.steady = family == "steady";
+    e.series = RandomSeries(rng, beats, shape);
     const std::vector<SeriesBeat>& series = e.series;
-    int shortest = 100000, changes = 0;
+    const auto n = int64_t(series.size());
+    int shortest = 100000;
     double mean = 0;
-    for (size_t k = 0; k < series.size(); ++k) {
-        shortest = std::min(shortest, series[k].rrMs);
-        mean += series[k].rrMs / double(series.size());
-        changes += k > 0 && ChannelText(spec.channel, series[k].rrMs, spec.decimals) !=
-                                ChannelText(spec.channel, series[k - 1].rrMs, spec.decimals);
+    for (const SeriesBeat& b : series) {
+        shortest = std::min(shortest, b.rrMs);
+        mean += b.rrMs / double(series.size());
     }
-    // A channel's own moment, up to a whole beat, is learned from the
-    // changes of the RR text; a DBP may show from the beat's end.
-    if (changes >= 6 && chance(0.6)) {
-        spec.sbpLagUs = int64_t((unit(rng) * 1.45 - 0.5) * shortest * 1000);
-        spec.dbpLagUs = chance(0.2) ? int64_t(0.9 * mean * 1000)
-                                    : int64_t((unit(rng) * 1.45 - 0.5) * shortest * 1000);
+    const auto ms = [](double v) { return int64_t(std::llround(v * 1000)); };
+    // Each channel's moment: a lag from the beat's start in the RR column,
+    // early or late, up to a whole beat.
+    const auto anyLag = [&] { return ms((unit(rng) * 1.45 - 0.5) * shortest); };
+    if (chance(0.6)) {
+        spec.sbpLagUs = anyLag();
+        spec.dbpLagUs = anyLag();
     }
+    if (family == "late") {
+        spec.sbpLagUs = ms((0.4 + 0.6 * unit(rng)) * mean);
+        spec.dbpLagUs = chance(0.5) ? ms((0.4 + 0.6 * unit(rng)) * mean) : anyLag();
+    } else if (family == "before-rr") {
+        spec.sbpLagUs = -ms(60 + 80 * unit(rng));
+        spec.dbpLagUs = -ms(60 + 80 * unit(rng));
+    } else if (family == "paced" && chance(0.5)) {
+        spec.sbpLagUs = ms(140 + 160 * unit(rng));
+        spec.dbpLagUs = ms(140 + 160 * unit(rng));
+    }
+    // Every device's moments vary from beat to beat with the pulse transit:
+    // a few ms, more where samples are coarse; much more in the jitter
+    // family, up to an eighth of the shortest interval.
+    const double most = spec.rate < 100 ? 20 : 10;
+    const auto jitterOf = [&] {
+        return family == "jitter"     ? ms(2 + unit(rng) * std::max(most, shortest / 8.0 - 2))
+               : plain || chance(0.3) ? 0
+                                      : ms(2 + unit(rng) * (most - 2));
+    };
+    spec.sbpJitterUs = jitterOf();
+    spec.dbpJitterUs = jitterOf();
+    spec.jitterSeed = rng();
+    // The DBP at the beat's end, a few samples either side.
+    if (family == "dbp-end" || (!plain && chance(0.1))) {
+        spec.dbpFromEnd = true;
+        spec.dbpLagUs =
+            between(-3, 3) * int64_t(1000000 / spec.rate) + ms(30 * (2 * unit(rng) - 1));
+    }
+    // A lag that drifts over the recording, or moves partway (a sensor moved).
+    const auto someChannels = [&](auto set) {
+        const int which = int(between(0, 2));
+        if (which != 1)
+            set(true);
+        if (which != 0)
+            set(false);
+    };
+    if (family == "drift" || (!plain && chance(0.1)))
+        someChannels([&](bool systolic) {
+            const int64_t by = ms((chance(0.5) ? 1 : -1) * (10 + 90 * unit(rng)));
+            (systolic ? spec.sbpDriftUs : spec.dbpDriftUs) = by;
+        });
+    if (family == "step" || (!plain && chance(0.08))) {
+        spec.stepBeat = size_t(between(n / 3, std::max<int64_t>(n / 3, 2 * n / 3)));
+        someChannels([&](bool systolic) {
+            const int64_t by = ms((chance(0.5) ? 1 : -1) * (50 + 150 * unit(rng)));
+            (systolic ? spec.sbpStepUs : spec.dbpStepUs) = by;
+        });
+    }
+    // Single beats shown earlier or later: a shorter or longer transit.
+    if (family == "shift" || (!plain && chance(0.1)))
+        for (int c = int(between(1, std::max<int64_t>(1, n / 10))); c > 0; --c)
+            spec.shifts.push_back({size_t(between(0, n - 1)), chance(0.7) ? 2 : 3,
+                                   ms((chance(0.7) ? -1 : 1) * (20 + 40 * unit(rng)))});
     // Updates inside beats, as a cyclic measurement makes them.
-    if (chance(0.25)) {
-        const int columns = std::uniform_int_distribution<int>(1, 3)(rng);
+    if (family == "updates" || (!plain && chance(0.15))) {
+        const int columns = int(between(1, 3));
+        const double often = family == "updates" ? 0.3 : 0.2;
         for (size_t k = 0; k < series.size(); ++k)
             for (const int column : {2, 3})
-                if ((columns & (column - 1)) != 0 && chance(0.2)) {
+                if ((columns & (column - 1)) != 0 && chance(often)) {
                     const int value = column == 2 ? series[k].sbp : series[k].dbp;
-                    const int by = std::uniform_int_distribution<int>(3, 12)(rng);
+                    const auto by = int(between(3, 12));
                     if (value > 0)
                         spec.updates.push_back(
                             {k, column, 0.3 + 0.4 * unit(rng), value + (chance(0.5) ? by : -by)});
                 }
     }
-    if (chance(0.08)) {
+    if (family == "odd-column" || (!plain && chance(0.05))) {
         spec.odd = chance(0.5) ? OddColumn::Waveform : OddColumn::Noise;
         spec.oddColumn = chance(0.5) ? 2 : 3;
     }
@@ -1251,22 +1462,32 @@ RandomChartExport MakeRandomChartExport(std::mt19937_64& rng)
         return from.front() + int64_t(unit(rng) * double(from.back() - from.front()));
     };
     const auto stepUs = int64_t(1000000 / spec.rate);
-    for (int c = std::uniform_int_distribution<int>(0, 4)(rng); c > 0; --c)
-        spec.cells.push_back({anywhere(),
-                              chance(0.5) ? 1 : std::uniform_int_distribution<int>(2, 5)(rng),
-                              std::uniform_int_distribution<int>(0, 3)(rng),
-                              pick(std::vector<std::string>{"", "NaN", "*****", "-", "x"})});
-    if (series.size() > 4 && chance(0.15))
-        spec.blankRR.push_back(std::uniform_int_distribution<size_t>(1, series.size() - 2)(rng));
-    // Short gaps can hide no beat; pauses and new blocks can.
-    if (chance(0.3)) {
-        const auto most = std::max<int64_t>(1, int64_t(0.3 * shortest * 1000) / stepUs);
-        spec.gaps.push_back(
-            {anywhere(), stepUs * std::uniform_int_distribution<int64_t>(1, most)(rng)});
+    if (!plain)
+        for (auto c = family == "text-cells" ? between(2, 6) : between(0, 2); c > 0; --c)
+            spec.cells.push_back(
+                {anywhere(), chance(0.5) ? 1 : int(between(2, 5)), int(between(0, 3)),
+                 Pick(rng, std::vector<std::string>{"", "NaN", "*****", "-", "x"})});
+    // Empty RR cells over a beat or a few, often a premature one.
+    std::vector<size_t> premature;
+    for (size_t k = 1; k + 1 < series.size(); ++k)
+        if (series[k].rrMs < 0.75 * mean)
+            premature.push_back(k);
+    if (n > 4 && (family == "blank-rr" || (!plain && chance(0.1))))
+        for (auto c = family == "blank-rr" ? between(1, 3) : 1; c > 0; --c) {
+            const auto first = !premature.empty() && chance(0.4) ? Pick(rng, premature)
+                                                                 : size_t(between(1, n - 2));
+            for (auto k = first; k < std::min(size_t(n - 1), first + size_t(between(1, 3))); ++k)
+                spec.blankRR.push_back(k);
+        }
+    // Short gaps (a USB stall) can hide no beat; pauses and new blocks can.
+    const bool pauses = family == "pauses";
+    if (!plain && (pauses || chance(0.2))) {
+        const auto longest = std::max<int64_t>(1, int64_t(0.3 * shortest * 1000) / stepUs);
+        spec.gaps.push_back({anywhere(), stepUs * between(1, longest)});
     }
-    if (chance(0.15))
+    if (!plain && (pauses || chance(0.1)))
         spec.gaps.push_back({anywhere(), int64_t((1.2 * shortest + unit(rng) * 2000) * 1000)});
-    if (chance(0.1))
+    if (!plain && ((pauses && chance(0.5)) || chance(0.07)))
         spec.gaps.push_back({anywhere(), int64_t(unit(rng) * 2000000), true});
     // A beat that goes on over a break (samples or RR cells missing) shows
     // its value on both sides; had it been updated inside, no file could
@@ -1281,21 +1502,19 @@ RandomChartExport MakeRandomChartExport(std::mt19937_64& rng)
         });
     });
 
-    // A device shows a beat's values late only in a recording long and
-    // varied enough to tell it.
-    if (spec.sbpLagUs != 0 || spec.dbpLagUs != 0) {
-        const ChartExportFile file = WriteChartExport(series, spec);
-        if (!file.sbpMoment)
-            spec.sbpLagUs = 0;
-        if (!file.dbpMoment)
-            spec.dbpLagUs = 0;
-    }
-    e.what = std::string(PlacementName(spec.placement)) + ", " + std::to_string(spec.rate) +
-             " Hz, " + ChannelName(spec.channel) + " with " + std::to_string(spec.decimals) +
-             " decimals, " + std::to_string(series.size()) + " beats, lags " +
-             std::to_string(spec.sbpLagUs) + "/" + std::to_string(spec.dbpLagUs) + " us, cut " +
-             FormatGeneral(spec.firstCut) + "/" + FormatGeneral(spec.lastCut) + ", " +
-             std::to_string(spec.updates.size()) + " updates, " +
+    const auto us = [](int64_t v) { return std::to_string(v); };
+    e.what = family + ": " + PlacementName(spec.placement) + ", " + std::to_string(spec.rate) +
+             " Hz" + (spec.timeUnit == TimeUnit::Milliseconds ? " (time in ms)" : "") + ", " +
+             ChannelName(spec.channel) + " with " + std::to_string(spec.decimals) + " decimals, " +
+             std::to_string(series.size()) + " beats, lags " + us(spec.sbpLagUs) + "/" +
+             us(spec.dbpLagUs) + " us" + (spec.dbpFromEnd ? " (DBP from the beat's end)" : "") +
+             ", jitter " + us(spec.sbpJitterUs) + "/" + us(spec.dbpJitterUs) + " us (seed " +
+             std::to_string(spec.jitterSeed) + "), drift " + us(spec.sbpDriftUs) + "/" +
+             us(spec.dbpDriftUs) + " us, step " + us(spec.sbpStepUs) + "/" + us(spec.dbpStepUs) +
+             " us at beat " + std::to_string(spec.stepBeat) + ", " +
+             std::to_string(spec.shifts.size()) + " shifts, cut " + FormatGeneral(spec.firstCut) +
+             "/" + FormatGeneral(spec.lastCut) + ", " + std::to_string(spec.updates.size()) +
+             " updates, " +
              (spec.odd == OddColumn::None ? std::string("no odd column")
               : spec.odd == OddColumn::Waveform
                   ? "a waveform in column " + std::to_string(spec.oddColumn)
@@ -1303,6 +1522,9 @@ RandomChartExport MakeRandomChartExport(std::mt19937_64& rng)
              ", " + std::to_string(spec.cells.size()) + " text cells, " +
              std::to_string(spec.blankRR.size()) + " blank RR, " +
              std::to_string(spec.gaps.size()) + " gaps";
+    for (const MomentShift& s : spec.shifts)
+        e.what += "; beat " + std::to_string(s.beat) + (s.column == 2 ? " SBP" : " DBP") +
+                  " moved " + us(s.us) + " us";
     for (const CellText& c : spec.cells)
         e.what += "; cell " + std::to_string(c.column) + " \"" + c.text + "\" x" +
                   std::to_string(c.samples) + " at " + std::to_string(c.fromUs);

@@ -9,6 +9,7 @@
 // what the file shows of it, which beats the file proves, which no
 // conversion can tell, and where the file holds runs and pauses, so that a
 // conversion can be checked against the truth.
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -70,6 +71,17 @@ struct MidBeatUpdate {
 // A column that holds no beat's values but changes at every sample.
 enum class OddColumn { None, Waveform, Noise };
 
+// The unit of the time column (and of the head's Interval= line).
+enum class TimeUnit { Seconds, Milliseconds };
+
+// One beat's moment in a pressure channel moved, as a shorter or longer
+// pulse transit moves it.
+struct MomentShift {
+    size_t beat = 0;
+    int column = 2; // 2 SBP, 3 DBP
+    int64_t us = 0;
+};
+
 struct ChartExportSpec {
     ValuePlacement placement = ValuePlacement::BeforeBeat;
     int rate = 1000; // samples per second; a divisor of 1,000,000
@@ -94,9 +106,30 @@ struct ChartExportSpec {
     // The column (2 SBP, 3 DBP) that holds a pressure waveform or noise.
     OddColumn odd = OddColumn::None;
     int oddColumn = 2;
+    // A beat's moment in a pressure channel varies around its lag: normal,
+    // with this standard deviation, drawn from jitterSeed.
+    int64_t sbpJitterUs = 0, dbpJitterUs = 0;
+    // The lag counts from the beat's end in the RR column (the next beat's
+    // start), as a DBP shown at the beat's end.
+    bool sbpFromEnd = false, dbpFromEnd = false;
+    // The lag grows by this much from the first beat to the last.
+    int64_t sbpDriftUs = 0, dbpDriftUs = 0;
+    // The lag moves by this much from beat stepBeat on: a sensor moved.
+    int64_t sbpStepUs = 0, dbpStepUs = 0;
+    size_t stepBeat = 0;
+    std::vector<MomentShift> shifts = {};
+    TimeUnit timeUnit = TimeUnit::Seconds;
+    uint64_t jitterSeed = 0;
 };
 
 const char* PlacementName(ValuePlacement p);
+
+// Where each beat's value begins to show in a pressure channel (column 2
+// SBP, 3 DBP), on the series' time axis (us): its lag from the beat's start
+// or end in the RR column, with its drift, step, shift and jitter, kept in
+// order a sample apart. One more for the value after the series.
+std::vector<int64_t> ChannelMoments(const std::vector<SeriesBeat>& series,
+                                    const ChartExportSpec& spec, int column);
 const char* ChannelName(RRChannel c);
 // The decimals spec gives the RR text of channel c.
 int RRDecimals(RRChannel c, int decimals = -1);
@@ -108,38 +141,51 @@ double ShownInterval(RRChannel c, int rrMs, int decimals = -1);
 // last one ends: the series' first beat falls at 0.3337 s.
 std::vector<int64_t> RRSpans(const std::vector<SeriesBeat>& series, ValuePlacement placement);
 
+// Which pressure channels a conversion pairs with their beats (those whose
+// pairing its notice does not call unclear): an index of ExportedBeat's
+// proven and untold.
+enum Pairing : uint8_t { NoChannelPaired = 0, SbpPaired = 1, DbpPaired = 2, BothPaired = 3 };
+
 // A beat of the series as the export shows it.
 struct ExportedBeat {
     size_t index = 0;     // in the series
     double rrMs = 0;      // as its RR text reads
     int sbp = 0, dbp = 0; // 0: a missing reading
-    // Its value is shown in fewer than half the samples of its time in the
-    // channel (counting those where the RR column shows no pause around
-    // it), a text hides it in some, or the beat is cut where the file
-    // begins, breaks off or ends: a conversion may take it for missing, or
-    // for the value an update shows first (alt, where there is one).
-    bool sbpFaint = false, dbpFaint = false;
+    // The file shows its final value (the one after any update inside the
+    // beat) in a sample that is clearly the beat's own: farther than a
+    // sample and three standard deviations of the channel's jitter from the
+    // beat's moment and from the next beat's, the beat not cut where the
+    // file begins, pauses or ends. Where not, a conversion may take the
+    // reading for missing, or for the value an update shows first (alt,
+    // where there is one).
+    bool sbpShown = false, dbpShown = false;
     int sbpAlt = 0, dbpAlt = 0;
+    // The values the channel shows for the beats before and after it (for
+    // the first and last beat, what it shows before and after the series;
+    // -1: none): a conversion that says it cannot tell which beat each
+    // value of the channel belongs to may give the beat one of them.
+    std::array<int, 2> sbpNeighbours{-1, -1}, dbpNeighbours{-1, -1};
     // Its column holds no beat's values: any value is the column's.
     bool sbpAny = false, dbpAny = false;
     // The RR column never shows its value: its RR cells are empty, or the
     // samples stop over all of it.
     bool hidden = false;
-    // The file proves the beat: its RR text differs from the one shown just
-    // before it, or it begins what the file shows of a run of one text, or
-    // a pressure changes to its value where both values are shown close
-    // around the change, in a channel whose moment the file tells, a beat
-    // after a beat whose start the file shows or a beat before one.
-    bool proven = false;
-    // No conversion can tell it, so it may be left out without a word: a
-    // beat cut where the file or a block begins or ends, with the RR text
-    // of its neighbour, that shows no longer than that run's imprecision
-    // (shown from the beat on, any last one); the first beat after a new
-    // block that may be the one before going on; a beat the break between
-    // two blocks hides.
-    bool untold = false;
+    // By the channels a conversion pairs (Pairing): the file proves the
+    // beat. Its RR text differs from the one shown just before it, or it
+    // begins what the file shows of a run of one text, or a paired pressure
+    // changes to its value at its moment, both values shown close around
+    // the change, a beat after a beat whose start the file shows or a beat
+    // before one.
+    std::array<bool, 4> proven{};
+    // By the channels a conversion pairs: no conversion can tell it, so it
+    // may be left out without a word. A beat cut where the file or a block
+    // begins or ends, with the RR text of its neighbour, that shows no
+    // longer than that run's imprecision (shown from the beat on, any last
+    // one); the first beat after a new block that may be the one before
+    // going on; a beat the break between two blocks hides.
+    std::array<bool, 4> untold{};
     // Where the file shows it: its block and its first sample of the RR
-    // column (ms, as the file's time column gives it).
+    // column (ms of the file's time, whatever the unit of its time column).
     int block = 0;
     double fromMs = 0;
 };
@@ -176,10 +222,9 @@ struct ChartExportFile {
     int64_t samples = 0;
     int blocks = 1;
     double stepMs = 1;
+    // Where each beat's value begins to show in SBP and DBP (ChannelMoments).
+    std::vector<int64_t> sbpAtUs, dbpAtUs;
     double shortestLo = 0; // the shortest interval any RR text shown stands for
-    // Whether the file tells each pressure channel's moment: where it does
-    // not, a conversion places the beats its pressures show only to a beat.
-    bool sbpMoment = true, dbpMoment = true;
     ValuePlacement placement = ValuePlacement::BeforeBeat;
 };
 
@@ -192,14 +237,31 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series,
                                  const ChartExportSpec& spec);
 std::string ChartExport(const std::vector<SeriesBeat>& series, const ChartExportSpec& spec);
 
-// How a conversion differs from the truth of its export: a beat that the
-// export does not show in that place (invented), a proven beat left out, a
-// beat left out where no doubt names it or more there than the doubt says,
-// a pressure that is not the beat's (0 only where it is faint), a running
-// time that is not the sum of the shown intervals, a doubt whose place is
-// no pause or run of the file there, or whose count is more than the file
-// can hold there, a notice that is not the doubts'. Empty when none.
+// How a conversion differs from the truth of its export, as "kind: what":
+// a beat the export does not show in that place (invented), a proven beat
+// left out (proven-lost), a beat left out where no doubt names it or more
+// there than the doubts say (untold-loss), a pressure written missing where
+// the file shows it (missing-reading), a neighbour's where the notice does
+// not say the channel's pairing is unclear (neighbour-reading), the first
+// value of an update where the final one is shown (update-reading), or no
+// beat's (wrong-reading), a running time that is not the sum of the shown
+// intervals (running-time), a doubt whose place is no pause or run of the
+// file there (doubt-place) or whose count is more than the file can hold
+// there (doubt-bound), a notice that is not the doubts' (notice). Empty
+// when none.
 std::string ConversionDifference(const convert::ChartBeats& got, const ChartExportFile& file);
+
+// Its kind ("ok" where empty).
+std::string DifferenceKind(const std::string& difference);
+
+// The channels (Pairing bits) whose pairing a notice's first line calls
+// unclear; none where it has no such line or does not say it in the one form.
+int UnclearPairing(const std::string& notice);
+
+// The first line of a notice that cannot tell which beat each value of the
+// channels (Pairing bits, one at least) belongs to, with its line end; the
+// rest of the notice follows it.
+std::string UnclearPairingLine(int unclear);
 
 // The conversion pass over an export with its columns, with its doubts.
 convert::ChartBeats ConvertChartBeats(const ChartExportFile& file, RRChannel c);
@@ -220,15 +282,22 @@ std::string DifferenceFromSeries(const std::string& vor, const std::vector<Serie
 std::vector<std::vector<double>> VorRows(const std::string& vor);
 
 // A random export as devices write them: sinus rhythm with its swing and
-// noise, runs of equal intervals, premature beats, paced stretches, AF and
-// tachycardia, pressures that wander, stay for long stretches or go missing;
-// both placements, 20 to 1000 Hz, RR in s, ms or heart rate at several
-// precisions; lags up to a whole beat, updates inside beats, a waveform or
-// noise column, texts in cells, blank RR beats, gaps, pauses and new blocks,
-// cut edges. what: the export in words, for a failure.
+// noise, runs of equal intervals, premature beats, bigeminy, paced
+// stretches, AF and tachycardia, pressures that wander, stay for long
+// stretches or go missing; both placements, 10 to 1000 Hz, time in s or ms,
+// RR in s, ms or heart rate at several precisions; each channel's moment
+// with its jitter, early or late up to a whole beat, from the beat's start
+// or end, drifting, moved partway or for single beats; updates inside
+// beats, a waveform or noise column, texts in cells, blank RR beats, gaps,
+// pauses and new blocks, cut edges; 4 beats to 160. family: what it shows
+// most ("plain", "jitter", "drift", "step", "shift", "dbp-end",
+// "before-rr", "late", "short", "low-rate", "ms-time", "updates",
+// "odd-column", "pauses", "blank-rr", "text-cells", "paced", "whole-hr",
+// "bigeminy", "af", "steady"); what: the export in words, for a failure.
 struct RandomChartExport {
     std::vector<SeriesBeat> series;
     ChartExportSpec spec;
+    std::string family;
     std::string what;
 };
 RandomChartExport MakeRandomChartExport(std::mt19937_64& rng);
