@@ -47,6 +47,10 @@ inline constexpr double LevelJoinSteps = 1.5;
 inline constexpr double BeatChannelChanges = 4;
 
 // ---- A channel's moment ----
+// Cells without a number for at least this many samples in a row are a
+// missing reading, which begins and ends at the beats' moments; fewer may
+// be a sample the device spoilt inside a beat.
+inline constexpr double BlankChangeSteps = 2;
 // Its changes are matched with the RR column's within this part of the
 // shorter interval around: a beat's own change is nearer, its neighbours'
 // lie a whole interval away.
@@ -97,6 +101,10 @@ inline constexpr double ReadSteps = 1.5;
 inline constexpr double ReadMostPart = 0.45;
 
 // ---- Beats proven inside a run of one RR text ----
+// A beat that a channel the file does not pair with its beats proves, where
+// the file's end cuts it to less than this part of an interval, is not
+// kept: the change may be the beat before's value, shown at its end.
+inline constexpr double CutProofPart = 0.25;
 // A change proves a beat only a whole number of intervals from a beat the
 // file proves, where the window those intervals allow is narrower than this
 // part of the interval: a change in the middle half of a beat, an update,

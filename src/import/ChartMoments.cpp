@@ -60,13 +60,25 @@ std::vector<Boundary> CleanBoundaries(const std::vector<Run>& runs)
     return bounds;
 }
 
-// Where the channel's clean changes show, in order.
+// Where the channel's clean changes show, in order: from one value to
+// another, and into and out of a stretch of cells without a number (a
+// missing reading begins and ends at the beats' moments too).
 std::vector<double> CleanChanges(const std::vector<Level>& levels, const ChartSamples& samples)
 {
     std::vector<double> times;
-    for (size_t i = 1; i < levels.size(); ++i)
-        if (IsCleanChange(levels, i, samples.steps[static_cast<size_t>(levels[i].block)]))
-            times.push_back(levels[i].first);
+    for (size_t i = 1; i < levels.size(); ++i) {
+        const Level& l = levels[i];
+        const double step = samples.steps[static_cast<size_t>(l.block)];
+        const double clean = limit::CleanChangeSteps * step + Tiny;
+        if (IsCleanChange(levels, i, step))
+            times.push_back(l.first);
+        else if (l.block == levels[i - 1].block && l.blankFirst <= l.blankLast &&
+                 l.blankLast - l.blankFirst >= limit::BlankChangeSteps * step &&
+                 l.blankFirst - levels[i - 1].last <= clean && l.first - l.blankLast <= clean) {
+            times.push_back(l.blankFirst);
+            times.push_back(l.first);
+        }
+    }
     return times;
 }
 

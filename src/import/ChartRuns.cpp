@@ -134,16 +134,23 @@ std::vector<Section> SectionsOf(const Run& r)
     // last section may hold a beat more, and the first none, where its value
     // may be a beat's the run does not show. That is so where the first and
     // last values together show for less than an interval: a moment after
-    // the first's and before the next beat would leave room for both.
+    // the first's and before the next beat would leave room for both. A last
+    // change just before the file's end may be the beat before's, shown at
+    // its end.
     if (r.provenUnanchored && sections.size() > 1) {
         const Section& first = sections.front();
         const Section& last = sections.back();
         const double shownFirst = first.to.Mid() - r.first;
         const double shownLast = last.end == Section::End::Open ? r.last - last.from.Mid() : 0;
-        if (first.openStart && shownFirst + shownLast < r.value.hi - 2 * r.step)
+        if (first.openStart && shownFirst + shownLast < r.value.hi - 2 * r.step) {
             sections.front().shorterBy = r.value.hi;
-        if (last.end == Section::End::Open)
+            sections.front().mayBeEmpty = true;
+        }
+        if (last.end == Section::End::Open) {
             sections.back().longerBy = r.value.hi;
+            sections.back().mayBeEmpty =
+                last.edgeEnd && shownLast < limit::CutProofPart * r.value.lo;
+        }
     }
     return sections;
 }
@@ -219,8 +226,9 @@ SectionCount CountFor(const Run& r, const Section& s, Placement q)
     const BeatFit n = FitBeats(lmin, lmax, SpansOf(r, s, q));
     SectionCount c;
     // Proven from a moment the file does not tell, the first proven beat
-    // may be the run's first, shown from before the file does.
-    const bool mayBeEmpty = s.openStart && s.shorterBy > 0;
+    // may be the run's first, shown from before the file does, and the last
+    // a change at the end of the beat before.
+    const bool mayBeEmpty = s.mayBeEmpty;
     c.kept = mayBeEmpty ? 0 : std::max<int64_t>(1, std::min(n.fewest, n.most));
     c.most = std::max({int64_t(1), n.fewest, n.most});
     int64_t told = c.most;

@@ -66,8 +66,8 @@ struct Run {
     double breakMs = 0;
     // Further beats its pressures prove, in order.
     std::vector<Anchor> proven;
-    // Where those beats are proven from a channel whose moment the file does
-    // not tell: a first or last beat may lie up to an interval earlier.
+    // Where those beats are proven from a channel the file does not pair
+    // with its beats for certain: they may all lie up to an interval earlier.
     bool provenUnanchored = false;
 };
 
@@ -97,8 +97,11 @@ struct Section {
     bool edgeStart = false, edgeEnd = false;
     // How much shorter or longer it may be than its ends say: a beat proven
     // from a moment the file does not tell may begin up to an interval
-    // earlier than the change that proves it.
+    // earlier than the change that proves it; and whether the beat that
+    // begins it may then lie outside the run (its first section) or be no
+    // beat the file shows (its last, cut by the file's or a block's end).
     double shorterBy = 0, longerBy = 0;
+    bool mayBeEmpty = false;
 };
 
 std::vector<Section> SectionsOf(const Run& r);
