@@ -6,15 +6,11 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <random>
 #include <type_traits>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,6 +18,8 @@
 #include <unistd.h>
 
 #include <acl/libacl.h>
+
+#include "base/SaveAccess.h"
 
 namespace qen
 {
@@ -64,244 +62,6 @@ uint64_t RandomNumber()
 bool UnnamedFilesNameable()
 {
     return ::access("/proc/self/fd", X_OK) == 0;
-}
-
-// ---- The user database ------------------------------------------------------
-
-// Calls look (a *_r lookup of the user or group database with a buffer)
-// with a buffer large enough; false where the database has no such entry.
-template <class Look> bool LookUp(Look look)
-{
-    std::vector<char> buf(16384);
-    for (;;) {
-        bool found = false;
-        const int err = look(buf, found);
-        if (err != ERANGE)
-            return err == 0 && found;
-        buf.resize(buf.size() * 2);
-    }
-}
-
-// A user the database knows, with every group it puts them in.
-struct KnownUser {
-    uid_t uid = 0;
-    std::string name;
-    std::vector<gid_t> groups;
-};
-
-KnownUser FromEntry(const struct passwd& pw)
-{
-    KnownUser user{pw.pw_uid, pw.pw_name, std::vector<gid_t>(64)};
-    int count = static_cast<int>(user.groups.size());
-    while (::getgrouplist(pw.pw_name, pw.pw_gid, user.groups.data(), &count) < 0) {
-        user.groups.resize(std::max(static_cast<size_t>(count), user.groups.size() * 2));
-        count = static_cast<int>(user.groups.size());
-    }
-    user.groups.resize(static_cast<size_t>(count));
-    return user;
-}
-
-// The user a lookup of the database (get: getpwuid_r or getpwnam_r with its
-// key bound) finds, if any.
-template <class Get> std::optional<KnownUser> FindUser(Get get)
-{
-    std::optional<KnownUser> user;
-    LookUp([&](std::vector<char>& buf, bool& found) {
-        struct passwd pw {
-        };
-        struct passwd* got = nullptr;
-        const int err = get(&pw, buf.data(), buf.size(), &got);
-        if (err == 0 && got) {
-            user = FromEntry(pw);
-            found = true;
-        }
-        return err;
-    });
-    return user;
-}
-
-// The user uid as the database knows them: one it does not know has only a
-// number for a name and belongs to no group.
-KnownUser UserOf(uid_t uid)
-{
-    return FindUser([uid](auto... args) { return ::getpwuid_r(uid, args...); })
-        .value_or(KnownUser{uid, std::to_string(uid), {}});
-}
-
-// A group's name (its number where the database does not know it) and the
-// members the database lists for it.
-std::string GroupOf(gid_t gid, std::vector<std::string>* listed = nullptr)
-{
-    std::string name = std::to_string(gid);
-    LookUp([&](std::vector<char>& buf, bool& found) {
-        struct group gr {
-        };
-        struct group* got = nullptr;
-        const int err = ::getgrgid_r(gid, &gr, buf.data(), buf.size(), &got);
-        if (err == 0 && got) {
-            name = gr.gr_name;
-            for (char** member = gr.gr_mem; listed && *member; ++member)
-                listed->emplace_back(*member);
-            found = true;
-        }
-        return err;
-    });
-    return name;
-}
-
-// The members of a group the database knows: those it lists and those whose
-// own group it is.
-std::vector<KnownUser> MembersOf(gid_t gid)
-{
-    std::vector<KnownUser> members;
-    const auto add = [&members](const KnownUser& user) {
-        if (std::none_of(members.begin(), members.end(),
-                         [&](const KnownUser& m) { return m.uid == user.uid; }))
-            members.push_back(user);
-    };
-    std::vector<std::string> listed;
-    GroupOf(gid, &listed);
-    for (const std::string& name : listed) {
-        const auto user =
-            FindUser([&](auto... args) { return ::getpwnam_r(name.c_str(), args...); });
-        if (user)
-            add(*user);
-    }
-    // The walk through every user is the database's one, for the process.
-    static std::mutex walking;
-    const std::lock_guard<std::mutex> lock(walking);
-    ::setpwent();
-    while (const struct passwd* pw = ::getpwent())
-        if (pw->pw_gid == gid)
-            add(FromEntry(*pw));
-    ::endpwent();
-    return members;
-}
-
-// ---- Who may do what with a file --------------------------------------------
-
-// The entries of a file's access control list that the system checks, in
-// its order: the owner's, the named users', the owning group's and the
-// named groups' (all but the owner's limited by the mask), the others'. A
-// file without a list has its mode's three and no mask.
-struct AccessEntries {
-    unsigned owner = 0;
-    std::vector<std::pair<uid_t, unsigned>> users;
-    unsigned group = 0;
-    std::vector<std::pair<gid_t, unsigned>> groups;
-    unsigned mask = 07;
-    unsigned other = 0;
-};
-
-AccessEntries EntriesOf(acl_t acl, mode_t mode)
-{
-    AccessEntries e;
-    e.owner = (mode >> 6) & 07;
-    e.group = (mode >> 3) & 07;
-    e.other = mode & 07;
-    acl_entry_t entry = nullptr;
-    for (int which = ACL_FIRST_ENTRY; acl && ::acl_get_entry(acl, which, &entry) == 1;
-         which = ACL_NEXT_ENTRY) {
-        acl_tag_t tag = ACL_UNDEFINED_TAG;
-        acl_permset_t set = nullptr;
-        if (::acl_get_tag_type(entry, &tag) != 0 || ::acl_get_permset(entry, &set) != 0)
-            continue;
-        const unsigned perms = (::acl_get_perm(set, ACL_READ) == 1 ? 04U : 0U) |
-                               (::acl_get_perm(set, ACL_WRITE) == 1 ? 02U : 0U) |
-                               (::acl_get_perm(set, ACL_EXECUTE) == 1 ? 01U : 0U);
-        void* who = tag == ACL_USER || tag == ACL_GROUP ? ::acl_get_qualifier(entry) : nullptr;
-        switch (tag) {
-        case ACL_USER_OBJ:
-            e.owner = perms;
-            break;
-        case ACL_GROUP_OBJ:
-            e.group = perms;
-            break;
-        case ACL_MASK:
-            e.mask = perms;
-            break;
-        case ACL_OTHER:
-            e.other = perms;
-            break;
-        case ACL_USER:
-            if (who)
-                e.users.emplace_back(*static_cast<uid_t*>(who), perms);
-            break;
-        case ACL_GROUP:
-            if (who)
-                e.groups.emplace_back(*static_cast<gid_t*>(who), perms);
-            break;
-        default:
-            break;
-        }
-        ::acl_free(who);
-    }
-    return e;
-}
-
-// Whether the system lets user, of the groups given, do want (read 4, write
-// 2, execute 1) with a file of owner and group: the first entry that names
-// the user decides; of the groups', any that grants it does, and one that
-// matches and grants nothing denies.
-bool Grants(const AccessEntries& e, uid_t owner, gid_t group, const KnownUser& user, unsigned want)
-{
-    const auto has = [want](unsigned perms) { return (perms & want) == want; };
-    if (user.uid == owner)
-        return has(e.owner);
-    for (const auto& [uid, perms] : e.users)
-        if (uid == user.uid)
-            return has(perms & e.mask);
-    const auto in = [&](gid_t g) {
-        return std::find(user.groups.begin(), user.groups.end(), g) != user.groups.end();
-    };
-    bool matched = in(group);
-    if (matched && has(e.group))
-        return has(e.mask);
-    for (const auto& [gid, perms] : e.groups) {
-        if (!in(gid))
-            continue;
-        matched = true;
-        if (has(perms))
-            return has(e.mask);
-    }
-    return !matched && has(e.other);
-}
-
-// Everything user may do with a file of owner and group: one bit for each
-// request the system may be asked, from execute (1) to all three (7).
-unsigned Allowed(const AccessEntries& e, uid_t owner, gid_t group, const KnownUser& user)
-{
-    unsigned allowed = 0;
-    for (unsigned want = 1; want <= 07; ++want)
-        if (Grants(e, owner, group, user, want))
-            allowed |= 1U << want;
-    return allowed;
-}
-
-// A save that cannot give the new file (made) the owner or the group of the
-// file it replaces (old) keeps it only where nobody may do more or less with
-// it than before under its entries: the owner, and the members of the old
-// group and of the new one, each with every group the user database puts
-// them in. root may do everything either way; the user saving, whose file
-// it becomes, may set what they like.
-FileStatus JudgeAccess(const struct stat& old, const struct stat& made, const AccessEntries& e,
-                       const std::string& target)
-{
-    const auto changes = [&](const KnownUser& user) {
-        return user.uid != 0 && user.uid != made.st_uid &&
-               Allowed(e, old.st_uid, old.st_gid, user) !=
-                   Allowed(e, made.st_uid, made.st_gid, user);
-    };
-    if (const KnownUser owner = UserOf(old.st_uid); changes(owner))
-        return FileStatus::Failure(OwnerNotKeptText(target, owner.name));
-    if (made.st_gid != old.st_gid) {
-        for (const gid_t group : {old.st_gid, made.st_gid}) {
-            const std::vector<KnownUser> members = MembersOf(group);
-            if (std::any_of(members.begin(), members.end(), changes))
-                return FileStatus::Failure(GroupNotKeptText(target, GroupOf(old.st_gid)));
-        }
-    }
-    return {};
 }
 
 // ---- The file a name stands for ------------------------------------------------
@@ -752,12 +512,13 @@ FileStatus PrepareTemporary(int fd, const struct stat* old, const std::string& f
         ::fchown(fd, old->st_uid, old->st_gid) != 0) {
         // The owner is not the user's to give (root's is); the group may be.
         // The file becomes the user's, of the user's group where it cannot
-        // keep its own, which it may only where nobody may then do more or
-        // less with it than before.
+        // keep its own, which it may only where nobody may then read or
+        // write it more or less than before.
         static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old->st_gid));
         if (::fstat(fd, &made) != 0)
             return FileStatus::Failure("Cannot create the file " + target + Reason(errno));
-        if (FileStatus st = JudgeAccess(*old, made, EntriesOf(acl.get(), old->st_mode), target);
+        if (FileStatus st = save_access::JudgeAccess(
+                *old, made, save_access::EntriesOf(acl.get(), old->st_mode), target);
             !st.ok)
             return st;
     }

@@ -35,8 +35,9 @@ FileStatus ReadTextFile(const std::string& name, std::string& text);
 // followed. Refused, and left as they are: a write-protected file
 // (NotWritableText), a name that is not a regular file (NotRegularText), a
 // file whose owner or group the user cannot give it where that would
-// change what someone may do with it, judged from its access control
-// list's entries as the system checks them, for its owner (OwnerNotKeptText)
+// change who may read or write it (not who may run it), judged from its
+// access control list's entries as the system checks them, for its owner
+// (OwnerNotKeptText)
 // and the members of both groups the user database knows (GroupNotKeptText),
 // a file whose access list or one of whose attributes the user may not read
 // or the system will not give the new file (NotKeptText), and a name with a
