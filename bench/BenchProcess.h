@@ -1,12 +1,14 @@
 #pragma once
 // What the benchmarks that measure in fresh processes share: the benchmark
 // run again with other arguments and what it prints, the memory and fresh
-// pages of the process, the machine's load average, medians.
+// pages of the process, its CPU time and a steady clock, the machine's load
+// average, medians.
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +103,22 @@ inline double FreshPageMicros()
     munmap(block, Bytes);
     const double us = double(b.tv_sec - a.tv_sec) * 1e6 + double(b.tv_nsec - a.tv_nsec) / 1e3;
     return us / double(Bytes / size_t(page));
+}
+
+// The CPU time of the process so far, in milliseconds.
+inline double CpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// A steady clock's time, in milliseconds.
+inline double WallMs()
+{
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // The machine's load average over the last minute.

@@ -20,7 +20,6 @@
 //   load_bench [RUNS]   (default 15 pairs; first runs: 9 processes each)
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,10 +41,12 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using qen::bench::CpuMs;
 using qen::bench::LoadAverage;
 using qen::bench::Median;
 using qen::bench::MinorFaults;
 using qen::bench::StatusKb;
+using qen::bench::WallMs;
 
 // ---- The floor: nothing of the program ---------------------------------------
 
@@ -168,20 +169,6 @@ bool ProgramLoad(const std::string& name)
 struct Run {
     double cpu = 0, wall = 0, faults = 0;
 };
-
-double CpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-double WallMs()
-{
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 Run Measure(const std::function<bool()>& what)
 {

@@ -6,15 +6,12 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <random>
 #include <type_traits>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,6 +19,8 @@
 #include <unistd.h>
 
 #include <acl/libacl.h>
+
+#include "base/SaveAccess.h"
 
 namespace qen
 {
@@ -66,259 +65,50 @@ bool UnnamedFilesNameable()
     return ::access("/proc/self/fd", X_OK) == 0;
 }
 
-// ---- The user database ------------------------------------------------------
-
-// Calls look (a *_r lookup of the user or group database with a buffer)
-// with a buffer large enough; false where the database has no such entry.
-template <class Look> bool LookUp(Look look)
-{
-    std::vector<char> buf(16384);
-    for (;;) {
-        bool found = false;
-        const int err = look(buf, found);
-        if (err != ERANGE)
-            return err == 0 && found;
-        buf.resize(buf.size() * 2);
-    }
-}
-
-// A user the database knows, with every group it puts them in.
-struct KnownUser {
-    uid_t uid = 0;
-    std::string name;
-    std::vector<gid_t> groups;
-};
-
-KnownUser FromEntry(const struct passwd& pw)
-{
-    KnownUser user{pw.pw_uid, pw.pw_name, std::vector<gid_t>(64)};
-    int count = static_cast<int>(user.groups.size());
-    while (::getgrouplist(pw.pw_name, pw.pw_gid, user.groups.data(), &count) < 0) {
-        user.groups.resize(std::max(static_cast<size_t>(count), user.groups.size() * 2));
-        count = static_cast<int>(user.groups.size());
-    }
-    user.groups.resize(static_cast<size_t>(count));
-    return user;
-}
-
-// The user a lookup of the database (get: getpwuid_r or getpwnam_r with its
-// key bound) finds, if any.
-template <class Get> std::optional<KnownUser> FindUser(Get get)
-{
-    std::optional<KnownUser> user;
-    LookUp([&](std::vector<char>& buf, bool& found) {
-        struct passwd pw {
-        };
-        struct passwd* got = nullptr;
-        const int err = get(&pw, buf.data(), buf.size(), &got);
-        if (err == 0 && got) {
-            user = FromEntry(pw);
-            found = true;
-        }
-        return err;
-    });
-    return user;
-}
-
-// The user uid as the database knows them: one it does not know has only a
-// number for a name and belongs to no group.
-KnownUser UserOf(uid_t uid)
-{
-    return FindUser([uid](auto... args) { return ::getpwuid_r(uid, args...); })
-        .value_or(KnownUser{uid, std::to_string(uid), {}});
-}
-
-// A group's name (its number where the database does not know it) and the
-// members the database lists for it.
-std::string GroupOf(gid_t gid, std::vector<std::string>* listed = nullptr)
-{
-    std::string name = std::to_string(gid);
-    LookUp([&](std::vector<char>& buf, bool& found) {
-        struct group gr {
-        };
-        struct group* got = nullptr;
-        const int err = ::getgrgid_r(gid, &gr, buf.data(), buf.size(), &got);
-        if (err == 0 && got) {
-            name = gr.gr_name;
-            for (char** member = gr.gr_mem; listed && *member; ++member)
-                listed->emplace_back(*member);
-            found = true;
-        }
-        return err;
-    });
-    return name;
-}
-
-// The members of a group the database knows: those it lists and those whose
-// own group it is.
-std::vector<KnownUser> MembersOf(gid_t gid)
-{
-    std::vector<KnownUser> members;
-    const auto add = [&members](const KnownUser& user) {
-        if (std::none_of(members.begin(), members.end(),
-                         [&](const KnownUser& m) { return m.uid == user.uid; }))
-            members.push_back(user);
-    };
-    std::vector<std::string> listed;
-    GroupOf(gid, &listed);
-    for (const std::string& name : listed) {
-        const auto user =
-            FindUser([&](auto... args) { return ::getpwnam_r(name.c_str(), args...); });
-        if (user)
-            add(*user);
-    }
-    // The walk through every user is the database's one, for the process.
-    static std::mutex walking;
-    const std::lock_guard<std::mutex> lock(walking);
-    ::setpwent();
-    while (const struct passwd* pw = ::getpwent())
-        if (pw->pw_gid == gid)
-            add(FromEntry(*pw));
-    ::endpwent();
-    return members;
-}
-
-// ---- Who may do what with a file --------------------------------------------
-
-// The entries of a file's access control list that the system checks, in
-// its order: the owner's, the named users', the owning group's and the
-// named groups' (all but the owner's limited by the mask), the others'. A
-// file without a list has its mode's three and no mask.
-struct AccessEntries {
-    unsigned owner = 0;
-    std::vector<std::pair<uid_t, unsigned>> users;
-    unsigned group = 0;
-    std::vector<std::pair<gid_t, unsigned>> groups;
-    unsigned mask = 07;
-    unsigned other = 0;
-};
-
-AccessEntries EntriesOf(acl_t acl, mode_t mode)
-{
-    AccessEntries e;
-    e.owner = (mode >> 6) & 07;
-    e.group = (mode >> 3) & 07;
-    e.other = mode & 07;
-    acl_entry_t entry = nullptr;
-    for (int which = ACL_FIRST_ENTRY; acl && ::acl_get_entry(acl, which, &entry) == 1;
-         which = ACL_NEXT_ENTRY) {
-        acl_tag_t tag = ACL_UNDEFINED_TAG;
-        acl_permset_t set = nullptr;
-        if (::acl_get_tag_type(entry, &tag) != 0 || ::acl_get_permset(entry, &set) != 0)
-            continue;
-        const unsigned perms = (::acl_get_perm(set, ACL_READ) == 1 ? 04U : 0U) |
-                               (::acl_get_perm(set, ACL_WRITE) == 1 ? 02U : 0U) |
-                               (::acl_get_perm(set, ACL_EXECUTE) == 1 ? 01U : 0U);
-        void* who = tag == ACL_USER || tag == ACL_GROUP ? ::acl_get_qualifier(entry) : nullptr;
-        switch (tag) {
-        case ACL_USER_OBJ:
-            e.owner = perms;
-            break;
-        case ACL_GROUP_OBJ:
-            e.group = perms;
-            break;
-        case ACL_MASK:
-            e.mask = perms;
-            break;
-        case ACL_OTHER:
-            e.other = perms;
-            break;
-        case ACL_USER:
-            if (who)
-                e.users.emplace_back(*static_cast<uid_t*>(who), perms);
-            break;
-        case ACL_GROUP:
-            if (who)
-                e.groups.emplace_back(*static_cast<gid_t*>(who), perms);
-            break;
-        default:
-            break;
-        }
-        ::acl_free(who);
-    }
-    return e;
-}
-
-// Whether the system lets user, of the groups given, do want (read 4, write
-// 2, execute 1) with a file of owner and group: the first entry that names
-// the user decides; of the groups', any that grants it does, and one that
-// matches and grants nothing denies.
-bool Grants(const AccessEntries& e, uid_t owner, gid_t group, const KnownUser& user, unsigned want)
-{
-    const auto has = [want](unsigned perms) { return (perms & want) == want; };
-    if (user.uid == owner)
-        return has(e.owner);
-    for (const auto& [uid, perms] : e.users)
-        if (uid == user.uid)
-            return has(perms & e.mask);
-    const auto in = [&](gid_t g) {
-        return std::find(user.groups.begin(), user.groups.end(), g) != user.groups.end();
-    };
-    bool matched = in(group);
-    if (matched && has(e.group))
-        return has(e.mask);
-    for (const auto& [gid, perms] : e.groups) {
-        if (!in(gid))
-            continue;
-        matched = true;
-        if (has(perms))
-            return has(e.mask);
-    }
-    return !matched && has(e.other);
-}
-
-// Everything user may do with a file of owner and group: one bit for each
-// request the system may be asked, from execute (1) to all three (7).
-unsigned Allowed(const AccessEntries& e, uid_t owner, gid_t group, const KnownUser& user)
-{
-    unsigned allowed = 0;
-    for (unsigned want = 1; want <= 07; ++want)
-        if (Grants(e, owner, group, user, want))
-            allowed |= 1U << want;
-    return allowed;
-}
-
-// A save that cannot give the new file (made) the owner or the group of the
-// file it replaces (old) keeps it only where nobody may do more or less with
-// it than before under its entries: the owner, and the members of the old
-// group and of the new one, each with every group the user database puts
-// them in. root may do everything either way; the user saving, whose file
-// it becomes, may set what they like.
-FileStatus JudgeAccess(const struct stat& old, const struct stat& made, const AccessEntries& e,
-                       const std::string& target)
-{
-    const auto changes = [&](const KnownUser& user) {
-        return user.uid != 0 && user.uid != made.st_uid &&
-               Allowed(e, old.st_uid, old.st_gid, user) !=
-                   Allowed(e, made.st_uid, made.st_gid, user);
-    };
-    if (const KnownUser owner = UserOf(old.st_uid); changes(owner))
-        return FileStatus::Failure(OwnerNotKeptText(target, owner.name));
-    if (made.st_gid != old.st_gid) {
-        for (const gid_t group : {old.st_gid, made.st_gid}) {
-            const std::vector<KnownUser> members = MembersOf(group);
-            if (std::any_of(members.begin(), members.end(), changes))
-                return FileStatus::Failure(GroupNotKeptText(target, GroupOf(old.st_gid)));
-        }
-    }
-    return {};
-}
-
 // ---- The file a name stands for ------------------------------------------------
 
-// Whether the link at (in folder) may be followed where the system protects
-// the links of folders that everyone may write and only an entry's owner
-// may empty (the sticky bit, as in /tmp): there another user's link may
-// point anywhere, so the system follows one only for its maker or the
-// folder's owner. The system need not be set to protect them; the writer
-// always does, for every link in a name.
-bool MayFollow(const fs::path& folder, const struct stat& link)
+// An open file, closed with the holder.
+class Fd
+{
+  public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other)
+            reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// Whether a link may be followed out of the folder where it stands (held
+// open) where the system protects the links of folders that everyone may
+// write and only an entry's owner may empty (the sticky bit, as in /tmp):
+// there another user's link may point anywhere, so the system follows one
+// only for its maker or the folder's owner. The system need not be set to
+// protect them; the writer always does, for every link in a name.
+bool MayFollow(int folder, const struct stat& link)
 {
     if (link.st_uid == ::geteuid())
         return true;
     struct stat st {
     };
-    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
+    if (::fstat(folder, &st) != 0)
         return true;
     const bool shared = (st.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
     return !shared || st.st_uid == link.st_uid;
@@ -335,13 +125,39 @@ fs::path Up(const fs::path& at)
     return at.parent_path();
 }
 
-// The file a name stands for, walked name by name as the system walks it:
-// every symbolic link is followed where it stands, also in a folder of the
-// name and to a file that need not exist yet (which writing then makes),
-// and a ".." after a link leads above the folder it points to. What follows
-// a name that is not there is left as written, for the system to refuse.
-FileStatus WrittenPath(const std::string& name, fs::path& written)
+// What a link (opened with O_PATH) says.
+bool ReadLink(int link, const struct stat& st, std::string& to)
 {
+    to.resize(static_cast<size_t>(std::max<off_t>(st.st_size, 255)) + 1);
+    for (;;) {
+        const ssize_t n = ::readlinkat(link, "", to.data(), to.size());
+        if (n < 0)
+            return false;
+        if (static_cast<size_t>(n) < to.size()) {
+            to.resize(static_cast<size_t>(n));
+            return true;
+        }
+        to.resize(to.size() * 2); // grown since it was looked at
+    }
+}
+
+// Where a name leads: its folder, held open, and the file's name in it.
+struct Place {
+    Fd folder;
+    std::string folderName; // for messages
+    std::string file;       // empty where the name is the folder itself
+};
+
+// Walks a name as the system walks it, holding each folder on the way open
+// so that a folder renamed or replaced meanwhile cannot send the walk
+// elsewhere: every symbolic link is followed where it stands, also in a
+// folder of the name and to a file that need not exist yet (which writing
+// then makes), and a ".." after a link leads above the folder it points to.
+FileStatus Walk(const std::string& name, Place& place)
+{
+    const auto failed = [&name](int err) {
+        return FileStatus::Failure("Cannot create the file " + name + Reason(err));
+    };
     std::vector<fs::path> rest; // the names still to walk, the next one last
     const auto walkNext = [&rest](const fs::path& p) {
         const std::vector<fs::path> parts(p.begin(), p.end());
@@ -349,61 +165,95 @@ FileStatus WrittenPath(const std::string& name, fs::path& written)
     };
     walkNext(name);
     fs::path at;
-    for (int hops = 0; !rest.empty();) {
+    Fd folder(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::string file;
+    for (int hops = 0; folder.get() >= 0 && !rest.empty();) {
         const fs::path part = rest.back();
         rest.pop_back();
         if (part == "/") {
             at = part;
+            folder = Fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
             continue;
         }
-        if (part.empty() || part == ".") {
-            if (part.empty() && rest.empty())
-                at /= part; // the name ends in a separator
+        if (part.empty() || part == ".")
             continue;
-        }
         if (part == "..") {
             at = Up(at);
+            folder = Fd(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
             continue;
         }
-        const fs::path next = at / part;
-        struct stat link {
+        Fd entry(::openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {
         };
-        if (::lstat(next.c_str(), &link) != 0) {
-            at = next;
-            std::reverse(rest.begin(), rest.end());
-            for (const fs::path& left : rest)
-                at /= left;
+        if (entry.get() < 0 || ::fstat(entry.get(), &st) != 0) {
+            if (errno == ENOENT && rest.empty()) {
+                file = part.string(); // a new file
+                break;
+            }
+            if (errno == EACCES)
+                return FileStatus::Failure(
+                    FolderNotWritableText(name, at.empty() ? std::string(".") : at.string()));
+            return failed(errno);
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (++hops > 40)
+                return failed(ELOOP);
+            if (!MayFollow(folder.get(), st))
+                return FileStatus::Failure(ForeignLinkText(name, (at / part).string()));
+            std::string to;
+            if (!ReadLink(entry.get(), st, to))
+                return failed(errno);
+            if (to.empty())
+                return failed(ENOENT);
+            walkNext(to); // from the root where it starts there, else from at
+            continue;
+        }
+        if (rest.empty()) {
+            file = part.string();
             break;
         }
-        if (!S_ISLNK(link.st_mode)) {
-            at = next;
-            continue;
-        }
-        if (++hops > 40)
-            return FileStatus::Failure("Cannot create the file " + name + Reason(ELOOP));
-        if (!MayFollow(at, link))
-            return FileStatus::Failure(ForeignLinkText(name, next.string()));
-        std::error_code ec;
-        const fs::path to = fs::read_symlink(next, ec);
-        if (ec || to.empty())
-            return FileStatus::Failure("Cannot create the file " + name +
-                                       Reason(ec ? ec.value() : ENOENT));
-        walkNext(to); // from the root where it starts there, else from at
+        if (!S_ISDIR(st.st_mode))
+            return failed(ENOTDIR);
+        at /= part;
+        folder = std::move(entry);
     }
-    written = at.empty() ? fs::path(".") : at;
+    if (folder.get() < 0)
+        return failed(errno);
+    place = {std::move(folder), at.empty() ? "." : at.string(), file};
     return {};
 }
 
-// Whether the user may write an existing file: the system must allow it,
-// and its mode bits must, which the system does not ask of root; a file
-// nobody may write is write-protected for every user.
-bool MayWrite(const std::string& path, const struct stat& st)
+// Whether a name still leads to place's folder and file: a folder on the
+// way moved or replaced by a link since the name was walked no longer does.
+bool StillLeadsThere(const std::string& name, int folder, const std::string& file)
 {
-    if (::access(path.c_str(), W_OK) != 0)
+    Place now;
+    struct stat held {
+    }, found{};
+    return Walk(name, now).ok && now.file == file && ::fstat(folder, &held) == 0 &&
+           ::fstat(now.folder.get(), &found) == 0 && held.st_dev == found.st_dev &&
+           held.st_ino == found.st_ino;
+}
+
+// Whether the user may write an existing file (file in folder): the system
+// must allow it, and its mode bits must, which the system does not ask of
+// root; a file nobody may write is write-protected for every user.
+bool MayWrite(int folder, const std::string& file, const struct stat& st)
+{
+    if (::faccessat(folder, file.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (st.st_uid == ::geteuid())
         return (st.st_mode & S_IWUSR) != 0;
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+// The system lets a file in a folder with the sticky bit (as /tmp) be
+// replaced only by its owner, the folder's or the administrator.
+bool MayReplaceIn(const struct stat& folder, const struct stat& file)
+{
+    const uid_t user = ::geteuid();
+    return (folder.st_mode & S_ISVTX) == 0 || user == 0 || user == file.st_uid ||
+           user == folder.st_uid;
 }
 
 } // namespace
@@ -418,43 +268,52 @@ bool IsWriterTemporary(std::string_view fileName)
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
 }
 
+namespace
+{
+
+// Every refusal ends with what the user can do that works whoever they
+// are: another name or folder, or the administrator, whose save keeps the
+// owner, group and attributes (never another user, whose save may be refused
+// in turn).
+constexpr char AnotherName[] = " Save it under another name.";
+constexpr char AnotherNameOrAdministrator[] =
+    " Save it under another name, or ask the administrator to save it.";
+
+} // namespace
+
 std::string NotWritableText(const std::string& name)
 {
-    return "Existing file " + name + " is not writable.";
+    return "Existing file " + name + " is not writable." + AnotherName;
 }
 
 std::string NotRegularText(const std::string& name)
 {
-    return "Existing file " + name + " is not a regular file.";
+    return "Existing file " + name + " is not a regular file." + AnotherName;
 }
 
 std::string OwnerNotKeptText(const std::string& name, const std::string& owner)
 {
     return "Existing file " + name + " belongs to the user " + owner +
-           ", whose access to it would change if you saved it. Save it under another name, or "
-           "ask " +
-           owner + " to save it.";
+           "; saved by you, it would become yours, and " + owner +
+           " could no longer read or write it as before." + AnotherNameOrAdministrator;
 }
 
 std::string GroupNotKeptText(const std::string& name, const std::string& group)
 {
     return "Existing file " + name + " belongs to the group " + group +
            ", which you are not in; saved by you, it would be of another group, which would "
-           "change who may read or write it. Save it under another name, or ask a member of " +
-           group + " to save it.";
+           "change who may read or write it." +
+           AnotherNameOrAdministrator;
 }
 
 std::string NotKeptText(const std::string& name, const std::string& what, int err)
 {
     const std::string start = "Cannot keep the " + what + " of the existing file " + name;
-    // Who may do what the user may not: one who may read the file, or only
-    // the administrator.
     if (err == EACCES)
-        return start +
-               ": you may not read it. Save it under another name, or ask its owner to save it.";
+        return start + ": you may not read it." + AnotherNameOrAdministrator;
     if (err == ENODATA || err == EPERM)
         return start + ": only the system's administrator may " + (err == EPERM ? "set" : "read") +
-               " it. Save it under another name, or ask the administrator to save it.";
+               " it." + AnotherNameOrAdministrator;
     return start + Reason(err);
 }
 
@@ -463,19 +322,44 @@ std::string ForeignLinkText(const std::string& name, const std::string& link)
     const std::string which = link == name ? "it is" : "the link " + link + " in its name is";
     return "Cannot save the file " + name + ": " + which +
            " one that another user made in a folder open to all, and such a link is not "
-           "followed.";
+           "followed. Save it under a name without that link.";
 }
 
 std::string FolderNotWritableText(const std::string& name, const std::string& folder)
 {
-    return "Cannot save the file " + name + ": the folder " + folder + " is not writable.";
+    return "Cannot save the file " + name + ": the folder " + folder +
+           " is not writable. Save it in another folder.";
 }
 
-void RemoveStaleTemporaries(const std::string& folder)
+std::string NotReplaceableText(const std::string& name, const std::string& owner,
+                               const std::string& folder)
 {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
+    return "Existing file " + name + " belongs to the user " + owner + ", and in the folder " +
+           folder +
+           " only a file's owner, the folder's owner or the administrator may replace a file." +
+           AnotherName;
+}
+
+std::string FolderChangedText(const std::string& name, const std::string& folder)
+{
+    return "Cannot save the file " + name + ": the folder " + folder +
+           " was moved or replaced during the save, and nothing was written. See where the "
+           "folder is now, and save again.";
+}
+
+namespace
+{
+
+// Removes the stale temporaries of a folder held open (dirFd, a descriptor
+// of its own that the walk through its entries takes over).
+void RemoveStaleTemporariesIn(int dirFd)
+{
+    DIR* dir = dirFd >= 0 ? ::fdopendir(dirFd) : nullptr;
+    if (!dir) {
+        if (dirFd >= 0)
+            ::close(dirFd);
         return;
+    }
     const int at = ::dirfd(dir);
     const std::time_t before = std::time(nullptr) - std::time_t{StaleTemporaryMinutes} * 60;
     const uid_t user = ::geteuid();
@@ -505,6 +389,14 @@ void RemoveStaleTemporaries(const std::string& folder)
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+} // namespace
+
+void RemoveStaleTemporaries(const std::string& folder)
+{
+    RemoveStaleTemporariesIn(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 // ---- Plain file services ------------------------------------------------------
@@ -636,8 +528,11 @@ void AtomicTextWriter::Discard()
         std::fclose(file_);
     file_ = nullptr;
     if (!temp_.empty())
-        ::unlink(temp_.c_str());
+        ::unlinkat(folderFd_, temp_.c_str(), 0);
     temp_.clear();
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+    folderFd_ = -1;
 }
 
 namespace
@@ -689,18 +584,17 @@ FileStatus KeepAccessList(acl_t old, int fd, const std::string& target)
     return {};
 }
 
-// The new file gets every extended attribute of the file it replaces that
-// the user may read (the access list is kept above); one it already has
-// alike, as a security label the system gives every file there, is left as
-// it is. One the system lists but lets only its administrator read (a
+// The new file gets every extended attribute of the file it replaces (from)
+// that the user may read (the access list is kept above); one it already
+// has alike, as a security label the system gives every file there, is left
+// as it is. One the system lists but lets only its administrator read (a
 // trusted one, on some file systems), one the user may not read and one
 // the user may not set refuse the save; one it does not even list (a
 // trusted one, to all but root, on most) the user cannot keep.
-FileStatus KeepAttributes(const std::string& from, int fd, const std::string& target)
+FileStatus KeepAttributes(int from, int fd, const std::string& target)
 {
-    const char* path = from.c_str();
     std::string names;
-    if (!ReadAttribute([&](char* to, size_t n) { return ::llistxattr(path, to, n); }, names))
+    if (!ReadAttribute([&](char* to, size_t n) { return ::flistxattr(from, to, n); }, names))
         return errno == ENOTSUP
                    ? FileStatus{}
                    : FileStatus::Failure(NotKeptText(target, "extended attributes", errno));
@@ -711,7 +605,7 @@ FileStatus KeepAttributes(const std::string& from, int fd, const std::string& ta
             continue;
         const char* key = name.c_str();
         std::string value, made;
-        if (!ReadAttribute([&](char* to, size_t n) { return ::lgetxattr(path, key, to, n); },
+        if (!ReadAttribute([&](char* to, size_t n) { return ::fgetxattr(from, key, to, n); },
                            value)) {
             // Gone since it was listed, unless only the administrator may see it.
             if (errno == ENODATA && !name.starts_with("trusted."))
@@ -728,12 +622,33 @@ FileStatus KeepAttributes(const std::string& from, int fd, const std::string& ta
     return {};
 }
 
-// Makes a new temporary what the file it replaces (from) is, or, for a new
-// file, what the system made it, before a byte is written: the owner, group,
-// access list and attributes now, the permissions at the commit; until then
-// only the user may read it (the mode limits an access list's entries too).
-// A lock on it tells the cleaning of stale temporaries that it is in use.
-FileStatus PrepareTemporary(int fd, const struct stat* old, const std::string& from,
+// The file a save replaces (name in folder, as judged), opened to read its
+// access list and attributes, which asks no permission of the open file:
+// for reading, or for writing where the user may only write it.
+Fd OpenReplaced(int folder, const std::string& name, const struct stat& judged, int& err)
+{
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    Fd fd(::openat(folder, name.c_str(), O_RDONLY | flags));
+    if (fd.get() < 0 && errno == EACCES)
+        fd = Fd(::openat(folder, name.c_str(), O_WRONLY | flags));
+    err = errno;
+    struct stat st {
+    };
+    if (fd.get() >= 0 &&
+        (::fstat(fd.get(), &st) != 0 || st.st_dev != judged.st_dev || st.st_ino != judged.st_ino)) {
+        err = ESTALE; // replaced since it was judged
+        fd.reset();
+    }
+    return fd;
+}
+
+// Makes a new temporary what the file it replaces (name in folder) is, or,
+// for a new file (no old), what the system made it, before a byte is
+// written: the owner, group, access list and attributes now, the
+// permissions at the commit; until then only the user may read it (the mode
+// limits an access list's entries too). A lock on it tells the cleaning of
+// stale temporaries that it is in use.
+FileStatus PrepareTemporary(int fd, const struct stat* old, int folder, const std::string& name,
                             const std::string& target, unsigned& mode)
 {
     struct stat made {
@@ -745,25 +660,30 @@ FileStatus PrepareTemporary(int fd, const struct stat* old, const std::string& f
     static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB));
     if (!old)
         return {};
-    const AclHolder acl(::acl_get_file(from.c_str(), ACL_TYPE_ACCESS));
+    int err = 0;
+    const Fd from = OpenReplaced(folder, name, *old, err);
+    if (from.get() < 0)
+        return FileStatus::Failure("Cannot create the file " + target + Reason(err));
+    const AclHolder acl(::acl_get_fd(from.get()));
     if (!acl && errno != ENOTSUP && errno != ENOSYS)
         return FileStatus::Failure(NotKeptText(target, "access control list", errno));
     if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
         ::fchown(fd, old->st_uid, old->st_gid) != 0) {
         // The owner is not the user's to give (root's is); the group may be.
         // The file becomes the user's, of the user's group where it cannot
-        // keep its own, which it may only where nobody may then do more or
-        // less with it than before.
+        // keep its own, which it may only where nobody may then read or
+        // write it more or less than before.
         static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old->st_gid));
         if (::fstat(fd, &made) != 0)
             return FileStatus::Failure("Cannot create the file " + target + Reason(errno));
-        if (FileStatus st = JudgeAccess(*old, made, EntriesOf(acl.get(), old->st_mode), target);
+        if (FileStatus st = save_access::JudgeAccess(
+                *old, made, save_access::EntriesOf(acl.get(), old->st_mode), target);
             !st.ok)
             return st;
     }
     FileStatus st = KeepAccessList(acl.get(), fd, target);
     if (st.ok)
-        st = KeepAttributes(from, fd, target);
+        st = KeepAttributes(from.get(), fd, target);
     // The list given grants nothing before the commit sets the mode.
     static_cast<void>(::fchmod(fd, S_IRUSR | S_IWUSR));
     return st;
@@ -774,7 +694,7 @@ FileStatus PrepareTemporary(int fd, const struct stat* old, const std::string& f
 FileStatus NotCreated(const std::string& target, const std::string& folder, int err)
 {
     if (err == EACCES || err == EPERM)
-        return FileStatus::Failure(FolderNotWritableText(target, folder.empty() ? "." : folder));
+        return FileStatus::Failure(FolderNotWritableText(target, folder));
     return FileStatus::Failure("Cannot create the file " + target + Reason(err));
 }
 
@@ -787,67 +707,80 @@ FileStatus AtomicTextWriter::Open(const std::string& target, Temporary kind)
     failed_ = false;
     used_ = 0;
     error_ = 0;
+    FileStatus st = OpenTemporary(kind);
+    if (!st.ok)
+        Discard();
+    error_ = 0;
+    return st;
+}
+
+FileStatus AtomicTextWriter::OpenTemporary(Temporary kind)
+{
     // The file a link points to is written, beside itself, and keeps what it
-    // is.
-    fs::path written;
-    if (FileStatus st = WrittenPath(target, written); !st.ok)
+    // is. Its folder is held from here to the rename.
+    Place place;
+    if (FileStatus st = Walk(target_, place); !st.ok)
         return st;
-    path_ = written.string();
-    folder_ = written.parent_path().string();
-    struct stat old {
-    };
-    const bool replaces = ::stat(path_.c_str(), &old) == 0;
+    folderFd_ = place.folder.release();
+    folder_ = std::move(place.folderName);
+    name_ = std::move(place.file);
+    struct stat folder {
+    }, old{};
+    if (::fstat(folderFd_, &folder) != 0)
+        return FileStatus::Failure("Cannot create the file " + target_ + Reason(errno));
+    const bool replaces =
+        name_.empty() || ::fstatat(folderFd_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (name_.empty())
+        old = folder;
     // Only a regular file is replaced: a device, a FIFO or a socket would
     // become one. A write-protected file is never replaced, though the
     // folder would let the new one take its name.
     if (replaces && !S_ISREG(old.st_mode))
-        return FileStatus::Failure(NotRegularText(target));
-    if (replaces && !MayWrite(path_, old))
-        return FileStatus::Failure(NotWritableText(target));
+        return FileStatus::Failure(NotRegularText(target_));
+    if (replaces && !MayWrite(folderFd_, name_, old))
+        return FileStatus::Failure(NotWritableText(target_));
     buf_.resize(Chunk);
-    RemoveStaleTemporaries(folder_);
-    const char* folder = folder_.empty() ? "." : folder_.c_str();
+    RemoveStaleTemporariesIn(::openat(folderFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     int fd = -1;
     if (kind == Temporary::Unnamed && UnnamedFilesNameable()) {
-        fd = ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        fd = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         // Not every file system has unnamed files; those get a named one.
         if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return NotCreated(target, folder_, errno);
+            return NotCreated(target_, folder_, errno);
     }
     for (int attempt = 0; fd < 0 && attempt < 20; ++attempt) {
-        temp_ = JoinPath(folder_, TemporaryName(RandomNumber()));
+        const std::string temp = TemporaryName(RandomNumber());
         // O_EXCL: never open a file that is already there.
-        fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            error_ = errno;
-            temp_.clear();
-            if (error_ != EEXIST)
-                break;
-        }
+        fd = ::openat(folderFd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            temp_ = temp;
+        else if ((error_ = errno) != EEXIST)
+            break;
     }
     if (fd < 0)
-        return NotCreated(target, folder_, error_);
-    FileStatus st = PrepareTemporary(fd, replaces ? &old : nullptr, path_, target, mode_);
+        return NotCreated(target_, folder_, error_);
+    // Where the rename would be refused, before anything is written.
+    FileStatus st =
+        replaces && !MayReplaceIn(folder, old)
+            ? FileStatus::Failure(
+                  NotReplaceableText(target_, save_access::UserName(old.st_uid), folder_))
+            : PrepareTemporary(fd, replaces ? &old : nullptr, folderFd_, name_, target_, mode_);
     if (st.ok) {
         file_ = ::fdopen(fd, "wb");
         if (!file_)
-            st = FileStatus::Failure("Cannot create the file " + target + Reason(errno));
+            st = FileStatus::Failure("Cannot create the file " + target_ + Reason(errno));
     }
-    if (!st.ok) {
+    if (!st.ok)
         ::close(fd);
-        Discard();
-        return st;
-    }
-    error_ = 0;
-    return {};
+    return st;
 }
 
 bool AtomicTextWriter::NameUnnamed(int fd)
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 20; ++attempt) {
-        const std::string name = JoinPath(folder_, TemporaryName(RandomNumber()));
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        const std::string name = TemporaryName(RandomNumber());
+        if (::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             temp_ = name;
             return true;
         }
@@ -909,9 +842,17 @@ FileStatus AtomicTextWriter::Commit()
         Failed();
     if (!failed_ && ::fsync(fd) != 0)
         Failed();
+    // The rename stays in the folder held since the name was walked; where
+    // the name no longer leads there (a folder on its way moved or replaced
+    // meanwhile), the file goes neither into the moved folder nor where the
+    // name leads now.
+    if (!failed_ && !StillLeadsThere(target_, folderFd_, name_)) {
+        Discard();
+        return FileStatus::Failure(FolderChangedText(target_, folder_));
+    }
     if (!failed_ && temp_.empty() && !NameUnnamed(fd))
         Failed();
-    if (!failed_ && ::rename(temp_.c_str(), path_.c_str()) == 0)
+    if (!failed_ && ::renameat(folderFd_, temp_.c_str(), folderFd_, name_.c_str()) == 0)
         temp_.clear(); // the target's now
     else if (!failed_)
         Failed();

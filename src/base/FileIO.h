@@ -26,24 +26,40 @@ struct FileStatus {
 FileStatus ReadTextFile(const std::string& name, std::string& text);
 // Writes text to a temporary file beside name, puts it on the disk and
 // renames it over name, so that name is either untouched or complete. Every
-// file the program writes is written so. A file written again keeps its
-// permissions, owner and group (where the system lets the user give them),
-// its access control list, and the extended attributes the user can read
-// (a trusted one, which the system shows only to root, is lost when any
-// other user saves the file, its owner too). A name is walked as the system
+// file the program writes is written so. A name is walked as the system
 // walks it: a symbolic link in it, the last name or a folder's, is
-// followed. Refused, and left as they are: a write-protected file
-// (NotWritableText), a name that is not a regular file (NotRegularText), a
-// file whose owner or group the user cannot give it where that would
-// change what someone may do with it, judged from its access control
-// list's entries as the system checks them, for its owner (OwnerNotKeptText)
-// and the members of both groups the user database knows (GroupNotKeptText),
-// a file whose access list or one of whose attributes the user may not read
-// or the system will not give the new file (NotKeptText), and a name with a
-// link that another user made in a folder everyone may write and only its
-// owner may empty, which the system follows for its maker and the folder's
-// owner only (ForeignLinkText), wherever it stands in the name. A folder
-// the user may not write is named (FolderNotWritableText).
+// followed. The folder it leads to is held open from then to the rename,
+// so a folder on the way that is renamed or replaced by a link meanwhile
+// cannot send the file elsewhere: such a save is refused, naming the
+// folder, and leaves nothing behind (FolderChangedText).
+//
+// A file written again keeps its permissions, its access control list and
+// the extended attributes the user can read, and its owner and group where
+// the system lets the user give them (root may give any; a user only their
+// own groups). Where it does not, the file becomes the saving user's, of
+// the user's group where it cannot keep its own, and its new owner may then
+// change its mode and list; the save goes through only where nobody may
+// read or write the file more or less than before (who may run it is not
+// judged), judged from its access control list's entries as the system
+// checks them, for its old owner (OwnerNotKeptText) and the members of both
+// groups the user database knows (GroupNotKeptText). A trusted attribute,
+// which most file systems show only to root, is lost when any other user
+// saves the file, its owner too; where the file system lists it to every
+// user (btrfs), such a save is refused (NotKeptText).
+//
+// Refused, and left as they are: a write-protected file (NotWritableText),
+// a name that is not a regular file (NotRegularText), a file whose access
+// list or one of whose attributes the user may not read or the system will
+// not give the new file (NotKeptText), another user's file in a folder with
+// the sticky bit, which the system lets only its owner, the folder's or the
+// administrator replace (NotReplaceableText, before anything is written),
+// and a name with a link that another user made in a folder everyone may
+// write and only its owner may empty, which the system follows for its
+// maker and the folder's owner only (ForeignLinkText), wherever it stands
+// in the name. A folder the user may not write is named
+// (FolderNotWritableText). Every refusal names the file once and says what
+// the user can do that works: another name or folder, or asking the
+// administrator, never another user whose own save may be refused.
 FileStatus WriteFileAtomic(const std::string& name, std::string_view text);
 
 // The refusal of a write over a file the user may not write (by its mode
@@ -52,21 +68,24 @@ std::string NotWritableText(const std::string& name);
 // The refusal of a write over a FIFO, a device, a socket or a folder.
 std::string NotRegularText(const std::string& name);
 // The refusal of a write that would change what a file's owner (a name, or
-// a number the user database does not know) may do with it, and what the
-// user can do instead.
+// a number the user database does not know) may read or write.
 std::string OwnerNotKeptText(const std::string& name, const std::string& owner);
 // The refusal of a write that cannot keep a file's group and would change
-// what someone may do with it, and what the user can do instead.
+// who may read or write it.
 std::string GroupNotKeptText(const std::string& name, const std::string& group);
 // The refusal of a write that cannot carry what (an attribute, the access
-// list) over to the new file, for the system's reason err, and what the user
-// can do where another may.
+// list) over to the new file, for the system's reason err.
 std::string NotKeptText(const std::string& name, const std::string& what, int err);
 // The refusal of a write through another user's link in a shared folder,
 // link being the name itself or a folder's on its way.
 std::string ForeignLinkText(const std::string& name, const std::string& link);
 // The refusal of a write into a folder the user may not write.
 std::string FolderNotWritableText(const std::string& name, const std::string& folder);
+// The refusal of a write over owner's file in a folder with the sticky bit.
+std::string NotReplaceableText(const std::string& name, const std::string& owner,
+                               const std::string& folder);
+// The refusal of a write whose folder was moved or replaced during the save.
+std::string FolderChangedText(const std::string& name, const std::string& folder);
 
 // A writer holds its file unnamed until the commit where the file system
 // offers that (O_TMPFILE), so that a crash leaves nothing behind; elsewhere,
@@ -163,15 +182,17 @@ class AtomicTextWriter
 
   private:
     static constexpr size_t Chunk = size_t{1} << 18;
+    FileStatus OpenTemporary(Temporary kind);
     void Flush(size_t need);
     void Failed(); // keeps the first error's reason
     void Discard();
     bool NameUnnamed(int fd);
     std::FILE* file_ = nullptr;
     std::string target_;
-    std::string path_;   // the file target_ stands for
-    std::string folder_; // the folder of path_, where the temporary lives
-    std::string temp_;   // the temporary's name, while it has one
+    int folderFd_ = -1;  // the folder target_ led to when opened, held to the rename
+    std::string folder_; // its name, for messages
+    std::string name_;   // the file's name in it
+    std::string temp_;   // the temporary's name in it, while it has one
     unsigned mode_ = 0;  // the permissions the file gets at Commit
     CharBuffer buf_;
     size_t used_ = 0;

@@ -807,8 +807,9 @@ void TAnalysisWindow::FileSaveAsItemClick()
         status = WriteFileAtomic(picked.fileName.toStdString(), ResultsText(kind));
     }
     if (!status.ok)
-        platform::prompts().Error(QStringLiteral("The results file %1 cannot be written:\r\n%2")
-                                      .arg(picked.fileName, Q(status.message)));
+        // The writer's message names the file.
+        platform::prompts().Error(
+            QStringLiteral("The results file cannot be written:\r\n%1").arg(Q(status.message)));
 }
 
 void TAnalysisWindow::SbPrintClick()

@@ -9,15 +9,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -33,118 +29,26 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using test::Access;
+using test::AccessOf;
 using test::AsUser;
+using test::Attributes;
+using test::CannotActAsStrangers;
+using test::Empty;
+using test::ExpectSavedOrRefused;
 using test::FolderNames;
+using test::KnownUser;
+using test::LayOut;
+using test::Member;
 using test::Nobody;
 using test::NoGroup;
 using test::Owner;
 using test::OwnerOf;
-
-constexpr gid_t Users = 100;
-// No user the system knows: a member of the group users only, and one of
-// no group at all; and two groups it does not know, which have no members.
-constexpr uid_t Member = 4242;
-constexpr uid_t Stranger = 4243;
-constexpr gid_t Unlisted = 4244;
-constexpr gid_t Empty = 4245;
-
-// Why the user database does not suit the tests that need users and groups
-// it does not know; empty where it does.
-std::string KnowsTheStrangers()
-{
-    for (const uid_t uid : {Member, Stranger})
-        if (::getpwuid(uid))
-            return "knows the user " + std::to_string(uid);
-    for (const gid_t gid : {Unlisted, Empty})
-        if (::getgrgid(gid))
-            return "knows the group " + std::to_string(gid);
-    return {};
-}
-
-// A user the user database knows, with their own group and every group it
-// puts them in.
-struct KnownUser {
-    uid_t uid = 0;
-    gid_t gid = 0;
-    std::string name, groupName;
-    std::vector<gid_t> groups;
-};
-
-// The first user the database knows that is neither root nor of root's
-// group, where it knows one.
-std::optional<KnownUser> SomeKnownUser()
-{
-    std::optional<KnownUser> found;
-    ::setpwent();
-    while (const struct passwd* pw = ::getpwent()) {
-        const struct group* gr = ::getgrgid(pw->pw_gid);
-        if (pw->pw_uid == 0 || pw->pw_gid == 0 || !gr)
-            continue;
-        found = KnownUser{pw->pw_uid, pw->pw_gid, pw->pw_name, gr->gr_name, std::vector<gid_t>(64)};
-        int count = static_cast<int>(found->groups.size());
-        if (::getgrouplist(pw->pw_name, pw->pw_gid, found->groups.data(), &count) < 0)
-            count = 0;
-        found->groups.resize(static_cast<size_t>(count));
-        break;
-    }
-    ::endpwent();
-    return found;
-}
-
-// Every extended attribute of a file (its access control list among them),
-// by name, as the system stores it.
-std::map<std::string, std::string> Attributes(const std::string& file)
-{
-    std::map<std::string, std::string> found;
-    std::string names(4096, '\0');
-    const ssize_t size = ::llistxattr(file.c_str(), names.data(), names.size());
-    names.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    for (size_t at = 0; at < names.size();) {
-        const std::string name = names.c_str() + at;
-        at += name.size() + 1;
-        std::string value(4096, '\0');
-        const ssize_t got = ::lgetxattr(file.c_str(), name.c_str(), value.data(), value.size());
-        value.resize(got > 0 ? static_cast<size_t>(got) : 0);
-        found[name] = value;
-    }
-    return found;
-}
-
-bool SetAcl(const std::string& path, acl_type_t type, const char* text)
-{
-    acl_t acl = ::acl_from_text(text);
-    const bool set = acl && ::acl_set_file(path.c_str(), type, acl) == 0;
-    ::acl_free(acl);
-    return set;
-}
-
-// Why the test folder's file system cannot hold what the tests lay out;
-// empty where it can.
-std::string Unsupported(const test::TempDir& dir)
-{
-    const std::string probe = dir.write("probe", "");
-    std::string why;
-    if (::setxattr(probe.c_str(), "user.probe", "x", 1, 0) != 0)
-        why = std::string("keeps no user attributes: ") + std::strerror(errno);
-    else if (!SetAcl(probe, ACL_TYPE_ACCESS, "u::rw-,u:4242:r--,g::---,m::r--,o::---"))
-        why = std::string("keeps no access control lists: ") + std::strerror(errno);
-    fs::remove(probe);
-    return why;
-}
-
-// What a user may do with a file: "r" and "w", or "-" for each that the
-// system refuses. Runs as that user.
-std::string Access(const std::string& file)
-{
-    std::string may;
-    for (const int flags : {O_RDONLY, O_WRONLY}) {
-        const int fd = ::open(file.c_str(), flags | O_CLOEXEC);
-        may += fd >= 0 ? (flags == O_RDONLY ? "r" : "w") : "-";
-        if (fd >= 0)
-            ::close(fd);
-    }
-    return may;
-}
+using test::SetAcl;
+using test::Stranger;
+using test::Unlisted;
+using test::Unsupported;
+using test::Users;
 
 struct Reader {
     uid_t uid;
@@ -156,58 +60,6 @@ std::string AccessOf(const Reader& r, const std::string& file)
 {
     return AsUser(r.uid, r.groups.empty() ? r.uid : r.groups[0], r.groups,
                   [&] { return Access(file); });
-}
-
-std::string AccessOf(const KnownUser& u, const std::string& file)
-{
-    return AsUser(u.uid, u.gid, u.groups, [&] { return Access(file); });
-}
-
-// A file laid out for a save by another user: its owner, group and mode,
-// then its access control list where it has one, in a folder all may write.
-std::string LayOut(const test::TempDir& dir, const std::string& what, const Owner& owner,
-                   const std::string& acl)
-{
-    std::string target = dir.write(fs::path(what) / "rec.VOR", "old\r\n");
-    EXPECT_EQ(::chmod((dir.path() / what).c_str(), 0777), 0);
-    EXPECT_EQ(::chown(target.c_str(), owner.uid, owner.gid), 0);
-    EXPECT_EQ(::chmod(target.c_str(), owner.mode), 0);
-    if (!acl.empty()) {
-        EXPECT_TRUE(SetAcl(target, ACL_TYPE_ACCESS, acl.c_str())) << acl;
-    }
-    return target;
-}
-
-// Why a test of saves by users the database does not know cannot run (and
-// the user it knows that the test takes, where it can): it needs root, a
-// folder whose file system keeps access lists, and those users unknown.
-std::string CannotActAsStrangers(const test::TempDir& dir, std::optional<KnownUser>& known)
-{
-    if (::geteuid() != 0)
-        return "laying out files of several users needs root";
-    if (const std::string why = Unsupported(dir); !why.empty())
-        return "the test folder's file system " + why;
-    if (const std::string why = KnowsTheStrangers(); !why.empty())
-        return "the user database " + why;
-    known = SomeKnownUser();
-    return known ? "" : "the user database knows no user but root and root's group";
-}
-
-// Saves target as user uid of the group gid: saved, the file is the user's,
-// of that group, else it is left as it was and the refusal says why.
-void ExpectSavedOrRefused(const std::string& target, uid_t uid, gid_t gid,
-                          const std::string& refusal)
-{
-    const Owner before = OwnerOf(target);
-    const auto attributes = Attributes(target);
-    const std::string message =
-        AsUser(uid, gid, {}, [&] { return WriteFileAtomic(target, "new\r\n").message; });
-    const bool saved = refusal.empty();
-    EXPECT_EQ(message, refusal);
-    EXPECT_EQ(test::ReadWholeFile(target), saved ? "new\r\n" : "old\r\n");
-    EXPECT_EQ(OwnerOf(target), (saved ? Owner{uid, gid, before.mode} : before));
-    EXPECT_EQ(Attributes(target), attributes);
-    EXPECT_EQ(FolderNames(fs::path(target).parent_path()), std::vector<std::string>{"rec.VOR"});
 }
 
 TEST(AtomicWriterAccess, AnAccessListAndAttributesAreKeptByteForByteAndAsAccess)

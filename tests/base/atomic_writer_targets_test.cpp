@@ -57,7 +57,7 @@ TEST(AtomicWriterTargets, AWriteProtectedFileIsRefusedAndKept)
         EXPECT_EQ(st.ok, c.written);
         EXPECT_EQ(Mode(target), c.mode);
         if (!c.written) {
-            EXPECT_EQ(st.message, "Existing file " + target + " is not writable.");
+            EXPECT_EQ(st.message, NotWritableText(target));
         }
         ::chmod(target.c_str(), 0600);
         EXPECT_EQ(test::ReadWholeFile(target), c.written ? "new\r\n" : "old\r\n");
