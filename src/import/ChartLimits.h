@@ -87,6 +87,12 @@ inline constexpr double EarliestPart = 0.5;
 // share on each side beyond a sample, the file does not tell whether a
 // value is its beat's, shown early, or the beat before's, shown at its end.
 inline constexpr double StraddleShare = 0.1;
+// Nor does it tell where they begin to show within this part of an
+// interval after the RR column's change, or within CloseSteps samples and
+// three spreads: a device may show a beat's DBP at the beat's end, where the
+// next beat begins, a few samples either side.
+inline constexpr double ClosePart = 0.1;
+inline constexpr double CloseSteps = 3;
 
 // ---- Readings ----
 // A beat keeps the last value its channel shows before the next beat's

@@ -338,12 +338,17 @@ ChannelMoment LearnMoment(const ChartSamples& samples, Channel c, const std::vec
     TrackMoment(m, bounds, changes, p.chosen.moment.at, step);
     m.learned = !m.times.empty();
     const double at = p.chosen.moment.at;
-    // Where the values begin to show with the RR column's, in its sample,
-    // they are the beat's own; shown before it, or on both sides of it, they
-    // may be either the beat's that ends there or the one's that begins.
-    const bool withRR = std::fabs(at) <= Tiny && !Straddles(p.chosen.offsets, step) &&
+    // Where the values begin to show with the RR column's, in its sample or
+    // the next, they are the beat's own; shown before it, or close after it
+    // and straying, they may be either the beat's that ends there (shown at
+    // its end) or the one's that begins.
+    const double spread = p.chosen.moment.spread;
+    const bool withRR = at >= -Tiny && at <= step + Tiny && spread <= step / 2 + Tiny &&
+                        !Straddles(p.chosen.offsets, step) &&
                         p.chosen.offsets.size() >= size_t(limit::ClearMatches);
-    const bool nearChange = at < -step - Tiny || Straddles(p.chosen.offsets, step);
+    const double close = std::max(limit::ClosePart * typical,
+                                  limit::CloseSteps * step + limit::ReadSpreads * spread);
+    const bool nearChange = at < -step - Tiny || Straddles(p.chosen.offsets, step) || at <= close;
     m.unclear = !m.learned || (!withRR && (!p.clear || nearChange ||
                                            p.chosen.offsets.size() < size_t(limit::ClearMatches)));
     return m;

@@ -710,6 +710,23 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
     for (int64_t k = 0; k < n; ++k)
         if (runOf[size_t(k)] >= 0)
             file.runs[size_t(runOf[size_t(k)])].beats.push_back(indexOf[size_t(k)]);
+    // Shown from the beat on, a last value held past its beat's span is what
+    // the next beat would show, were its interval the same: a conversion may
+    // write that beat, with any pressures, or leave it out.
+    const auto lastBeat = size_t(n - 1);
+    if (spec.placement == ValuePlacement::FromBeat && !rows.empty() &&
+        rows.back().us >= from[size_t(n)] && rows.back().rr == n - 1 &&
+        indexOf[lastBeat] != SIZE_MAX) {
+        ExportedBeat e = file.beats[indexOf[lastBeat]];
+        e.index = size_t(n);
+        e.sbpShown = e.dbpShown = false;
+        e.sbpAny = e.dbpAny = true;
+        e.proven.fill(false);
+        e.untold.fill(true);
+        e.fromMs = fileMs(from[size_t(n)], e.block);
+        file.runs[size_t(runOf[lastBeat])].beats.push_back(file.beats.size());
+        file.beats.push_back(e);
+    }
     return file;
 }
 
