@@ -72,7 +72,7 @@ inline constexpr double AsSteady = 1.5;
 inline constexpr int ClearMatches = 3;
 // The moment drifts and may step (a sensor moved): it is the median of the
 // offsets of this many matched changes on either side.
-inline constexpr int LocalMatches = 7;
+inline constexpr int LocalMatches = 3;
 // How far a moment strays: the median absolute deviation scaled to a
 // standard deviation, at least half a sample.
 inline constexpr double MadToSd = 1.4826;

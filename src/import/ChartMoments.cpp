@@ -268,7 +268,8 @@ Pairing ChoosePairing(const std::vector<Boundary>& bounds, const std::vector<dou
 
 // The moment near each boundary: the median of the offsets matched on
 // either side, matched in turn around the median of the last ones, so that
-// a drift or a step is followed.
+// a drift or a step is followed. How far single beats stray from it is the
+// channel's own, taken over all of them.
 void TrackMoment(ChannelMoment& m, const std::vector<Boundary>& bounds,
                  const std::vector<double>& changes, double start, double step)
 {
@@ -288,11 +289,19 @@ void TrackMoment(ChannelMoment& m, const std::vector<Boundary>& bounds,
         center = Median(recent);
     }
     const auto n = static_cast<std::ptrdiff_t>(matched.size());
+    std::vector<double> strays;
+    strays.reserve(matched.size());
     for (std::ptrdiff_t i = 0; i < n; ++i) {
         const std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, i - limit::LocalMatches);
         const std::ptrdiff_t to = std::min(n, i + limit::LocalMatches + 1);
-        m.local.push_back(MomentOf({matched.begin() + from, matched.begin() + to}, step));
+        m.local.push_back({Median({matched.begin() + from, matched.begin() + to}), 0});
+        strays.push_back(matched[static_cast<size_t>(i)] - m.local.back().at);
     }
+    if (strays.empty())
+        return;
+    const double spread = MomentOf(strays, step).spread;
+    for (Moment& l : m.local)
+        l.spread = spread;
 }
 
 double TypicalInterval(const std::vector<Boundary>& bounds)
@@ -372,8 +381,8 @@ double ReadMargin(double span, double otherSpan, const Moment& m, double step)
 std::optional<double> BeatValue(const std::vector<Level>& levels, int block, const ChannelMoment& m,
                                 double step, const BeatPlace& beat, const ShownTime& shown)
 {
-    // Where the bounds are uncertain, the part that is certainly the beat's:
-    // from its latest start to its earliest end.
+    // Where the file breaks off, a beat may end any later: its end is the
+    // earliest the file allows.
     const double from = beat.from.hi;
     const double to = std::max(beat.to.lo, from + step);
     const double span = std::max(to - from, step);

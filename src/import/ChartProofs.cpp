@@ -16,20 +16,20 @@ struct Node {
     bool end = false;   // the run's end
 };
 
-// The channels whose changes prove beats: those the file pairs with their
-// beats; where it pairs none, those of beat values at the moment learned,
-// or taken to show from the beat's start (unanchored: the beats they prove
-// may all lie up to an interval earlier).
+// The channels whose changes prove beats: those whose moment the file
+// tells, those it pairs with their beats first; where it tells none, those
+// of beat values, taken to show from the beat's start (unanchored: the beats
+// they prove may all lie up to an interval earlier).
 std::vector<size_t> ProofChannels(const ChannelMoments& moments, bool& unanchored)
 {
-    std::vector<size_t> clear, others;
+    std::vector<size_t> clear, learned, others;
     for (size_t c = 0; c < ChannelCount; ++c) {
         if (!moments[c].beatChannel)
             continue;
-        (moments[c].learned && !moments[c].unclear ? clear : others).push_back(c);
+        (!moments[c].learned ? others : moments[c].unclear ? learned : clear).push_back(c);
     }
-    unanchored = clear.empty();
-    return clear.empty() ? others : clear;
+    unanchored = clear.empty() && learned.empty();
+    return !clear.empty() ? clear : !learned.empty() ? learned : others;
 }
 
 // Where the changes of the proof channels inside the run put a beat's
