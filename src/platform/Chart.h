@@ -390,7 +390,8 @@ class Chart : public QCustomPlot
     // The chart as shown on screen (without overlay lines), at its size.
     QImage ToImage();
     // Written through a temporary file; format "BMP" or "PNG". On failure
-    // the target is left as it was and `error` (if given) says why.
+    // the target is left as it was and `error` (if given) says why, naming
+    // the file.
     bool SaveImage(const QString& fileName, const char* format = "BMP", QString* error = nullptr);
     void CopyToClipboard();
     // Draws the chart as vectors into target, laid out at the target's size.

@@ -835,15 +835,18 @@ bool Chart::SaveImage(const QString& fileName, const char* format, QString* erro
             *error = why;
         return false;
     };
+    // Every reason names the file, as the writer's do.
     const QImage image = ToImage();
     if (image.isNull())
-        return fail(QStringLiteral("The chart has no size."));
+        return fail(
+            QStringLiteral("Cannot write the file %1: the chart has no size.").arg(fileName));
     // Encoded first, then written as every file of the program is.
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, format))
-        return fail(QStringLiteral("The image could not be written."));
+        return fail(QStringLiteral("Cannot write the file %1: the image could not be encoded.")
+                        .arg(fileName));
     const FileStatus st =
         WriteFileAtomic(fileName.toStdString(), std::string_view(bytes.constData(), bytes.size()));
     if (!st.ok)

@@ -191,9 +191,9 @@ void WriteReportPdf(const ReportForm& form, const QString& fileName,
     }
     const FileStatus st =
         WriteFileAtomic(fileName.toStdString(), std::string_view(bytes.constData(), bytes.size()));
-    if (!st.ok)
-        Fail(QStringLiteral("The file %1 cannot be written:\r\n%2")
-                 .arg(fileName, QString::fromStdString(st.message)));
+    if (!st.ok) // the writer's message names the file
+        Fail(QStringLiteral("The file cannot be written:\r\n%1")
+                 .arg(QString::fromStdString(st.message)));
 }
 
 void PrintReport(const ReportForm& form, QPrinter& printer, const ReportRenderOptions& options)

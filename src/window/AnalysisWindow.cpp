@@ -263,9 +263,8 @@ bool SaveChartBitmap(platform::Chart& chart)
         return false;
     lastName = QFileInfo(picked.fileName).fileName();
     QString why;
-    if (!chart.SaveImage(picked.fileName, "BMP", &why))
-        platform::prompts().Error(
-            QStringLiteral("The file %1 cannot be written:\r\n%2").arg(picked.fileName, why));
+    if (!chart.SaveImage(picked.fileName, "BMP", &why)) // why names the file
+        platform::prompts().Error(QStringLiteral("The file cannot be written:\r\n%1").arg(why));
     return true;
 }
 

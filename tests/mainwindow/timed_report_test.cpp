@@ -505,9 +505,9 @@ TEST_F(TimedReport, CancelledOrUnwritableSaveLeavesNoFile)
         commands.SaveAsBMP2Click();
         ASSERT_EQ(tp.prompts.shown.size(), 1u);
         EXPECT_EQ(tp.prompts.shown[0].request.kind, platform::MsgKind::Error);
-        EXPECT_TRUE(tp.prompts.shown[0].request.text.startsWith(
-            "The file " + QString::fromStdString(target) + " cannot be written:\r\n"))
-            << tp.prompts.shown[0].request.text.toStdString();
+        const QString& text = tp.prompts.shown[0].request.text;
+        EXPECT_TRUE(text.startsWith("The file cannot be written:\r\n")) << text.toStdString();
+        EXPECT_EQ(text.count(QString::fromStdString(target)), 1) << text.toStdString();
         EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"taken.bmp"});
         EXPECT_TRUE(fs::is_empty(dir.path() / "taken.bmp"));
     }

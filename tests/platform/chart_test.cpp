@@ -1,6 +1,7 @@
 // ctest-labels: timeview
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -222,6 +223,31 @@ TEST_F(ChartFixture, BitmapExportHasTheOnScreenSize)
     // Nothing is left behind but the file itself; an unwritable place fails.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
     EXPECT_FALSE(chart.SaveImage(QString::fromStdString(dir.str()) + "/no/such/folder/x.bmp"));
+}
+
+TEST_F(ChartFixture, AFailedBitmapExportSaysWhyNamingTheFileOnce)
+{
+    test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.str());
+    struct Case {
+        const char* name;
+        QString file;
+        const char* format;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"no folder", folder + "/no/such/folder/x.bmp", "BMP", chart.size()},
+        {"no encoder", folder + "/x.xyz", "XYZ", chart.size()},
+        {"no size", folder + "/x.bmp", "BMP", QSize(0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart.resize(c.size);
+        QString why;
+        EXPECT_FALSE(chart.SaveImage(c.file, c.format, &why));
+        EXPECT_EQ(why.count(c.file), 1) << why.toStdString();
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
 }
 
 TEST_F(ChartFixture, ClipboardImageKeepsTheChartSize)

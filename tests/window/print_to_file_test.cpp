@@ -149,11 +149,10 @@ TEST_F(PrintToFile, AFailedPrintFromThePreviewSaysThePrintFailedAndWhy)
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0].request.kind, platform::MsgKind::Error);
     const std::string text = Shown()[0].request.text.toStdString();
-    EXPECT_EQ(text.rfind("The report could not be printed:\r\nThe file " + target +
-                             " cannot be written:\r\n",
-                         0),
+    EXPECT_EQ(text.rfind("The report could not be printed:\r\nThe file cannot be written:\r\n", 0),
               0u)
         << text;
+    EXPECT_EQ(QString::fromStdString(text).count(QString::fromStdString(target)), 1) << text;
     EXPECT_NE(text.find(root ? NotWritableText(target)
                              : FolderNotWritableText(target, (dir.path() / "locked").string())),
               std::string::npos)

@@ -1,11 +1,12 @@
-// ctest-labels: statistics-window opening reliability data-fixes faithful
+// ctest-labels: statistics-window opening reliability data-fixes faithful save-folder
 // What a save does to the file and folder it writes into, through the real
 // commands: the Statistics window's Save As (a results file), the main
 // window's Save As (the recording), Save RRI as BMP File and a report printed
 // to a file. A write-protected file is refused with a message and kept, a
-// name as long as a file name may be saves, and temporaries an ended save
-// left in the folder go.
+// refusal names the file once, a name as long as a file name may be saves,
+// and temporaries an ended save left in the folder go.
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -54,6 +55,33 @@ class SaveTargets : public test::WindowTest
              [](SaveTargets& t) { t.InStatistics("sbSaveAs"); }},
         };
     }
+    // The report printed to a file too, as the printer set-up may choose,
+    // with Print and from the preview (whose Print asks for the file in a
+    // dialog of its own, then prints).
+    static std::vector<Command> CommandsWithPrint()
+    {
+        std::vector<Command> commands = Commands();
+        commands.push_back({"Print of the Statistics window to a file", [](SaveTargets& t) {
+                                const test::PrinterToFile printer(
+                                    t.tp.files.picks.front().fileName);
+                                t.tp.files.picks.clear();
+                                t.InStatistics("sbprint");
+                            }});
+        commands.push_back(
+            {"Print from the Statistics window's preview to a file", [](SaveTargets& t) {
+                 const test::PrinterToFile printer(t.tp.files.picks.front().fileName);
+                 t.tp.files.picks.clear();
+                 t.tp.dialogs.Then([](QDialog& d) {
+                     auto* preview = d.findChild<QPrintPreviewWidget*>();
+                     EXPECT_NE(preview, nullptr);
+                     if (preview)
+                         preview->print();
+                     return int(QDialog::Accepted);
+                 });
+                 t.InStatistics("sbPreview");
+             }});
+        return commands;
+    }
     void Save(const Command& c, const std::string& file)
     {
         tp.files.Pick(QString::fromStdString(file));
@@ -100,27 +128,7 @@ class SaveTargets : public test::WindowTest
 TEST_F(SaveTargets, AWriteProtectedFileIsRefusedWithAMessageAndKept)
 {
     LoadFixture();
-    std::vector<Command> commands = Commands();
-    // The report printed to a file, as the printer set-up may choose, with
-    // Print and from the preview (whose Print asks for the file in a dialog
-    // of its own, then prints).
-    commands.push_back({"Print of the Statistics window to a file", [](SaveTargets& t) {
-                            const test::PrinterToFile printer(t.tp.files.picks.front().fileName);
-                            t.tp.files.picks.clear();
-                            t.InStatistics("sbprint");
-                        }});
-    commands.push_back({"Print from the Statistics window's preview to a file", [](SaveTargets& t) {
-                            const test::PrinterToFile printer(t.tp.files.picks.front().fileName);
-                            t.tp.files.picks.clear();
-                            t.tp.dialogs.Then([](QDialog& d) {
-                                auto* preview = d.findChild<QPrintPreviewWidget*>();
-                                EXPECT_NE(preview, nullptr);
-                                if (preview)
-                                    preview->print();
-                                return int(QDialog::Accepted);
-                            });
-                            t.InStatistics("sbPreview");
-                        }});
+    const std::vector<Command> commands = CommandsWithPrint();
     for (size_t k = 0; k < commands.size(); ++k) {
         const Command& c = commands[k];
         SCOPED_TRACE(c.name);
@@ -146,6 +154,49 @@ TEST_F(SaveTargets, AWriteProtectedFileIsRefusedWithAMessageAndKept)
         EXPECT_NE(test::ReadWholeFile(file), "the old bytes\r\n");
         EXPECT_EQ(Mode(file), 0644u);
         fs::remove(file);
+    }
+}
+
+TEST_F(SaveTargets, ARefusalNamesTheFileOnce)
+{
+    LoadFixture();
+    // Targets the writer refuses whoever saves, root too.
+    struct Target {
+        const char* name;
+        std::function<std::string(const std::string&)> make;
+    };
+    const Target targets[] = {
+        {"write-protected",
+         [this](const std::string& name) {
+             const std::string file = dir.write(name, "the old bytes\r\n");
+             fs::permissions(file, fs::perms::owner_read); // 0400
+             return file;
+         }},
+        {"fifo",
+         [this](const std::string& name) {
+             const std::string file = File(name);
+             EXPECT_EQ(::mkfifo(file.c_str(), 0644), 0);
+             return file;
+         }},
+    };
+    const std::vector<Command> commands = CommandsWithPrint();
+    for (size_t k = 0; k < commands.size(); ++k) {
+        SCOPED_TRACE(commands[k].name);
+        for (const Target& target : targets) {
+            SCOPED_TRACE(target.name);
+            tp.prompts.shown.clear();
+            const std::string file =
+                target.make(std::string(target.name) + std::to_string(k) + ".txt");
+            Save(commands[k], file);
+            const std::vector<std::string> errors = Errors();
+            ASSERT_EQ(errors.size(), 1u);
+            size_t named = 0;
+            for (size_t at = errors[0].find(file); at != std::string::npos;
+                 at = errors[0].find(file, at + file.size()))
+                ++named;
+            EXPECT_EQ(named, 1u) << errors[0];
+            EXPECT_TRUE(Temporaries().empty());
+        }
     }
 }
 
