@@ -39,7 +39,9 @@ std::vector<Anchor> ChangeAnchors(const Run& r, const ChartSamples& samples,
                                   const ChannelMoments& moments,
                                   const std::vector<size_t>& channels)
 {
-    const double from = r.start ? r.start->hi : r.first + r.step;
+    const double from = r.start             ? r.start->hi
+                        : r.startByPressure ? r.startByPressure->hi
+                                            : r.first + r.step;
     const double to = r.end ? r.end->lo : r.last - r.step;
     std::vector<Anchor> found;
     for (const size_t c : channels) {
@@ -62,13 +64,36 @@ std::vector<Anchor> ChangeAnchors(const Run& r, const ChartSamples& samples,
     return found;
 }
 
+// Where the RR column was empty before a run, a beat begins with its first
+// sample where a channel the file pairs with its beats changes there, at its
+// moment: the empty cells were the beats' before.
+std::optional<Anchor> StartByPressure(const Run& r, const ChartSamples& samples,
+                                      const ChannelMoments& moments)
+{
+    if (r.start || !r.pauseBefore || r.pauseBefore->kind != ChartDoubt::Kind::NoInterval)
+        return std::nullopt;
+    for (size_t c = 0; c < ChannelCount; ++c) {
+        const ChannelMoment& m = moments[c];
+        if (!m.beatChannel || !m.learned || m.unclear)
+            continue;
+        const std::vector<Level>& levels = samples.pressures[c];
+        const Moment at = m.Near(r.first);
+        const double s = limit::ReadSpreads * at.spread;
+        for (size_t i = LevelFrom(levels, r.first + at.at - s - r.step);
+             i < levels.size() && levels[i].first <= r.first + at.at + s + r.step; ++i)
+            if (levels[i].block == r.block && IsCleanChange(levels, i, r.step))
+                return Anchor{r.first - r.step, r.first};
+    }
+    return std::nullopt;
+}
+
 // The run's start, the changes (those of the channels at one place merged
 // into one), its end.
 std::vector<Node> NodesOf(const Run& r, const std::vector<Anchor>& found)
 {
     std::vector<Node> nodes;
-    if (r.start)
-        nodes.push_back({*r.start, true, false});
+    if (const std::optional<Anchor> start = r.start ? r.start : r.startByPressure)
+        nodes.push_back({*start, true, false});
     for (const Anchor& a : found) {
         if (!nodes.empty() && !nodes.back().fixed && a.lo <= nodes.back().at.hi) {
             Anchor& b = nodes.back().at;
@@ -154,7 +179,7 @@ std::vector<Anchor> KeepProofs(const Run& r, const std::vector<Node>& nodes,
         bool fixedBy;
     };
     std::vector<Proof> kept;
-    const Node* first = r.start ? &nodes.front() : nullptr;
+    const Node* first = r.start || r.startByPressure ? &nodes.front() : nullptr;
     const Node* last = r.end ? &nodes.back() : nullptr;
     const double lastLo = std::min(r.value.lo, r.next ? r.next->lo : r.value.lo);
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -189,6 +214,7 @@ void FindProven(Run& r, Placement p, const ChartSamples& samples, const ChannelM
 {
     r.proven.clear();
     r.provenUnanchored = false;
+    r.startByPressure = StartByPressure(r, samples, moments);
     bool unanchored = false;
     const std::vector<size_t> channels = ProofChannels(moments, unanchored);
     if (!Recurs(r) || channels.empty())

@@ -115,9 +115,10 @@ std::vector<Section> SectionsOf(const Run& r)
 {
     std::vector<Section> sections;
     Section s;
-    s.openStart = !r.start;
+    const std::optional<Anchor> start = r.start ? r.start : r.startByPressure;
+    s.openStart = !start;
     s.edgeStart = s.openStart && r.edgeStart;
-    s.from = r.start ? *r.start : Anchor{r.first, r.first};
+    s.from = start ? *start : Anchor{r.first, r.first};
     for (const Anchor& a : r.proven) {
         s.to = a;
         s.end = Section::End::Beat;

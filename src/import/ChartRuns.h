@@ -64,8 +64,10 @@ struct Run {
     // to the first after it; 0 after a new block, where it is not known).
     bool sameAsBefore = false;
     double breakMs = 0;
-    // Further beats its pressures prove, in order.
+    // Further beats its pressures prove, in order; and where the RR column
+    // was empty before it, a beat they prove to begin with its first sample.
     std::vector<Anchor> proven;
+    std::optional<Anchor> startByPressure;
     // Where those beats are proven from a channel the file does not pair
     // with its beats for certain: they may all lie up to an interval earlier.
     bool provenUnanchored = false;

@@ -108,8 +108,8 @@ TEST(ChartRunCounts, GapsInTheRRColumnAddNoBeatAndAreTold)
     // told. The beats around a gap keep their own intervals and pressures.
     // Gaps of three after beats 10 and 13 leave a run of three equal
     // intervals between them, which no change of the RR text places: the
-    // two are one place, and where no pressure places the run's beats,
-    // their pressures may be written missing.
+    // pressures place the run's beats, each with its own readings, so the
+    // two gaps are told apart.
     const std::vector<SeriesBeat> series = test::RealShapedSeries();
     // Gaps after beats 7, 13, 23 and 50 (13 ends a run of three equal
     // intervals).
@@ -130,13 +130,11 @@ TEST(ChartRunCounts, GapsInTheRRColumnAddNoBeatAndAreTold)
                 const test::ChartExportFile file = test::WriteChartExport(series, spec);
                 const ChartBeats got = test::ConvertChartBeats(file, spec.channel);
                 EXPECT_EQ(test::ConversionDifference(got, file), "");
-                if (length < 3) {
-                    EXPECT_EQ(test::DifferenceFromSeries(got.pass.vor, shown), "");
-                }
+                EXPECT_EQ(test::DifferenceFromSeries(got.pass.vor, shown), "");
                 size_t gaps = 0;
                 for (const ChartDoubt& d : got.doubts)
                     gaps += d.kind == ChartDoubt::Kind::NoInterval;
-                EXPECT_EQ(gaps, std::size(gapsAfter) - (length == 3 ? 1 : 0));
+                EXPECT_EQ(gaps, std::size(gapsAfter));
             }
 }
 
