@@ -96,51 +96,69 @@ class ChartPlacementNotice : public ::testing::Test
 TEST_F(ChartPlacementNotice, IsToldOnceTheFileIsWritten)
 {
     // At 10 Hz and one decimal, pressures that never change: 0.9 s shown for
-    // 1.8 s from the file's start, 0.7 s, 0.9 s shown for 8 s, and 0.5 s for
-    // the last 0.8 s. The runs' ends cannot tell the placement: shown before
-    // the beat, the last value holds a beat and a part of the next, shown from
-    // the beat on the value before may hold over the rest. The 8 s hold 9 or
-    // 10 beats; the last value's second beat may lie inside the file; the
-    // beats the file's start and end cut are not told.
-    std::string text = "Interval=\t0.1 s\r\nChannelTitle=\tRRI\tSBP\tDBP\r\n";
-    int sample = 0;
-    for (const auto& [value, samples] :
-         std::vector<std::pair<const char*, int>>{{"0.9", 18}, {"0.7", 7}, {"0.9", 80}, {"0.5", 8}})
-        for (int k = 0; k < samples; ++k, ++sample)
-            text += FormatFixed(sample * 0.1, 1) + "\t" + value + "\t120\t80\r\n";
-    DataFileName = dir.write("unclear.txt", text);
-    doubles::ConvertRig rig;
-    rig.dialog.Continue(
-        [](TImportSettings& s) { test::ChartExportColumns(s, RRChannel::Seconds); });
-    ASSERT_FALSE(ConvertChartDataFile(rig.sv));
-    ASSERT_EQ(rig.messages.boxes.size(), 1u);
-    EXPECT_EQ(rig.messages.boxes[0].kind, "info");
-    EXPECT_EQ(rig.messages.boxes[0].text,
-              "The RR column does not show clearly whether it gives each interval before its "
-              "beat or from the beat on; where the two count a run of one value differently, "
-              "the fewer beats were kept.\r\n"
-              "Beats may be missing from the recording where the file does not show them for "
-              "certain:\r\n"
-              "- from 0:00:02 in the file (0:00:01 in the recording) for 8.0 s the RR interval "
-              "stays 900 ms and no pressure changes: 9 beats kept, up to 1 may be missing;\r\n"
-              "- from 0:00:10 in the file (0:00:09 in the recording) for 0.80 s the RR interval "
-              "stays 500 ms and no pressure changes: 1 beat kept, up to 1 may be missing.\r\n"
-              "In all up to 2 beats may be missing.");
-    std::string vor;
-    for (const auto& [time, rr] :
-         std::vector<std::pair<const char*, const char*>>{{"900.00", "900.00"},
-                                                          {"1800.00", "900.00"},
-                                                          {"2500.00", "700.00"},
-                                                          {"3400.00", "900.00"},
-                                                          {"4300.00", "900.00"},
-                                                          {"5200.00", "900.00"},
-                                                          {"6100.00", "900.00"},
-                                                          {"7000.00", "900.00"},
-                                                          {"7900.00", "900.00"},
-                                                          {"8800.00", "900.00"},
-                                                          {"9700.00", "900.00"},
-                                                          {"10600.00", "900.00"},
-                                                          {"11100.00", "500.00"}})
-        vor += std::string(time) + " " + rr + " 120.0000 93.3333 80.0000\r\n";
-    EXPECT_EQ(qen::test::ReadWholeFile(DataFileName), vor);
+    // 1.8 s from the file's start, then 0.7 s or 0.8 s for its own length,
+    // 0.9 s shown for 8 s, and 0.5 s for the last 0.8 s. Shown from the beat
+    // on, each value would show for the next one's interval: 0.7 s for 0.9 s,
+    // which the file does not, so it shows its values before their beats,
+    // and the 8 s hold 9 beats, the last 0.8 s a beat and the next, which
+    // the file's end cuts. The 0.8 s fit either placement: then the file
+    // does not tell it, the 8 s hold 9 or 10 beats and the last value's
+    // second beat may lie inside the file, which the notice says once the
+    // file is written; the beats the file's start and end cut are not told.
+    struct Case {
+        const char* middle;
+        int samples;
+        std::string notice;
+        std::vector<int> intervals;
+    };
+    const std::vector<int> nine(9, 900);
+    std::vector<int> shown{900, 900, 700};
+    shown.insert(shown.end(), nine.begin(), nine.end());
+    shown.insert(shown.end(), {500, 500});
+    std::vector<int> unclear{900, 900, 800};
+    unclear.insert(unclear.end(), nine.begin(), nine.end());
+    unclear.push_back(500);
+    const Case cases[] = {
+        {"0.7", 7, "", shown},
+        {"0.8", 8,
+         "The RR column does not show clearly whether it gives each interval before its "
+         "beat or from the beat on; where the two count a run of one value differently, "
+         "the fewer beats were kept.\r\n"
+         "Beats may be missing from the recording where the file does not show them for "
+         "certain:\r\n"
+         "- from 0:00:02 in the file (0:00:01 in the recording) for 8.0 s the RR interval "
+         "stays 900 ms and no pressure changes: 9 beats kept, up to 1 may be missing;\r\n"
+         "- from 0:00:10 in the file (0:00:09 in the recording) for 0.80 s the RR interval "
+         "stays 500 ms and no pressure changes: 1 beat kept, up to 1 may be missing.\r\n"
+         "In all up to 2 beats may be missing.",
+         unclear},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.middle);
+        std::string text = "Interval=\t0.1 s\r\nChannelTitle=\tRRI\tSBP\tDBP\r\n";
+        int sample = 0;
+        for (const auto& [value, samples] : std::vector<std::pair<const char*, int>>{
+                 {"0.9", 18}, {c.middle, c.samples}, {"0.9", 80}, {"0.5", 8}})
+            for (int k = 0; k < samples; ++k, ++sample)
+                text += FormatFixed(sample * 0.1, 1) + "\t" + value + "\t120\t80\r\n";
+        DataFileName = dir.write("placement.txt", text);
+        doubles::ConvertRig rig;
+        rig.dialog.Continue(
+            [](TImportSettings& s) { test::ChartExportColumns(s, RRChannel::Seconds); });
+        ASSERT_FALSE(ConvertChartDataFile(rig.sv));
+        if (c.notice.empty()) {
+            EXPECT_TRUE(rig.messages.boxes.empty());
+        } else {
+            ASSERT_EQ(rig.messages.boxes.size(), 1u);
+            EXPECT_EQ(rig.messages.boxes[0].kind, "info");
+            EXPECT_EQ(rig.messages.boxes[0].text, c.notice);
+        }
+        std::string vor;
+        int time = 0;
+        for (const int rr : c.intervals) {
+            time += rr;
+            vor += FormatFixed(time, 2) + " " + FormatFixed(rr, 2) + " 120.0000 93.3333 80.0000\r\n";
+        }
+        EXPECT_EQ(qen::test::ReadWholeFile(DataFileName), vor);
+    }
 }
