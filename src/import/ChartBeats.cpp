@@ -308,8 +308,9 @@ class BeatWriter
         // certain.
         const int64_t upTo =
             stretch_.upTo +
-            static_cast<int64_t>(
-                std::min(1e9, std::floor(stretch_.pauseMs / (in_.shortest * limit::RRJoinPart))));
+            static_cast<int64_t>(std::min(
+                1e9, std::max(std::floor(stretch_.pauseMs / (in_.shortest * limit::RRJoinPart)),
+                              stretch_.pauseMs >= ShortestHidden(in_) ? 1.0 : 0.0)));
         if (stretch_.open && stretch_.place && upTo > 0) {
             ChartDoubt d;
             d.kind = stretch_.kind;

@@ -18,15 +18,13 @@ inline constexpr double Tiny = 1e-6;
 inline constexpr double BlockSeparationMs = 1e8;
 
 // ---- Runs of the RR column ----
-// Samples of one RR text join across missing samples shorter than this part
-// of the shortest interval the file shows, which can hide no beat of its own
-// (one the RR column leaves empty may be shorter than any it shows, not by
-// half).
+// Samples of one RR text join across a hole (missing samples, or cells
+// without a number) shorter than this part of the shortest interval the file
+// shows, and than ShortestBeatMs: no beat of its own can hide in it (one the
+// RR column leaves empty may be shorter than any it shows, not by half; a
+// premature beat may be shorter still, but no heart beats faster).
 inline constexpr double RRJoinPart = 0.5;
-// Across cells without a number the RR column joins only where the hole is
-// shorter than any beat a heart makes (a premature beat whose interval the
-// monitor left empty may be shorter than half the shortest one it shows).
-inline constexpr double BlankJoinMs = 200;
+inline constexpr double ShortestBeatMs = 200;
 // A change is clean where both values are shown within this many samples of
 // each other; after a longer hole it may lie anywhere in it.
 inline constexpr double CleanChangeSteps = 1.5;

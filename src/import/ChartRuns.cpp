@@ -12,6 +12,7 @@ namespace
 
 // Where a stretch of the RR column goes on the run before it, or begins a
 // run of its own after a change or a pause.
+// Samples join across a hole that can hide no beat of its own.
 class RunBuilder
 {
   public:
@@ -25,7 +26,7 @@ class RunBuilder
         if (!newBlock) {
             Run& prev = runs.back();
             const double hole = s.first - prev.last - step;
-            if (hole < JoinsAcross(s) && sameText) {
+            if (hole < ShortestHidden(samples_) && sameText) {
                 prev.last = prev.samplesUntil = s.last;
                 return;
             }
@@ -34,7 +35,7 @@ class RunBuilder
         if (!newBlock) {
             Run& prev = runs.back();
             const double hole = r.first - prev.last - step;
-            if (hole < JoinsAcross(s)) {
+            if (hole < ShortestHidden(samples_)) {
                 prev.end = Anchor{prev.last, r.first};
                 if (r.kind == ValueKind::Interval)
                     prev.next = r.value;
@@ -59,16 +60,6 @@ class RunBuilder
     std::vector<Run> runs;
 
   private:
-    // Samples join across a hole shorter than half the shortest interval,
-    // which can hide no beat of its own; cells without a number only across
-    // one shorter than any beat.
-    double JoinsAcross(const RRStretch& s) const
-    {
-        const double joins =
-            std::isfinite(samples_.shortest) ? samples_.shortest * limit::RRJoinPart : 0;
-        return joins;
-    }
-
     static Run NewRun(RRStretch& s, double step, bool newBlock)
     {
         Run r;
@@ -89,6 +80,13 @@ class RunBuilder
 };
 
 } // namespace
+
+double ShortestHidden(const ChartSamples& samples)
+{
+    return std::isfinite(samples.shortest)
+               ? std::min(samples.shortest * limit::RRJoinPart, limit::ShortestBeatMs)
+               : 0;
+}
 
 std::vector<Run> BuildRuns(std::vector<RRStretch>& stretches, const ChartSamples& samples)
 {

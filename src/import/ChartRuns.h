@@ -73,6 +73,10 @@ struct Run {
     bool provenUnanchored = false;
 };
 
+// The shortest beat a hole in the RR column may hide: half the shortest
+// interval the file shows, at most ShortestBeatMs.
+double ShortestHidden(const ChartSamples& samples);
+
 // Runs of one RR text, with the pauses and blocks between them.
 std::vector<Run> BuildRuns(std::vector<RRStretch>& stretches, const ChartSamples& samples);
 

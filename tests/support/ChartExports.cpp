@@ -418,7 +418,9 @@ ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series, const Ch
             continue;
         const double hole = prev ? double(r.us - prev->us - stepUs) : 0;
         const bool sameBlock = prev && prev->block == r.block;
-        const bool joined = sameBlock && hole < shortest * 1000 / 2;
+        // A hole of half the shortest interval, or of 200 ms, may hide a beat:
+        // a premature one may be that short, but no heart beats faster.
+        const bool joined = sameBlock && hole < std::min(shortest * 1000 / 2, 200000.0);
         const auto k = size_t(r.rr);
         if (!joined)
             stretches.push_back({r.us, r.us, r.block});
