@@ -91,11 +91,12 @@ std::string InnerDifference(const std::string& vor, const std::vector<SeriesBeat
 
 TEST(ChartMoments, PressuresShownWithTheRRColumnAreEachBeatsOwn)
 {
-    // Twelve beats at 20 Hz, every pressure shown from the sample the RR
-    // column changes in: each beat has its own readings and nothing is told.
+    // Twelve beats of an even rhythm (800 to 812 ms) at 20 Hz, every
+    // pressure shown from the sample the RR column changes in: each beat has
+    // its own readings and nothing is told.
     std::vector<SeriesBeat> series;
     for (int k = 0; k < 12; ++k)
-        series.push_back({760 + k * 53 % 240, 110 + k * 5 % 23, 70 + k * 7 % 13});
+        series.push_back({800 + k * 7 % 13, 110 + k * 5 % 23, 70 + k * 7 % 13});
     for (const ValuePlacement placement : Placements) {
         SCOPED_TRACE(test::PlacementName(placement));
         ChartExportSpec spec{placement, 20, RRChannel::Milliseconds, 0.5};
@@ -203,9 +204,9 @@ TEST(ChartMoments, ADbpShownAtTheBeatsEndInBigeminy)
 
 TEST(ChartMoments, PressuresShownBeforeTheRRColumn)
 {
-    // SBP 100 ms and DBP 60 ms before the RR column's change, in a sinus
-    // rhythm and in a paced stretch whose RR text hardly changes: each beat
-    // keeps its own readings, and the notice says the file cannot tell.
+    // SBP 100 ms and DBP 60 ms before the RR column's change, with 5 ms of
+    // jitter, in a sinus rhythm and in a paced stretch whose RR text hardly
+    // changes: each beat keeps its own readings.
     std::vector<SeriesBeat> paced = Sinus(20);
     for (int k = 0; k < 100; ++k)
         paced.push_back({800, 112 + k * 7 % 19, 72 + k * 5 % 13});
@@ -217,6 +218,8 @@ TEST(ChartMoments, PressuresShownBeforeTheRRColumn)
                 ChartExportSpec spec{placement, rate, RRChannel::Milliseconds, 0.5};
                 spec.sbpLagUs = -100000;
                 spec.dbpLagUs = -60000;
+                spec.sbpJitterUs = spec.dbpJitterUs = 5000;
+                spec.jitterSeed = 3;
                 const Conversion c = Convert(series, spec);
                 EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
                 EXPECT_EQ(InnerDifference(c.got.pass.vor, series, spec.channel), "");
