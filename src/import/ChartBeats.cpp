@@ -15,6 +15,7 @@
 #include "import/ChartProofs.h"
 #include "import/ChartRuns.h"
 #include "import/ChartSamples.h"
+#include "import/ConvertProgress.h"
 #include "import/NumberFields.h"
 #include "import/TextLines.h"
 #include "import/VorOutput.h"
@@ -98,8 +99,9 @@ class BeatWriter
         if (placement_ == Placement::BeforeBeat && lastStart_ &&
             lastStart_->lo + 2 * r.value.lo > firstEnd.hi + Tiny)
             return true;
+        // Only a channel the file pairs with its beats tells them apart.
         for (size_t c = 0; c < ChannelCount; ++c)
-            if (moments_[c].beatChannel && first[c] && lastPressures_[c] &&
+            if (moments_[c].beatChannel && !moments_[c].unclear && first[c] && lastPressures_[c] &&
                 *first[c] != *lastPressures_[c])
                 return false;
         return true;
@@ -210,8 +212,12 @@ class BeatWriter
             placement_ == Placement::Unclear ? Placement::BeforeBeat : placement_;
         if (n.kept > 0) {
             const std::vector<Anchor> where = BeatBounds(r, s, laidOut, bounds, true);
-            for (size_t j = skip; j < skip + static_cast<size_t>(n.kept); ++j)
-                WriteBeat(r, Place(r, s, at, j), where[j], shown, bounds);
+            const bool placed = !(s.openStart && s.end == Section::End::Open && n.most > 1);
+            for (size_t j = skip; j < skip + static_cast<size_t>(n.kept); ++j) {
+                BeatPlace beat = Place(r, s, at, j);
+                beat.placed = placed;
+                WriteBeat(r, beat, where[j], shown, bounds);
+            }
         }
         if (afterPause || beforePause) {
             stretch_.kept += n.kept;
@@ -225,7 +231,8 @@ class BeatWriter
     }
 
     // Beat j of a section laid out at these bounds, with how long the beat
-    // after it lasts.
+    // after it lasts. Where the section may hold several beats between
+    // breaks, no change places them.
     BeatPlace Place(const Run& r, const Section& s, const std::vector<Anchor>& at, size_t j) const
     {
         double nextMs = r.value.ms;
@@ -233,7 +240,7 @@ class BeatWriter
             nextMs = at[j + 2].Mid() - at[j + 1].Mid();
         else if (s.end == Section::End::RunEnd && r.next)
             nextMs = r.next->ms;
-        return {at[j], at[j + 1], nextMs};
+        return {at[j], at[j + 1], nextMs, true};
     }
 
     void TellSection(const Run& r, const Section& s, const SectionCount& n, int64_t first)
@@ -362,9 +369,9 @@ void WriteBeats(ChartSamples& samples, ChartBeats& out, bool heartRate)
 
 // The first fields of the head lines that are no numbers: where one comes
 // again, a new block begins.
-std::set<std::string> HeadFields(std::string_view text, int columnCount, int offset)
+std::set<std::string, std::less<>> HeadFields(std::string_view text, int columnCount, int offset)
 {
-    std::set<std::string> heads;
+    std::set<std::string, std::less<>> heads;
     TextLines head(text);
     for (int k = 0; k < offset && !head.AtEnd(); ++k) {
         const RowFields fields = SplitChartLine(head.Next(), columnCount);
@@ -388,10 +395,17 @@ ChartBeats ReadChartBeats(std::string_view text, int columnCount, const TImportS
     ChartBeats out;
     chart::ChartSampleReader reader(s, chart::HeadFields(text, columnCount, s.Offset),
                                     chart::ChartTimeUnitMs(text, columnCount, s));
-    out.pass.linesRead = ForEachRow(
-        text, s.Offset, lineEstimate, progress,
-        [columnCount](std::string_view line) { return SplitChartLine(line, columnCount); },
-        [&](const RowFields& fields, int64_t lineNo) { reader.Row(fields, lineNo); });
+    chart::ChartRowCutter cutter(s, columnCount);
+    PassProgress pass(lineEstimate, progress);
+    TextLines rows(text);
+    rows.Skip(s.Offset);
+    while (!rows.AtEnd()) {
+        const std::string_view line = rows.Next();
+        pass.LineRead();
+        reader.Row(cutter.Cut(line), int64_t(s.Offset) + pass.LinesRead());
+    }
+    pass.Finish();
+    out.pass.linesRead = pass.LinesRead();
     chart::WriteBeats(reader.Samples(), out, chart::ChartEcgRules(s).format == EcgHeartRate);
     out.pass.notice = ChartNotice(out);
     return out;

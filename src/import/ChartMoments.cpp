@@ -137,29 +137,35 @@ std::vector<double> DenseOffsets(const std::vector<Boundary>& bounds,
         size_t first = 0, count = 0;
         double width = 0, middle = 0;
     };
-    std::vector<Window> windows;
-    for (size_t i = 0, j = 0; i < offsets.size(); ++i) {
-        while (offsets[j] < offsets[i] - 2 * halfWidth)
-            ++j;
-        windows.push_back({j, i - j + 1, offsets[i] - offsets[j], (offsets[i] + offsets[j]) / 2});
-    }
-    std::sort(windows.begin(), windows.end(), [](const Window& a, const Window& b) {
+    // Of two as dense, the narrower, then the nearer to the RR column's change.
+    const auto denser = [](const Window& a, const Window& b) {
         if (a.count != b.count)
             return a.count > b.count;
         if (std::fabs(a.width - b.width) > Tiny)
             return a.width < b.width;
         return std::fabs(a.middle) < std::fabs(b.middle);
-    });
+    };
     constexpr size_t MostPeaks = 4;
     std::vector<double> peaks;
-    for (const Window& w : windows) {
-        if (peaks.size() == MostPeaks || 2 * w.count < windows.front().count)
+    size_t densest = 0;
+    for (size_t round = 0; round < MostPeaks; ++round) {
+        std::optional<Window> best;
+        for (size_t i = 0, j = 0; i < offsets.size(); ++i) {
+            while (offsets[j] < offsets[i] - 2 * halfWidth)
+                ++j;
+            const Window w{j, i - j + 1, offsets[i] - offsets[j], (offsets[i] + offsets[j]) / 2};
+            const bool taken = std::any_of(peaks.begin(), peaks.end(), [&](double p) {
+                return std::fabs(p - w.middle) < 2 * halfWidth;
+            });
+            if (!taken && (!best || denser(w, *best)))
+                best = w;
+        }
+        if (!best || 2 * best->count < densest)
             break;
-        if (std::any_of(peaks.begin(), peaks.end(),
-                        [&](double p) { return std::fabs(p - w.middle) < 2 * halfWidth; }))
-            continue;
-        peaks.push_back(Median({offsets.begin() + static_cast<std::ptrdiff_t>(w.first),
-                                offsets.begin() + static_cast<std::ptrdiff_t>(w.first + w.count)}));
+        densest = std::max(densest, best->count);
+        peaks.push_back(
+            Median({offsets.begin() + static_cast<std::ptrdiff_t>(best->first),
+                    offsets.begin() + static_cast<std::ptrdiff_t>(best->first + best->count)}));
     }
     return peaks;
 }
@@ -378,45 +384,76 @@ double ReadMargin(double span, double otherSpan, const Moment& m, double step)
 
 } // namespace
 
+namespace
+{
+
+// The value a channel shows at every sample of lo..hi, where it shows one.
+std::optional<double> Covering(const std::vector<Level>& levels, int block, double lo, double hi)
+{
+    const size_t at = LevelFrom(levels, lo + Tiny);
+    if (at > 0 && levels[at - 1].block == block && levels[at - 1].last >= hi - Tiny &&
+        (at == levels.size() || levels[at].first > hi + Tiny))
+        return levels[at - 1].value;
+    return std::nullopt;
+}
+
+// The last value a sample in lo..hi shows; where no sample lies there, the
+// one value shown on both sides of the hole.
+std::optional<double> LastShown(const std::vector<Level>& levels, int block, double lo, double hi)
+{
+    const size_t after = LevelFrom(levels, hi + Tiny);
+    if (after > 0 && levels[after - 1].block == block && levels[after - 1].last >= lo - Tiny)
+        return levels[after - 1].value;
+    const bool blanks = after < levels.size() && levels[after].block == block &&
+                        levels[after].blankFirst <= hi + Tiny &&
+                        levels[after].blankLast >= lo - Tiny;
+    if (blanks || after == 0 || after == levels.size() || levels[after - 1].block != block ||
+        levels[after].block != block)
+        return std::nullopt;
+    if (levels[after].value == levels[after - 1].value &&
+        levels[after].blankFirst > levels[after].blankLast)
+        return levels[after].value;
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<double> BeatValue(const std::vector<Level>& levels, int block, const ChannelMoment& m,
                                 double step, const BeatPlace& beat, const ShownTime& shown)
 {
-    // Where the file breaks off, a beat may end any later: its end is the
-    // earliest the file allows.
+    // Where the bounds are uncertain, the part that is certainly the beat's:
+    // from its latest start to its earliest end.
     const double from = beat.from.hi;
     const double to = std::max(beat.to.lo, from + step);
     const double span = std::max(to - from, step);
     const double nextSpan = beat.nextMs > 0 ? beat.nextMs : span;
     const Moment here = m.Near(from), next = m.Near(to);
+    const double stray = std::max(limit::ReadSpreads * here.spread, limit::ReadSteps * step);
+    // A beat the file does not place (one of a run that no change or
+    // pressure places) has a value only where one shows over all of its
+    // possible time.
+    if (!beat.placed) {
+        const double lo = std::max(beat.from.lo + here.at + stray, shown.from);
+        const double hi = std::min(beat.to.hi + next.at, shown.to);
+        return lo <= hi ? Covering(levels, block, lo, hi) : std::nullopt;
+    }
     // From the beat's moment, once the one before may no longer show, until
     // a margin before the next one's, which may come that much early.
-    double lo =
-        from + here.at + std::max(limit::ReadSpreads * here.spread, limit::ReadSteps * step);
+    double lo = from + here.at + stray;
     double hi = to + next.at - ReadMargin(span, nextSpan, next, step);
     // A beat too short for both margins: the sample just before the next
     // one's.
     if (lo > hi)
         lo = hi - step;
-    // A beat the file shows none of its time in has nothing shown.
+    // Of a beat the file shows only briefly (cut where it begins, or shown in
+    // a sample or two), what it shows up to the next one's moment.
+    if (std::max(lo, shown.from) > std::min(hi, shown.to))
+        hi = to + next.at;
     lo = std::max(lo, shown.from);
     hi = std::min(hi, shown.to);
     if (lo > hi)
         return std::nullopt;
-    // The last value a sample in lo..hi shows.
-    const size_t after = LevelFrom(levels, hi + Tiny);
-    if (after > 0 && levels[after - 1].block == block && levels[after - 1].last >= lo - Tiny)
-        return levels[after - 1].value;
-    // No sample there at all, but one value on both sides of the hole.
-    const bool blanks = after < levels.size() && levels[after].block == block &&
-                        levels[after].blankFirst <= hi + Tiny &&
-                        levels[after].blankLast >= lo - Tiny;
-    if (blanks || after == 0 || levels[after - 1].block != block)
-        return std::nullopt;
-    if (after < levels.size() && levels[after].block == block &&
-        levels[after].value == levels[after - 1].value &&
-        levels[after].blankFirst > levels[after].blankLast)
-        return levels[after].value;
-    return std::nullopt;
+    return LastShown(levels, block, lo, hi);
 }
 
 bool ChangesWithin(const std::vector<Level>& levels, int block, const ChannelMoment& m, double step,

@@ -60,6 +60,9 @@ struct ShownTime {
 struct BeatPlace {
     Anchor from, to;
     double nextMs = 0;
+    // False for one of several beats of a stretch that neither a change of
+    // the RR text nor a pressure places: where it lies is not known.
+    bool placed = true;
 };
 
 // The value a channel shows for a beat: the last one a sample shows from

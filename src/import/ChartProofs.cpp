@@ -52,8 +52,10 @@ std::vector<Anchor> ChangeAnchors(const Run& r, const ChartSamples& samples,
              i < levels.size() && levels[i].first - m.at - 2 * stray <= to; ++i) {
             if (levels[i].block != r.block || !IsCleanChange(levels, i, r.step))
                 continue;
+            // The change lies between the two samples; the moment strays
+            // beyond what a sample blurs.
             const Moment here = moments[c].Near(levels[i].first);
-            const double s = limit::ReadSpreads * here.spread;
+            const double s = limit::ReadSpreads * std::max(0.0, here.spread - r.step / 2);
             const Anchor a{levels[i - 1].last - here.at - s, levels[i].first - here.at + s};
             if (a.lo > from && a.hi < to)
                 found.push_back(a);

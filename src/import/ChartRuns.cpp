@@ -91,6 +91,7 @@ double ShortestHidden(const ChartSamples& samples)
 std::vector<Run> BuildRuns(std::vector<RRStretch>& stretches, const ChartSamples& samples)
 {
     RunBuilder b(samples);
+    b.runs.reserve(stretches.size());
     for (RRStretch& s : stretches)
         b.Add(s);
     if (!b.runs.empty())

@@ -113,29 +113,62 @@ double ChartTimeUnitMs(std::string_view text, int columnCount, const TImportSett
     // One beat or a few a run: near 0.001 in seconds, near 1 in ms.
     if (ratios.size() >= 3)
         return Median(ratios) < std::sqrt(0.001) ? 1000 : 1;
-    const std::optional<double> step = steps.empty() ? std::nullopt : std::optional(Median(steps));
-    if (const auto interval = HeadIntervalS(text, s.Offset); interval && step) {
-        if (std::fabs(*step - *interval * 1000) <= *interval * 10)
-            return 1;
-        if (std::fabs(*step - *interval) <= *interval / 100)
-            return 1000;
-    }
-    return step && *step >= 0.5 ? 1 : 1000;
+    const std::optional<double> interval = HeadIntervalS(text, s.Offset);
+    if (steps.empty() || !interval)
+        return 1000;
+    const double step = Median(steps);
+    return std::fabs(step - *interval * 1000) <= *interval * 10 ? 1 : 1000;
 }
 
-ChartSampleReader::ChartSampleReader(const TImportSettings& s, std::set<std::string> heads,
-                                     double msPerUnit)
+ChartRowCutter::ChartRowCutter(const TImportSettings& s, int columnCount)
+    : columns_{1, s.ColRRI + 1, s.ColSBP + 1, s.ColDBP + 1}, columnCount_(columnCount)
+{
+}
+
+const std::array<std::string_view, 4>& ChartRowCutter::Cut(std::string_view line)
+{
+    if (line.find_first_of(" ,") != std::string_view::npos) {
+        const RowFields fields = SplitChartLine(line, columnCount_);
+        for (size_t k = 0; k < 4; ++k) {
+            owned_[k] = ChartField(fields, columns_[k]);
+            fields_[k] = owned_[k];
+        }
+        return fields_;
+    }
+    // Field k lies between the (k-1)-th TAB and the k-th; the last one takes
+    // the rest of the line.
+    for (size_t k = 0; k < 4; ++k) {
+        const int column = columns_[k];
+        fields_[k] = {};
+        if (column < 1 || column > columnCount_)
+            continue;
+        size_t from = 0;
+        for (int t = 1; t < column && from != std::string_view::npos; ++t) {
+            const size_t tab = line.find('\t', from);
+            from = tab == std::string_view::npos ? tab : tab + 1;
+        }
+        if (from == std::string_view::npos)
+            continue;
+        const size_t to = column < columnCount_ ? line.find('\t', from) : std::string_view::npos;
+        fields_[k] =
+            line.substr(from, to == std::string_view::npos ? line.size() - from : to - from);
+    }
+    return fields_;
+}
+
+ChartSampleReader::ChartSampleReader(const TImportSettings& s,
+                                     std::set<std::string, std::less<>> heads, double msPerUnit)
     : s_(s), ecg_(ChartEcgRules(s)), heartRate_(ChartEcgRules(s).format == EcgHeartRate),
       heads_(std::move(heads))
 {
     out_.msPerUnit = msPerUnit;
 }
 
-void ChartSampleReader::Row(const RowFields& fields, int64_t lineNo)
+void ChartSampleReader::Row(const std::array<std::string_view, 4>& fields, int64_t lineNo)
 {
     // A row without a time is a missing sample; the head lines of a further
     // block are such rows, and begin it.
-    const std::string& timeText = ChartField(fields, 1);
+    const std::string_view timeText = fields[0];
     const auto t = FieldNumber(timeText);
     if (!t || !std::isfinite(*t * out_.msPerUnit)) {
         if (!timeText.empty() && heads_.count(timeText) != 0)
@@ -153,9 +186,9 @@ void ChartSampleReader::Row(const RowFields& fields, int64_t lineNo)
     }
     last_ = local;
     const double time = base_ + local;
-    ReadRR(ChartField(fields, s_.ColRRI + 1), time, lineNo);
-    ReadPressure(SBP, ChartField(fields, s_.ColSBP + 1), time);
-    ReadPressure(DBP, ChartField(fields, s_.ColDBP + 1), time);
+    ReadRR(fields[1], time, lineNo);
+    ReadPressure(SBP, fields[2], time);
+    ReadPressure(DBP, fields[3], time);
 }
 
 void ChartSampleReader::StartBlock(double local)
@@ -196,7 +229,7 @@ double ChartSampleReader::Joins() const
                     std::isfinite(out_.shortest) ? out_.shortest * limit::LevelJoinPart : samples);
 }
 
-void ChartSampleReader::ReadRR(const std::string& text, double time, int64_t lineNo)
+void ChartSampleReader::ReadRR(std::string_view text, double time, int64_t lineNo)
 {
     // Most samples repeat the text before them, which was a number.
     std::vector<RRStretch>& rr = out_.rr;
@@ -212,7 +245,7 @@ void ChartSampleReader::ReadRR(const std::string& text, double time, int64_t lin
         return;
     }
     RRStretch r;
-    r.text = text;
+    r.text = std::string(text);
     r.shown = *number;
     const EcgInterval e = ecg_.Next(*number);
     if (e.kind == EcgInterval::Kind::Beat) {
@@ -231,7 +264,7 @@ void ChartSampleReader::ReadRR(const std::string& text, double time, int64_t lin
     rr.push_back(std::move(r));
 }
 
-void ChartSampleReader::ReadPressure(Channel c, const std::string& text, double time)
+void ChartSampleReader::ReadPressure(Channel c, std::string_view text, double time)
 {
     // Most samples repeat the text before them.
     if (text != lastText_[c]) {

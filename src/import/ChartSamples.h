@@ -82,33 +82,50 @@ double LastDigitStep(std::string_view text);
 // The unit of the time column, in ms: 1000 where it counts seconds, 1 where
 // it counts milliseconds. The samples tell it from how long the RR column
 // shows one interval, against the interval; failing that the head's
-// "Interval=" line, failing that the step (no beat-to-beat export samples
-// once a second); else seconds.
+// "Interval=" line against the step; else seconds.
 double ChartTimeUnitMs(std::string_view text, int columnCount, const TImportSettings& s);
 
-// Reads the rows after the head, each cut into columnCount fields. A row
-// whose first field repeats that of a head line begins a new block, as does a
-// time that goes back.
+// The fields of a line the pass reads (time, RR, SBP, DBP), as the format
+// cuts a line into columnCount fields: blanks collapsed, decimal commas
+// turned into points. Most lines hold neither, and are read where they lie.
+class ChartRowCutter
+{
+  public:
+    ChartRowCutter(const TImportSettings& s, int columnCount);
+    // Valid until the next call.
+    const std::array<std::string_view, 4>& Cut(std::string_view line);
+
+  private:
+    std::array<int, 4> columns_; // 1-based
+    int columnCount_;
+    std::array<std::string, 4> owned_;
+    std::array<std::string_view, 4> fields_;
+};
+
+// Reads the rows after the head. A row whose first field repeats that of a
+// head line begins a new block, as does a time that goes back.
 class ChartSampleReader
 {
   public:
-    ChartSampleReader(const TImportSettings& s, std::set<std::string> heads, double msPerUnit);
-    void Row(const RowFields& fields, int64_t lineNo);
+    ChartSampleReader(const TImportSettings& s, std::set<std::string, std::less<>> heads,
+                      double msPerUnit);
+    // The time, RR, SBP and DBP fields of a row.
+    void Row(const std::array<std::string_view, 4>& fields, int64_t lineNo);
     ChartSamples& Samples() { return out_; }
 
   private:
     void StartBlock(double local);
     Interval IntervalOf(std::string_view text, double value, double ms) const;
     double Joins() const;
-    void ReadRR(const std::string& text, double time, int64_t lineNo);
-    void ReadPressure(Channel c, const std::string& text, double time);
+    void ReadRR(std::string_view text, double time, int64_t lineNo);
+    void ReadPressure(Channel c, std::string_view text, double time);
     bool FoldsFastChange(std::vector<Level>& levels, double number, double time) const;
 
     ChartSamples out_;
     const TImportSettings& s_;
     EcgIntervals ecg_;
     bool heartRate_;
-    std::set<std::string> heads_;
+    std::set<std::string, std::less<>> heads_;
     std::optional<double> last_; // the time of the last sample as the file gives it, ms
     double base_ = 0;            // what the block's times are moved by on the pass's axis
     int block_ = 0;
