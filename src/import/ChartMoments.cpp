@@ -398,12 +398,21 @@ std::optional<double> Covering(const std::vector<Level>& levels, int block, doub
 }
 
 // The last value a sample in lo..hi shows; where no sample lies there, the
-// one value shown on both sides of the hole.
+// one value shown on both sides of the hole. A value that stops in the first
+// half of the part, cells without a number after it, is the beat before's:
+// this beat's reading is missing.
 std::optional<double> LastShown(const std::vector<Level>& levels, int block, double lo, double hi)
 {
     const size_t after = LevelFrom(levels, hi + Tiny);
-    if (after > 0 && levels[after - 1].block == block && levels[after - 1].last >= lo - Tiny)
-        return levels[after - 1].value;
+    if (after > 0 && levels[after - 1].block == block && levels[after - 1].last >= lo - Tiny) {
+        const Level& l = levels[after - 1];
+        const bool blanksAfter = after < levels.size() && levels[after].block == block &&
+                                 levels[after].blankFirst <= levels[after].blankLast &&
+                                 levels[after].blankFirst <= hi + Tiny;
+        if (blanksAfter && l.last < (lo + hi) / 2)
+            return std::nullopt;
+        return l.value;
+    }
     const bool blanks = after < levels.size() && levels[after].block == block &&
                         levels[after].blankFirst <= hi + Tiny &&
                         levels[after].blankLast >= lo - Tiny;
