@@ -157,7 +157,8 @@ TEST_F(ChartPlacementNotice, IsToldOnceTheFileIsWritten)
         int time = 0;
         for (const int rr : c.intervals) {
             time += rr;
-            vor += FormatFixed(time, 2) + " " + FormatFixed(rr, 2) + " 120.0000 93.3333 80.0000\r\n";
+            vor +=
+                FormatFixed(time, 2) + " " + FormatFixed(rr, 2) + " 120.0000 93.3333 80.0000\r\n";
         }
         EXPECT_EQ(qen::test::ReadWholeFile(DataFileName), vor);
     }

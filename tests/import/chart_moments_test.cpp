@@ -214,7 +214,8 @@ TEST(ChartMoments, PressuresShownBeforeTheRRColumn)
     for (const std::vector<SeriesBeat>& series : cases)
         for (const int rate : {1000, 100})
             for (const ValuePlacement placement : Placements) {
-                SCOPED_TRACE(Trace(placement, rate) + (series.size() == 200 ? ", sinus" : ", paced"));
+                SCOPED_TRACE(Trace(placement, rate) +
+                             (series.size() == 200 ? ", sinus" : ", paced"));
                 ChartExportSpec spec{placement, rate, RRChannel::Milliseconds, 0.5};
                 spec.sbpLagUs = -100000;
                 spec.dbpLagUs = -60000;
@@ -278,6 +279,30 @@ TEST(ChartMoments, ATimeColumnInMilliseconds)
             EXPECT_EQ(test::ConversionDifference(paused.got, paused.file), "");
             ASSERT_EQ(paused.got.doubts.size(), 1u);
             EXPECT_NEAR(paused.got.doubts[0].lengthS, 0.85, 1.5 / rate);
+        }
+}
+
+TEST(ChartMoments, ThreeBeatsBetweenEmptyRRStretches)
+{
+    // Three beats of one interval, each with its own pressures, between two
+    // stretches of three beats whose RR cells are empty: all three are
+    // kept, each with its own readings, and both stretches are told.
+    const std::vector<SeriesBeat> series = test::RealShapedSeries();
+    ASSERT_EQ(series[11].rrMs, series[13].rrMs);
+    std::vector<SeriesBeat> shown = series;
+    shown.erase(shown.begin() + 14, shown.begin() + 17);
+    shown.erase(shown.begin() + 8, shown.begin() + 11);
+    for (const int rate : {1000, 100})
+        for (const ValuePlacement placement : Placements) {
+            SCOPED_TRACE(Trace(placement, rate));
+            ChartExportSpec spec{placement, rate, RRChannel::Seconds, 0.5};
+            spec.blankRR = {8, 9, 10, 14, 15, 16};
+            const Conversion c = Convert(series, spec);
+            EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
+            EXPECT_EQ(test::DifferenceFromSeries(c.got.pass.vor, shown, spec.channel), "");
+            ASSERT_EQ(c.got.doubts.size(), 2u);
+            for (const ChartDoubt& d : c.got.doubts)
+                EXPECT_EQ(d.kind, ChartDoubt::Kind::NoInterval);
         }
 }
 

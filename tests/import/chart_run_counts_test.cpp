@@ -1,4 +1,4 @@
-// ctest-labels: convert convert-chart-text data-fixes faithful chart-ends chart-proof chart-robust noqt
+// ctest-labels: convert convert-chart-text data-fixes faithful chart-ends chart-proof noqt
 // How many beats the Chart converter takes from a run of one RR value where
 // the file does not end it with the next value, or tells it only coarsely:
 // an export that stops during the interval after its last beat, gaps in the
