@@ -97,11 +97,10 @@ inline constexpr double CloseSteps = 3;
 // moment less this margin: at least this part of the shorter interval (a
 // change that comes that much early is still the next beat's, a shorter
 // pulse transit; an update inside the beat comes earlier, up to the last
-// seventh or so of it), three times the moment's spread, and ReadSteps
-// samples; at most ReadMostPart of it.
+// seventh or so of it), and three times the moment's spread beyond what a
+// sample blurs; at most ReadMostPart of it.
 inline constexpr double ReadPart = 0.12;
 inline constexpr double ReadSpreads = 3;
-inline constexpr double ReadSteps = 1.5;
 inline constexpr double ReadMostPart = 0.45;
 
 // ---- Beats proven inside a run of one RR text ----

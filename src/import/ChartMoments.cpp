@@ -372,13 +372,19 @@ ChannelMoment LearnMoment(const ChartSamples& samples, Channel c, const std::vec
 namespace
 {
 
+// How far a beat's moment strays beyond what a sample blurs, with half a
+// sample: a change shows from the first sample after its moment.
+double Stray(const Moment& m, double step)
+{
+    return limit::ReadSpreads * std::max(0.0, m.spread - step / 2) + step / 2;
+}
+
 // How much before the next beat's moment a change is still the next beat's:
-// a part of the shorter interval, the moment's spread and a sample or so;
-// at most most of the beat.
+// a part of the shorter interval, and how far the moment strays; at most
+// most of the beat.
 double ReadMargin(double span, double otherSpan, const Moment& m, double step)
 {
-    const double wide = std::max({limit::ReadPart * std::min(span, otherSpan),
-                                  limit::ReadSpreads * m.spread, limit::ReadSteps * step});
+    const double wide = std::max(limit::ReadPart * std::min(span, otherSpan), Stray(m, step));
     return std::min(wide, limit::ReadMostPart * std::min(span, otherSpan));
 }
 
@@ -430,14 +436,14 @@ std::optional<double> LastShown(const std::vector<Level>& levels, int block, dou
 std::optional<double> BeatValue(const std::vector<Level>& levels, int block, const ChannelMoment& m,
                                 double step, const BeatPlace& beat, const ShownTime& shown)
 {
-    // Where the bounds are uncertain, the part that is certainly the beat's:
+    // Where a beat begins and ends, in the part that is certainly the beat's:
     // from its latest start to its earliest end.
     const double from = beat.from.hi;
     const double to = std::max(beat.to.lo, from + step);
-    const double span = std::max(to - from, step);
+    const double span = to - from;
     const double nextSpan = beat.nextMs > 0 ? beat.nextMs : span;
     const Moment here = m.Near(from), next = m.Near(to);
-    const double stray = std::max(limit::ReadSpreads * here.spread, limit::ReadSteps * step);
+    const double stray = Stray(here, step);
     // A beat the file does not place (one of a run that no change or
     // pressure places) has a value only where one shows over all of its
     // possible time.
@@ -454,15 +460,14 @@ std::optional<double> BeatValue(const std::vector<Level>& levels, int block, con
     // one's.
     if (lo > hi)
         lo = hi - step;
-    // Of a beat the file shows only briefly (cut where it begins, or shown in
-    // a sample or two), what it shows up to the next one's moment.
-    if (std::max(lo, shown.from) > std::min(hi, shown.to))
-        hi = to + next.at;
-    lo = std::max(lo, shown.from);
-    hi = std::min(hi, shown.to);
-    if (lo > hi)
-        return std::nullopt;
-    return LastShown(levels, block, lo, hi);
+    if (std::min(hi, shown.to) - std::max(lo, shown.from) >= step)
+        return LastShown(levels, block, std::max(lo, shown.from), std::min(hi, shown.to));
+    // Of a beat the file shows only briefly (cut where it begins or ends,
+    // too short for the margins), what it shows from its moment up to the
+    // next one's.
+    lo = std::max(from - step / 2 + here.at, shown.from);
+    hi = std::min(to + next.at, shown.to);
+    return lo <= hi ? LastShown(levels, block, lo, hi) : std::nullopt;
 }
 
 bool ChangesWithin(const std::vector<Level>& levels, int block, const ChannelMoment& m, double step,
@@ -471,7 +476,7 @@ bool ChangesWithin(const std::vector<Level>& levels, int block, const ChannelMom
     if (!m.beatChannel || !(to > from))
         return false;
     const Moment at = m.Near(from);
-    const double margin = std::max(limit::ReadSpreads * at.spread, limit::ReadSteps * step);
+    const double margin = Stray(at, step);
     for (size_t i = LevelFrom(levels, from + at.at + margin);
          i < levels.size() && levels[i].first < to + at.at - margin; ++i)
         if (levels[i].block == block && IsChange(levels, i))
