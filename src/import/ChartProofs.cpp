@@ -226,8 +226,8 @@ void FindProven(Run& r, Placement p, const ChartSamples& samples, const ChannelM
     const std::vector<char> fromEnd = Reached(r, nodes, p, false);
     std::vector<char> fixedBy(nodes.size()), free(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
-        fixedBy[i] = !nodes[i].fixed && (fromStart[i] || fromEnd[i]);
-        free[i] = !nodes[i].fixed && !fixedBy[i];
+        fixedBy[i] = !nodes[i].fixed && (fromStart[i] || fromEnd[i]) ? 1 : 0;
+        free[i] = !nodes[i].fixed && !fixedBy[i] ? 1 : 0;
     }
     const std::vector<size_t> before = Chains(r, nodes, p, free, true);
     const std::vector<size_t> after = Chains(r, nodes, p, free, false);
