@@ -25,41 +25,6 @@ using qen::test::RRChannel;
 using qen::test::SeriesBeat;
 using qen::test::ValuePlacement;
 
-namespace
-{
-
-constexpr ValuePlacement Placements[] = {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat};
-
-std::string Trace(ValuePlacement placement, int rate)
-{
-    return std::string(test::PlacementName(placement)) + ", " + std::to_string(rate) + " Hz";
-}
-
-// A sinus rhythm of n beats, 0.7 to 1.0 s with its breathing swing, whose
-// pressures change at every beat.
-std::vector<SeriesBeat> Sinus(int n)
-{
-    std::vector<SeriesBeat> s;
-    for (int k = 0; k < n; ++k)
-        s.push_back({int(std::lround(850 + 120 * std::sin(0.3 * k) + 25 * std::sin(1.7 * k))),
-                     115 + k * 7 % 17, 72 + k * 3 % 9});
-    return s;
-}
-
-struct Conversion {
-    ChartExportFile file;
-    ChartBeats got;
-};
-
-Conversion Convert(const std::vector<SeriesBeat>& series, const ChartExportSpec& spec)
-{
-    Conversion c{test::WriteChartExport(series, spec), {}};
-    c.got = test::ConvertChartBeats(c.file, spec.channel);
-    return c;
-}
-
-} // namespace
-
 TEST(ChartBeatGrid, AnUpdateInsideABeatIsNoBeatOfItsOwn)
 {
     // A fifth of the beats' SBP first shows another value and turns to the
@@ -67,20 +32,21 @@ TEST(ChartBeatGrid, AnUpdateInsideABeatIsNoBeatOfItsOwn)
     // in a paced stretch of one RR value: no beat is added, and each keeps
     // the value its channel shows last. So does the first beat, updated late
     // where the file shows only its last quarter.
-    std::vector<SeriesBeat> series = Sinus(300);
+    std::vector<SeriesBeat> series = test::SinusSeries(300);
     for (int k = 0; k < 60; ++k)
         series.insert(series.begin() + 150 + k, SeriesBeat{800, 120 + k * 5 % 11, 75 + k % 4});
     std::vector<MidBeatUpdate> updates{{0, 2, 0.85, series[0].sbp - 8}};
     for (size_t k = 2; k + 1 < series.size(); k += 5)
         updates.push_back({k, 2, 0.3 + 0.1 * double(k % 5), series[k].sbp - 8});
-    for (const ValuePlacement placement : Placements)
+    for (const ValuePlacement placement : test::BothPlacements)
         for (const int rate : {100, 50})
             for (const double firstCut : {1.0, 0.25}) {
-                SCOPED_TRACE(Trace(placement, rate) + ", cut " + FormatGeneral(firstCut));
+                SCOPED_TRACE(test::PlacementAndRate(placement, rate) + ", cut " +
+                             FormatGeneral(firstCut));
                 ChartExportSpec spec{placement, rate, RRChannel::Milliseconds, 0.5};
                 spec.updates = updates;
                 spec.firstCut = firstCut;
-                const Conversion c = Convert(series, spec);
+                const test::ExportConversion c = test::ConvertExport(series, spec);
                 EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
                 if (firstCut == 1.0) {
                     EXPECT_EQ(test::DifferenceFromSeries(c.got.pass.vor, series, spec.channel), "");
@@ -103,19 +69,19 @@ TEST(ChartBeatGrid, EachChannelsMomentIsLearnedUpToAWholeBeat)
         tachycardia.push_back({470 + k * 37 % 61, 130 + k * 7 % 13, 80 + k * 5 % 11});
     const Case cases[] = {
         // The DBP of a beat is shown once the beat has ended.
-        {"a DBP shown from the beat's end", Sinus(200), 0, 765000},
+        {"a DBP shown from the beat's end", test::SinusSeries(200), 0, 765000},
         // Later than half of any beat, at 120 bpm.
         {"SBP 250 ms late at 120 bpm", tachycardia, 250000, 0},
-        {"SBP early by a third of a beat", Sinus(200), -280000, 60000},
+        {"SBP early by a third of a beat", test::SinusSeries(200), -280000, 60000},
     };
     for (const Case& c : cases)
-        for (const ValuePlacement placement : Placements)
+        for (const ValuePlacement placement : test::BothPlacements)
             for (const int rate : {1000, 200}) {
-                SCOPED_TRACE(std::string(c.name) + ", " + Trace(placement, rate));
+                SCOPED_TRACE(std::string(c.name) + ", " + test::PlacementAndRate(placement, rate));
                 ChartExportSpec spec{placement, rate, RRChannel::Milliseconds, 0.5};
                 spec.sbpLagUs = c.sbpLagUs;
                 spec.dbpLagUs = c.dbpLagUs;
-                const Conversion conv = Convert(c.series, spec);
+                const test::ExportConversion conv = test::ConvertExport(c.series, spec);
                 // The last beat's late values may lie beyond the file's end.
                 const std::string& vor = conv.got.pass.vor;
                 const std::vector<SeriesBeat> allButLast(c.series.begin(), c.series.end() - 1);
@@ -132,7 +98,7 @@ TEST(ChartBeatGrid, AColumnOfNoBeatsValuesProvesNoBeat)
     // The pressure waveform, or noise, picked as SBP: it changes at nearly
     // every sample. The beats are the RR column's, the DBP each beat's own,
     // and the SBP column's values are whatever it shows.
-    const std::vector<SeriesBeat> series = Sinus(120);
+    const std::vector<SeriesBeat> series = test::SinusSeries(120);
     for (const OddColumn odd : {OddColumn::Waveform, OddColumn::Noise})
         for (const int rate : {1000, 100}) {
             SCOPED_TRACE(std::string(odd == OddColumn::Waveform ? "waveform" : "noise") + ", " +
@@ -140,7 +106,7 @@ TEST(ChartBeatGrid, AColumnOfNoBeatsValuesProvesNoBeat)
             ChartExportSpec spec{ValuePlacement::FromBeat, rate, RRChannel::Milliseconds, 0.5};
             spec.odd = odd;
             spec.oddColumn = 2;
-            const Conversion c = Convert(series, spec);
+            const test::ExportConversion c = test::ConvertExport(series, spec);
             EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
             const std::vector<std::vector<double>> rows = test::VorRows(c.got.pass.vor);
             ASSERT_EQ(rows.size(), series.size());
@@ -167,12 +133,13 @@ TEST(ChartBeatGrid, APressureThatStaysIsEachBeatsValue)
         for (int k = 0; k < 240; ++k)
             series.push_back({800, 125, bothStay ? 80 : 72 + k * 5 % 13});
         series.insert(series.end(), base.begin() + 40, base.end());
-        for (const ValuePlacement placement : Placements)
+        for (const ValuePlacement placement : test::BothPlacements)
             for (const int rate : {1000, 100}) {
-                SCOPED_TRACE(Trace(placement, rate) + (bothStay ? ", both stay" : ", SBP stays"));
+                SCOPED_TRACE(test::PlacementAndRate(placement, rate) +
+                             (bothStay ? ", both stay" : ", SBP stays"));
                 ChartExportSpec spec{placement, rate, RRChannel::WholeHeartRate, 0.5};
                 spec.firstCut = 0.5;
-                const Conversion c = Convert(series, spec);
+                const test::ExportConversion c = test::ConvertExport(series, spec);
                 EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
                 if (!bothStay) {
                     EXPECT_EQ(test::DifferenceFromSeries(c.got.pass.vor, series,
@@ -217,13 +184,14 @@ TEST(ChartBeatGrid, AReadingLeftEmptyOverABeatIsMissing)
               SeriesBeat{760 + k % 4 * 50, 125, 80}, SeriesBeat{931 - k % 6 * 30, 125, 80}})
             series.push_back(b);
     }
-    for (const ValuePlacement placement : Placements)
+    for (const ValuePlacement placement : test::BothPlacements)
         for (const RRChannel channel : {RRChannel::Milliseconds, RRChannel::HeartRate}) {
-            SCOPED_TRACE(Trace(placement, 100) + ", " + test::ChannelName(channel));
+            SCOPED_TRACE(test::PlacementAndRate(placement, 100) + ", " +
+                         test::ChannelName(channel));
             ChartExportSpec spec{placement, 100, channel, 0.5};
             spec.firstCut = 1.0;
             spec.decimals = 1;
-            const Conversion c = Convert(series, spec);
+            const test::ExportConversion c = test::ConvertExport(series, spec);
             EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
             if (channel == RRChannel::Milliseconds) {
                 EXPECT_EQ(test::DifferenceFromSeries(c.got.pass.vor, series, channel), "");
@@ -242,10 +210,11 @@ TEST(ChartBeatGrid, TheBeatAfterABreakWithTheSameTextIsKeptWhereItsPressuresDiff
     const std::vector<SeriesBeat> series = test::RealShapedSeries();
     ASSERT_EQ(series[38].rrMs, series[39].rrMs);
     ASSERT_EQ(series[11].rrMs, series[13].rrMs);
-    for (const ValuePlacement placement : Placements)
+    for (const ValuePlacement placement : test::BothPlacements)
         for (const RRChannel channel : {RRChannel::Milliseconds, RRChannel::WholeHeartRate})
             for (const bool pause : {true, false}) {
-                SCOPED_TRACE(Trace(placement, 100) + ", " + test::ChannelName(channel) +
+                SCOPED_TRACE(test::PlacementAndRate(placement, 100) + ", " +
+                             test::ChannelName(channel) +
                              (pause ? ", a pause" : ", an empty RR column"));
                 const std::vector<int64_t> from = test::RRSpans(series, placement);
                 ChartExportSpec spec{placement, 100, channel, 0.5};
@@ -254,7 +223,7 @@ TEST(ChartBeatGrid, TheBeatAfterABreakWithTheSameTextIsKeptWhereItsPressuresDiff
                 else
                     spec.blankRR = {12};
                 const SeriesBeat& after = series[pause ? 39 : 13];
-                const Conversion c = Convert(series, spec);
+                const test::ExportConversion c = test::ConvertExport(series, spec);
                 EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
                 bool kept = false;
                 for (const std::vector<double>& row : test::VorRows(c.got.pass.vor))
@@ -270,7 +239,7 @@ TEST(ChartBeatGrid, ACleanExportTellsNothing)
     // value may stay beyond its interval): no beat may be missing inside it,
     // and nothing is told.
     const std::vector<SeriesBeat> series = test::RealShapedSeries();
-    for (const ValuePlacement placement : Placements)
+    for (const ValuePlacement placement : test::BothPlacements)
         for (const int rate : {1000, 200, 50})
             for (const RRChannel channel :
                  {RRChannel::Seconds, RRChannel::Milliseconds, RRChannel::HeartRate})
@@ -278,12 +247,12 @@ TEST(ChartBeatGrid, ACleanExportTellsNothing)
                     for (const double lastCut : {0.3, 0.9, 1.6}) {
                         if (lastCut > 1 && placement == ValuePlacement::BeforeBeat)
                             continue;
-                        SCOPED_TRACE(Trace(placement, rate) + ", " + test::ChannelName(channel) +
-                                     ", cut " + FormatGeneral(firstCut) + "/" +
-                                     FormatGeneral(lastCut));
+                        SCOPED_TRACE(test::PlacementAndRate(placement, rate) + ", " +
+                                     test::ChannelName(channel) + ", cut " +
+                                     FormatGeneral(firstCut) + "/" + FormatGeneral(lastCut));
                         ChartExportSpec spec{placement, rate, channel, lastCut};
                         spec.firstCut = firstCut;
-                        const Conversion c = Convert(series, spec);
+                        const test::ExportConversion c = test::ConvertExport(series, spec);
                         EXPECT_EQ(test::DifferenceFromSeries(c.got.pass.vor, series, channel), "");
                         EXPECT_EQ(c.got.pass.notice, "");
                     }
@@ -294,12 +263,12 @@ TEST(ChartBeatGrid, APauseIsToldAtTheFilesTime)
     // A 3-s gap at the export's 25:00 hides a few beats: the place is told
     // at the file's 0:25:00 beside the recording's time, which lacks the
     // beats the file does not show and begins at its first beat.
-    const std::vector<SeriesBeat> series = Sinus(1900);
-    for (const ValuePlacement placement : Placements) {
+    const std::vector<SeriesBeat> series = test::SinusSeries(1900);
+    for (const ValuePlacement placement : test::BothPlacements) {
         SCOPED_TRACE(test::PlacementName(placement));
         ChartExportSpec spec{placement, 100, RRChannel::Milliseconds, 0.5};
         spec.gaps = {{1500000000, 3000000}};
-        const Conversion c = Convert(series, spec);
+        const test::ExportConversion c = test::ConvertExport(series, spec);
         EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
         ASSERT_EQ(c.got.doubts.size(), 1u);
         const ChartDoubt& d = c.got.doubts[0];

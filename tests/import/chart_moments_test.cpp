@@ -28,36 +28,6 @@ using qen::test::ValuePlacement;
 namespace
 {
 
-constexpr ValuePlacement Placements[] = {ValuePlacement::BeforeBeat, ValuePlacement::FromBeat};
-
-std::string Trace(ValuePlacement placement, int rate)
-{
-    return std::string(test::PlacementName(placement)) + ", " + std::to_string(rate) + " Hz";
-}
-
-// n beats of a sinus rhythm, 0.7 to 1.0 s with its breathing swing, whose
-// pressures change at every beat.
-std::vector<SeriesBeat> Sinus(int n)
-{
-    std::vector<SeriesBeat> s;
-    for (int k = 0; k < n; ++k)
-        s.push_back({int(std::lround(850 + 120 * std::sin(0.3 * k) + 25 * std::sin(1.7 * k))),
-                     115 + k * 7 % 17, 72 + k * 3 % 9});
-    return s;
-}
-
-struct Conversion {
-    ChartExportFile file;
-    ChartBeats got;
-};
-
-Conversion Convert(const std::vector<SeriesBeat>& series, const ChartExportSpec& spec)
-{
-    Conversion c{test::WriteChartExport(series, spec), {}};
-    c.got = test::ConvertChartBeats(c.file, spec.channel);
-    return c;
-}
-
 // The VOR text without its first and last lines: beats the file's start or
 // end cuts may show a channel's value only partly.
 std::string Inner(const std::string& vor)
@@ -97,10 +67,10 @@ TEST(ChartMoments, PressuresShownWithTheRRColumnAreEachBeatsOwn)
     std::vector<SeriesBeat> series;
     for (int k = 0; k < 12; ++k)
         series.push_back({800 + k * 7 % 13, 110 + k * 5 % 23, 70 + k * 7 % 13});
-    for (const ValuePlacement placement : Placements) {
+    for (const ValuePlacement placement : test::BothPlacements) {
         SCOPED_TRACE(test::PlacementName(placement));
         ChartExportSpec spec{placement, 20, RRChannel::Milliseconds, 0.5};
-        const Conversion c = Convert(series, spec);
+        const test::ExportConversion c = test::ConvertExport(series, spec);
         EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
         EXPECT_EQ(test::DifferenceFromSeries(c.got.pass.vor, series, spec.channel), "");
         EXPECT_EQ(c.got.pass.notice, "");
@@ -114,11 +84,12 @@ TEST(ChartMoments, AFewBeatsWithALag)
     const std::vector<SeriesBeat> series = {
         {812, 121, 74}, {955, 133, 79}, {730, 118, 71}, {876, 127, 77}};
     for (const int64_t lagMs : {150, 175, 200})
-        for (const ValuePlacement placement : Placements) {
-            SCOPED_TRACE(Trace(placement, 20) + ", SBP " + std::to_string(lagMs) + " ms late");
+        for (const ValuePlacement placement : test::BothPlacements) {
+            SCOPED_TRACE(test::PlacementAndRate(placement, 20) + ", SBP " + std::to_string(lagMs) +
+                         " ms late");
             ChartExportSpec spec{placement, 20, RRChannel::Milliseconds, 0.9};
             spec.sbpLagUs = lagMs * 1000;
-            const Conversion c = Convert(series, spec);
+            const test::ExportConversion c = test::ConvertExport(series, spec);
             EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
             const std::vector<std::vector<double>> rows = test::VorRows(c.got.pass.vor);
             ASSERT_EQ(rows.size(), series.size());
@@ -137,7 +108,7 @@ TEST(ChartMoments, ADriftAStepAndAnEarlyBeatAreFollowed)
     // column, then 350 ms from halfway (a sensor moved), or 200 ms after it
     // with one beat's SBP shown 40 ms early (a shorter pulse transit), with
     // a few ms of jitter: every inner beat keeps its own readings.
-    const std::vector<SeriesBeat> series = Sinus(600);
+    const std::vector<SeriesBeat> series = test::SinusSeries(600);
     struct Case {
         const char* name;
         int rate;
@@ -153,8 +124,8 @@ TEST(ChartMoments, ADriftAStepAndAnEarlyBeatAreFollowed)
         {"one beat 40 ms early", 1000, 200000, 0, 0, {{300, 2, -40000}, {301, 2, -40000}}},
     };
     for (const Case& cs : cases)
-        for (const ValuePlacement placement : Placements) {
-            SCOPED_TRACE(Trace(placement, cs.rate) + ", " + cs.name);
+        for (const ValuePlacement placement : test::BothPlacements) {
+            SCOPED_TRACE(test::PlacementAndRate(placement, cs.rate) + ", " + cs.name);
             ChartExportSpec spec{placement, cs.rate, RRChannel::Milliseconds, 0.5};
             spec.sbpLagUs = cs.lagUs;
             spec.sbpDriftUs = cs.driftUs;
@@ -163,7 +134,7 @@ TEST(ChartMoments, ADriftAStepAndAnEarlyBeatAreFollowed)
             spec.shifts = cs.shifts;
             spec.sbpJitterUs = spec.dbpJitterUs = 3000;
             spec.jitterSeed = 7;
-            const Conversion c = Convert(series, spec);
+            const test::ExportConversion c = test::ConvertExport(series, spec);
             EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
             EXPECT_EQ(InnerDifference(c.got.pass.vor, series, spec.channel), "");
         }
@@ -179,13 +150,13 @@ TEST(ChartMoments, ADbpShownAtTheBeatsEndInBigeminy)
     for (int k = 0; k < 200; ++k)
         series.push_back({k % 2 == 0 ? 600 : 1000, 118 + k * 7 % 19, 70 + k * 5 % 13});
     for (const int rate : {1000, 100})
-        for (const ValuePlacement placement : Placements) {
-            SCOPED_TRACE(Trace(placement, rate));
+        for (const ValuePlacement placement : test::BothPlacements) {
+            SCOPED_TRACE(test::PlacementAndRate(placement, rate));
             ChartExportSpec spec{placement, rate, RRChannel::Milliseconds, 0.5};
             spec.dbpFromEnd = true;
             spec.dbpJitterUs = 12000;
             spec.jitterSeed = 11;
-            const Conversion c = Convert(series, spec);
+            const test::ExportConversion c = test::ConvertExport(series, spec);
             EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
             EXPECT_NE(c.got.pass.notice.find("which beat each DBP value belongs to"),
                       std::string::npos)
@@ -207,21 +178,21 @@ TEST(ChartMoments, PressuresShownBeforeTheRRColumn)
     // SBP 100 ms and DBP 60 ms before the RR column's change, with 5 ms of
     // jitter, in a sinus rhythm and in a paced stretch whose RR text hardly
     // changes: each beat keeps its own readings.
-    std::vector<SeriesBeat> paced = Sinus(20);
+    std::vector<SeriesBeat> paced = test::SinusSeries(20);
     for (int k = 0; k < 100; ++k)
         paced.push_back({800, 112 + k * 7 % 19, 72 + k * 5 % 13});
-    const std::vector<SeriesBeat> cases[] = {Sinus(200), paced};
+    const std::vector<SeriesBeat> cases[] = {test::SinusSeries(200), paced};
     for (const std::vector<SeriesBeat>& series : cases)
         for (const int rate : {1000, 100})
-            for (const ValuePlacement placement : Placements) {
-                SCOPED_TRACE(Trace(placement, rate) +
+            for (const ValuePlacement placement : test::BothPlacements) {
+                SCOPED_TRACE(test::PlacementAndRate(placement, rate) +
                              (series.size() == 200 ? ", sinus" : ", paced"));
                 ChartExportSpec spec{placement, rate, RRChannel::Milliseconds, 0.5};
                 spec.sbpLagUs = -100000;
                 spec.dbpLagUs = -60000;
                 spec.sbpJitterUs = spec.dbpJitterUs = 5000;
                 spec.jitterSeed = 3;
-                const Conversion c = Convert(series, spec);
+                const test::ExportConversion c = test::ConvertExport(series, spec);
                 EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
                 EXPECT_EQ(InnerDifference(c.got.pass.vor, series, spec.channel), "");
             }
@@ -237,22 +208,22 @@ TEST(ChartMoments, APacedWholeNumberHeartRateWithALag)
     std::vector<SeriesBeat> paced;
     for (int k = 0; k < 300; ++k)
         paced.push_back({800, 112 + k * 7 % 19, 72 + k * 5 % 13});
-    std::vector<SeriesBeat> inside = Sinus(40);
+    std::vector<SeriesBeat> inside = test::SinusSeries(40);
     inside.insert(inside.end(), paced.begin(), paced.end());
-    const std::vector<SeriesBeat> after = Sinus(40);
+    const std::vector<SeriesBeat> after = test::SinusSeries(40);
     inside.insert(inside.end(), after.begin(), after.end());
     for (const int64_t lagMs : {140, 220, 300})
         for (const double firstCut : {0.2, 0.5, 0.9})
-            for (const ValuePlacement placement : Placements) {
-                SCOPED_TRACE(Trace(placement, 100) + ", " + std::to_string(lagMs) +
+            for (const ValuePlacement placement : test::BothPlacements) {
+                SCOPED_TRACE(test::PlacementAndRate(placement, 100) + ", " + std::to_string(lagMs) +
                              " ms late, cut " + FormatGeneral(firstCut));
                 ChartExportSpec spec{placement, 100, RRChannel::WholeHeartRate, 0.5};
                 spec.sbpLagUs = spec.dbpLagUs = lagMs * 1000;
                 spec.firstCut = firstCut;
-                const Conversion throughout = Convert(paced, spec);
+                const test::ExportConversion throughout = test::ConvertExport(paced, spec);
                 EXPECT_EQ(test::ConversionDifference(throughout.got, throughout.file), "");
                 EXPECT_LE(test::VorRows(throughout.got.pass.vor).size(), paced.size());
-                const Conversion c = Convert(inside, spec);
+                const test::ExportConversion c = test::ConvertExport(inside, spec);
                 EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
                 EXPECT_EQ(InnerDifference(c.got.pass.vor, inside, spec.channel), "");
             }
@@ -264,18 +235,18 @@ TEST(ChartMoments, ATimeColumnInMilliseconds)
     // pause of 0.85 s told as 0.85 s.
     const std::vector<SeriesBeat> series = test::RealShapedSeries();
     for (const int rate : {1000, 100, 20})
-        for (const ValuePlacement placement : Placements) {
-            SCOPED_TRACE(Trace(placement, rate));
+        for (const ValuePlacement placement : test::BothPlacements) {
+            SCOPED_TRACE(test::PlacementAndRate(placement, rate));
             ChartExportSpec spec{placement, rate, RRChannel::Milliseconds, 0.5};
-            const Conversion inSeconds = Convert(series, spec);
+            const test::ExportConversion inSeconds = test::ConvertExport(series, spec);
             spec.timeUnit = test::TimeUnit::Milliseconds;
-            const Conversion inMs = Convert(series, spec);
+            const test::ExportConversion inMs = test::ConvertExport(series, spec);
             EXPECT_EQ(test::ConversionDifference(inMs.got, inMs.file), "");
             EXPECT_EQ(inMs.got.pass.vor, inSeconds.got.pass.vor);
             EXPECT_EQ(inMs.got.pass.notice, inSeconds.got.pass.notice);
             const std::vector<int64_t> from = test::RRSpans(series, placement);
             spec.gaps = {{from[30] + (from[31] - from[30]) / 3, 850000}};
-            const Conversion paused = Convert(series, spec);
+            const test::ExportConversion paused = test::ConvertExport(series, spec);
             EXPECT_EQ(test::ConversionDifference(paused.got, paused.file), "");
             ASSERT_EQ(paused.got.doubts.size(), 1u);
             EXPECT_NEAR(paused.got.doubts[0].lengthS, 0.85, 1.5 / rate);
@@ -293,11 +264,11 @@ TEST(ChartMoments, ThreeBeatsBetweenEmptyRRStretches)
     shown.erase(shown.begin() + 14, shown.begin() + 17);
     shown.erase(shown.begin() + 8, shown.begin() + 11);
     for (const int rate : {1000, 100})
-        for (const ValuePlacement placement : Placements) {
-            SCOPED_TRACE(Trace(placement, rate));
+        for (const ValuePlacement placement : test::BothPlacements) {
+            SCOPED_TRACE(test::PlacementAndRate(placement, rate));
             ChartExportSpec spec{placement, rate, RRChannel::Seconds, 0.5};
             spec.blankRR = {8, 9, 10, 14, 15, 16};
-            const Conversion c = Convert(series, spec);
+            const test::ExportConversion c = test::ConvertExport(series, spec);
             EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
             EXPECT_EQ(test::DifferenceFromSeries(c.got.pass.vor, shown, spec.channel), "");
             ASSERT_EQ(c.got.doubts.size(), 2u);
@@ -313,19 +284,19 @@ TEST(ChartMoments, APrematureBeatWithoutItsInterval)
     // or of two: no beat is made of it, its place is told, and the beats
     // around it keep their own intervals and readings.
     for (const bool sameAround : {true, false}) {
-        std::vector<SeriesBeat> series = Sinus(60);
+        std::vector<SeriesBeat> series = test::SinusSeries(60);
         series[30] = {900, 131, 77};
         series[31] = {330, 124, 81};
         series[32] = {sameAround ? 900 : 1250, 118, 75};
         std::vector<SeriesBeat> shown = series;
         shown.erase(shown.begin() + 31);
         for (const int rate : {1000, 100})
-            for (const ValuePlacement placement : Placements) {
-                SCOPED_TRACE(Trace(placement, rate) +
+            for (const ValuePlacement placement : test::BothPlacements) {
+                SCOPED_TRACE(test::PlacementAndRate(placement, rate) +
                              (sameAround ? ", one interval around" : ", two intervals"));
                 ChartExportSpec spec{placement, rate, RRChannel::Milliseconds, 0.5};
                 spec.blankRR = {31};
-                const Conversion c = Convert(series, spec);
+                const test::ExportConversion c = test::ConvertExport(series, spec);
                 EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
                 EXPECT_EQ(test::DifferenceFromSeries(c.got.pass.vor, shown, spec.channel), "");
                 ASSERT_EQ(c.got.doubts.size(), 1u);

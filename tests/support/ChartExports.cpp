@@ -1173,6 +1173,27 @@ convert::ConversionPass ConvertChartExport(const std::string& text, RRChannel c)
     return convert::ConvertChartText(text, 4, ExportSettings(c), 1);
 }
 
+ExportConversion ConvertExport(const std::vector<SeriesBeat>& series, const ChartExportSpec& spec)
+{
+    ExportConversion c{WriteChartExport(series, spec), {}};
+    c.got = ConvertChartBeats(c.file, spec.channel);
+    return c;
+}
+
+std::string PlacementAndRate(ValuePlacement placement, int rate)
+{
+    return std::string(PlacementName(placement)) + ", " + std::to_string(rate) + " Hz";
+}
+
+std::vector<SeriesBeat> SinusSeries(int n)
+{
+    std::vector<SeriesBeat> s;
+    for (int k = 0; k < n; ++k)
+        s.push_back({int(std::lround(850 + 120 * std::sin(0.3 * k) + 25 * std::sin(1.7 * k))),
+                     115 + k * 7 % 17, 72 + k * 3 % 9});
+    return s;
+}
+
 convert::ChartBeats ConvertChartBeats(const ChartExportFile& file, RRChannel c)
 {
     return convert::ReadChartBeats(file.text, 4, ExportSettings(c), 1);

@@ -266,6 +266,22 @@ std::string UnclearPairingLine(int unclear);
 // The conversion pass over an export with its columns, with its doubts.
 convert::ChartBeats ConvertChartBeats(const ChartExportFile& file, RRChannel c);
 
+// An export written from a series, and its conversion.
+struct ExportConversion {
+    ChartExportFile file;
+    convert::ChartBeats got;
+};
+ExportConversion ConvertExport(const std::vector<SeriesBeat>& series, const ChartExportSpec& spec);
+
+inline constexpr ValuePlacement BothPlacements[] = {ValuePlacement::BeforeBeat,
+                                                    ValuePlacement::FromBeat};
+// "before the beat, 100 Hz", for a test's trace.
+std::string PlacementAndRate(ValuePlacement placement, int rate);
+
+// A sinus rhythm of n beats, 0.7 to 1.0 s with its breathing swing, whose
+// pressures change at every beat.
+std::vector<SeriesBeat> SinusSeries(int n);
+
 // The column settings of such an export.
 void ChartExportColumns(TImportSettings& s, RRChannel c);
 
