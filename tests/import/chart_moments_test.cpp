@@ -16,6 +16,7 @@
 #include "base/NumText.h"
 #include "import/ChartBeats.h"
 #include "support/ChartExports.h"
+#include "support/TestEnv.h"
 
 using namespace qen;
 using namespace qen::convert;
@@ -75,6 +76,28 @@ TEST(ChartMoments, PressuresShownWithTheRRColumnAreEachBeatsOwn)
         EXPECT_EQ(test::DifferenceFromSeries(c.got.pass.vor, series, spec.channel), "");
         EXPECT_EQ(c.got.pass.notice, "");
     }
+}
+
+TEST(ChartMoments, ARealRecordingAtEveryRate)
+{
+    // The example recording's beats (to the ms and mmHg), exported with the
+    // RR interval in ms and each beat's pressures from the RR column's
+    // change, at 10 to 1000 Hz: every beat with its readings, nothing told.
+    std::vector<SeriesBeat> series;
+    for (const std::vector<double>& row : test::VorRows(test::ReadWholeFile(
+             (test::SourceProgramDir() / "QENsamples" / "QEN-Quilmeria_example.VOR").string())))
+        series.push_back(
+            {int(std::lround(row[1])), int(std::lround(row[2])), int(std::lround(row[4]))});
+    ASSERT_GT(series.size(), 600u);
+    for (const int rate : {10, 20, 50, 100, 250, 1000})
+        for (const ValuePlacement placement : test::BothPlacements) {
+            SCOPED_TRACE(test::PlacementAndRate(placement, rate));
+            const ChartExportSpec spec{placement, rate, RRChannel::Milliseconds, 0.5};
+            const test::ExportConversion c = test::ConvertExport(series, spec);
+            EXPECT_EQ(test::ConversionDifference(c.got, c.file), "");
+            EXPECT_EQ(test::DifferenceFromSeries(c.got.pass.vor, series, spec.channel), "");
+            EXPECT_EQ(c.got.pass.notice, "");
+        }
 }
 
 TEST(ChartMoments, AFewBeatsWithALag)
