@@ -13,10 +13,11 @@ namespace qen::convert
 namespace
 {
 
-// "0:05:12"
+// "0:05:12"; a time a hair below a whole second (its text read as a
+// double) is that second.
 std::string ClockText(double s)
 {
-    const auto whole = static_cast<int64_t>(std::floor(std::clamp(s, 0.0, 1e15)));
+    const auto whole = static_cast<int64_t>(std::floor(std::clamp(s, 0.0, 1e15) + 1e-6));
     std::string t = std::to_string(whole / 3600);
     for (const int64_t part : {whole / 60 % 60, whole % 60}) {
         t += part < 10 ? ":0" : ":";
