@@ -707,9 +707,17 @@ FileStatus AtomicTextWriter::Open(const std::string& target, Temporary kind)
     failed_ = false;
     used_ = 0;
     error_ = 0;
-    FileStatus st = OpenTemporary(kind);
-    if (!st.ok)
-        Discard();
+    // Another save of the file that replaces it while this one judges it
+    // leaves a file not judged: it is walked and judged again.
+    FileStatus st;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        replacedMeanwhile_ = false;
+        st = OpenTemporary(kind);
+        if (!st.ok)
+            Discard();
+        if (st.ok || !replacedMeanwhile_)
+            break;
+    }
     error_ = 0;
     return st;
 }
@@ -770,8 +778,14 @@ FileStatus AtomicTextWriter::OpenTemporary(Temporary kind)
         if (!file_)
             st = FileStatus::Failure("Cannot create the file " + target_ + Reason(errno));
     }
-    if (!st.ok)
+    if (!st.ok) {
+        struct stat now {
+        };
+        replacedMeanwhile_ = replaces && !name_.empty() &&
+                             (::fstatat(folderFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+                              now.st_dev != old.st_dev || now.st_ino != old.st_ino);
         ::close(fd);
+    }
     return st;
 }
 

@@ -198,6 +198,8 @@ class AtomicTextWriter
     size_t used_ = 0;
     bool failed_ = false;
     int error_ = 0; // errno of the first failure
+    // The file was replaced (another save of it) while it was judged.
+    bool replacedMeanwhile_ = false;
 };
 
 // True when name is not empty and the file can be opened for reading.

@@ -6,6 +6,7 @@
 // moved folder either.
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,31 @@ TEST(AtomicWriterFolder, AFolderMovedOrReplacedDuringTheSaveSendsNothingElsewher
             }
         }
     }
+}
+
+TEST(AtomicWriterFolder, SavesOfOneFileAtOnceAllGoThrough)
+{
+    // Two programs that share a folder save the same file at once (their
+    // settings, at exit): one replaces it while the other judges it. That
+    // save judges the new file and goes through; the file is one of theirs,
+    // whole.
+    test::TempDir dir;
+    const std::string name = dir.write("shared.cfg", "0\r\n");
+    std::vector<std::string> failures[2];
+    const auto saves = [&](int who) {
+        const std::string text(200, who == 0 ? 'a' : 'b');
+        for (int k = 0; k < 300; ++k)
+            if (const FileStatus st = WriteFileAtomic(name, text); !st.ok)
+                failures[who].push_back(st.message);
+    };
+    std::thread other(saves, 1);
+    saves(0);
+    other.join();
+    for (const auto& f : failures)
+        EXPECT_TRUE(f.empty()) << f.size() << " saves refused, the first: " << f.front();
+    std::string text;
+    ASSERT_TRUE(ReadTextFile(name, text).ok);
+    EXPECT_TRUE(text == std::string(200, 'a') || text == std::string(200, 'b'));
 }
 
 } // namespace
