@@ -1,6 +1,7 @@
 #pragma once
 // The thresholds of the Chart conversion pass, each with the reason for its
 // value. Times are in ms, on the pass's time axis.
+#include <cstdint>
 #include <limits>
 
 namespace qen::convert::chart
@@ -16,15 +17,25 @@ inline constexpr double Tiny = 1e-6;
 // Blocks lie this far apart, so that nothing of one is ever taken for the
 // other.
 inline constexpr double BlockSeparationMs = 1e8;
+// A time further from a block's start is no sample's (some 30 years): a
+// double still tells samples 0.1 ms apart there, and the blocks' times
+// stay apart.
+inline constexpr double LatestSampleMs = 1e12;
 
 // ---- Runs of the RR column ----
 // Samples of one RR text join across a hole (missing samples, or cells
 // without a number) shorter than this part of the shortest interval the file
 // shows, and than ShortestBeatMs: no beat of its own can hide in it (one the
 // RR column leaves empty may be shorter than any it shows, not by half; a
-// premature beat may be shorter still, but no heart beats faster).
+// premature beat may be shorter still, but no heart beats faster). A run of
+// an interval shorter than ShortestBeatMs is no heart's (a gain or a column
+// the file's values do not fit): its length proves no count, and each of its
+// sections is the one beat its rows show.
 inline constexpr double RRJoinPart = 0.5;
 inline constexpr double ShortestBeatMs = 200;
+// No section is counted or laid out with more beats than this: ten times
+// what a recording holds, so that no file makes billions of beats.
+inline constexpr int64_t SectionBeats = 1'750'000;
 // A change is clean where both values are shown within this many samples of
 // each other; after a longer hole it may lie anywhere in it.
 inline constexpr double CleanChangeSteps = 1.5;

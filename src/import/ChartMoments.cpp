@@ -82,13 +82,6 @@ std::vector<double> CleanChanges(const std::vector<Level>& levels, const ChartSa
     return times;
 }
 
-double Median(std::vector<double> v)
-{
-    const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-    std::nth_element(v.begin(), middle, v.end());
-    return *middle;
-}
-
 // How far offsets stray from their median, as a standard deviation would.
 Moment MomentOf(const std::vector<double>& offsets, double step)
 {
@@ -358,12 +351,12 @@ ChannelMoment LearnMoment(const ChartSamples& samples, Channel c, const std::vec
     // and straying, they may be either the beat's that ends there (shown at
     // its end) or the one's that begins.
     const double spread = p.chosen.moment.spread;
+    const bool straddles = Straddles(p.chosen.offsets, step);
     const bool withRR = at >= -Tiny && at <= step + Tiny && spread <= step / 2 + Tiny &&
-                        !Straddles(p.chosen.offsets, step) &&
-                        p.chosen.offsets.size() >= size_t(limit::ClearMatches);
+                        !straddles && p.chosen.offsets.size() >= size_t(limit::ClearMatches);
     const double close = std::max(limit::ClosePart * typical,
                                   limit::CloseSteps * step + limit::ReadSpreads * spread);
-    const bool nearChange = at < -step - Tiny || Straddles(p.chosen.offsets, step) || at <= close;
+    const bool nearChange = at < -step - Tiny || straddles || at <= close;
     m.unclear = !m.learned || (!withRR && (!p.clear || nearChange ||
                                            p.chosen.offsets.size() < size_t(limit::ClearMatches)));
     return m;
@@ -387,11 +380,6 @@ double ReadMargin(double span, double otherSpan, const Moment& m, double step)
     const double wide = std::max(limit::ReadPart * std::min(span, otherSpan), Stray(m, step));
     return std::min(wide, limit::ReadMostPart * std::min(span, otherSpan));
 }
-
-} // namespace
-
-namespace
-{
 
 // The value a channel shows at every sample of lo..hi, where it shows one.
 std::optional<double> Covering(const std::vector<Level>& levels, int block, double lo, double hi)

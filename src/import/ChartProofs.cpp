@@ -110,63 +110,63 @@ std::vector<Node> NodesOf(const Run& r, const std::vector<Anchor>& found)
     return nodes;
 }
 
+// A walk through a run's nodes from its start (forward) or from its end: the
+// k-th node on the way, and how one on the way (i) lies to one met before it
+// (j), which are taken in time order.
+struct NodeWalk {
+    const Run& r;
+    const std::vector<Node>& nodes;
+    Placement p;
+    bool forward;
+    double reach = NarrowReach(r);
+
+    size_t At(size_t k) const { return forward ? k : nodes.size() - 1 - k; }
+    // Near enough for a narrow window to span.
+    bool Within(size_t i, size_t j) const
+    {
+        const Node &a = nodes[forward ? j : i], &b = nodes[forward ? i : j];
+        return b.at.lo - a.at.hi <= reach;
+    }
+    // A whole number of intervals apart, in a narrow window.
+    bool Narrow(size_t i, size_t j) const
+    {
+        const Node &a = nodes[forward ? j : i], &b = nodes[forward ? i : j];
+        return NarrowBeats(r, a.at, b.at, b.end, p) > 0;
+    }
+};
+
 // Which nodes a narrow window of whole intervals reaches from the run's
 // start (forward) or from its end (backward).
-std::vector<char> Reached(const Run& r, const std::vector<Node>& nodes, Placement p, bool forward)
+std::vector<char> Reached(const NodeWalk& w)
 {
-    const double reach = NarrowReach(r);
-    const size_t n = nodes.size();
-    std::vector<char> reached(n);
-    const auto narrow = [&](size_t a, size_t b) {
-        return NarrowBeats(r, nodes[a].at, nodes[b].at, nodes[b].end, p) > 0;
-    };
-    for (size_t k = 0; k < n; ++k) {
-        const size_t i = forward ? k : n - 1 - k;
-        if (nodes[i].fixed) {
-            reached[i] = forward ? !nodes[i].end : nodes[i].end;
+    std::vector<char> reached(w.nodes.size());
+    for (size_t k = 0; k < w.nodes.size(); ++k) {
+        const size_t i = w.At(k);
+        if (w.nodes[i].fixed) {
+            reached[i] = w.forward ? !w.nodes[i].end : w.nodes[i].end;
             continue;
         }
-        if (forward) {
-            for (size_t j = i; j-- > 0 && nodes[i].at.lo - nodes[j].at.hi <= reach;)
-                if (reached[j] && narrow(j, i)) {
-                    reached[i] = 1;
-                    break;
-                }
-        } else {
-            for (size_t j = i + 1; j < n && nodes[j].at.lo - nodes[i].at.hi <= reach; ++j)
-                if (reached[j] && narrow(i, j)) {
-                    reached[i] = 1;
-                    break;
-                }
-        }
+        for (size_t m = k; m-- > 0 && w.Within(i, w.At(m));)
+            if (const size_t j = w.At(m); reached[j] && w.Narrow(i, j)) {
+                reached[i] = 1;
+                break;
+            }
     }
     return reached;
 }
 
 // The longest chains of whole intervals through the nodes neither end
 // reaches: ending at each (forward) or beginning at each.
-std::vector<size_t> Chains(const Run& r, const std::vector<Node>& nodes, Placement p,
-                           const std::vector<char>& free, bool forward)
+std::vector<size_t> Chains(const NodeWalk& w, const std::vector<char>& free)
 {
-    const double reach = NarrowReach(r);
-    const size_t n = nodes.size();
-    std::vector<size_t> length(n, 1);
-    const auto narrow = [&](size_t a, size_t b) {
-        return NarrowBeats(r, nodes[a].at, nodes[b].at, nodes[b].end, p) > 0;
-    };
-    for (size_t k = 0; k < n; ++k) {
-        const size_t i = forward ? k : n - 1 - k;
+    std::vector<size_t> length(w.nodes.size(), 1);
+    for (size_t k = 0; k < w.nodes.size(); ++k) {
+        const size_t i = w.At(k);
         if (!free[i])
             continue;
-        if (forward) {
-            for (size_t j = i; j-- > 0 && nodes[i].at.lo - nodes[j].at.hi <= reach;)
-                if (free[j] && narrow(j, i))
-                    length[i] = std::max(length[i], length[j] + 1);
-        } else {
-            for (size_t j = i + 1; j < n && nodes[j].at.lo - nodes[i].at.hi <= reach; ++j)
-                if (free[j] && narrow(i, j))
-                    length[i] = std::max(length[i], length[j] + 1);
-        }
+        for (size_t m = k; m-- > 0 && w.Within(i, w.At(m));)
+            if (const size_t j = w.At(m); free[j] && w.Narrow(i, j))
+                length[i] = std::max(length[i], length[j] + 1);
     }
     return length;
 }
@@ -222,15 +222,16 @@ void FindProven(Run& r, Placement p, const ChartSamples& samples, const ChannelM
     if (!Recurs(r) || channels.empty())
         return;
     const std::vector<Node> nodes = NodesOf(r, ChangeAnchors(r, samples, moments, channels));
-    const std::vector<char> fromStart = Reached(r, nodes, p, true);
-    const std::vector<char> fromEnd = Reached(r, nodes, p, false);
+    const NodeWalk forward{r, nodes, p, true}, backward{r, nodes, p, false};
+    const std::vector<char> fromStart = Reached(forward);
+    const std::vector<char> fromEnd = Reached(backward);
     std::vector<char> fixedBy(nodes.size()), free(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
         fixedBy[i] = !nodes[i].fixed && (fromStart[i] || fromEnd[i]) ? 1 : 0;
         free[i] = !nodes[i].fixed && !fixedBy[i] ? 1 : 0;
     }
-    const std::vector<size_t> before = Chains(r, nodes, p, free, true);
-    const std::vector<size_t> after = Chains(r, nodes, p, free, false);
+    const std::vector<size_t> before = Chains(forward, free);
+    const std::vector<size_t> after = Chains(backward, free);
     std::vector<size_t> chain(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i)
         chain[i] = before[i] + after[i] - 1;

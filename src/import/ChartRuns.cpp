@@ -10,6 +10,9 @@ namespace qen::convert::chart
 namespace
 {
 
+// No section holds more beats.
+constexpr auto Cap = static_cast<double>(limit::SectionBeats);
+
 // Where a stretch of the RR column goes on the run before it, or begins a
 // run of its own after a change or a pause.
 // Samples join across a hole that can hide no beat of its own.
@@ -23,19 +26,16 @@ class RunBuilder
         const double step = samples_.steps[static_cast<size_t>(s.block)];
         const bool newBlock = runs.empty() || runs.back().block != s.block;
         const bool sameText = !runs.empty() && s.text == runs.back().text;
-        if (!newBlock) {
-            Run& prev = runs.back();
-            const double hole = s.first - prev.last - step;
-            if (hole < ShortestHidden(samples_) && sameText) {
-                prev.last = prev.samplesUntil = s.last;
-                return;
-            }
+        const double hole = newBlock ? 0 : s.first - runs.back().last - step;
+        const bool joined = !newBlock && hole < ShortestHidden(samples_);
+        if (joined && sameText) {
+            runs.back().last = runs.back().samplesUntil = s.last;
+            return;
         }
         Run r = NewRun(s, step, newBlock);
         if (!newBlock) {
             Run& prev = runs.back();
-            const double hole = r.first - prev.last - step;
-            if (hole < ShortestHidden(samples_)) {
+            if (joined) {
                 prev.end = Anchor{prev.last, r.first};
                 if (r.kind == ValueKind::Interval)
                     prev.next = r.value;
@@ -198,7 +198,6 @@ struct BeatFit {
 
 BeatFit FitBeats(double lmin, double lmax, const Spans& s)
 {
-    constexpr double Cap = 1e9;
     BeatFit n;
     const double twoMin = s.first.lo + s.last.lo;
     if (twoMin <= lmax + Tiny)
@@ -221,10 +220,19 @@ SectionCount CountFor(const Run& r, const Section& s, Placement q)
 {
     const double lmin = std::max(0.0, s.to.lo - s.from.hi - s.shorterBy);
     const double lmax = s.to.hi - s.from.lo + s.longerBy;
+    SectionCount c;
+    if (r.value.hi < limit::ShortestBeatMs) {
+        // No heart's interval: the section is the beat its rows show, and
+        // as many more as the shortest beats could fill are told.
+        c.kept = s.mayBeEmpty ? 0 : 1;
+        const double fill = std::floor((lmax + Tiny) / limit::ShortestBeatMs);
+        c.most = std::max<int64_t>(1, static_cast<int64_t>(std::min(Cap, fill)));
+        c.upTo = s.edgeStart && s.edgeEnd ? 0 : c.most - c.kept;
+        return c;
+    }
     // Where no count fits, the fewer beats are kept and the rest told; a
     // section begins with a beat.
     const BeatFit n = FitBeats(lmin, lmax, SpansOf(r, s, q));
-    SectionCount c;
     // Proven from a moment the file does not tell, the first proven beat
     // may be the run's first, shown from before the file does, and the last
     // a change at the end of the beat before.
@@ -418,7 +426,6 @@ int64_t NarrowBeats(const Run& r, const Anchor& a, const Anchor& b, bool end, Pl
         last = {std::min(lo, r.next->lo), std::max(hi, r.next->hi)};
     if (dhi < last.lo - Tiny)
         return 0;
-    constexpr double Cap = 1e9;
     const double fewest =
         dlo <= last.hi + Tiny ? 1 : 1 + std::ceil(std::min(Cap, (dlo - last.hi) / hi) - Tiny);
     const double most = 1 + std::floor(std::min(Cap, (dhi - last.lo) / lo) + Tiny);

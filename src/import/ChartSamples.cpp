@@ -13,6 +13,13 @@
 namespace qen::convert::chart
 {
 
+double Median(std::vector<double> v)
+{
+    const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), middle, v.end());
+    return *middle;
+}
+
 EcgRules ChartEcgRules(const TImportSettings& s)
 {
     return {.format = std::clamp<int16_t>(s.EcgFormat, EcgRRIntervals, EcgHeartRate),
@@ -61,13 +68,6 @@ std::optional<double> HeadIntervalS(std::string_view text, int offset)
     return std::nullopt;
 }
 
-double Median(std::vector<double> v)
-{
-    const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-    std::nth_element(v.begin(), middle, v.end());
-    return *middle;
-}
-
 } // namespace
 
 double ChartTimeUnitMs(std::string_view text, int columnCount, const TImportSettings& s)
@@ -83,12 +83,13 @@ double ChartTimeUnitMs(std::string_view text, int columnCount, const TImportSett
     double runStart = 0, runMs = 0;
     bool inRun = false, byChange = false;
     std::string lastText;
+    ChartRowCutter cutter(s, columnCount);
     TextLines rows(text);
     rows.Skip(s.Offset);
     for (int64_t n = 0; n < RowsRead && !rows.AtEnd() && ratios.size() < RunsWanted; ++n) {
-        const RowFields fields = SplitChartLine(rows.Next(), columnCount);
-        const auto t = FieldNumber(ChartField(fields, 1));
-        const std::string& rr = ChartField(fields, s.ColRRI + 1);
+        const std::array<std::string_view, 4>& fields = cutter.Cut(rows.Next());
+        const auto t = FieldNumber(fields[0]);
+        const std::string_view rr = fields[1];
         const auto number = FieldNumber(rr);
         if (!t || !number || (lastTime && *t <= *lastTime)) {
             inRun = false;
@@ -170,7 +171,7 @@ void ChartSampleReader::Row(const std::array<std::string_view, 4>& fields, int64
     // block are such rows, and begin it.
     const std::string_view timeText = fields[0];
     const auto t = FieldNumber(timeText);
-    if (!t || !std::isfinite(*t * out_.msPerUnit)) {
+    if (!t || !(std::fabs(*t * out_.msPerUnit) <= limit::LatestSampleMs)) {
         if (!timeText.empty() && heads_.count(timeText) != 0)
             newBlock_ = true;
         return;
@@ -216,7 +217,8 @@ Interval ChartSampleReader::IntervalOf(std::string_view text, double value, doub
         i.lo = (value - half) * s_.Gain;
         i.hi = (value + half) * s_.Gain;
     }
-    i.lo = std::min(i.lo, ms);
+    // A text as coarse as "0e9" bounds the interval from above only.
+    i.lo = std::min(std::max(i.lo, 0.0), ms);
     i.hi = std::max(i.hi, ms);
     return i;
 }

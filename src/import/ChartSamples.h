@@ -70,6 +70,10 @@ struct ChartSamples {
     double msPerUnit = 1000;    // what one unit of the time column is, in ms
 };
 
+// The middle of values, the upper of the two middle ones of an even count;
+// v not empty.
+double Median(std::vector<double> v);
+
 // RR intervals or heart rates (the frame holds the format to these two),
 // without the 3000 limit; a negative value, however large, is a made-up
 // interval of 1 ms.

@@ -126,14 +126,8 @@ struct Saver {
 
 Saver SaverNamed(const std::string& name)
 {
-    if (const struct passwd* pw = ::getpwnam(name.c_str())) {
-        std::vector<gid_t> groups(64);
-        int count = static_cast<int>(groups.size());
-        if (::getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &count) < 0)
-            count = 0;
-        groups.resize(static_cast<size_t>(count));
-        return {pw->pw_uid, pw->pw_gid, groups};
-    }
+    if (const struct passwd* pw = ::getpwnam(name.c_str()))
+        return {pw->pw_uid, pw->pw_gid, test::GroupsOf(pw->pw_name, pw->pw_gid)};
     // A user the database does not know is named by number.
     return {static_cast<uid_t>(std::stoul(name)), Unlisted, {}};
 }

@@ -2,8 +2,9 @@
 // How many beats the Chart converter takes from a run of one RR value where
 // the file does not end it with the next value, or tells it only coarsely:
 // an export that stops during the interval after its last beat, gaps in the
-// RR column, long runs of one whole-number heart rate, and a second block
-// with its head lines. Every export is written from a real-shaped series; no
+// RR column, long runs of one whole-number heart rate, a second block with
+// its head lines, intervals no heart beats at and RR texts as coarse as
+// their value. Every export is written from a real-shaped series; no
 // beat may be added, every kept beat has its own running time and pressures,
 // and the doubts name every place where beats may be missing, and no other.
 #include <string>
@@ -236,5 +237,90 @@ TEST(ChartRunCounts, AQuietRhythmOfOneWholeNumberHeartRate)
             EXPECT_EQ(test::ConversionDifference(got, file), "");
             EXPECT_EQ(got.doubts.size(), lastTold ? 1u : 0u);
         }
+    }
+}
+
+namespace
+{
+
+// An export of `runs` runs of one RR text each `samples` samples long, the
+// texts taking turns, the pressures changing with them; its time column in
+// the unit ("s", "ms") of its step.
+std::string ExportOfRuns(const std::string& step, const std::string& unit, int runs, int samples,
+                         const std::vector<std::string>& texts)
+{
+    std::string t = "Interval=\t" + step + " " + unit + "\r\n";
+    const double s = std::stod(step);
+    int64_t row = 0;
+    for (int k = 0; k < runs; ++k)
+        for (int i = 0; i < samples; ++i, ++row)
+            t += FormatGeneral(double(row) * s) + "\t" + texts[size_t(k) % texts.size()] + "\t" +
+                 std::to_string(110 + k % 7) + "\t" + std::to_string(70 + k % 5) + "\r\n";
+    return t;
+}
+
+} // namespace
+
+TEST(ChartRunCounts, IntervalsNoHeartBeatsAtAreOneBeatPerChange)
+{
+    // Intervals of a few milliseconds held for most of a second: no heart
+    // beats that fast, so the length of a run proves no count. Each change
+    // is one beat, and the beats of 200 ms that could fill the rest of the
+    // run (four in 0.8 s) are told.
+    TImportSettings s;
+    test::ChartExportColumns(s, RRChannel::Milliseconds);
+    s.Offset = 1;
+    const std::string text = ExportOfRuns("1", "ms", 40, 800, {"5", "8", "6"});
+    const ChartBeats got = ReadChartBeats(text, 4, s, 1);
+    EXPECT_EQ(got.pass.linesWritten, 40);
+    ASSERT_FALSE(got.doubts.empty());
+    for (const ChartDoubt& d : got.doubts) {
+        EXPECT_EQ(d.kind, ChartDoubt::Kind::SameValue);
+        EXPECT_GE(d.upTo, 2);
+        EXPECT_LE(d.upTo, 4);
+    }
+}
+
+TEST(ChartRunCounts, ATextAsCoarseAsItsValueAddsNoBeats)
+{
+    // "0e0", "0.E99" and "0e9" bound the next interval only from above:
+    // read down to minus half a unit of their last digit, they let the run
+    // before them (5 ms of an 812-ms interval) hold millions of beats.
+    TImportSettings s;
+    test::ChartExportColumns(s, RRChannel::Seconds);
+    s.Offset = 1;
+    for (const std::string coarse : {"0e0", "0.E99", "0e9"}) {
+        SCOPED_TRACE(coarse);
+        const std::string text = ExportOfRuns("0.001", "s", 3, 5, {"0.812", coarse, "0.790"}) +
+                                 "0.015\t0.805\t118\t76\r\n";
+        const ChartBeats got = ReadChartBeats(text, 4, s, 1);
+        EXPECT_GE(got.pass.linesWritten, 3);
+        EXPECT_LE(got.pass.linesWritten, 4);
+        for (const ChartDoubt& d : got.doubts)
+            EXPECT_LE(d.upTo, 2);
+    }
+}
+
+TEST(ChartRunCounts, ATimeNoRecordingReachesIsAMissingSample)
+{
+    // A time column spoilt into hundreds of years, or beyond what a double
+    // holds to the sample, is no sample's time: the run goes on across it
+    // as across any missing sample, and no block begins after it.
+    TImportSettings s;
+    test::ChartExportColumns(s, RRChannel::Seconds);
+    s.Offset = 1;
+    const std::string clean = ExportOfRuns("0.001", "s", 6, 40, {"0.812", "0.790"});
+    const ChartBeats want = ReadChartBeats(clean, 4, s, 1);
+    ASSERT_EQ(want.pass.linesWritten, 6);
+    for (const std::string time : {"1e130", "-1e130", "4e10", "1e300"}) {
+        SCOPED_TRACE(time);
+        std::string spoilt = clean;
+        const size_t row = spoilt.find("\n0.1\t") + 1;
+        ASSERT_NE(row, 0u);
+        spoilt.replace(row, 3, time);
+        const ChartBeats got = ReadChartBeats(spoilt, 4, s, 1);
+        ASSERT_EQ(got.pass.linesWritten, want.pass.linesWritten);
+        EXPECT_EQ(got.pass.vor, want.pass.vor);
+        EXPECT_EQ(got.doubts.size(), want.doubts.size());
     }
 }

@@ -45,9 +45,9 @@ TEST(ChartSeededExports, KeepWhatTheyProveAndEveryReadingTheyShow)
     // Some exports the pass still reads otherwise than the truth: a beat
     // whose reading the file shows it writes missing, or gives it a
     // neighbour's, where the timing strays too far (the README says how
-    // often). Beats invented, lost or told wrongly are rarer still. Each kind
-    // stays within what the pass does today, so that a change that makes
-    // any worse fails.
+    // often). Beats invented, lost or told wrongly are rarer still. Both
+    // counts stay within what the pass does today, so that a change that
+    // makes either worse fails.
     const std::string readingKinds[] = {"missing-reading", "neighbour-reading", "update-reading",
                                         "wrong-reading"};
     int readings = 0, beats = 0, shown = 0;

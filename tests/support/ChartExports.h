@@ -229,10 +229,9 @@ struct ChartExportFile {
 };
 
 // The export: a head of six lines, then one line per sample with its time
-// in seconds, the RR channel, SBP and DBP. The beats fall between samples
-// (the first at 0.3337 s); the first sample lies firstCut before the end of
-// the first beat's interval in the RR channel, and the last one lastCut into
-// the last beat's interval.
+// (in seconds, or in ms as spec.timeUnit says), the RR channel, SBP and DBP. The beats fall between
+// samples (the first at 0.3337 s); the first sample lies firstCut before the end of the first
+// beat's interval in the RR channel, and the last one lastCut into the last beat's interval.
 ChartExportFile WriteChartExport(const std::vector<SeriesBeat>& series,
                                  const ChartExportSpec& spec);
 std::string ChartExport(const std::vector<SeriesBeat>& series, const ChartExportSpec& spec);

@@ -1,5 +1,6 @@
 #include "support/FileOwners.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -83,6 +84,18 @@ std::string KnowsTheStrangers()
     return {};
 }
 
+std::vector<gid_t> GroupsOf(const std::string& name, gid_t gid)
+{
+    std::vector<gid_t> groups(64);
+    int count = static_cast<int>(groups.size());
+    while (::getgrouplist(name.c_str(), gid, groups.data(), &count) < 0) {
+        groups.resize(std::max(static_cast<size_t>(count), groups.size() * 2));
+        count = static_cast<int>(groups.size());
+    }
+    groups.resize(static_cast<size_t>(count));
+    return groups;
+}
+
 std::optional<KnownUser> SomeKnownUser()
 {
     std::optional<KnownUser> found;
@@ -91,11 +104,8 @@ std::optional<KnownUser> SomeKnownUser()
         const struct group* gr = ::getgrgid(pw->pw_gid);
         if (pw->pw_uid == 0 || pw->pw_gid == 0 || !gr)
             continue;
-        found = KnownUser{pw->pw_uid, pw->pw_gid, pw->pw_name, gr->gr_name, std::vector<gid_t>(64)};
-        int count = static_cast<int>(found->groups.size());
-        if (::getgrouplist(pw->pw_name, pw->pw_gid, found->groups.data(), &count) < 0)
-            count = 0;
-        found->groups.resize(static_cast<size_t>(count));
+        found = KnownUser{pw->pw_uid, pw->pw_gid, pw->pw_name, gr->gr_name,
+                          GroupsOf(pw->pw_name, pw->pw_gid)};
         break;
     }
     ::endpwent();

@@ -61,6 +61,9 @@ struct KnownUser {
     std::vector<gid_t> groups;
 };
 
+// Every group the user database puts the user name of primary group gid in.
+std::vector<gid_t> GroupsOf(const std::string& name, gid_t gid);
+
 // The first user the database knows that is neither root nor of root's
 // group, where it knows one.
 std::optional<KnownUser> SomeKnownUser();
