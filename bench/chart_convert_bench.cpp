@@ -1,13 +1,6 @@
-// Converting a day's PowerLab Chart export against an independent floor,
-// measured side by side.
-//
-// The export: 22 hours of a sinus rhythm at 100 Hz, the RR interval in s and
-// each beat's SBP and DBP shown from its moment (SBP 120 ms, DBP 40 ms after
-// the RR column, a few ms of jitter), some 8 million lines. The floor reads
-// every line and parses each of its four fields with std::from_chars, keeping
-// only the changes of each column: what any pass must do at least. It is
-// written plainly here and calls none of the program's code. The pass is the
-// program's: ReadChartBeats, as File > Open runs it once the dialog is
+// Converting a day's PowerLab Chart export (ChartExportBench.h) against an
+// independent floor, measured side by side. The pass is the program's:
+// ReadChartBeats, as File > Open runs it once the dialog is
 // confirmed, on the file's text as read (the reading is not timed, the same
 // for both).
 //
@@ -19,102 +12,28 @@
 //
 //   chart_convert_bench [PAIRS]   (default 5 pairs, and 5 fresh processes of each)
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BenchProcess.h"
+#include "ChartExportBench.h"
 #include "base/FileIO.h"
-#include "base/NumText.h"
 #include "import/ChartBeats.h"
 
 namespace
 {
 
+using qen::bench::ChartFloor;
+using qen::bench::ChartHeadLines;
 using qen::bench::CpuMs;
 using qen::bench::LoadAverage;
 using qen::bench::Median;
 using qen::bench::WallMs;
-
-constexpr int Rate = 100;
-constexpr int Hours = 22;
-constexpr int HeadLines = 6;
-
-std::string MakeExport()
-{
-    std::mt19937_64 rng(22);
-    std::normal_distribution<double> jitter(0, 4);
-    std::string t = "Interval=\t0.01 s\r\nExcelDateTime=\t3.9e4\t12.03.2005 10:00\r\n"
-                    "TimeFormat=\tStartOfBlock\r\nDateFormat=\t\r\n"
-                    "ChannelTitle=\tRRI\tSBP\tDBP\r\nRange=\t10 V\t200 mmHg\t200 mmHg\r\n";
-    // The beats: start, RR text, SBP, DBP, and when each pressure shows.
-    struct Beat {
-        double at, sbpAt, dbpAt;
-        std::string rr;
-        int sbp, dbp;
-    };
-    std::vector<Beat> beats;
-    double at = 0;
-    for (int k = 0; at < Hours * 3600e3; ++k) {
-        const double rr = std::round(850 + 120 * std::sin(0.3 * k) + 25 * std::sin(1.7 * k));
-        beats.push_back({at, at + 120 + jitter(rng), at + 40 + jitter(rng),
-                         qen::FormatFixed(rr / 1000, 3), 110 + k * 7 % 23, 70 + k * 3 % 11});
-        at += rr;
-    }
-    t.reserve(size_t(Hours) * 3600 * Rate * 22);
-    size_t rr = 0, sbp = 0, dbp = 0;
-    const auto step = [](size_t& k, const std::vector<Beat>& b, double now, double Beat::*when) {
-        while (k + 1 < b.size() && b[k + 1].*when <= now)
-            ++k;
-    };
-    char line[96];
-    for (long i = 0; i < long(Hours) * 3600 * Rate; ++i) {
-        const double now = double(i) * 1000.0 / Rate;
-        step(rr, beats, now, &Beat::at);
-        step(sbp, beats, now, &Beat::sbpAt);
-        step(dbp, beats, now, &Beat::dbpAt);
-        const int n = std::snprintf(line, sizeof line, "%.2f\t%s\t%d\t%d\r\n", now / 1000,
-                                    beats[rr].rr.c_str(), beats[sbp].sbp, beats[dbp].dbp);
-        t.append(line, size_t(n));
-    }
-    return t;
-}
-
-// ---- The floor: nothing of the program -----------------------------------------
-
-// Every line's four numbers, and how often each column changes.
-long Floor(std::string_view text)
-{
-    long changes = 0;
-    double last[4] = {};
-    size_t pos = 0;
-    for (int k = 0; k < HeadLines; ++k)
-        pos = text.find('\n', pos) + 1;
-    while (pos < text.size()) {
-        const size_t end = text.find('\n', pos);
-        const std::string_view row = text.substr(pos, end - pos);
-        size_t f = 0;
-        for (int c = 0; c < 4 && f <= row.size(); ++c) {
-            size_t tab = row.find('\t', f);
-            if (tab == std::string_view::npos)
-                tab = row.size();
-            double v = 0;
-            std::from_chars(row.data() + f, row.data() + tab, v);
-            changes += v != last[c];
-            last[c] = v;
-            f = tab + 1;
-        }
-        pos = end == std::string_view::npos ? text.size() : end + 1;
-    }
-    return changes;
-}
 
 long Pass(std::string_view text)
 {
@@ -124,7 +43,7 @@ long Pass(std::string_view text)
     s.ColDBP = 3;
     s.EcgFormat = 0;
     s.Gain = 1000;
-    s.Offset = HeadLines;
+    s.Offset = ChartHeadLines;
     return long(qen::convert::ReadChartBeats(text, 4, s, 1).pass.linesWritten);
 }
 
@@ -142,7 +61,7 @@ template <class F> Run Time(F f, long& result)
 
 long Of(bool pass, std::string_view text)
 {
-    return pass ? Pass(text) : Floor(text);
+    return pass ? Pass(text) : ChartFloor(text);
 }
 
 // The child of a first run: the file read, one run, then "cpu wall result".
@@ -204,7 +123,7 @@ int main(int argc, char** argv)
         (std::strcmp(argv[1], "--first-pass") == 0 || std::strcmp(argv[1], "--first-floor") == 0))
         return ChildRun(std::strcmp(argv[1], "--first-pass") == 0, argv[2]);
     const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string text = MakeExport();
+    const std::string text = qen::bench::MakeChartExport();
     const std::string file = (std::filesystem::temp_directory_path() /
                               ("qen-chart-convert-bench-" + std::to_string(::getpid()) + ".txt"))
                                  .string();
@@ -212,7 +131,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", file.c_str());
         return 2;
     }
-    std::printf("export: %d h at %d Hz, %.0f MB\n", Hours, Rate, double(text.size()) / 1e6);
+    std::printf("export: %d h at %d Hz, %.0f MB\n", qen::bench::ChartHours, qen::bench::ChartRate,
+                double(text.size()) / 1e6);
     Figures first, warm;
     // In turn: pass, floor, floor, pass, ...
     for (int k = 0; k < pairs; ++k)

@@ -20,6 +20,10 @@ std::optional<std::string> StdFileSystem::ReadAll(const std::string& path)
     if (!in)
         return std::nullopt;
     std::string out;
+    // Sized once: a day's export is some 200 MB, which growing by doubling
+    // would copy and touch again.
+    if (const auto size = fs::file_size(path, ec); !ec)
+        out.reserve(static_cast<size_t>(size));
     char buf[1 << 16];
     while (in.read(buf, sizeof buf) || in.gcount() > 0)
         out.append(buf, static_cast<size_t>(in.gcount()));
