@@ -20,13 +20,11 @@
 // user's own.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <QAbstractButton>
@@ -40,6 +38,7 @@
 
 #include "BenchProcess.h"
 #include "ChartExportBench.h"
+#include "ProgramFolderBench.h"
 #include "WindowBench.h"
 #include "base/FileIO.h"
 #include "import/forms/TCHTFileDlgForm.h"
@@ -51,51 +50,11 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using qen::bench::LayOutProgramFolder;
 using qen::bench::LoadAverage;
 using qen::bench::Median;
-
-double NowMs()
-{
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// A private home: settings, registry and the working folder land there.
-fs::path PrivateHome()
-{
-    std::string pattern = (fs::temp_directory_path() / "qen-chart-open-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::exit(2);
-    }
-    const fs::path home = pattern;
-    for (const char* sub : {"config", "data", "cache", "runtime"})
-        fs::create_directories(home / sub);
-    fs::permissions(home / "runtime", fs::perms::owner_all);
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return home;
-}
-
-// The program folder as the build lays it out: the shipped files, with the
-// settings files made from their templates.
-void LayOutProgramFolder(const fs::path& dest)
-{
-    fs::create_directories(dest);
-    for (const auto& e : fs::directory_iterator(QEN_SOURCE_PROGRAMDIR)) {
-        if (e.is_directory())
-            continue;
-        fs::copy_file(e.path(), dest / e.path().filename(), fs::copy_options::overwrite_existing);
-        if (e.path().extension() == ".qwd")
-            fs::copy_file(e.path(), dest / e.path().stem().concat(".cfg"),
-                          fs::copy_options::overwrite_existing);
-    }
-}
+using qen::bench::PrivateHome;
+using qen::bench::WallMs;
 
 void StartApplication()
 {
@@ -133,16 +92,16 @@ int OpenRun(const fs::path& program, const std::string& file)
             if (filters.size() >= 5)
                 d->selectNameFilter(filters[4]);
             d->selectFile(QString::fromStdString(file));
-            chosenAt = NowMs();
+            chosenAt = WallMs();
             static_cast<QDialog*>(d)->accept(); // public there
         } else if (auto* c = qobject_cast<qen::convert::TCHTFileDlgForm*>(modal)) {
-            shownAt = NowMs();
+            shownAt = WallMs();
             user.stop();
             c->RadioGroup1Buttons->button(0)->click(); // "RRI  (ms)"
             c->DropDownECGtxt->setCurrentIndex(1);
             c->DropDownSBPtxt->setCurrentIndex(2);
             c->DropDownDBPtxt->setCurrentIndex(3);
-            continuedAt = NowMs();
+            continuedAt = WallMs();
             c->OKBtn->click();
         }
     });
@@ -155,7 +114,7 @@ int OpenRun(const fs::path& program, const std::string& file)
         user.stop();
         QApplication::processEvents(); // the paint
         m[0] = shownAt - chosenAt;
-        m[1] = NowMs() - continuedAt;
+        m[1] = WallMs() - continuedAt;
         if (continuedAt == 0 || qen::Resampled.ResCount <= 0 ||
             !qen::DataFileName.ends_with(".VOR")) {
             std::fprintf(stderr, "the opening of %s failed\n", file.c_str());
@@ -170,7 +129,7 @@ int OpenRun(const fs::path& program, const std::string& file)
 // The child of a floor: the file read and parsed; prints "ms changes".
 int FloorRun(const std::string& file)
 {
-    const double start = NowMs();
+    const double start = WallMs();
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f || std::fseek(f, 0, SEEK_END) != 0)
         return 1;
@@ -181,7 +140,7 @@ int FloorRun(const std::string& file)
     if (read != text.size())
         return 1;
     const long changes = qen::bench::ChartFloor(text);
-    std::printf("%.3f %ld\n", NowMs() - start, changes);
+    std::printf("%.3f %ld\n", WallMs() - start, changes);
     return 0;
 }
 
@@ -202,7 +161,7 @@ std::vector<double> Spawn(const std::vector<std::string>& args, int fields)
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--open") == 0) {
-        const fs::path own = PrivateHome();
+        const fs::path own = PrivateHome("qen-chart-open");
         int rc = 0;
         {
             QApplication app(argc, argv);
@@ -217,7 +176,7 @@ int main(int argc, char** argv)
         return FloorRun(argv[2]);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
-    const fs::path home = PrivateHome();
+    const fs::path home = PrivateHome("qen-chart-open");
     QApplication app(argc, argv);
     StartApplication();
     qen::bench::PrintPlatform();

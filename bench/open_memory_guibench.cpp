@@ -41,6 +41,7 @@
 #include <QTimer>
 
 #include "BenchProcess.h"
+#include "ProgramFolderBench.h"
 #include "WindowBench.h"
 #include "base/FileIO.h"
 #include "mainwindow/TMainForm.h"
@@ -52,8 +53,10 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using qen::bench::LayOutProgramFolder;
 using qen::bench::LoadAverage;
 using qen::bench::Median;
+using qen::bench::PrivateHome;
 using qen::bench::StatusKb;
 
 double ResidentMB()
@@ -65,42 +68,6 @@ double ResidentMB()
         std::fclose(f);
     }
     return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-// A private home: settings, registry and the working folder land there.
-fs::path PrivateHome()
-{
-    std::string pattern = (fs::temp_directory_path() / "qen-open-memory-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::exit(2);
-    }
-    const fs::path home = pattern;
-    for (const char* sub : {"config", "data", "cache", "runtime"})
-        fs::create_directories(home / sub);
-    fs::permissions(home / "runtime", fs::perms::owner_all);
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return home;
-}
-
-// The program folder as the build lays it out: the shipped files, with the
-// settings files made from their templates.
-void LayOutProgramFolder(const fs::path& dest)
-{
-    fs::create_directories(dest);
-    for (const auto& e : fs::directory_iterator(QEN_SOURCE_PROGRAMDIR)) {
-        if (e.is_directory())
-            continue;
-        fs::copy_file(e.path(), dest / e.path().filename(), fs::copy_options::overwrite_existing);
-        if (e.path().extension() == ".qwd")
-            fs::copy_file(e.path(), dest / e.path().stem().concat(".cfg"),
-                          fs::copy_options::overwrite_existing);
-    }
 }
 
 void WriteRecording(const std::string& name, double seconds)
@@ -247,7 +214,7 @@ int main(int argc, char** argv)
         break;
     }
     if (argc == 3 && std::strcmp(argv[1], "--load-peak") == 0) {
-        const fs::path own = PrivateHome();
+        const fs::path own = PrivateHome("qen-open-memory");
         int rc = 0;
         {
             QApplication app(argc, argv);
@@ -269,7 +236,7 @@ int main(int argc, char** argv)
         else
             loads = std::max(11, std::atoi(argv[i]));
     }
-    const fs::path home = PrivateHome();
+    const fs::path home = PrivateHome("qen-open-memory");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quilmeria"));
     QApplication::setApplicationName(QStringLiteral("QEN Analysis"));
