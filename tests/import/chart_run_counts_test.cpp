@@ -246,15 +246,14 @@ namespace
 // An export of `runs` runs of one RR text each `samples` samples long, the
 // texts taking turns, the pressures changing with them; its time column in
 // the unit ("s", "ms") of its step.
-std::string ExportOfRuns(const std::string& step, const std::string& unit, int runs, int samples,
+std::string ExportOfRuns(double step, const std::string& unit, int runs, int samples,
                          const std::vector<std::string>& texts)
 {
-    std::string t = "Interval=\t" + step + " " + unit + "\r\n";
-    const double s = std::stod(step);
+    std::string t = "Interval=\t" + FormatGeneral(step) + " " + unit + "\r\n";
     int64_t row = 0;
     for (int k = 0; k < runs; ++k)
         for (int i = 0; i < samples; ++i, ++row)
-            t += FormatGeneral(double(row) * s) + "\t" + texts[size_t(k) % texts.size()] + "\t" +
+            t += FormatGeneral(double(row) * step) + "\t" + texts[size_t(k) % texts.size()] + "\t" +
                  std::to_string(110 + k % 7) + "\t" + std::to_string(70 + k % 5) + "\r\n";
     return t;
 }
@@ -270,7 +269,7 @@ TEST(ChartRunCounts, IntervalsNoHeartBeatsAtAreOneBeatPerChange)
     TImportSettings s;
     test::ChartExportColumns(s, RRChannel::Milliseconds);
     s.Offset = 1;
-    const std::string text = ExportOfRuns("1", "ms", 40, 800, {"5", "8", "6"});
+    const std::string text = ExportOfRuns(1, "ms", 40, 800, {"5", "8", "6"});
     const ChartBeats got = ReadChartBeats(text, 4, s, 1);
     EXPECT_EQ(got.pass.linesWritten, 40);
     ASSERT_FALSE(got.doubts.empty());
@@ -291,7 +290,7 @@ TEST(ChartRunCounts, ATextAsCoarseAsItsValueAddsNoBeats)
     s.Offset = 1;
     for (const std::string coarse : {"0e0", "0.E99", "0e9"}) {
         SCOPED_TRACE(coarse);
-        const std::string text = ExportOfRuns("0.001", "s", 3, 5, {"0.812", coarse, "0.790"}) +
+        const std::string text = ExportOfRuns(0.001, "s", 3, 5, {"0.812", coarse, "0.790"}) +
                                  "0.015\t0.805\t118\t76\r\n";
         const ChartBeats got = ReadChartBeats(text, 4, s, 1);
         EXPECT_GE(got.pass.linesWritten, 3);
@@ -309,7 +308,7 @@ TEST(ChartRunCounts, ATimeNoRecordingReachesIsAMissingSample)
     TImportSettings s;
     test::ChartExportColumns(s, RRChannel::Seconds);
     s.Offset = 1;
-    const std::string clean = ExportOfRuns("0.001", "s", 6, 40, {"0.812", "0.790"});
+    const std::string clean = ExportOfRuns(0.001, "s", 6, 40, {"0.812", "0.790"});
     const ChartBeats want = ReadChartBeats(clean, 4, s, 1);
     ASSERT_EQ(want.pass.linesWritten, 6);
     for (const std::string time : {"1e130", "-1e130", "4e10", "1e300"}) {
