@@ -50,11 +50,7 @@ namespace
 {
 
 namespace fs = std::filesystem;
-using qen::bench::LayOutProgramFolder;
-using qen::bench::LoadAverage;
-using qen::bench::Median;
-using qen::bench::PrivateHome;
-using qen::bench::WallMs;
+using namespace qen::bench;
 
 void StartApplication()
 {
@@ -139,7 +135,7 @@ int FloorRun(const std::string& file)
     std::fclose(f);
     if (read != text.size())
         return 1;
-    const long changes = qen::bench::ChartFloor(text);
+    const long changes = ChartFloor(text);
     std::printf("%.3f %ld\n", WallMs() - start, changes);
     return 0;
 }
@@ -148,8 +144,8 @@ std::vector<double> Spawn(const std::vector<std::string>& args, int fields)
 {
     std::string out;
     double v[5] = {};
-    if (!qen::bench::RunSelf(args, out) || std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf", &v[0],
-                                                       &v[1], &v[2], &v[3], &v[4]) < fields) {
+    if (!RunSelf(args, out) || std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf", &v[0], &v[1], &v[2],
+                                           &v[3], &v[4]) < fields) {
         std::fprintf(stderr, "%s failed\n", args[0].c_str());
         std::exit(1);
     }
@@ -179,18 +175,18 @@ int main(int argc, char** argv)
     const fs::path home = PrivateHome("qen-chart-open");
     QApplication app(argc, argv);
     StartApplication();
-    qen::bench::PrintPlatform();
+    PrintPlatform();
     LayOutProgramFolder(home / "program");
     fs::create_directories(home / "recordings");
     const std::string file = (home / "recordings" / "day.txt").string();
     {
-        const std::string text = qen::bench::MakeChartExport();
+        const std::string text = MakeChartExport();
         if (!qen::WriteFileAtomic(file, text).ok) {
             std::fprintf(stderr, "cannot write %s\n", file.c_str());
             return 2;
         }
-        std::printf("export: %d h at %d Hz, %.0f MB\n", qen::bench::ChartHours,
-                    qen::bench::ChartRate, double(text.size()) / 1e6);
+        std::printf("export: %d h at %d Hz, %.0f MB\n", ChartHours, ChartRate,
+                    double(text.size()) / 1e6);
     }
     std::vector<double> first, firstBefore, firstAfter, repeat, repeatBefore, repeatAfter, floor,
         firstLoad, floorLoad;
