@@ -647,9 +647,10 @@ Fd OpenReplaced(int folder, const std::string& name, const struct stat& judged, 
 // written: the owner, group, access list and attributes now, the
 // permissions at the commit; until then only the user may read it (the mode
 // limits an access list's entries too). A lock on it tells the cleaning of
-// stale temporaries that it is in use.
+// stale temporaries that it is in use. Replaced: the file was replaced since
+// it was judged.
 FileStatus PrepareTemporary(int fd, const struct stat* old, int folder, const std::string& name,
-                            const std::string& target, unsigned& mode)
+                            const std::string& target, unsigned& mode, bool& replaced)
 {
     struct stat made {
     };
@@ -662,6 +663,7 @@ FileStatus PrepareTemporary(int fd, const struct stat* old, int folder, const st
         return {};
     int err = 0;
     const Fd from = OpenReplaced(folder, name, *old, err);
+    replaced = err == ESTALE;
     if (from.get() < 0)
         return FileStatus::Failure("Cannot create the file " + target + Reason(err));
     const AclHolder acl(::acl_get_fd(from.get()));
@@ -768,22 +770,26 @@ FileStatus AtomicTextWriter::OpenTemporary(Temporary kind)
     if (fd < 0)
         return NotCreated(target_, folder_, error_);
     // Where the rename would be refused, before anything is written.
-    FileStatus st =
-        replaces && !MayReplaceIn(folder, old)
-            ? FileStatus::Failure(
-                  NotReplaceableText(target_, save_access::UserName(old.st_uid), folder_))
-            : PrepareTemporary(fd, replaces ? &old : nullptr, folderFd_, name_, target_, mode_);
+    FileStatus st = replaces && !MayReplaceIn(folder, old)
+                        ? FileStatus::Failure(NotReplaceableText(
+                              target_, save_access::UserName(old.st_uid), folder_))
+                        : PrepareTemporary(fd, replaces ? &old : nullptr, folderFd_, name_, target_,
+                                           mode_, replacedMeanwhile_);
     if (st.ok) {
         file_ = ::fdopen(fd, "wb");
         if (!file_)
             st = FileStatus::Failure("Cannot create the file " + target_ + Reason(errno));
     }
     if (!st.ok) {
+        // The name may lead to a file of the same number again: a file
+        // replaced twice may reuse the first one's.
         struct stat now {
         };
-        replacedMeanwhile_ = replaces && !name_.empty() &&
-                             (::fstatat(folderFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-                              now.st_dev != old.st_dev || now.st_ino != old.st_ino);
+        replacedMeanwhile_ =
+            replacedMeanwhile_ ||
+            (replaces && !name_.empty() &&
+             (::fstatat(folderFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+              now.st_dev != old.st_dev || now.st_ino != old.st_ino));
         ::close(fd);
     }
     return st;
