@@ -17,10 +17,10 @@ inline constexpr double Tiny = 1e-6;
 // Blocks lie this far apart, so that nothing of one is ever taken for the
 // other.
 inline constexpr double BlockSeparationMs = 1e8;
-// A time further from a block's start is no sample's (some 30 years): a
-// double still tells samples 0.1 ms apart there, and the blocks' times
-// stay apart.
-inline constexpr double LatestSampleMs = 1e12;
+// A time column that reads further from zero than this, either way, is no
+// sample's (some 30 years): up to it a double still tells samples 0.1 ms
+// apart, and the blocks' times stay apart.
+inline constexpr double FarthestTimeMs = 1e12;
 
 // ---- Runs of the RR column ----
 // Samples of one RR text join across a hole (missing samples, or cells

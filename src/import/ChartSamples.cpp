@@ -171,7 +171,7 @@ void ChartSampleReader::Row(const std::array<std::string_view, 4>& fields, int64
     // block are such rows, and begin it.
     const std::string_view timeText = fields[0];
     const auto t = FieldNumber(timeText);
-    if (!t || !(std::fabs(*t * out_.msPerUnit) <= limit::LatestSampleMs)) {
+    if (!t || !(std::fabs(*t * out_.msPerUnit) <= limit::FarthestTimeMs)) {
         if (!timeText.empty() && heads_.count(timeText) != 0)
             newBlock_ = true;
         return;
